@@ -1,0 +1,33 @@
+/*
+** main.h
+** Start-up, the configuration record and the program's directory.
+*/
+#ifndef main_h
+#define main_h
+
+#include <stdio.h>
+
+typedef struct telardef {
+  unsigned char designattr, errattr, hotattr, offattr;
+  unsigned char normattr, helpattr, selattr, infoattr;
+  short mousedelay;
+  short defaction;
+  short defaliasopt;
+  short defgenflags;
+  short anchored;
+  short fmtwidth;
+} telardef;
+
+extern telardef u_def;
+extern char u_telarpath[1024];
+
+/* start-up: everything main does, from the title to the design loop */
+[[noreturn]] void main_start(int argc, char **argv);
+/* reads TELAR.CFG from fp into u_def (bounded whatever the bytes) */
+void main_readcfg(FILE *fp);
+/* looks for TELAR.CFG in the current directory, then beside the program */
+void main_loadcfg(void);
+/* puts every global of the program back to its start-up state */
+void u_resetall(void);
+
+#endif

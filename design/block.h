@@ -1,0 +1,30 @@
+/*
+** block.h
+** The paste buffer: mark, copy, cut and paste rectangular blocks.
+*/
+#ifndef block_h
+#define block_h
+
+#include "design/model.h"
+
+typedef struct pastebuf {
+  short left, top;
+  short height, width;
+  short hasblock;
+  char *text;         /* height x width bytes, row after row */
+  fldinfo *fields;    /* relative to the block's top-left cell */
+  boxinfo *boxes;
+} pastebuf;
+
+extern pastebuf u_pastebuf;
+
+void s_cutblock(void);
+int s_extractblock(void);
+void s_copyblock(void);
+int s_placeblock(int col, int row);
+void s_pasteblock(void);
+int s_pasteok(void);
+/* empties the paste buffer and clears the has-block mark */
+void s_resetpaste(void);
+
+#endif

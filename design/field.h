@@ -1,0 +1,24 @@
+/*
+** field.h
+** Fields on the page: placement rule, frame test, ordered insertion,
+** drawing, Get Field, the options form, move, delete, duplicate, anchor.
+*/
+#ifndef field_h
+#define field_h
+
+#include "design/model.h"
+
+void s_getfield(void);
+void copyfldinfo(fldinfo *fld, int index, int width);
+int s_placementok(int col, int row);
+int onperimeter(int col, int row, int left, int top, int right, int bottom);
+void s_insertfield(fldinfo **head, fldinfo *fld);
+void s_drawfield(const fldinfo *fld, int highlighted);
+void s_editfield(void);
+fldinfo *s_dupfield(const fldinfo *fld);
+void s_delfield(void);
+void s_movefield(void);
+int s_cursoronfld(void);
+void s_anchorflds(void);
+
+#endif

@@ -1,0 +1,116 @@
+/*
+** model.h
+** The design model: screens, pages, fields, boxes, background text,
+** the canvas of the current page, and the globals that name where the
+** user is.  Model coordinates are 0-based: columns 0..79, rows 0..23;
+** model cell (x, y) is console cell (x + 1, y + 1).
+*/
+#ifndef model_h
+#define model_h
+
+#include <stdio.h>
+
+#define S_MAXSCREENS 25
+#define S_MAXPAGES 10
+#define S_ROWS 24
+#define S_COLS 80
+#define S_NOPTS 12
+#define S_OPTLEN 150
+
+/* option strings of a field, in block order */
+#define S_OPTPICTURE 0
+#define S_OPTFUNCTION 1
+#define S_OPTLOWRANGE 2
+#define S_OPTHIGHRANGE 3
+#define S_OPTVALID 4
+#define S_OPTERROR 5
+#define S_OPTWHEN 6
+#define S_OPTDEFAULT 7
+#define S_OPTMESSAGE 8
+#define S_OPTOTHER1 9
+#define S_OPTOTHER2 10
+#define S_OPTOTHER3 11
+
+/* the option block of a field: twelve NUL-terminated strings end to end
+** in one allocation of (sum of lengths) + 12 bytes */
+typedef char fldopts;
+
+typedef struct fldinfo {
+  char name[21];          /* alias "->" field name */
+  char type;
+  unsigned char col, row;
+  unsigned char len, displen;
+  unsigned char action;   /* 0 GET, 1 SAY */
+  unsigned char aliasopt; /* 0..3 */
+  fldopts *opts;          /* null when all twelve strings are empty */
+  struct fldinfo *next;
+} fldinfo;
+
+typedef struct boxinfo {
+  unsigned char left, top, right, bottom;
+  unsigned char style;    /* 0 single, 1 double */
+  struct boxinfo *next;
+} boxinfo;
+
+typedef struct txtline {
+  unsigned char row;
+  char *text;             /* compressed text, stored behind the record */
+  struct txtline *next;
+} txtline;
+
+typedef struct pageinfo {
+  fldinfo *fields;        /* ascending row * 80 + col */
+  boxinfo *boxes;         /* creation order */
+  txtline *texts;         /* ascending row */
+} pageinfo;
+
+typedef struct scrinfo {
+  char name[9];
+  char comment[51];
+  char alias[9];
+  unsigned char curpage;
+  unsigned char pagecount;
+  unsigned char genflags;
+  pageinfo pages[S_MAXPAGES];
+} scrinfo;
+
+extern scrinfo u_screens[S_MAXSCREENS];
+extern short u_scrsdefined;
+extern scrinfo *u_scrptr;
+extern pageinfo *u_pageptr;
+extern fldinfo *u_fldptr;
+extern boxinfo *u_boxptr;
+extern short u_currx, u_curry;
+extern char u_tlrfname[13];
+extern short u_changed;
+extern short u_insmode;
+extern char canvas[S_ROWS][S_COLS + 1];
+extern short u_canvasdirty;
+
+/* compressed rows: runs of 2..80 spaces as 0xFF and a count */
+void s_compressline(char *dst, const char *src);
+/* writes at most 80 characters and a NUL into dst (81 bytes) */
+void s_expandline(char *dst, const char *src);
+void s_blankscreencpy(void);
+void s_compressscreen(void);
+void s_expandscreen(void);
+void s_initscr(scrinfo *scr, const char *name, const char *comment);
+void s_freefield(fldinfo *fld);
+void s_freefldlist(fldinfo **head);
+void s_freeboxlist(boxinfo **head);
+void s_freetxtlist(txtline **head);
+void s_freepage(pageinfo *page);
+void s_freescreen(scrinfo *scr);
+int s_createtext(int row, int col, const char *text, FILE *log, int line);
+int s_scrnameok(const char *name);
+/* the i-th string (0..11) of an option block */
+const char *s_optstring(const fldopts *opts, int i);
+/* size of an option block: sum over its twelve strings of length + 1 */
+int s_optsize(const fldopts *opts);
+/* the 24-character date text of the comments the program writes */
+void s_datetext(char out[25]);
+/* frees every screen and puts the model back to its start-up state:
+** one empty screen NONAME, project NONAME, cursor 0,0, overwrite mode */
+void s_resetmodel(void);
+
+#endif

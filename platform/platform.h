@@ -1,0 +1,172 @@
+/*
+** platform.h
+** The one place where the machine is touched: text console, keyboard,
+** mouse, clock, memory, files and processes.  Everything else in
+** Telarion calls these procedures and never the system directly.
+**
+** Console coordinates are 1-based (columns 1..80, lines 1..25), as on
+** a PC text console.  Cells hold a code page 437 byte and an attribute
+** byte in PC colour order.
+*/
+#ifndef platform_h
+#define platform_h
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <time.h>
+
+#define P_COLS 80
+#define P_ROWS 25
+
+/* console text state: output window, current colour, cursor */
+typedef struct p_textinfo {
+  unsigned char winleft, wintop, winright, winbottom; /* 1-based, inclusive */
+  unsigned char attribute;                            /* current colour */
+  unsigned char curx, cury;  /* cursor, 1-based, relative to the window */
+} p_textinfo;
+
+/* ---- console (virtual 80 x 25 screen) -------------------------------- */
+void p_window(int left, int top, int right, int bottom);
+void p_textattr(int attr);
+void p_gotoxy(int x, int y);       /* within the window */
+int p_wherex(void);                /* within the window */
+int p_wherey(void);
+/* Writes one character at the cursor in the current colour.  '\n' moves
+** down one line (scrolling the window on its last line), '\r' returns to
+** the window's left edge, '\a' is ignored; every other byte, control
+** codes included, is shown as its glyph.  Past the right edge output
+** continues on the next line. */
+void p_putch(int c);
+void p_cputs(const char *s);
+void p_cprintf(const char *fmt, ...);
+void p_clrscr(void);               /* clears the window in the current colour */
+void p_clreol(void);               /* clears to the end of the window line */
+void p_gettextinfo(p_textinfo *ti);
+void p_settextinfo(const p_textinfo *ti); /* window, colour and cursor */
+/* copy a rectangle (1-based screen coordinates) to buf, 2 bytes per cell
+** (character, attribute), row by row; and back */
+int p_gettext(int left, int top, int right, int bottom, unsigned char *buf);
+int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf);
+/* direct cell access for drawing and tests (1-based) */
+unsigned char p_cellchar(int x, int y);
+unsigned char p_cellattr(int x, int y);
+void p_setcursorvisible(int on);
+
+/* Sends what changed since the last frame to the terminal, in one write.
+** The input procedures call it before every wait. */
+void p_refresh(void);
+/* Forgets what the terminal shows, so that the next refresh redraws all. */
+void p_redrawall(void);
+
+/* ---- keyboard -------------------------------------------------------- */
+/* Nonzero when a key is waiting.  Never blocks. */
+int p_kbhit(void);
+/* Reads a key: ordinary keys as their code (1..255), extended keys as 0
+** followed, at the next call, by the PC scan code. */
+int p_getch(void);
+/* Blocks until a key or a mouse report arrives (or ms milliseconds pass,
+** when ms >= 0); refreshes the terminal first.  Returns nonzero when input
+** arrived. */
+int p_waitinput(int ms);
+
+/* ---- mouse (driver model: 8 units per cell, mickeys for motion) ------- */
+int p_mousereset(void);            /* nonzero when a mouse is present */
+void p_mouseshow(void);
+void p_mousehide(void);
+/* presses of button (0 left, 1 right) since the last inquiry of that
+** button, and the position of the last press in driver units */
+void p_mousepress(int button, int *count, int *x, int *y);
+/* mickeys moved since the last read; reading resets them */
+void p_mousemotion(int *dx, int *dy);
+
+/* ---- clock, memory, processes --------------------------------------- */
+void p_delay(int ms);              /* a real wait; input is still collected */
+time_t p_time(void);
+unsigned long long p_freemem(void); /* bytes available to the program */
+/* allocator of model records; p_allocfailat(n) makes the nth following
+** allocation fail (n = 0 switches the hook off) */
+void *p_malloc(size_t size);
+void p_free(void *p);
+void p_allocfailat(long n);
+/* Runs the user's shell in the full terminal and waits for it; the
+** terminal is given back afterwards.  0 on success, -1 when it could not
+** be started. */
+int p_shell(void);
+/* Puts the terminal back as it was and ends the program. */
+[[noreturn]] void p_exit(int code);
+/* Puts the terminal back (cursor, colours, echo, mouse mode, screen). */
+void p_restoreterminal(void);
+
+/* ---- files ----------------------------------------------------------- */
+/* the directory of the running executable, ending in '/' */
+const char *p_programdir(void);
+int p_fileexists(const char *path);  /* a file or directory of that name */
+int p_direxists(const char *path);
+int p_filewritable(const char *path);
+/* Opens a file.  For reading, a name that does not exist as typed also
+** finds a file in the same directory whose name differs only in letter
+** case.  New files are created with the name as given. */
+FILE *p_fopen(const char *path, const char *mode);
+/* the name p_fopen would open for reading (case-blind lookup); returns
+** path itself copied when no other match exists */
+void p_resolvename(const char *path, char *out, size_t outsize);
+int p_remove(const char *path);
+/* reads a DOS text line: like fgets, but a carriage return right before
+** the line feed is dropped */
+char *p_fgets(char *buf, int n, FILE *fp);
+/* reads one character of DOS text: CR LF comes back as LF */
+int p_fgetc(FILE *fp);
+
+/* ---- start-up of the backend ---------------------------------------- */
+/* Sets the terminal up (raw mode, alternate screen, mouse reporting).
+** Returns 0 on success. */
+int p_openterminal(void);
+/* Headless backend for tests: no terminal; keys and mouse events come
+** from a script; exits are reported to the test. */
+void p_openheadless(void);
+int p_isheadless(void);
+
+/* ---- headless script and inspection (tests) -------------------------- */
+/* queue keys as Telarion key codes (extended keys as 256 + scan code) */
+void p_scriptkey(int code);
+/* queue raw terminal input bytes (decoded as a terminal would send them) */
+void p_scriptbytes(const char *bytes, size_t n);
+/* queue a mouse event: button press (0 left, 1 right) at a 0-based cell */
+void p_scriptclick(int button, int col, int row);
+/* queue a mouse motion in mickeys */
+void p_scriptmotion(int dx, int dy);
+/* number of script entries not consumed yet */
+int p_scriptpending(void);
+/* one screen line (1..25) as UTF-8 text of 80 glyphs */
+void p_screenline(int y, char *out, size_t outsize);
+/* The exception p_exit throws in headless mode (and when the key script
+** is exhausted, with code P_EXIT_SCRIPTEND), so a test can observe it. */
+#define P_EXIT_SCRIPTEND (-1000)
+struct p_exitsignal {
+  int code;
+};
+
+/* ---- terminal byte decoding (shared by the real backend and tests) ---- */
+/* Decodes terminal input bytes into key codes and mouse events.  Feed
+** bytes with p_decodefeed; each complete key becomes one code on the
+** output queue (256 + scan code for extended keys). */
+#define P_DEC_KEY 1
+#define P_DEC_MOUSE 2
+typedef struct p_decoded {
+  int kind;          /* P_DEC_KEY or P_DEC_MOUSE */
+  int code;          /* key code */
+  int button;        /* mouse: 0 left, 1 right, 2 middle, 3 motion only, 4 release */
+  int col, row;      /* mouse: 0-based cell */
+} p_decoded;
+/* Decodes as many complete sequences from bytes[0..n) as possible into
+** out (at most maxout); returns the number of entries written and sets
+** *used to the bytes consumed.  When final is nonzero an incomplete
+** escape sequence at the end is decoded as far as it goes (a lone Esc
+** becomes 27). */
+int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out,
+             int maxout, size_t *used);
+/* the code page 437 glyph of a byte, as UTF-8 */
+const char *p_cp437utf8(unsigned char c);
+
+#endif

@@ -1,0 +1,89 @@
+/* harness.cpp: in-process test harness over the headless backend */
+#include "tests/harness.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/main.h"
+
+static std::string th_basedir;
+static int th_count = 0;
+
+void th_reset(void) {
+  p_openheadless();
+  u_resetall();
+  if (th_basedir.empty()) {
+    char tmpl[] = "/tmp/telarion-test-XXXXXX";
+    char *d = mkdtemp(tmpl);
+    th_basedir = d ? d : "/tmp";
+  }
+  std::string dir = th_basedir + "/t" + std::to_string(++th_count);
+  std::string cmd = "mkdir -p '" + dir + "'";
+  if (system(cmd.c_str()) != 0 || chdir(dir.c_str()) != 0) abort();
+}
+
+void th_keys(std::initializer_list<int> codes) {
+  for (int c : codes) p_scriptkey(c);
+}
+
+void th_type(const std::string &text) {
+  for (unsigned char c : text) p_scriptkey(c);
+}
+
+int th_run(const std::function<void()> &fn) {
+  try {
+    fn();
+  } catch (const p_exitsignal &e) {
+    return e.code;
+  }
+  return TH_RETURNED;
+}
+
+std::string th_line(int y) {
+  char buf[P_COLS * 4 + 1];
+  p_screenline(y, buf, sizeof buf);
+  return buf;
+}
+
+std::string th_text(int x, int y, int n) {
+  std::string s;
+  for (int i = 0; i < n && x + i <= P_COLS; i++) s += p_cp437utf8(p_cellchar(x + i, y));
+  return s;
+}
+
+std::string th_raw(int x, int y, int n) {
+  std::string s;
+  for (int i = 0; i < n && x + i <= P_COLS; i++) s += (char)p_cellchar(x + i, y);
+  return s;
+}
+
+int th_attr(int x, int y) { return p_cellattr(x, y); }
+
+std::string th_screen(void) {
+  std::string s;
+  for (int y = 1; y <= P_ROWS; y++) s += th_line(y) + "\n";
+  return s;
+}
+
+std::string th_srcdir(void) {
+  const char *s = getenv("TELARION_SOURCE");
+  return s ? s : ".";
+}
+
+void th_writefile(const std::string &name, const std::string &bytes) {
+  std::ofstream f(name, std::ios::binary);
+  f << bytes;
+}
+
+std::string th_readfile(const std::string &name) {
+  std::ifstream f(name, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool th_exists(const std::string &name) { return access(name.c_str(), F_OK) == 0; }

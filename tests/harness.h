@@ -1,0 +1,46 @@
+/*
+** harness.h
+** In-process test harness: the headless backend, a clean model for every
+** test, key scripts, and the screen read back as text.
+*/
+#ifndef harness_h
+#define harness_h
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "platform/platform.h"
+
+/* result of th_run when the function returned without exiting */
+#define TH_RETURNED (-2000)
+
+/* Headless backend, every global back to its start-up state, and a fresh
+** empty working directory (the current directory during the test). */
+void th_reset(void);
+/* queue key codes */
+void th_keys(std::initializer_list<int> codes);
+/* queue typed text, one key per character */
+void th_type(const std::string &text);
+/* Runs fn; returns TH_RETURNED when it returned, the exit code when the
+** program ended (p_exit), or P_EXIT_SCRIPTEND when the key script ran out
+** while the program waited for a key. */
+int th_run(const std::function<void()> &fn);
+/* screen line y (1..25) as UTF-8 text */
+std::string th_line(int y);
+/* the characters of line y from column x (1-based), n cells, as UTF-8 */
+std::string th_text(int x, int y, int n);
+/* the raw code page 437 bytes of line y from column x, n cells */
+std::string th_raw(int x, int y, int n);
+int th_attr(int x, int y);
+/* the whole screen, 25 lines joined by '\n' (for failure messages) */
+std::string th_screen(void);
+/* the directory of the test's sources and fixtures */
+std::string th_srcdir(void);
+/* writes a file in the current directory */
+void th_writefile(const std::string &name, const std::string &bytes);
+/* reads a whole file; empty when missing */
+std::string th_readfile(const std::string &name);
+bool th_exists(const std::string &name);
+
+#endif

@@ -1,0 +1,34 @@
+/*
+** window.h
+** Frames, saved rectangles, message boxes, the error table, the
+** allocator of model records and the fatal internal-error stop.
+*/
+#ifndef window_h
+#define window_h
+
+#include <stddef.h>
+#include "platform/platform.h"
+
+typedef struct msgentry {
+  short code;
+  const char *msg;
+  short topic;
+} msgentry;
+
+extern const msgentry u_messages[];
+
+void w_drawbox(int left, int top, int right, int bottom, int dbl, int shadow,
+               int attr, const char *title);
+int w_popmsg(const char *msg, int attr, int topic);
+void m_poperrmsg(int code);
+/* fmt has at most one conversion: %ld takes value, %s takes text */
+[[noreturn]] void w_syserror(const char *fmt, long value);
+[[noreturn]] void w_syserrors(const char *fmt, const char *text);
+int m_savescreen(int left, int top, int right, int bottom, unsigned char **buf,
+                 p_textinfo *info);
+void m_restorescreen(int left, int top, int right, int bottom,
+                     unsigned char *buf, const p_textinfo *info);
+void *m_malloc(size_t size);
+void m_free(void *p);
+
+#endif

@@ -27,7 +27,9 @@ extern char u_telarpath[1024];
 void main_readcfg(FILE *fp);
 /* looks for TELAR.CFG in the current directory, then beside the program */
 void main_loadcfg(void);
-/* puts every global of the program back to its start-up state */
+/* puts every global of the program back to its start-up state: u_def to
+** its built-in values, u_telarpath to the program's directory, every
+** module's globals through its reset procedure, the allocation hook off */
 void u_resetall(void);
 
 #endif

@@ -1,10 +1,288 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** block.cpp
+** The paste buffer: marking a rectangle, copying or cutting its text and
+** the fields and boxes wholly inside it, and pasting it elsewhere.
+*/
 #include "design/block.h"
-pastebuf u_pastebuf = {};
-void s_cutblock(void) {}
-int s_extractblock(void) { return 0; }
-void s_copyblock(void) {}
-int s_placeblock(int col, int row) { return 0; }
-void s_pasteblock(void) {}
-int s_pasteok(void) { return 0; }
-void s_resetpaste(void) {}
+
+#include <string.h>
+
+#include "app/main.h"
+#include "design/box.h"
+#include "design/field.h"
+#include "design/screen.h"
+#include "platform/platform.h"
+#include "ui/keys.h"
+#include "ui/status.h"
+#include "ui/window.h"
+
+pastebuf u_pastebuf;
+
+/* releases the text and the two lists; the mark is left alone */
+static void emptybuf(void) {
+  if (u_pastebuf.text) m_free(u_pastebuf.text);
+  u_pastebuf.text = NULL;
+  s_freefldlist(&u_pastebuf.fields);
+  s_freeboxlist(&u_pastebuf.boxes);
+}
+
+void s_resetpaste(void) {
+  emptybuf();
+  memset(&u_pastebuf, 0, sizeof u_pastebuf);
+}
+
+/* The buffer holds a block only while it has its text: after a copy or
+** cut whose text could not be allocated it is empty until the next one
+** that succeeds. */
+int s_pasteok(void) { return u_pastebuf.hasblock && u_pastebuf.text ? 1 : 0; }
+
+/* ---- extracting ------------------------------------------------------- */
+
+int s_extractblock(void) {
+  pastebuf *pb = &u_pastebuf;
+  if (pb->height == 1 && pb->width == 1) {
+    fldinfo *f = s_getfldptr();
+    if (f) {
+      pb->left = f->col;
+      pb->width = f->displen;
+    }
+  }
+  /* the block is kept on the canvas whatever was marked */
+  if (pb->left < 0) pb->left = 0;
+  if (pb->top < 0) pb->top = 0;
+  if (pb->left + pb->width > S_COLS) pb->width = (short)(S_COLS - pb->left);
+  if (pb->top + pb->height > S_ROWS) pb->height = (short)(S_ROWS - pb->top);
+  if (pb->width < 1 || pb->height < 1) {
+    pb->hasblock = 0;
+    return 1;
+  }
+
+  char *text = (char *)m_malloc((size_t)pb->height * (size_t)pb->width);
+  if (!text) {
+    pb->hasblock = 0;
+    return 1;
+  }
+  pb->text = text;
+  for (int i = 0; i < pb->height; i++) {
+    char *row = &canvas[pb->top + i][pb->left];
+    memcpy(text + i * pb->width, row, (size_t)pb->width);
+    memset(row, ' ', (size_t)pb->width);
+  }
+
+  int l = pb->left, t = pb->top, r = pb->left + pb->width, b = pb->top + pb->height;
+  fldinfo **flink = &u_pageptr->fields, **ftail = &pb->fields;
+  while (*flink) {
+    fldinfo *f = *flink;
+    if (t <= f->row && f->row < b && l <= f->col && f->col + f->displen <= r) {
+      *flink = f->next;
+      f->next = NULL;
+      f->col = (unsigned char)(f->col - l);
+      f->row = (unsigned char)(f->row - t);
+      *ftail = f;
+      ftail = &f->next;
+    } else {
+      flink = &f->next;
+    }
+  }
+  boxinfo **blink = &u_pageptr->boxes, **btail = &pb->boxes;
+  while (*blink) {
+    boxinfo *x = *blink;
+    if (l <= x->left && t <= x->top && x->right < r && x->bottom < b) {
+      *blink = x->next;
+      x->next = NULL;
+      x->left = (unsigned char)(x->left - l);
+      x->right = (unsigned char)(x->right - l);
+      x->top = (unsigned char)(x->top - t);
+      x->bottom = (unsigned char)(x->bottom - t);
+      *btail = x;
+      btail = &x->next;
+    } else {
+      blink = &x->next;
+    }
+  }
+  pb->hasblock = 1;
+  return 0;
+}
+
+/* ---- placing ---------------------------------------------------------- */
+
+/* the text of the block into the canvas at col, row; what would fall off
+** the canvas is left out */
+static void placetext(int col, int row) {
+  const pastebuf *pb = &u_pastebuf;
+  if (!pb->text) return;
+  for (int i = 0; i < pb->height; i++) {
+    int y = row + i;
+    if (y < 0 || y >= S_ROWS) continue;
+    for (int j = 0; j < pb->width; j++) {
+      int x = col + j;
+      if (x >= 0 && x < S_COLS) canvas[y][x] = pb->text[i * pb->width + j];
+    }
+  }
+}
+
+static void appendbox(boxinfo *box) {
+  boxinfo **tail = &u_pageptr->boxes;
+  while (*tail) tail = &(*tail)->next;
+  *tail = box;
+}
+
+int s_placeblock(int col, int row) {
+  pastebuf *pb = &u_pastebuf;
+  int notplaced = 0;
+  placetext(col, row);
+  for (const fldinfo *f = pb->fields; f; f = f->next) {
+    int x = f->col + col, y = f->row + row;
+    int room = s_placementok(x, y);
+    if (room == 0) {
+      notplaced = 1;
+      continue;
+    }
+    fldinfo *d = s_dupfield(f);
+    if (!d) break;
+    d->col = (unsigned char)x;
+    d->row = (unsigned char)y;
+    if (d->displen > room) d->displen = (unsigned char)room;
+    s_insertfield(&u_pageptr->fields, d);
+  }
+  for (const boxinfo *b = pb->boxes; b; b = b->next) {
+    int l = b->left + col, t = b->top + row, r = b->right + col, m = b->bottom + row;
+    if (l < 0 || t < 0 || r >= S_COLS || m >= S_ROWS) continue;
+    boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
+    if (!d) break;
+    *d = *b;
+    d->left = (unsigned char)l;
+    d->top = (unsigned char)t;
+    d->right = (unsigned char)r;
+    d->bottom = (unsigned char)m;
+    d->next = NULL;
+    appendbox(d);
+  }
+  return notplaced;
+}
+
+/* ---- copy and cut ----------------------------------------------------- */
+
+/* A copy takes the block out and puts it back at its origin.  What goes
+** back to the page are the original records, unchecked, since they stood
+** there before; the buffer keeps duplicates.  So a copy never loses a
+** field or a box from the page, neither when memory runs out nor when the
+** placement rule would now refuse a field (a box frame drawn across its
+** first cell after it was placed).  The boxes go to the end of the
+** page's list, as a paste there would put them. */
+void s_copyblock(void) {
+  pastebuf *pb = &u_pastebuf;
+  short dirty = u_canvasdirty, changed = u_changed;
+  if (s_extractblock() != 0) return;
+  placetext(pb->left, pb->top);
+
+  fldinfo *orig = pb->fields, **ftail = &pb->fields;
+  pb->fields = NULL;
+  while (orig) {
+    fldinfo *f = orig;
+    orig = orig->next;
+    fldinfo *d = s_dupfield(f);
+    if (d) {
+      *ftail = d;
+      ftail = &d->next;
+    }
+    f->col = (unsigned char)(f->col + pb->left);
+    f->row = (unsigned char)(f->row + pb->top);
+    s_insertfield(&u_pageptr->fields, f);
+  }
+
+  boxinfo *borig = pb->boxes, **btail = &pb->boxes;
+  pb->boxes = NULL;
+  while (borig) {
+    boxinfo *b = borig;
+    borig = borig->next;
+    b->next = NULL;
+    boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
+    if (d) {
+      *d = *b;
+      *btail = d;
+      btail = &d->next;
+    }
+    b->left = (unsigned char)(b->left + pb->left);
+    b->right = (unsigned char)(b->right + pb->left);
+    b->top = (unsigned char)(b->top + pb->top);
+    b->bottom = (unsigned char)(b->bottom + pb->top);
+    appendbox(b);
+  }
+  u_canvasdirty = dirty;
+  u_changed = changed;
+}
+
+void s_cutblock(void) {
+  w_dispmsg2("[BLK] Move cursor; Enter to copy; Ctl-End to cut.", 0);
+  int ax = u_currx, ay = u_curry;
+  int px, py, key;
+  for (;;) {
+    px = u_currx;
+    py = u_curry;
+    key = s_rectkey(40, K_CTRLEND);
+    if (s_rectend(key, K_CTRLEND)) break;
+    if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+    if (u_currx != ax || u_curry != ay) {
+      s_perimcells(ax, ay, u_currx, u_curry, s_outlinebuf, s_savecell);
+      s_drawoutline(ax, ay, u_currx, u_curry, 0);
+    }
+  }
+  if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+  w_updatestatus(W_STALL);
+  if (key == K_ESC) {
+    u_currx = (short)ax;
+    u_curry = (short)ay;
+    return;
+  }
+
+  pastebuf *pb = &u_pastebuf;
+  pb->left = (short)(ax < u_currx ? ax : u_currx);
+  pb->top = (short)(ay < u_curry ? ay : u_curry);
+  pb->height = (short)((ay < u_curry ? u_curry - ay : ay - u_curry) + 1);
+  pb->width = (short)((ax < u_currx ? u_currx - ax : ax - u_currx) + 1);
+  emptybuf();
+  if (key == K_CTRLEND) {
+    if (s_extractblock() == 0) {
+      u_canvasdirty = 1;
+      u_changed = 1;
+    }
+  } else {
+    s_copyblock();
+  }
+  s_drawscreen(ay < u_curry ? ay : u_curry, ay < u_curry ? u_curry : ay);
+}
+
+/* ---- paste ------------------------------------------------------------ */
+
+void s_pasteblock(void) {
+  pastebuf *pb = &u_pastebuf;
+  if (!s_pasteok()) return;
+  w_dispmsg2("[PASTE] Move cursor; Enter to paste; Esc aborts.", 0);
+  int w = pb->width, h = pb->height;
+  int outline = w > 1 || h > 1;
+  int px, py, key;
+  for (;;) {
+    if (u_currx + w > S_COLS) u_currx = (short)(S_COLS - w);
+    if (u_curry + h > S_ROWS) u_curry = (short)(S_ROWS - h);
+    px = u_currx;
+    py = u_curry;
+    if (outline) {
+      s_perimcells(px, py, px + w - 1, py + h - 1, s_outlinebuf, s_savecell);
+      s_drawoutline(px, py, px + w - 1, py + h - 1, 0);
+    }
+    key = s_rectkey(310, 0);
+    if (outline) s_perimcells(px, py, px + w - 1, py + h - 1, s_outlinebuf, s_restorecell);
+    if (s_rectend(key, 0)) break;
+  }
+  w_updatestatus(W_STALL);
+  if (key == K_ESC) return;
+  u_currx = (short)px;
+  u_curry = (short)py;
+  int notplaced = s_placeblock(px, py);
+  s_drawscreen(py, py + h - 1);
+  if (notplaced)
+    w_popmsg("Some fields were not placeable at new location.", u_def.errattr, 0);
+  u_canvasdirty = 1;
+  u_changed = 1;
+}

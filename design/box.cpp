@@ -1,14 +1,287 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** box.cpp
+** Boxes on the current page: drawing a new box, stretching and moving a
+** box, and the rectangle outline shared by every interactive rectangle
+** mode (corner ordering, saving and restoring the cells under it).
+*/
 #include "design/box.h"
-unsigned char s_outlinebuf[S_OUTLINESIZE] = {};
-void s_sbox(void) {}
-void s_dbox(void) {}
-void s_box(int style) {}
-void s_normalize(unsigned char *left, unsigned char *top, unsigned char *right, unsigned char *bottom) {}
-void s_perimcells(int left, int top, int right, int bottom, unsigned char *save, s_cellop op) {}
-void s_savecell(int x, int y, unsigned char *two) {}
-void s_restorecell(int x, int y, unsigned char *two) {}
-void s_drawoutline(int left, int top, int right, int bottom, int style) {}
-void s_stretchbox(void) {}
-void s_movebox(void) {}
-int s_cursoronbox(void) { return 0; }
+
+#include <stdlib.h>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "design/screen.h"
+#include "platform/platform.h"
+#include "ui/input.h"
+#include "ui/keys.h"
+#include "ui/status.h"
+#include "ui/window.h"
+
+unsigned char s_outlinebuf[S_OUTLINESIZE];
+
+static const unsigned char hchar[2] = {0xC4, 0xCD};
+static const unsigned char vchar[2] = {0xB3, 0xBA};
+
+static const char *const illegal = "Illegal coordinates for box.";
+
+/* ---- corners and outlines --------------------------------------------- */
+
+void s_normalize(unsigned char *left, unsigned char *top, unsigned char *right,
+                 unsigned char *bottom) {
+  unsigned char t;
+  if (*left > *right) {
+    t = *left;
+    *left = *right;
+    *right = t;
+  }
+  if (*top > *bottom) {
+    t = *top;
+    *top = *bottom;
+    *bottom = t;
+  }
+}
+
+/* the save area holds the outline of the whole canvas and no more, so
+** coordinates are kept on the canvas */
+static unsigned char oncanvas(int v, int max) {
+  return (unsigned char)(v < 0 ? 0 : v > max ? max : v);
+}
+
+void s_perimcells(int left, int top, int right, int bottom, unsigned char *save,
+                  s_cellop op) {
+  unsigned char l = oncanvas(left, S_COLS - 1), t = oncanvas(top, S_ROWS - 1);
+  unsigned char r = oncanvas(right, S_COLS - 1), b = oncanvas(bottom, S_ROWS - 1);
+  s_normalize(&l, &t, &r, &b);
+  for (int x = l; x <= r; x++) {
+    op(x, t, save);
+    save += 2;
+    op(x, b, save);
+    save += 2;
+  }
+  for (int y = t; y <= b; y++) {
+    op(l, y, save);
+    save += 2;
+    op(r, y, save);
+    save += 2;
+  }
+}
+
+void s_savecell(int x, int y, unsigned char *two) {
+  p_gettext(x + 1, y + 1, x + 1, y + 1, two);
+}
+
+void s_restorecell(int x, int y, unsigned char *two) {
+  p_puttext(x + 1, y + 1, x + 1, y + 1, two);
+}
+
+static void putcell(int x, int y, unsigned char c, unsigned char attr) {
+  unsigned char cell[2] = {c, attr};
+  p_puttext(x + 1, y + 1, x + 1, y + 1, cell);
+}
+
+void s_drawoutline(int left, int top, int right, int bottom, int style) {
+  unsigned char l = oncanvas(left, S_COLS - 1), t = oncanvas(top, S_ROWS - 1);
+  unsigned char r = oncanvas(right, S_COLS - 1), b = oncanvas(bottom, S_ROWS - 1);
+  s_normalize(&l, &t, &r, &b);
+  int s = style ? 1 : 0;
+  unsigned char attr = u_def.selattr;
+  if (t == b) {
+    for (int x = l; x <= r; x++) putcell(x, t, hchar[s], attr);
+  } else if (l == r) {
+    for (int y = t; y <= b; y++) putcell(l, y, vchar[s], attr);
+  } else {
+    p_textinfo ti;
+    p_gettextinfo(&ti);
+    w_drawbox(l + 1, t + 1, r + 1, b + 1, s, 0, attr, nullptr);
+    p_settextinfo(&ti);
+  }
+}
+
+/* ---- the key reader of the modes -------------------------------------- */
+
+int s_rectend(int key, int extra) {
+  return key == K_ENTER || key == K_SPACE || key == K_ESC || (extra && key == extra);
+}
+
+int s_rectkey(int topic, int extra) {
+  for (;;) {
+    p_window(1, 1, P_COLS, P_ROWS);
+    p_gotoxy(u_currx + 1, u_curry + 1);
+    w_updatestatus(W_STPOS);
+    int key = w_getch(topic, W_MDESIGN);
+    if (s_rectend(key, extra)) return key;
+    if (s_cursorkey(key, 0)) return key;
+  }
+}
+
+/* ---- new boxes -------------------------------------------------------- */
+
+void s_sbox(void) { s_box(0); }
+
+void s_dbox(void) { s_box(1); }
+
+void s_box(int style) {
+  w_dispmsg2("[BOX] Move cursor; Enter to end; Esc aborts.", 0);
+  int ax = u_currx, ay = u_curry;
+  int px, py, key;
+  for (;;) {
+    px = u_currx;
+    py = u_curry;
+    key = s_rectkey(70, 0);
+    if (s_rectend(key, 0)) break;
+    if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+    if (u_currx != ax || u_curry != ay) {
+      s_perimcells(ax, ay, u_currx, u_curry, s_outlinebuf, s_savecell);
+      s_drawoutline(ax, ay, u_currx, u_curry, style);
+    }
+  }
+  if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+  w_updatestatus(W_STALL);
+  if (key == K_ESC) {
+    u_currx = (short)ax;
+    u_curry = (short)ay;
+    return;
+  }
+  if (u_currx == ax && u_curry == ay) {
+    w_popmsg(illegal, u_def.errattr, 0);
+    return;
+  }
+  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
+  if (!box) return;
+  box->left = (unsigned char)ax;
+  box->top = (unsigned char)ay;
+  box->right = (unsigned char)u_currx;
+  box->bottom = (unsigned char)u_curry;
+  box->style = (unsigned char)(style ? 1 : 0);
+  box->next = NULL;
+  s_normalize(&box->left, &box->top, &box->right, &box->bottom);
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  w_drawbox(box->left + 1, box->top + 1, box->right + 1, box->bottom + 1, box->style, 0,
+            u_def.designattr, nullptr);
+  p_settextinfo(&ti);
+  boxinfo **tail = &u_pageptr->boxes;
+  while (*tail) tail = &(*tail)->next;
+  *tail = box;
+  w_updatestatus(W_STALL);
+  u_changed = 1;
+}
+
+/* ---- stretch and move ------------------------------------------------- */
+
+/* the link of the current page that points at box, or null */
+static boxinfo **linkof(const boxinfo *box) {
+  boxinfo **link = &u_pageptr->boxes;
+  while (*link && *link != box) link = &(*link)->next;
+  return *link ? link : NULL;
+}
+
+void s_stretchbox(void) {
+  boxinfo *box = u_boxptr;
+  if (!box) return;
+  boxinfo **link = linkof(box);
+  if (!link) return;
+  w_dispmsg2("[STRETCH BOX] Enter to end; Esc to quit.", 0);
+  int ox = u_currx, oy = u_curry;
+
+  /* the corner nearest the cursor moves; ties go to the left and top */
+  int fx, fy;
+  if (abs(u_currx - box->left) <= abs(u_currx - box->right)) {
+    u_currx = box->left;
+    fx = box->right;
+  } else {
+    u_currx = box->right;
+    fx = box->left;
+  }
+  if (abs(u_curry - box->top) <= abs(u_curry - box->bottom)) {
+    u_curry = box->top;
+    fy = box->bottom;
+  } else {
+    u_curry = box->bottom;
+    fy = box->top;
+  }
+
+  *link = box->next;
+  s_drawscreen(box->top, box->bottom);
+  if (fx != u_currx || fy != u_curry) {
+    s_perimcells(fx, fy, u_currx, u_curry, s_outlinebuf, s_savecell);
+    s_drawoutline(fx, fy, u_currx, u_curry, box->style);
+  }
+  int px, py, key;
+  for (;;) {
+    px = u_currx;
+    py = u_curry;
+    key = s_rectkey(380, 0);
+    if (s_rectend(key, 0)) break;
+    if (fx != px || fy != py) s_perimcells(fx, fy, px, py, s_outlinebuf, s_restorecell);
+    if (fx != u_currx || fy != u_curry) {
+      s_perimcells(fx, fy, u_currx, u_curry, s_outlinebuf, s_savecell);
+      s_drawoutline(fx, fy, u_currx, u_curry, box->style);
+    }
+  }
+  if (fx != px || fy != py) s_perimcells(fx, fy, px, py, s_outlinebuf, s_restorecell);
+  box->next = *link;
+  *link = box;
+
+  if (key == K_ESC) {
+    u_currx = (short)ox;
+    u_curry = (short)oy;
+  } else if (u_currx == fx && u_curry == fy) {
+    w_popmsg(illegal, u_def.errattr, 0);
+  } else {
+    box->left = (unsigned char)(fx < u_currx ? fx : u_currx);
+    box->right = (unsigned char)(fx < u_currx ? u_currx : fx);
+    box->top = (unsigned char)(fy < u_curry ? fy : u_curry);
+    box->bottom = (unsigned char)(fy < u_curry ? u_curry : fy);
+    u_changed = 1;
+  }
+  s_drawscreen(0, S_ROWS - 1);
+  w_updatestatus(W_STALL);
+}
+
+void s_movebox(void) {
+  boxinfo *box = u_boxptr;
+  if (!box) return;
+  boxinfo **link = linkof(box);
+  if (!link) return;
+  w_dispmsg2("[MOVE BOX] Enter to end; Esc to abort.", 0);
+  *link = box->next;
+  s_drawscreen(box->top, box->bottom);
+
+  int height = box->bottom - box->top + 1;
+  int width = box->right - box->left + 1;
+  int ox = u_currx, oy = u_curry;
+  u_currx = box->left;
+  u_curry = box->top;
+  int px, py, key;
+  for (;;) {
+    if (u_currx + width > S_COLS) u_currx = (short)(S_COLS - width);
+    if (u_curry + height > S_ROWS) u_curry = (short)(S_ROWS - height);
+    px = u_currx;
+    py = u_curry;
+    s_perimcells(px, py, px + width - 1, py + height - 1, s_outlinebuf, s_savecell);
+    s_drawoutline(px, py, px + width - 1, py + height - 1, box->style);
+    key = s_rectkey(310, 0);
+    s_perimcells(px, py, px + width - 1, py + height - 1, s_outlinebuf, s_restorecell);
+    if (s_rectend(key, 0)) break;
+  }
+
+  if (key == K_ESC) {
+    u_currx = (short)ox;
+    u_curry = (short)oy;
+  } else {
+    u_currx = (short)px;
+    u_curry = (short)py;
+    box->left = (unsigned char)px;
+    box->top = (unsigned char)py;
+    box->right = (unsigned char)(px + width - 1);
+    box->bottom = (unsigned char)(py + height - 1);
+    u_changed = 1;
+  }
+  box->next = *link;
+  *link = box;
+  s_drawscreen(box->top, box->bottom);
+  w_updatestatus(W_STALL);
+}
+
+int s_cursoronbox(void) { return u_boxptr != NULL; }

@@ -26,5 +26,13 @@ void s_drawoutline(int left, int top, int right, int bottom, int style);
 void s_stretchbox(void);
 void s_movebox(void);
 int s_cursoronbox(void);
+/* the key reader of every rectangle mode: puts the cursor, refreshes
+** the position display and reads keys with w_getch(topic, 1) until one
+** ends the mode (Enter, Space, Esc, or extra when nonzero), which it
+** returns, or s_cursorkey(key, 0) takes one, which it returns after the
+** cursor has moved */
+int s_rectkey(int topic, int extra);
+/* 1 when key ends a rectangle mode (Enter, Space, Esc or extra) */
+int s_rectend(int key, int extra);
 
 #endif

@@ -1,14 +1,319 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** field.cpp
+** Fields on the current page: the placement rule, the frame test, the
+** ordered insertion, drawing, Get Field, the options form, moving,
+** deleting and duplicating a field, and the anchor setting.
+*/
 #include "design/field.h"
-void s_getfield(void) {}
-void copyfldinfo(fldinfo *fld, int index, int width) {}
-int s_placementok(int col, int row) { return 0; }
-int onperimeter(int col, int row, int left, int top, int right, int bottom) { return 0; }
-void s_insertfield(fldinfo **head, fldinfo *fld) {}
-void s_drawfield(const fldinfo *fld, int highlighted) {}
-void s_editfield(void) {}
-fldinfo * s_dupfield(const fldinfo *fld) { return nullptr; }
-void s_delfield(void) {}
-void s_movefield(void) {}
-int s_cursoronfld(void) { return 0; }
-void s_anchorflds(void) {}
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "app/main.h"
+#include "design/screen.h"
+#include "files/dbf.h"
+#include "platform/platform.h"
+#include "ui/input.h"
+#include "ui/keys.h"
+#include "ui/misc.h"
+#include "ui/status.h"
+#include "ui/window.h"
+
+#define GETCHAR 0xB1
+#define SAYCHAR 0xB0
+
+static const char *const noplace = "Can not place a field at this location.";
+
+/* ---- placement ------------------------------------------------------- */
+
+int onperimeter(int col, int row, int left, int top, int right, int bottom) {
+  if ((row == top || row == bottom) && left <= col && col <= right) return 1;
+  if ((col == left || col == right) && top <= row && row <= bottom) return 1;
+  return 0;
+}
+
+/* A cell outside the canvas never starts a field. */
+int s_placementok(int col, int row) {
+  if (col < 0 || col >= S_COLS || row < 0 || row >= S_ROWS) return 0;
+  int room = S_COLS - col;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
+    if (f->row != row) continue;
+    if (f->col <= col && col < f->col + f->displen) return 0;
+    if (f->col > col && f->col - col < room) room = f->col - col;
+  }
+  for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
+    if (onperimeter(col, row, b->left, b->top, b->right, b->bottom)) return 0;
+  return room;
+}
+
+static short fldkey(const fldinfo *f) { return (short)(f->row * S_COLS + f->col); }
+
+void s_insertfield(fldinfo **head, fldinfo *fld) {
+  short key = fldkey(fld);
+  fldinfo **link = head;
+  while (*link && fldkey(*link) < key) link = &(*link)->next;
+  fld->next = *link;
+  *link = fld;
+}
+
+/* ---- drawing ---------------------------------------------------------- */
+
+/* Cells are put directly, so the window and cursor of the caller stay
+** as they were and a field that ends in column 79 cannot wrap. */
+void s_drawfield(const fldinfo *fld, int highlighted) {
+  int n = fld->displen;
+  if (fld->col >= S_COLS || fld->row >= S_ROWS || n <= 0) return;
+  if (fld->col + n > S_COLS) n = S_COLS - fld->col;
+  unsigned char cells[2 * S_COLS];
+  unsigned char ch = highlighted ? ' ' : (fld->action ? SAYCHAR : GETCHAR);
+  unsigned char attr = highlighted ? u_def.selattr : u_def.designattr;
+  for (int i = 0; i < n; i++) {
+    cells[2 * i] = ch;
+    cells[2 * i + 1] = attr;
+  }
+  p_puttext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, cells);
+}
+
+/* ---- Get Field -------------------------------------------------------- */
+
+void copyfldinfo(fldinfo *fld, int index, int width) {
+  const dbfinfo *db = &u_dbfiles[u_currdbfile];
+  const dbffield *def = &db->fldtab[index];
+  snprintf(fld->name, sizeof fld->name, "%.8s->%.10s", db->name, def->name);
+  fld->type = def->type;
+  fld->len = def->len;
+  fld->col = (unsigned char)u_currx;
+  fld->row = (unsigned char)u_curry;
+  fld->displen = (unsigned char)(def->len < width ? def->len : width);
+  fld->action = (unsigned char)(u_def.defaction & 0xFF);
+  fld->aliasopt = (unsigned char)(u_def.defaliasopt & 0xFF);
+  fld->opts = NULL;
+  fld->next = NULL;
+}
+
+void s_getfield(void) {
+  int room = s_placementok(u_currx, u_curry);
+  if (room == 0) {
+    w_popmsg(noplace, u_def.errattr, 60);
+    return;
+  }
+  dbfinfo *db = &u_dbfiles[u_currdbfile];
+  if (db->nfields <= 0 || !db->fldtab) {
+    w_popmsg("No fields defined in current database.", u_def.errattr, 0);
+    return;
+  }
+  int initial = db->nextfield;
+  if (initial < 0 || initial >= db->nfields) initial = 0;
+  char title[16];
+  snprintf(title, sizeof title, "%.8s->", db->name);
+  int i = m_popchoices(title, db->fldtab, (int)sizeof(dbffield), 0, db->nfields, initial,
+                       33, 8, 10, 0);
+  if (i < 0) return;
+  if (i < db->nfields - 1) db->nextfield = (short)(i + 1);
+  fldinfo *fld = (fldinfo *)m_malloc(sizeof(fldinfo));
+  if (!fld) return;
+  copyfldinfo(fld, i, room);
+  s_insertfield(&u_pageptr->fields, fld);
+  s_drawfield(fld, 0);
+  u_changed = 1;
+}
+
+/* ---- the options form ------------------------------------------------- */
+
+static const char *const actiontexts[] = {"GET", "SAY", NULL};
+static const char *const aliastexts[] = {"Use Default for Screen", "Generate True Alias",
+                                         "Generate No Alias", "Generate M-> alias", NULL};
+
+static char lenbuf[4];
+static choicelist actionchoice = {0, 2, actiontexts};
+static choicelist aliaschoice = {0, 4, aliastexts};
+static char optbuf[S_NOPTS][S_OPTLEN + 1];
+
+static formitem optform[15] = {
+    {M_DIGITS, 2, 2, 2, 2, 0, 0, "Display Length: ", lenbuf},
+    {M_CHOICE, 0, 3, 2, 3, 0, 0, "Action: ", &actionchoice},
+    {M_CHOICE, 0, 22, 2, 4, 0, 0, "Alias Option for FMT File Generation: ", &aliaschoice},
+    {M_TEXT, S_OPTLEN, 60, 2, 5, 0, 0, "Picture  : ", optbuf[0]},
+    {M_TEXT, S_OPTLEN, 60, 2, 6, 0, 0, "Function : ", optbuf[1]},
+    {M_TEXT, S_OPTLEN, 60, 2, 7, 0, 0, "Low Range: ", optbuf[2]},
+    {M_TEXT, S_OPTLEN, 60, 2, 8, 0, 0, "Hi Range : ", optbuf[3]},
+    {M_TEXT, S_OPTLEN, 60, 2, 9, 0, 0, "Valid    : ", optbuf[4]},
+    {M_TEXT, S_OPTLEN, 60, 2, 10, 0, 0, "Error    : ", optbuf[5]},
+    {M_TEXT, S_OPTLEN, 60, 2, 11, 0, 0, "When     : ", optbuf[6]},
+    {M_TEXT, S_OPTLEN, 60, 2, 12, 0, 0, "Default  : ", optbuf[7]},
+    {M_TEXT, S_OPTLEN, 60, 2, 13, 0, 0, "Message  : ", optbuf[8]},
+    {M_TEXT, S_OPTLEN, 60, 2, 14, 0, 0, "Other    : ", optbuf[9]},
+    {M_TEXT, S_OPTLEN, 60, 2, 15, 0, 0, "Other... : ", optbuf[10]},
+    {M_TEXT, S_OPTLEN, 60, 2, 16, 0, 0, "Other... : ", optbuf[11]},
+};
+
+static void loadform(const fldinfo *fld) {
+  snprintf(lenbuf, sizeof lenbuf, "%d", fld->displen);
+  actionchoice.cur = (signed char)(fld->action < 2 ? fld->action : 0);
+  aliaschoice.cur = (signed char)(fld->aliasopt < 4 ? fld->aliasopt : 0);
+  for (int i = 0; i < S_NOPTS; i++)
+    snprintf(optbuf[i], sizeof optbuf[i], "%s", s_optstring(fld->opts, i));
+}
+
+/* the display length typed, bounded by the definition, the right edge
+** and the next field of the row */
+static int newdisplen(const fldinfo *fld) {
+  int v = atoi(lenbuf);
+  if (v == 0) v = 1;
+  if (v > fld->len) v = fld->len;
+  if (fld->col + v > S_COLS) v = S_COLS - fld->col;
+  const fldinfo *nx = fld->next;
+  if (nx && nx->row == fld->row && fld->col + v > nx->col) v = nx->col - fld->col;
+  return v;
+}
+
+/* the twelve buffers as one option block, or null when all are empty */
+static fldopts *makeopts(void) {
+  size_t size = 0;
+  for (int i = 0; i < S_NOPTS; i++) {
+    m_purgelblanks(optbuf[i]);
+    size += strlen(optbuf[i]) + 1;
+  }
+  if (size <= S_NOPTS) return NULL;
+  char *block = (char *)m_malloc(size);
+  if (!block) return NULL;
+  char *p = block;
+  for (int i = 0; i < S_NOPTS; i++) {
+    size_t n = strlen(optbuf[i]) + 1;
+    memcpy(p, optbuf[i], n);
+    p += n;
+  }
+  return block;
+}
+
+void s_editfield(void) {
+  fldinfo *fld = u_fldptr;
+  if (!fld) return;
+  loadform(fld);
+  char title[64];
+  snprintf(title, sizeof title, "Enter Options for Field: [%c%d]%s", fld->type, fld->len,
+           fld->name);
+  int key = m_popform(3, 4, 78, 23, optform, 15, title, 0);
+  if (key == K_ESC || key == 0) return;
+  fld->action = (unsigned char)actionchoice.cur;
+  fld->aliasopt = (unsigned char)aliaschoice.cur;
+  fld->displen = (unsigned char)newdisplen(fld);
+  if (fld->opts) m_free(fld->opts);
+  fld->opts = makeopts();
+  s_drawscreen(fld->row, fld->row);
+  u_changed = 1;
+}
+
+/* ---- duplicate, delete ------------------------------------------------ */
+
+fldinfo *s_dupfield(const fldinfo *fld) {
+  fldinfo *copy = (fldinfo *)m_malloc(sizeof(fldinfo));
+  if (!copy) return NULL;
+  *copy = *fld;
+  copy->next = NULL;
+  if (fld->opts) {
+    int size = s_optsize(fld->opts);
+    copy->opts = (fldopts *)m_malloc((size_t)size);
+    if (!copy->opts) {
+      m_free(copy);
+      return NULL;
+    }
+    memcpy(copy->opts, fld->opts, (size_t)size);
+  }
+  return copy;
+}
+
+/* the link of the current page that points at fld, or null */
+static fldinfo **linkof(const fldinfo *fld) {
+  fldinfo **link = &u_pageptr->fields;
+  while (*link && *link != fld) link = &(*link)->next;
+  return *link ? link : NULL;
+}
+
+void s_delfield(void) {
+  fldinfo *fld = u_fldptr;
+  if (!fld) return;
+  int sel = 1;
+  if (m_popfewchoices("Delete Field ?", m_noyes, &sel, 0) == K_ESC || sel == 0) return;
+  fldinfo **link = linkof(fld);
+  if (!link) return;
+  *link = fld->next;
+  s_drawscreen(fld->row, fld->row);
+  s_freefield(fld);
+  u_fldptr = NULL;
+  u_changed = 1;
+}
+
+/* ---- move ------------------------------------------------------------- */
+
+static void putcursor(void) {
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_gotoxy(u_currx + 1, u_curry + 1);
+}
+
+void s_movefield(void) {
+  fldinfo *fld = u_fldptr;
+  if (!fld) return;
+  fldinfo **link = linkof(fld);
+  if (!link) return;
+  *link = fld->next;
+  s_drawscreen(fld->row, fld->row);
+
+  int oldcol = fld->col, oldrow = fld->row;
+  int oldx = u_currx, oldy = u_curry;
+  u_currx = fld->col;
+  u_curry = fld->row;
+  w_dispmsg2("[MOVE] Move cursor. Enter to end; Esc Aborts.", 0);
+
+  /* The moving field is in no list, so the jump to the next field must
+  ** not start from it: u_fldptr names only fields of the page here. */
+  u_fldptr = NULL;
+  unsigned char save[2 * S_COLS];
+  int key;
+  for (;;) {
+    int n = fld->displen;
+    p_gettext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, save);
+    s_drawfield(fld, 1);
+    putcursor();
+    w_updatestatus(W_STPOS);
+    key = w_getch(80, W_MDESIGN);
+    p_puttext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, save);
+    if (key == K_ENTER || key == K_SPACE || key == K_ESC) break;
+    u_fldptr = s_getfldptr();
+    if (s_cursorkey(key, 0)) {
+      if (u_currx + fld->displen > S_COLS) u_currx = (short)(S_COLS - fld->displen);
+      fld->col = (unsigned char)u_currx;
+      fld->row = (unsigned char)u_curry;
+    }
+  }
+
+  int room = s_placementok(u_currx, u_curry);
+  if (room == 0 && key != K_ESC) w_popmsg(noplace, u_def.errattr, 60);
+  if (room == 0 || key == K_ESC) {
+    fld->col = (unsigned char)oldcol;
+    fld->row = (unsigned char)oldrow;
+    u_currx = (short)oldx;
+    u_curry = (short)oldy;
+    fld->next = *link;
+    *link = fld;
+  } else {
+    if (fld->displen > room) fld->displen = (unsigned char)room;
+    s_insertfield(&u_pageptr->fields, fld);
+    u_changed = 1;
+  }
+  u_fldptr = fld;
+  s_drawscreen(fld->row, fld->row);
+  w_updatestatus(W_STALL);
+}
+
+/* ---- predicates, anchor ----------------------------------------------- */
+
+int s_cursoronfld(void) { return u_fldptr != NULL; }
+
+void s_anchorflds(void) {
+  int sel = 0;
+  if (m_popfewchoices("Anchor Fields to Screen?", m_noyes, &sel, 260) == K_ESC) return;
+  u_def.anchored = sel == 1 ? 1 : 0;
+  w_updatestatus(W_STINSERT);
+}

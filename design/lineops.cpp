@@ -1,6 +1,101 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** lineops.cpp
+** Whole-row operations on the current page: centre the cursor row,
+** insert or delete a row (fields on the shifted rows move with their
+** text; boxes stay), and import a plain text file as background text.
+*/
 #include "design/lineops.h"
-void s_centertext(void) {}
-void s_insline(void) {}
-void s_delline(void) {}
-void s_importtext(void) {}
+
+#include <stdio.h>
+#include <string.h>
+
+#include "design/model.h"
+#include "design/screen.h"
+#include "files/file.h"
+#include "platform/platform.h"
+#include "ui/keys.h"
+#include "ui/misc.h"
+
+void s_centertext(void) {
+  int y = u_curry;
+  if (y < 0 || y >= S_ROWS) return;
+  char *row = canvas[y];
+  int i = 0, j = S_COLS - 1;
+  while (i < S_COLS && row[i] == ' ') i++;
+  if (i == S_COLS) return;
+  while (row[j] == ' ') j--;
+  int len = j - i + 1;
+  char text[S_COLS];
+  memcpy(text, row + i, (size_t)len);
+  memset(row, ' ', S_COLS);
+  memcpy(row + (S_COLS - len) / 2, text, (size_t)len);
+  s_drawscreen(y, y);
+  u_canvasdirty = 1;
+  u_changed = 1;
+}
+
+void s_insline(void) {
+  int y = u_curry;
+  if (y < 0 || y >= S_ROWS) return;
+  for (int r = S_ROWS - 1; r > y; r--) memcpy(canvas[r], canvas[r - 1], S_COLS);
+  memset(canvas[y], ' ', S_COLS);
+  fldinfo **link = &u_pageptr->fields;
+  while (*link) {
+    fldinfo *f = *link;
+    if (f->row == S_ROWS - 1) {
+      *link = f->next;
+      s_freefield(f);
+      continue;
+    }
+    if (f->row >= y) f->row++;
+    link = &f->next;
+  }
+  s_drawscreen(y, S_ROWS - 1);
+  u_changed = 1;
+  u_canvasdirty = 1;
+}
+
+void s_delline(void) {
+  int y = u_curry;
+  if (y < 0 || y >= S_ROWS) return;
+  for (int r = y; r < S_ROWS - 1; r++) memcpy(canvas[r], canvas[r + 1], S_COLS);
+  memset(canvas[S_ROWS - 1], ' ', S_COLS);
+  fldinfo **link = &u_pageptr->fields;
+  while (*link) {
+    fldinfo *f = *link;
+    if (f->row == y) {
+      *link = f->next;
+      s_freefield(f);
+      continue;
+    }
+    if (f->row > y) f->row--;
+    link = &f->next;
+  }
+  s_drawscreen(y, S_ROWS - 1);
+  u_changed = 1;
+  u_canvasdirty = 1;
+}
+
+/* Each read takes at most 80 characters, so a longer line goes on over
+** the next rows, and the newline left behind by a line of exactly 80
+** characters reads as an empty line.  0xFF would mark a run of spaces
+** in the stored row, so it is put in as a blank. */
+void s_importtext(void) {
+  char name[13] = "";
+  if (m_popfield("Text File to Import:", name, 12, 12, M_TEXT, 0) == K_ESC) return;
+  FILE *fp = f_dosfopen(name, "rt", 0);
+  if (!fp) return;
+  char line[S_COLS + 1];
+  for (int y = 0; y < S_ROWS; y++) {
+    if (!p_fgets(line, (int)sizeof line, fp)) break;
+    size_t len = strlen(line);
+    if (len > 0 && line[len - 1] == '\n') line[--len] = 0;
+    for (size_t x = 0; x < len && x < S_COLS; x++)
+      canvas[y][x] = (unsigned char)line[x] == 0xFF ? ' ' : line[x];
+  }
+  fclose(fp);
+  u_canvasdirty = 1;
+  u_changed = 1;
+  s_compressscreen();
+  s_expandscreen();
+}

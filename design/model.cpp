@@ -1,32 +1,287 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** model.cpp
+** The design model: the screen table, the canvas of the current page,
+** compressed text rows, and the procedures that create and free screens,
+** pages and their records.
+*/
 #include "design/model.h"
-scrinfo u_screens[S_MAXSCREENS] = {};
-short u_scrsdefined = {};
-scrinfo *u_scrptr = {};
-pageinfo *u_pageptr = {};
-fldinfo *u_fldptr = {};
-boxinfo *u_boxptr = {};
-short u_currx, u_curry = {};
-char u_tlrfname[13] = {};
-short u_changed = {};
-short u_insmode = {};
-char canvas[S_ROWS][S_COLS + 1] = {};
-short u_canvasdirty = {};
-void s_compressline(char *dst, const char *src) {}
-void s_expandline(char *dst, const char *src) {}
-void s_blankscreencpy(void) {}
-void s_compressscreen(void) {}
-void s_expandscreen(void) {}
-void s_initscr(scrinfo *scr, const char *name, const char *comment) {}
-void s_freefield(fldinfo *fld) {}
-void s_freefldlist(fldinfo **head) {}
-void s_freeboxlist(boxinfo **head) {}
-void s_freetxtlist(txtline **head) {}
-void s_freepage(pageinfo *page) {}
-void s_freescreen(scrinfo *scr) {}
-int s_createtext(int row, int col, const char *text, FILE *log, int line) { return 0; }
-int s_scrnameok(const char *name) { return 0; }
-const char * s_optstring(const fldopts *opts, int i) { return nullptr; }
-int s_optsize(const fldopts *opts) { return 0; }
-void s_datetext(char out[25]) {}
-void s_resetmodel(void) {}
+
+#include <string.h>
+#include <time.h>
+
+#include "app/main.h"
+#include "design/screen.h"
+#include "platform/platform.h"
+#include "ui/status.h"
+#include "ui/window.h"
+
+#define S_RUN 0xFF   /* marks a run of spaces; the next byte is its length */
+
+scrinfo u_screens[S_MAXSCREENS];
+short u_scrsdefined;
+scrinfo *u_scrptr;
+pageinfo *u_pageptr;
+fldinfo *u_fldptr;
+boxinfo *u_boxptr;
+short u_currx, u_curry;
+char u_tlrfname[13];
+short u_changed;
+short u_insmode;
+char canvas[S_ROWS][S_COLS + 1];
+short u_canvasdirty;
+
+/* ---- compressed rows ------------------------------------------------- */
+
+/* A byte 0xFF has no escape in the compressed form, so it is stored as
+** a blank; at most 80 source characters are taken, so dst never needs
+** more than 81 bytes. */
+void s_compressline(char *dst, const char *src) {
+  int n = 0;
+  while (n < S_COLS && src[n]) n++;
+  int i = 0, o = 0;
+  while (i < n) {
+    unsigned char c = (unsigned char)src[i];
+    if (c == S_RUN) c = ' ';
+    if (c == ' ') {
+      int j = i;
+      while (j < n && (src[j] == ' ' || (unsigned char)src[j] == S_RUN)) j++;
+      int run = j - i;
+      if (run >= 2) {
+        dst[o++] = (char)S_RUN;
+        dst[o++] = (char)run;
+        i = j;
+        continue;
+      }
+    }
+    dst[o++] = (char)c;
+    i++;
+  }
+  dst[o] = 0;
+}
+
+/* Never more than 80 characters: a run or text past column 79 is cut,
+** a run of length 0 adds nothing, and a 0xFF without its count ends the
+** text. */
+void s_expandline(char *dst, const char *src) {
+  int o = 0;
+  const unsigned char *s = (const unsigned char *)src;
+  while (*s && o < S_COLS) {
+    if (*s == S_RUN) {
+      if (!s[1]) break;
+      int run = s[1];
+      while (run-- > 0 && o < S_COLS) dst[o++] = ' ';
+      s += 2;
+    } else {
+      dst[o++] = (char)*s++;
+    }
+  }
+  dst[o] = 0;
+}
+
+/* ---- the canvas ------------------------------------------------------ */
+
+static void blankcanvas(void) {
+  for (int y = 0; y < S_ROWS; y++) {
+    memset(canvas[y], ' ', S_COLS);
+    canvas[y][S_COLS] = 0;
+  }
+}
+
+void s_blankscreencpy(void) {
+  blankcanvas();
+  u_canvasdirty = 1;
+}
+
+/* Rebuilds the current page's texts from the canvas.  When memory runs
+** out, the rows stored so far stay and the canvas stays marked, so that
+** the next compression stores the rows that are missing. */
+void s_compressscreen(void) {
+  if (!u_canvasdirty || !u_pageptr) return;
+  u_canvasdirty = 0;
+  s_freetxtlist(&u_pageptr->texts);
+  txtline **tail = &u_pageptr->texts;
+  char buf[S_COLS + 1];
+  for (int y = 0; y < S_ROWS; y++) {
+    s_compressline(buf, canvas[y]);
+    if ((unsigned char)buf[0] == S_RUN && (unsigned char)buf[1] == S_COLS && !buf[2])
+      continue;
+    size_t len = strlen(buf);
+    txtline *t = (txtline *)m_malloc(sizeof(txtline) + len + 1);
+    if (!t) {
+      u_canvasdirty = 1;
+      return;
+    }
+    t->row = (unsigned char)y;
+    t->text = (char *)(t + 1);
+    memcpy(t->text, buf, len + 1);
+    t->next = NULL;
+    *tail = t;
+    tail = &t->next;
+  }
+}
+
+void s_expandscreen(void) {
+  s_blankscreencpy();
+  if (u_pageptr)
+    for (txtline *t = u_pageptr->texts; t; t = t->next)
+      if (t->row < S_ROWS) s_expandline(canvas[t->row], t->text);
+  /* records named under the cursor may belong to a page just freed */
+  u_fldptr = u_pageptr ? s_getfldptr() : NULL;
+  u_boxptr = u_pageptr ? s_getboxptr() : NULL;
+  s_drawscreen(0, S_ROWS - 1);
+  w_updatestatus(W_STALL);
+}
+
+/* ---- screens --------------------------------------------------------- */
+
+static void copytext(char *dst, size_t size, const char *src) {
+  snprintf(dst, size, "%s", src);
+}
+
+void s_initscr(scrinfo *scr, const char *name, const char *comment) {
+  if (comment) copytext(scr->comment, sizeof scr->comment, comment);
+  if (name) copytext(scr->name, sizeof scr->name, name);
+  scr->alias[0] = 0;
+  scr->curpage = 0;
+  scr->pagecount = 1;
+  scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
+  scr->pages[0].fields = NULL;
+  scr->pages[0].boxes = NULL;
+  scr->pages[0].texts = NULL;
+}
+
+void s_freefield(fldinfo *fld) {
+  if (!fld) return;
+  if (fld->opts) m_free(fld->opts);
+  m_free(fld);
+}
+
+void s_freefldlist(fldinfo **head) {
+  fldinfo *f = *head;
+  while (f) {
+    fldinfo *next = f->next;
+    s_freefield(f);
+    f = next;
+  }
+  *head = NULL;
+}
+
+void s_freeboxlist(boxinfo **head) {
+  boxinfo *b = *head;
+  while (b) {
+    boxinfo *next = b->next;
+    m_free(b);
+    b = next;
+  }
+  *head = NULL;
+}
+
+void s_freetxtlist(txtline **head) {
+  txtline *t = *head;
+  while (t) {
+    txtline *next = t->next;
+    m_free(t);
+    t = next;
+  }
+  *head = NULL;
+}
+
+void s_freepage(pageinfo *page) {
+  s_freeboxlist(&page->boxes);
+  s_freefldlist(&page->fields);
+  s_freetxtlist(&page->texts);
+}
+
+void s_freescreen(scrinfo *scr) {
+  int n = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+  for (int i = 0; i < n; i++) s_freepage(&scr->pages[i]);
+}
+
+/* ---- text placed by the format importer ------------------------------ */
+
+int s_createtext(int row, int col, const char *text, FILE *log, int line) {
+  if (row < 0 || row >= S_ROWS || col < 0 || col >= S_COLS) {
+    if (log) fprintf(log, "Discarding text with illegal coordinates on line %d.\n", line);
+    return 1;
+  }
+  int result = 0;
+  size_t len = strlen(text);
+  if ((size_t)col + len > S_COLS) {
+    if (log) fprintf(log, "Truncating text outside screen limits on line %d.\n", line);
+    len = (size_t)(S_COLS - col);
+    result = 1;
+  }
+  /* 0xFF cannot be stored in a compressed row: it becomes a blank */
+  for (size_t i = 0; i < len; i++)
+    canvas[row][col + i] = (unsigned char)text[i] == S_RUN ? ' ' : text[i];
+  u_canvasdirty = 1;
+  return result;
+}
+
+int s_scrnameok(const char *name) {
+  if (!name || !*name) return 0;
+  return strpbrk(name, "*? \\></.,'\"") == NULL;
+}
+
+/* ---- option blocks --------------------------------------------------- */
+
+const char *s_optstring(const fldopts *opts, int i) {
+  if (!opts || i < 0 || i >= S_NOPTS) return "";
+  const char *s = opts;
+  while (i-- > 0) s += strlen(s) + 1;
+  return s;
+}
+
+int s_optsize(const fldopts *opts) {
+  if (!opts) return 0;
+  int size = 0;
+  const char *s = opts;
+  for (int i = 0; i < S_NOPTS; i++) {
+    size_t n = strlen(s) + 1;
+    size += (int)n;
+    s += n;
+  }
+  return size;
+}
+
+/* ---- date text ------------------------------------------------------- */
+
+void s_datetext(char out[25]) {
+  static const char *const days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char *const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  time_t now = p_time();
+  struct tm tmv;
+  if (!localtime_r(&now, &tmv)) memset(&tmv, 0, sizeof tmv);
+  int wd = tmv.tm_wday >= 0 && tmv.tm_wday < 7 ? tmv.tm_wday : 0;
+  int mo = tmv.tm_mon >= 0 && tmv.tm_mon < 12 ? tmv.tm_mon : 0;
+  int year = tmv.tm_year + 1900;
+  if (year < 0) year = 0;
+  if (year > 9999) year = 9999;
+  char text[64];
+  snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d", days[wd], months[mo],
+           tmv.tm_mday % 100, tmv.tm_hour % 100, tmv.tm_min % 100, tmv.tm_sec % 100, year);
+  memcpy(out, text, 24);
+  out[24] = 0;
+}
+
+/* ---- reset ----------------------------------------------------------- */
+
+void s_resetmodel(void) {
+  int n = u_scrsdefined > S_MAXSCREENS ? S_MAXSCREENS : u_scrsdefined;
+  for (int i = 0; i < n; i++) s_freescreen(&u_screens[i]);
+  memset(u_screens, 0, sizeof u_screens);
+  s_initscr(&u_screens[0], "NONAME", "");
+  u_scrsdefined = 1;
+  u_scrptr = &u_screens[0];
+  u_pageptr = &u_screens[0].pages[0];
+  u_fldptr = NULL;
+  u_boxptr = NULL;
+  u_currx = 0;
+  u_curry = 0;
+  copytext(u_tlrfname, sizeof u_tlrfname, "NONAME");
+  u_changed = 0;
+  u_insmode = 0;
+  blankcanvas();
+  u_canvasdirty = 0;
+}

@@ -1,11 +1,258 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** screen.cpp
+** The design loop: what lies under the cursor, the cursor keys, typing
+** and deleting on the canvas, deleting a box, and drawing rows of the
+** design area (text, then boxes over it, then fields over both).
+*/
 #include "design/screen.h"
-[[noreturn]] void s_design(void) { for(;;){} }
-int s_cursorkey(int key, int designmode) { return 0; }
-fldinfo * s_getfldptr(void) { return nullptr; }
-boxinfo * s_getboxptr(void) { return nullptr; }
-void s_typechar(int ch) {}
-void s_delchar(void) {}
-void s_delbox(void) {}
-void s_drawscreen(int first, int last) {}
-void s_designturn(void) {}
+
+#include <string.h>
+
+#include "app/main.h"
+#include "design/box.h"
+#include "design/field.h"
+#include "platform/platform.h"
+#include "ui/input.h"
+#include "ui/keys.h"
+#include "ui/menu.h"
+#include "ui/status.h"
+#include "ui/window.h"
+
+/* keeps the cursor inside the design area whatever has set it */
+static void clampcursor(void) {
+  if (u_currx < 0) u_currx = 0;
+  if (u_currx > S_COLS - 1) u_currx = S_COLS - 1;
+  if (u_curry < 0) u_curry = 0;
+  if (u_curry > S_ROWS - 1) u_curry = S_ROWS - 1;
+}
+
+static int fldkey(const fldinfo *f) { return f->row * S_COLS + f->col; }
+
+static int inpage(const fldinfo *fld) {
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next)
+    if (f == fld) return 1;
+  return 0;
+}
+
+/* Ctrl-Right: the next field in reading order.  A field that is in no
+** list (the one being moved) has no valid successor, so the search then
+** starts behind the cursor and the moving field stays the one named. */
+static int nextfield(void) {
+  fldinfo *first = u_pageptr->fields;
+  if (!first) return 0;
+  fldinfo *target = NULL;
+  int here = u_curry * S_COLS + u_currx;
+  if (u_fldptr && inpage(u_fldptr)) {
+    target = u_fldptr->next ? u_fldptr->next : first;
+  } else if (u_fldptr) {
+    for (fldinfo *f = first; f && !target; f = f->next)
+      if (fldkey(f) > here) target = f;
+    if (!target) target = first;
+    u_currx = target->col;
+    u_curry = target->row;
+    clampcursor();
+    return 1;
+  } else {
+    for (fldinfo *f = first; f && !target; f = f->next)
+      if (fldkey(f) >= here) target = f;
+    if (!target) target = first;
+  }
+  u_fldptr = target;
+  u_currx = target->col;
+  u_curry = target->row;
+  clampcursor();
+  return 1;
+}
+
+int s_cursorkey(int key, int designmode) {
+  clampcursor();
+  if (K_ISMOUSE(key)) {
+    u_curry = (short)(u_curry + K_MOVEROWS(key));
+    u_currx = (short)(u_currx + K_MOVECOLS(key));
+    clampcursor();
+    return 1;
+  }
+  switch (key) {
+    case K_TAB:
+      u_currx = (short)(u_currx + 8 > S_COLS - 1 ? S_COLS - 1 : u_currx + 8);
+      return 1;
+    case K_SHIFTTAB:
+      u_currx = (short)(u_currx - 8 < 0 ? 0 : u_currx - 8);
+      return 1;
+    case K_HOME:
+      u_currx = 0;
+      return 1;
+    case K_END:
+      u_currx = S_COLS - 1;
+      return 1;
+    case K_LEFT:
+      if (u_currx > 0) u_currx--;
+      return 1;
+    case K_RIGHT:
+      if (u_currx < S_COLS - 1) u_currx++;
+      return 1;
+    case K_UP:
+      if (u_curry > 0) u_curry--;
+      return 1;
+    case K_DOWN:
+      if (u_curry < S_ROWS - 1) u_curry++;
+      return 1;
+    case K_PGUP:
+      u_curry = 0;
+      return 1;
+    case K_PGDN:
+      u_curry = S_ROWS - 1;
+      return 1;
+    case K_ENTER:
+      if (designmode == 1 && !u_fldptr && !u_boxptr) {
+        u_currx = 0;
+        if (u_curry < S_ROWS - 1) u_curry++;
+        return 1;
+      }
+      return 0;
+    case K_CTRLRIGHT:
+      return nextfield();
+    default:
+      return 0;
+  }
+}
+
+fldinfo *s_getfldptr(void) {
+  for (fldinfo *f = u_pageptr->fields; f; f = f->next)
+    if (f->row == u_curry && f->col <= u_currx && u_currx < f->col + f->displen) return f;
+  return NULL;
+}
+
+boxinfo *s_getboxptr(void) {
+  for (boxinfo *b = u_pageptr->boxes; b; b = b->next)
+    if (onperimeter(u_currx, u_curry, b->left, b->top, b->right, b->bottom)) return b;
+  return NULL;
+}
+
+void s_typechar(int ch) {
+  clampcursor();
+  int x = u_currx, y = u_curry;
+  char *row = canvas[y];
+  if (u_insmode) {
+    if (!u_def.anchored)
+      for (fldinfo *f = u_pageptr->fields; f; f = f->next)
+        if (f->row == y && f->col > x && f->col + f->displen >= S_COLS) return;
+    memmove(row + x + 1, row + x, (size_t)(S_COLS - 1 - x));
+    row[x] = (char)ch;
+    if (!u_def.anchored)
+      for (fldinfo *f = u_pageptr->fields; f; f = f->next)
+        if (f->row == y && f->col > x) f->col++;
+    s_drawscreen(y, y);
+  } else {
+    row[x] = (char)ch;
+    /* only the one cell is written; the row is not redrawn */
+    p_textinfo ti;
+    p_gettextinfo(&ti);
+    p_window(1, 1, P_COLS, P_ROWS);
+    p_gotoxy(x + 1, y + 1);
+    p_textattr(u_def.designattr);
+    p_putch(ch);
+    p_settextinfo(&ti);
+  }
+  if (x < S_COLS - 1) u_currx++;
+  u_canvasdirty = 1;
+  u_changed = 1;
+}
+
+void s_delchar(void) {
+  clampcursor();
+  int x = u_currx, y = u_curry;
+  char *row = canvas[y];
+  memmove(row + x, row + x + 1, (size_t)(S_COLS - 1 - x));
+  row[S_COLS - 1] = ' ';
+  if (!u_def.anchored)
+    for (fldinfo *f = u_pageptr->fields; f; f = f->next)
+      if (f->row == y && f->col > x) f->col--;
+  s_drawscreen(y, y);
+  u_canvasdirty = 1;
+  u_changed = 1;
+}
+
+void s_delbox(void) {
+  boxinfo *box = u_boxptr;
+  if (!box) return;
+  boxinfo **link = &u_pageptr->boxes;
+  while (*link && *link != box) link = &(*link)->next;
+  if (!*link) return;
+  *link = box->next;
+  s_drawscreen(box->top, box->bottom);
+  m_free(box);
+  u_boxptr = NULL;
+  u_changed = 1;
+}
+
+void s_drawscreen(int first, int last) {
+  if (first < 0) first = 0;
+  if (last > S_ROWS - 1) last = S_ROWS - 1;
+  if (first > last) return;
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_textattr(u_def.designattr);
+  /* cells are put directly, so that no canvas byte acts as a control */
+  unsigned char cells[S_COLS * 2];
+  for (int y = first; y <= last; y++) {
+    for (int x = 0; x < S_COLS; x++) {
+      cells[2 * x] = (unsigned char)canvas[y][x];
+      cells[2 * x + 1] = u_def.designattr;
+    }
+    p_puttext(1, y + 1, P_COLS, y + 1, cells);
+  }
+  for (boxinfo *b = u_pageptr->boxes; b; b = b->next)
+    if (b->top <= last && b->bottom >= first)
+      w_drawbox(b->left + 1, b->top + 1, b->right + 1, b->bottom + 1, b->style, 0,
+                u_def.designattr, nullptr);
+  for (fldinfo *f = u_pageptr->fields; f; f = f->next)
+    if (f->row >= first && f->row <= last) s_drawfield(f, 0);
+  p_settextinfo(&ti);
+}
+
+void s_designturn(void) {
+  clampcursor();
+  u_fldptr = s_getfldptr();
+  u_boxptr = s_getboxptr();
+  w_updatestatus(W_STPOS | W_STFIELD);
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_gotoxy(u_currx + 1, u_curry + 1);
+  p_textattr(u_def.designattr);
+  int key = w_getch(50, W_MDESIGN);
+  if (s_cursorkey(key, 1)) return;
+  int onfld = u_fldptr != NULL, onbox = u_boxptr != NULL;
+  if (key == K_ENTER && onbox) {
+    s_stretchbox();
+  } else if (key == K_ENTER && onfld) {
+    s_editfield();
+  } else if (key == K_SPACE && onbox) {
+    s_movebox();
+  } else if (key == K_SPACE && onfld) {
+    s_movefield();
+  } else if (key >= 32 && key <= 126 && !onfld && !onbox) {
+    s_typechar(key);
+  } else if (key == K_DEL && onbox) {
+    s_delbox();
+  } else if (key == K_DEL && onfld) {
+    s_delfield();
+  } else if (key == K_DEL) {
+    s_delchar();
+  } else if (key == K_BACKSPACE && !onfld && !onbox) {
+    if (u_currx > 0) {
+      u_currx--;
+      s_delchar();
+    }
+  } else if (key == K_F10 || w_ispopuphotkey(key)) {
+    w_processmenu();
+  } else if (w_ishotkey(key)) {
+    w_hotkeyfunc();
+  } else if (key == K_REPEAT) {
+    w_dolast();
+  }
+}
+
+[[noreturn]] void s_design(void) {
+  for (;;) s_designturn();
+}

@@ -1,12 +1,225 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** dbf.cpp
+** Database definitions: the header reader of .DBF files and the
+** commands read, change and delete database.  Only the 32-byte file
+** header and the 32-byte field descriptors are read, never the records.
+*/
 #include "files/dbf.h"
-dbfinfo u_dbfiles[F_MAXDBF] = {};
-short u_dbfsdefined = {};
-short u_currdbfile = {};
-void f_readdbfile(void) {}
-int f_dbopenok(void) { return 0; }
-int f_readdbfhdr(FILE *fp, const char *name, const char *path) { return 0; }
-void f_changedbf(void) {}
-void f_deldbf(void) {}
-int f_finddbf(const char *name) { return 0; }
-void f_resetdbf(void) {}
+
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "files/file.h"
+#include "files/memvar.h"
+#include "ui/misc.h"
+#include "ui/status.h"
+#include "ui/window.h"
+
+dbfinfo u_dbfiles[F_MAXDBF] = {{"M", nullptr, 1, 0, 0, 0, 0, u_memvars}};
+short u_dbfsdefined = 1;
+short u_currdbfile = 0;
+
+#define DBF_HDRLEN 32
+#define DBF_DESCLEN 32
+#define DBF_TERMINATOR 0x0D
+
+int f_dbopenok(void) { return u_dbfsdefined < F_MAXDBF; }
+
+int f_finddbf(const char *name) {
+  for (int i = 0; i < u_dbfsdefined; i++)
+    if (strcasecmp(u_dbfiles[i].name, name) == 0) return i;
+  return -1;
+}
+
+/* Reads the header into entry u_dbfsdefined.  The field count is the
+** number of descriptors before the terminator 0x0D, at most the
+** (H - 33) / 32 that the header size H leaves room for: many writers put
+** bytes after the terminator (one 0x00, or the 263-byte backlink of the
+** FoxPro family) which the size counts but which are no fields.  The
+** table is allocated for the upper bound and nfields set to the count
+** found; the path follows the table in the same block. */
+int f_readdbfhdr(FILE *fp, const char *name, const char *path) {
+  unsigned char hdr[DBF_HDRLEN];
+  if (fread(hdr, 1, DBF_HDRLEN, fp) != DBF_HDRLEN) return 1;
+  if (hdr[0] != 0x03 && hdr[0] != 0x83 && hdr[0] != 0xF5) return 1;
+  if (hdr[2] < 1 || hdr[2] > 12 || hdr[3] < 1 || hdr[3] > 31) return 1;
+  int hsize = hdr[8] | hdr[9] << 8;
+  if (hsize < 33) return 1;
+  int maxfields = (hsize - 33) / 32;
+
+  size_t plen = strlen(path);
+  char *block = (char *)m_malloc((size_t)maxfields * sizeof(dbffield) + plen + 2);
+  if (!block) return 1;
+  dbffield *tab = (dbffield *)block;
+  int n = 0;
+  while (n < maxfields) {
+    unsigned char d[DBF_DESCLEN];
+    int c = fgetc(fp);
+    if (c == DBF_TERMINATOR) break;
+    d[0] = (unsigned char)c;
+    /* a descriptor read that comes up short: the file ends inside the
+    ** header */
+    if (c == EOF || fread(d + 1, 1, DBF_DESCLEN - 1, fp) != DBF_DESCLEN - 1 ||
+        !strchr("CNDLM", d[11]) || d[11] == '\0') {
+      m_free(block);
+      return 1;
+    }
+    /* up to the first NUL, cut to 10 characters when there is none */
+    int k = 0;
+    while (k < 10 && d[k]) {
+      tab[n].name[k] = (char)d[k];
+      k++;
+    }
+    tab[n].name[k] = '\0';
+    tab[n].type = (char)d[11];
+    tab[n].len = d[16];
+    n++;
+  }
+  /* a table without any field holds nothing to place */
+  if (n == 0) {
+    m_free(block);
+    return 1;
+  }
+  char *p = block + (size_t)maxfields * sizeof(dbffield);
+  memcpy(p, path, plen + 1);
+
+  dbfinfo *db = &u_dbfiles[u_dbfsdefined];
+  memset(db, 0, sizeof *db);
+  snprintf(db->name, sizeof db->name, "%s", name);
+  db->path = p;
+  db->nfields = (short)n;
+  db->nextfield = 0;
+  db->year = hdr[1];
+  db->month = hdr[2];
+  db->day = hdr[3];
+  db->fldtab = tab;
+  u_currdbfile = u_dbfsdefined;
+  u_dbfsdefined++;
+  return 0;
+}
+
+void f_readdbfile(void) {
+  char typed[73] = "";
+  if (m_popfield("Database File to Read (.DBF extension assumed):", typed, 72, 72,
+                 M_TEXT, 0) == 27)
+    return;
+  /* base name: after the last '/'; extension: from its last '.' */
+  const char *base = strrchr(typed, '/');
+  base = base ? base + 1 : typed;
+  const char *dot = strrchr(base, '.');
+  char path[80];
+  snprintf(path, sizeof path, "%s%s", typed, dot ? "" : ".DBF");
+  char name[9];
+  size_t blen = dot ? (size_t)(dot - base) : strlen(base);
+  if (blen > 8) blen = 8;
+  memcpy(name, base, blen);
+  name[blen] = '\0';
+
+  FILE *fp = f_dosfopen(path, "rb", 0);
+  if (!fp) return;
+  if (f_finddbf(name) >= 0) {
+    m_poperrmsg(300);
+  } else if (f_readdbfhdr(fp, name, path)) {
+    m_poperrmsg(140);
+  } else {
+    const dbfinfo *db = &u_dbfiles[u_currdbfile];
+    char msg[100];
+    snprintf(msg, sizeof msg, "Database Last Modified: %d/%d/%d.\n\rTotal Number of Fields: %d.",
+             db->month, db->day, db->year, db->nfields);
+    w_popmsg(msg, u_def.infoattr, 0);
+  }
+  fclose(fp);
+  u_changed = 1;
+}
+
+void f_changedbf(void) {
+  char oldname[9] = "", newname[9] = "";
+  formitem items[2] = {
+      {M_TEXT, 8, 8, 5, 1, 0, 0, "Old Database: ", oldname},
+      {M_TEXT, 8, 8, 5, 2, 0, 0, "New Name: ", newname},
+  };
+  int key = m_popform(1, 10, 78, 15, items, 2, "Change Database (w/o .DBF ext):", 0);
+  if (key == 0 || key == 27) return;
+  if (f_finddbf(newname) < 0) {
+    w_popmsg("No database with the new name is currently open.", u_def.errattr, 0);
+    return;
+  }
+  w_dispmsg2("Changing field names...", 0);
+  size_t olen = strlen(oldname);
+  int count = 0;
+  scrinfo *scr = u_scrptr;
+  for (int p = 0; p < scr->pagecount; p++)
+    for (fldinfo *f = scr->pages[p].fields; f; f = f->next) {
+      if (strncasecmp(f->name, oldname, olen) != 0 || strncmp(f->name + olen, "->", 2) != 0)
+        continue;
+      char renamed[sizeof f->name];
+      snprintf(renamed, sizeof renamed, "%s->%s", newname, f->name + olen + 2);
+      memcpy(f->name, renamed, sizeof renamed);
+      count++;
+    }
+  char msg[40];
+  snprintf(msg, sizeof msg, "%d screen fields changed.", count);
+  w_popmsg(msg, u_def.infoattr, 0);
+  w_updatestatus(W_STALL);
+  if (count) u_changed = 1;
+}
+
+/* the alias of a placed field (its name up to the '-') equals name */
+static int aliasis(const fldinfo *f, const char *name) {
+  const char *dash = strchr(f->name, '-');
+  size_t n = dash ? (size_t)(dash - f->name) : strlen(f->name);
+  return strlen(name) == n && strncasecmp(f->name, name, n) == 0;
+}
+
+void f_deldbf(void) {
+  int sel = m_popchoices("DBF To Delete:", u_dbfiles, sizeof(dbfinfo),
+                         offsetof(dbfinfo, name), u_dbfsdefined, u_currdbfile, 33, 8, 10, 0);
+  if (sel < 0) return;
+  const char *name = u_dbfiles[sel].name;
+  const scrinfo *user = nullptr;
+  for (int s = 0; s < u_scrsdefined && !user; s++)
+    for (int p = 0; p < u_screens[s].pagecount && !user; p++)
+      for (const fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next)
+        if (aliasis(f, name)) {
+          user = &u_screens[s];
+          break;
+        }
+  if (user) {
+    char q[80];
+    snprintf(q, sizeof q, "Database fields used in screen '%s'. Delete?", user->name);
+    int yes = 1;
+    if (m_popfewchoices(q, m_noyes, &yes, 0) == 27 || yes != 1) return;
+  }
+  if (sel == 0) {
+    u_dbfiles[0].nfields = 1;
+    u_dbfiles[0].nextfield = 0;
+    u_changed = 1;
+    return;
+  }
+  m_free(u_dbfiles[sel].fldtab);
+  for (int i = sel; i + 1 < u_dbfsdefined; i++) u_dbfiles[i] = u_dbfiles[i + 1];
+  u_dbfsdefined--;
+  memset(&u_dbfiles[u_dbfsdefined], 0, sizeof(dbfinfo));
+  /* the current database stays current when an entry before it goes;
+  ** when the current one itself went, the one after it (or, at the end,
+  ** the one before) takes its place */
+  if (sel < u_currdbfile) u_currdbfile--;
+  if (u_currdbfile >= u_dbfsdefined) u_currdbfile = (short)(u_dbfsdefined - 1);
+  u_changed = 1;
+}
+
+void f_resetdbf(void) {
+  for (int i = 1; i < u_dbfsdefined && i < F_MAXDBF; i++) m_free(u_dbfiles[i].fldtab);
+  memset(u_dbfiles, 0, sizeof u_dbfiles);
+  snprintf(u_dbfiles[0].name, sizeof u_dbfiles[0].name, "M");
+  u_dbfiles[0].path = nullptr;
+  u_dbfiles[0].nfields = 1;
+  u_dbfiles[0].nextfield = 0;
+  u_dbfiles[0].fldtab = u_memvars;
+  u_dbfsdefined = 1;
+  u_currdbfile = 0;
+}

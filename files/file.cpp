@@ -1,6 +1,98 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** file.cpp
+** Checked opening of files on the user's behalf, the fatal stop of a
+** project read, the status window of the file readers, and the checked
+** close of a written file.
+*/
 #include "files/file.h"
-FILE * f_dosfopen(char *path, const char *mode, int ask) { return nullptr; }
-[[noreturn]] void f_abort(void) { for(;;){} }
-void f_drawstatus(const char *title) {}
-int f_closechecked(FILE *fp) { return 0; }
+
+#include <stdio.h>
+#include <string.h>
+
+#include "app/main.h"
+#include "platform/platform.h"
+#include "ui/misc.h"
+#include "ui/window.h"
+
+#define F_PATHMAX 1024
+
+/* Wanted access: writing when the mode begins with 'w' or 'a' or has '+'
+** as its second character; reading otherwise. */
+static int wantswrite(const char *mode) {
+  return mode[0] == 'w' || mode[0] == 'a' || (mode[0] && mode[1] == '+');
+}
+
+int f_checkopen(char *path, const char *mode, int ask) {
+  int write = wantswrite(mode);
+  /* the name is looked up the way p_fopen will find it: for reading a
+  ** name that differs only in letter case counts */
+  char name[F_PATHMAX];
+  if (write)
+    snprintf(name, sizeof name, "%s", path);
+  else
+    p_resolvename(path, name, sizeof name);
+  int exists = p_fileexists(name);
+  if (!exists) {
+    const char *slash = strrchr(path, '/');
+    if (slash && slash != path) {
+      char dir[F_PATHMAX];
+      size_t n = (size_t)(slash - path);
+      if (n >= sizeof dir) n = sizeof dir - 1;
+      memcpy(dir, path, n);
+      dir[n] = '\0';
+      char found[F_PATHMAX];
+      p_resolvename(dir, found, sizeof found);
+      if (!p_direxists(found)) {
+        m_poperrmsg(110);
+        return 0;
+      }
+    }
+    if (!write) {
+      m_poperrmsg(130);
+      return 0;
+    }
+  } else if (write) {
+    if (!p_filewritable(name)) {
+      m_poperrmsg(100);
+      return 0;
+    }
+    if (ask) {
+      int sel = 1;
+      int key = m_popfewchoices("File exists. Overwrite ?", m_noyes, &sel, 0);
+      if (key == 27 || sel != 1) return 0;
+    }
+  }
+  return 1;
+}
+
+FILE *f_dosfopen(char *path, const char *mode, int ask) {
+  if (!f_checkopen(path, mode, ask)) return nullptr;
+  FILE *fp = p_fopen(path, mode);
+  if (!fp) m_poperrmsg(120);
+  return fp;
+}
+
+[[noreturn]] void f_abort(void) {
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_textattr(7);
+  p_clrscr();
+  p_restoreterminal();
+  fputs("****\n**** Program aborted due to unrecoverable errors. ****\n****\n", stdout);
+  fflush(stdout);
+  p_exit(1);
+}
+
+void f_drawstatus(const char *title) {
+  p_window(1, 1, P_COLS, P_ROWS);
+  w_drawbox(15, 2, 65, 8, 1, 1, u_def.infoattr, title);
+  p_window(17, 3, 62, 6);
+  p_textattr(u_def.infoattr);
+  p_clrscr();
+}
+
+int f_closechecked(FILE *fp) {
+  int bad = fflush(fp) != 0;
+  if (ferror(fp)) bad = 1;
+  if (fclose(fp) != 0) bad = 1;
+  return bad;
+}

@@ -1,58 +1,189 @@
-/* placeholder: replaced by the module's implementation */
-#include "platform/platform.h"
-void p_window(int left, int top, int right, int bottom) {}
-void p_textattr(int attr) {}
-void p_gotoxy(int x, int y) {}
-int p_wherex(void) { return 0; }
-int p_wherey(void) { return 0; }
-void p_putch(int c) {}
-void p_cputs(const char *s) {}
-void p_cprintf(const char *fmt, ...) {}
-void p_clrscr(void) {}
-void p_clreol(void) {}
-void p_gettextinfo(p_textinfo *ti) {}
-void p_settextinfo(const p_textinfo *ti) {}
-int p_gettext(int left, int top, int right, int bottom, unsigned char *buf) { return 0; }
-int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf) { return 0; }
-unsigned char p_cellchar(int x, int y) { return 0; }
-unsigned char p_cellattr(int x, int y) { return 0; }
-void p_setcursorvisible(int on) {}
-void p_refresh(void) {}
-void p_redrawall(void) {}
-int p_kbhit(void) { return 0; }
-int p_getch(void) { return 0; }
-int p_waitinput(int ms) { return 0; }
-int p_mousereset(void) { return 0; }
-void p_mouseshow(void) {}
-void p_mousehide(void) {}
-void p_mousepress(int button, int *count, int *x, int *y) {}
-void p_mousemotion(int *dx, int *dy) {}
-void p_delay(int ms) {}
-time_t p_time(void) { return 0; }
-unsigned long long p_freemem(void) { return 0; }
-void * p_malloc(size_t size) { return nullptr; }
-void p_free(void *p) {}
-void p_allocfailat(long n) {}
-int p_shell(void) { return 0; }
-[[noreturn]] void p_exit(int code) { for(;;){} }
-void p_restoreterminal(void) {}
-const char * p_programdir(void) { return nullptr; }
-int p_fileexists(const char *path) { return 0; }
-int p_direxists(const char *path) { return 0; }
-int p_filewritable(const char *path) { return 0; }
-FILE * p_fopen(const char *path, const char *mode) { return nullptr; }
-void p_resolvename(const char *path, char *out, size_t outsize) {}
-int p_remove(const char *path) { return 0; }
-char * p_fgets(char *buf, int n, FILE *fp) { return nullptr; }
-int p_fgetc(FILE *fp) { return 0; }
-int p_openterminal(void) { return 0; }
-void p_openheadless(void) {}
-int p_isheadless(void) { return 0; }
-void p_scriptkey(int code) {}
-void p_scriptbytes(const char *bytes, size_t n) {}
-void p_scriptclick(int button, int col, int row) {}
-void p_scriptmotion(int dx, int dy) {}
-int p_scriptpending(void) { return 0; }
-void p_screenline(int y, char *out, size_t outsize) {}
-int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out, int maxout, size_t *used) { return 0; }
-const char * p_cp437utf8(unsigned char c) { return nullptr; }
+/*
+** console.cpp
+** The virtual 80 x 25 text console: cells, output window, current colour
+** and cursor, with the rules of a PC text console.  The backends only
+** read p_scr; everything drawn goes through here.
+*/
+#include <stdarg.h>
+#include <string.h>
+
+#include "platform/pinternal.h"
+
+unsigned char p_scr[P_ROWS][P_COLS][2];
+p_textinfo p_ti;
+int p_cursoron = 1;
+
+/* code page 437 as UTF-8; 0x00 shows as a blank */
+static const char *const cp437[256] = {
+#include "platform/cp437.inc"
+};
+
+const char *p_cp437utf8(unsigned char c) { return cp437[c]; }
+
+void p_resetconsole(void) {
+  for (int y = 0; y < P_ROWS; y++)
+    for (int x = 0; x < P_COLS; x++) {
+      p_scr[y][x][0] = ' ';
+      p_scr[y][x][1] = 7;
+    }
+  p_ti.winleft = 1;
+  p_ti.wintop = 1;
+  p_ti.winright = P_COLS;
+  p_ti.winbottom = P_ROWS;
+  p_ti.attribute = 7;
+  p_ti.curx = 1;
+  p_ti.cury = 1;
+  p_cursoron = 1;
+}
+
+static int winw(void) { return p_ti.winright - p_ti.winleft + 1; }
+static int winh(void) { return p_ti.winbottom - p_ti.wintop + 1; }
+
+static int validwin(int l, int t, int r, int b) {
+  return l >= 1 && t >= 1 && r <= P_COLS && b <= P_ROWS && l <= r && t <= b;
+}
+
+void p_window(int left, int top, int right, int bottom) {
+  if (!validwin(left, top, right, bottom)) return;
+  p_ti.winleft = (unsigned char)left;
+  p_ti.wintop = (unsigned char)top;
+  p_ti.winright = (unsigned char)right;
+  p_ti.winbottom = (unsigned char)bottom;
+  p_ti.curx = 1;
+  p_ti.cury = 1;
+}
+
+void p_textattr(int attr) { p_ti.attribute = (unsigned char)attr; }
+
+void p_gotoxy(int x, int y) {
+  if (x < 1 || y < 1 || x > winw() || y > winh()) return;
+  p_ti.curx = (unsigned char)x;
+  p_ti.cury = (unsigned char)y;
+}
+
+int p_wherex(void) { return p_ti.curx; }
+int p_wherey(void) { return p_ti.cury; }
+
+/* moves the window's lines up by one and blanks its last line */
+static void scrollup(void) {
+  int l = p_ti.winleft - 1, n = winw();
+  for (int y = p_ti.wintop - 1; y < p_ti.winbottom - 1; y++)
+    memcpy(p_scr[y][l], p_scr[y + 1][l], (size_t)n * 2);
+  for (int x = 0; x < n; x++) {
+    p_scr[p_ti.winbottom - 1][l + x][0] = ' ';
+    p_scr[p_ti.winbottom - 1][l + x][1] = p_ti.attribute;
+  }
+}
+
+static void linefeed(void) {
+  if (p_ti.cury < winh())
+    p_ti.cury++;
+  else
+    scrollup();
+}
+
+void p_putch(int c) {
+  c &= 0xFF;
+  if (c == '\n') {
+    linefeed();
+  } else if (c == '\r') {
+    p_ti.curx = 1;
+  } else if (c == '\a') {
+    /* no bell */
+  } else {
+    unsigned char *cell = p_scr[p_ti.wintop + p_ti.cury - 2][p_ti.winleft + p_ti.curx - 2];
+    cell[0] = (unsigned char)c;
+    cell[1] = p_ti.attribute;
+    if (p_ti.curx < winw()) {
+      p_ti.curx++;
+    } else {
+      p_ti.curx = 1;
+      linefeed();
+    }
+  }
+}
+
+void p_cputs(const char *s) {
+  while (*s) p_putch((unsigned char)*s++);
+}
+
+void p_cprintf(const char *fmt, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  p_cputs(buf);
+}
+
+static void blank(int y, int x0, int x1) { /* 0-based row, columns x0..x1 */
+  for (int x = x0; x <= x1; x++) {
+    p_scr[y][x][0] = ' ';
+    p_scr[y][x][1] = p_ti.attribute;
+  }
+}
+
+void p_clrscr(void) {
+  for (int y = p_ti.wintop - 1; y < p_ti.winbottom; y++) blank(y, p_ti.winleft - 1, p_ti.winright - 1);
+  p_ti.curx = 1;
+  p_ti.cury = 1;
+}
+
+void p_clreol(void) {
+  blank(p_ti.wintop + p_ti.cury - 2, p_ti.winleft + p_ti.curx - 2, p_ti.winright - 1);
+}
+
+void p_gettextinfo(p_textinfo *ti) { *ti = p_ti; }
+
+void p_settextinfo(const p_textinfo *ti) {
+  if (validwin(ti->winleft, ti->wintop, ti->winright, ti->winbottom)) {
+    p_ti.winleft = ti->winleft;
+    p_ti.wintop = ti->wintop;
+    p_ti.winright = ti->winright;
+    p_ti.winbottom = ti->winbottom;
+  }
+  p_ti.attribute = ti->attribute;
+  p_ti.curx = 1;
+  p_ti.cury = 1;
+  p_gotoxy(ti->curx, ti->cury);
+}
+
+int p_gettext(int left, int top, int right, int bottom, unsigned char *buf) {
+  if (!validwin(left, top, right, bottom)) return 0;
+  size_t n = (size_t)(right - left + 1) * 2;
+  for (int y = top; y <= bottom; y++, buf += n) memcpy(buf, p_scr[y - 1][left - 1], n);
+  return 1;
+}
+
+int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf) {
+  if (!validwin(left, top, right, bottom)) return 0;
+  size_t n = (size_t)(right - left + 1) * 2;
+  for (int y = top; y <= bottom; y++, buf += n) memcpy(p_scr[y - 1][left - 1], buf, n);
+  return 1;
+}
+
+unsigned char p_cellchar(int x, int y) {
+  if (x < 1 || y < 1 || x > P_COLS || y > P_ROWS) return 0;
+  return p_scr[y - 1][x - 1][0];
+}
+
+unsigned char p_cellattr(int x, int y) {
+  if (x < 1 || y < 1 || x > P_COLS || y > P_ROWS) return 0;
+  return p_scr[y - 1][x - 1][1];
+}
+
+void p_setcursorvisible(int on) { p_cursoron = on != 0; }
+
+void p_screenline(int y, char *out, size_t outsize) {
+  if (!outsize) return;
+  size_t k = 0;
+  if (y >= 1 && y <= P_ROWS)
+    for (int x = 0; x < P_COLS; x++) {
+      const char *g = cp437[p_scr[y - 1][x][0]];
+      size_t n = strlen(g);
+      if (k + n >= outsize) break;
+      memcpy(out + k, g, n);
+      k += n;
+    }
+  out[k] = 0;
+}

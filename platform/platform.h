@@ -117,6 +117,15 @@ int p_remove(const char *path);
 char *p_fgets(char *buf, int n, FILE *fp);
 /* reads one character of DOS text: CR LF comes back as LF */
 int p_fgetc(FILE *fp);
+/* Safe replacement of a file: p_opentemp creates a new file of its own
+** name (written into tmp) in the directory of path and opens it "wb";
+** null when it cannot.  p_syncfile flushes a stream and makes its data
+** durable: 0 on success.  p_replacefile gives tmp the permission bits of
+** path (or those of a newly created file when path does not exist) and
+** renames it over path: 0 on success, path untouched otherwise. */
+FILE *p_opentemp(const char *path, char *tmp, size_t tmpsize);
+int p_syncfile(FILE *fp);
+int p_replacefile(const char *tmp, const char *path);
 
 /* ---- start-up of the backend ---------------------------------------- */
 /* Sets the terminal up (raw mode, alternate screen, mouse reporting).
@@ -126,6 +135,13 @@ int p_openterminal(void);
 ** from a script; exits are reported to the test. */
 void p_openheadless(void);
 int p_isheadless(void);
+/* The screen writer of the real backend, sending into memory as it would
+** to a terminal of type term (80 x 25): for measuring and testing what
+** p_refresh sends.  Returns 0 on success. */
+int p_opensink(const char *term);
+size_t p_sinkbytes(void);          /* bytes sent since the last reset */
+const char *p_sinkdata(size_t *n); /* and those bytes */
+void p_sinkreset(void);
 
 /* ---- headless script and inspection (tests) -------------------------- */
 /* queue keys as Telarion key codes (extended keys as 256 + scan code) */
@@ -156,7 +172,8 @@ struct p_exitsignal {
 typedef struct p_decoded {
   int kind;          /* P_DEC_KEY or P_DEC_MOUSE */
   int code;          /* key code */
-  int button;        /* mouse: 0 left, 1 right, 2 middle, 3 motion only, 4 release */
+  int button;        /* mouse: 0 left, 1 right, 2 middle, 3 motion only, 4 release,
+                        5 wheel up, 6 wheel down */
   int col, row;      /* mouse: 0-based cell */
 } p_decoded;
 /* Decodes as many complete sequences from bytes[0..n) as possible into

@@ -1,8 +1,156 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** input.cpp
+** The one reader of keys.  The keyboard is tested, never read blocking,
+** so that the mouse keeps being polled; when neither gave a code the
+** program sleeps in p_waitinput until the next input arrives.  Mouse
+** clicks and movements are turned into key codes by the caller's mode.
+*/
 #include "ui/input.h"
-int w_mousepresent = {};
-int w_getch(int topic, int mode) { return 0; }
-void w_initmouse(void) {}
-void w_showmouse(void) {}
-void w_hidemouse(void) {}
-void w_resetinput(void) {}
+
+#include "app/main.h"
+#include "design/model.h"
+#include "platform/platform.h"
+#include "ui/help.h"
+#include "ui/keys.h"
+#include "ui/status.h"
+
+int w_mousepresent = 0;
+
+/* mickeys not yet turned into steps */
+static short acc1rows, acc1cols; /* mode 1 */
+static short acc3cols;           /* mode 3 */
+static short acc4rows;           /* mode 4 */
+
+#define MICKEYSROW 16
+#define MICKEYSCOL 8
+
+/* presses of button since its last inquiry; position of the last press */
+static int mouseinq(int button, int *x, int *y) {
+  int count = 0, px = 0, py = 0;
+  p_mousepress(button, &count, &px, &py);
+  if (x) *x = px;
+  if (y) *y = py;
+  return count;
+}
+
+/* design area: clicks counted, right button, movement in rows and columns */
+static int mousedesign(void) {
+  if (mouseinq(0, nullptr, nullptr)) {
+    p_delay(u_def.mousedelay);
+    if (!mouseinq(0, nullptr, nullptr)) return K_SPACE;
+    p_delay(u_def.mousedelay);
+    if (!mouseinq(0, nullptr, nullptr)) return K_ENTER;
+    return K_F10;
+  }
+  if (mouseinq(1, nullptr, nullptr)) return K_REPEAT;
+  int dx = 0, dy = 0;
+  p_mousemotion(&dx, &dy);
+  acc1cols = (short)(acc1cols + dx);
+  acc1rows = (short)(acc1rows + dy);
+  /* C++ division truncates toward zero and % keeps the dividend's sign */
+  int rows = (acc1rows / MICKEYSROW) % 11;
+  int cols = (acc1cols / MICKEYSCOL) % 11;
+  if (rows == 0 && cols == 0) return 0;
+  acc1rows = (short)(acc1rows % MICKEYSROW);
+  acc1cols = (short)(acc1cols % MICKEYSCOL);
+  return K_MAKEMOVE(rows, cols);
+}
+
+/* menus: one click gives the cell clicked, two clicks Enter */
+static int mousemenu(void) {
+  int x, y;
+  if (!mouseinq(0, &x, &y)) return 0;
+  p_delay(u_def.mousedelay);
+  if (mouseinq(0, nullptr, nullptr)) return K_ENTER;
+  return K_MAKECLICK((y / 8) & 0x7F, (x / 8) & 0xFF);
+}
+
+/* dialogs: a click is Enter, horizontal movement Left or Right */
+static int mousehoriz(void) {
+  if (mouseinq(0, nullptr, nullptr)) return K_ENTER;
+  int dx = 0, dy = 0;
+  p_mousemotion(&dx, &dy);
+  acc3cols = (short)(acc3cols + dx);
+  if (acc3cols > 4 * MICKEYSCOL) {
+    acc3cols = 0;
+    return K_RIGHT;
+  }
+  if (acc3cols < -4 * MICKEYSCOL) {
+    acc3cols = 0;
+    return K_LEFT;
+  }
+  return 0;
+}
+
+/* lists: a click is Enter, vertical movement Up or Down */
+static int mousevert(void) {
+  if (mouseinq(0, nullptr, nullptr)) return K_ENTER;
+  int dx = 0, dy = 0;
+  p_mousemotion(&dx, &dy);
+  acc4rows = (short)(acc4rows + dy);
+  if (acc4rows > MICKEYSROW) {
+    acc4rows = 0;
+    return K_DOWN;
+  }
+  if (acc4rows < -MICKEYSROW) {
+    acc4rows = 0;
+    return K_UP;
+  }
+  return 0;
+}
+
+static int mousemap(int mode) {
+  switch (mode) {
+    case W_MDESIGN: return mousedesign();
+    case W_MMENU: return mousemenu();
+    case W_MHORIZ: return mousehoriz();
+    case W_MVERT: return mousevert();
+    default: return 0;
+  }
+}
+
+int w_getch(int topic, int mode) {
+  if (w_mousepresent && mode == W_MMENU) w_showmouse();
+  for (;;) {
+    if (p_kbhit()) {
+      int c = p_getch();
+      if (c == 0) c = 256 + p_getch();
+      switch (c) {
+        case K_F1:
+          if (topic < 0) return c;
+          w_help(topic);
+          continue;
+        case K_INS:
+          u_insmode = u_insmode ? 0 : 1;
+          w_updatestatus(W_STINSERT);
+          continue;
+        case K_SHIFTF1:
+          if (topic < 0) return c;
+          w_help(w_lasthelp);
+          continue;
+        default:
+          return c;
+      }
+    }
+    if (w_mousepresent) {
+      int k = mousemap(mode);
+      if (k) return k;
+    }
+    p_waitinput(-1);
+  }
+}
+
+void w_initmouse(void) { w_mousepresent = p_mousereset() ? 1 : 0; }
+
+void w_showmouse(void) {
+  if (w_mousepresent) p_mouseshow();
+}
+
+void w_hidemouse(void) {
+  if (w_mousepresent) p_mousehide();
+}
+
+void w_resetinput(void) {
+  w_mousepresent = 0;
+  acc1rows = acc1cols = acc3cols = acc4rows = 0;
+}

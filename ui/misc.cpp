@@ -1,12 +1,428 @@
-/* placeholder: replaced by the module's implementation */
+/*
+** misc.cpp
+** The line editor, the prompt box, forms, scrolling choice lists and the
+** question box.  All text input of the program goes through m_editline.
+*/
 #include "ui/misc.h"
-int m_editline(char *buf, int maxlen, int width, int flags, int kind, int topic) { return 0; }
-int m_popfield(const char *prompt, char *buf, int maxlen, int width, int kind, int topic) { return 0; }
-int m_popform(int left, int top, int right, int bottom, formitem *items, int count, const char *title, int topic) { return 0; }
-int m_procfields(formitem *items, int count, int topic) { return 0; }
-char * m_purgelblanks(char *s) { return nullptr; }
-void m_putsn(const char *s, int n) {}
-void m_drawformval(formitem *item, int active) {}
-int m_popchoices(const char *title, const void *base, int stride, int offset, int count, int initial, int left, int top, int rows, int topic) { return 0; }
-int m_popfewchoices(const char *question, const char *const *answers, int *sel, int topic) { return 0; }
+
+#include <string.h>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "platform/platform.h"
+#include "ui/input.h"
+#include "ui/keys.h"
+#include "ui/status.h"
+#include "ui/window.h"
+
 const char *const m_noyes[] = {"No", "Yes", nullptr};
+
+void m_putsn(const char *s, int n) {
+  for (int i = 0; i < n && s[i]; i++) p_putch((unsigned char)s[i]);
+}
+
+char *m_purgelblanks(char *s) {
+  size_t i = 0;
+  while (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\v' || s[i] == '\f' ||
+         s[i] == '\r')
+    i++;
+  if (i) memmove(s, s + i, strlen(s + i) + 1);
+  return s;
+}
+
+/* ---- line editor ---------------------------------------------------- */
+
+/* the state of one edit: field origin, first shown index, cursor */
+typedef struct editstate {
+  char *buf;
+  int x0, y0;
+  int width;
+  int start, pos, len;
+} editstate;
+
+/* writes the shown text from field column col to the field's end */
+static void showfrom(const editstate *e, int col) {
+  p_gotoxy(e->x0 + col, e->y0);
+  if (e->start + col <= e->len) m_putsn(e->buf + e->start + col, e->width - col);
+}
+
+static int endskey(int key, int flags) {
+  if (key == K_ENTER || key == K_ESC) return 1;
+  if ((flags & M_EUPDOWN) && (key == K_UP || key == K_DOWN)) return 1;
+  if ((flags & M_ETAB) && (key == K_TAB || key == K_SHIFTTAB)) return 1;
+  if ((flags & M_ECTRLEND) && key == K_CTRLEND) return 1;
+  return 0;
+}
+
+static void editdel(editstate *e) {
+  int at = e->start + e->pos;
+  if (at >= e->len) return;
+  memmove(e->buf + at, e->buf + at + 1, (size_t)(e->len - at));
+  e->len--;
+  showfrom(e, e->pos);
+  p_clreol();
+}
+
+static void edittype(editstate *e, int ch, int maxlen, int kind) {
+  if (kind == M_DIGITS && (ch < '0' || ch > '9')) return;
+  int at = e->start + e->pos;
+  if (u_insmode || at == e->len) {
+    if (e->len < maxlen) {
+      memmove(e->buf + at + 1, e->buf + at, (size_t)(e->len - at + 1));
+      e->buf[at] = (char)ch;
+      e->len++;
+      showfrom(e, e->pos);
+      e->pos++;
+    }
+  } else {
+    e->buf[at] = (char)ch;
+    p_putch(ch);
+    e->pos++;
+  }
+  if (e->pos >= e->width) {
+    /* keep the cursor in the field: scroll one column while there is
+    ** room for more text */
+    e->pos--;
+    if (e->len < maxlen) {
+      e->start++;
+      showfrom(e, 0);
+      p_clreol();
+    }
+  }
+}
+
+int m_editline(char *buf, int maxlen, int width, int flags, int kind, int topic) {
+  editstate e;
+  e.buf = buf;
+  e.x0 = p_wherex();
+  e.y0 = p_wherey();
+  e.width = width;
+  e.start = 0;
+  int fresh = 1;
+
+  p_textattr(u_def.selattr);
+  m_putsn(buf, width);
+  p_textattr(u_def.normattr);
+  e.len = (int)strlen(buf);
+  e.pos = e.len <= width ? e.len : width - 1;
+
+  for (;;) {
+    p_gotoxy(e.x0 + e.pos, e.y0);
+    int key = w_getch(topic, W_MHORIZ);
+    if (endskey(key, flags)) return key;
+    if (fresh) {
+      if (key >= 32 && key <= 126) {
+        /* the first typed character replaces the old value */
+        buf[0] = 0;
+        e.len = 0;
+        e.pos = 0;
+      }
+      p_gotoxy(e.x0, e.y0);
+      m_putsn(buf, width);
+      p_clreol();
+      fresh = 0;
+    }
+    switch (key) {
+      case K_BACKSPACE:
+        if (e.pos == 0) break;
+        e.pos--;
+        p_gotoxy(e.x0 + e.pos, e.y0);
+        editdel(&e);
+        break;
+      case K_DEL:
+        editdel(&e);
+        break;
+      case K_HOME:
+        e.pos = 0;
+        break;
+      case K_END: {
+        int shown = e.len - e.start;
+        e.pos = shown > width ? width - 1 : shown;
+        break;
+      }
+      case K_LEFT:
+        if (e.pos > 0) {
+          e.pos--;
+        } else if (e.start > 0) {
+          e.start--;
+          showfrom(&e, 0);
+        }
+        break;
+      case K_RIGHT:
+        if (e.start + e.pos >= e.len) break;
+        if (e.pos < width - 1) {
+          e.pos++;
+        } else if (e.len - e.start > width) {
+          e.start++;
+          showfrom(&e, 0);
+        } else {
+          e.pos++;
+        }
+        break;
+      default:
+        if (key >= 32 && key <= 126) {
+          p_gotoxy(e.x0 + e.pos, e.y0);
+          edittype(&e, key, maxlen, kind);
+        }
+        break;
+    }
+  }
+}
+
+/* ---- prompt box ----------------------------------------------------- */
+
+/* the one save area of all prompt and question boxes: four full lines */
+static unsigned char fieldsave[2 * P_COLS * 4];
+static unsigned char fewsave[2 * P_COLS * 4];
+
+int m_popfield(const char *prompt, char *buf, int maxlen, int width, int kind,
+               int topic) {
+  int w = maxlen + 2;
+  int pl = (int)strlen(prompt) + 2;
+  if (pl > w) w = pl;
+  int left = (78 - w) / 2, right = left + w + 2;
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_gettext(left, 11, right, 14, fieldsave);
+  w_drawbox(left, 11, right, 14, 0, 1, u_def.normattr, prompt);
+  p_window(left + 1, 12, right - 2, 12);
+  p_textattr(u_def.normattr);
+  p_clrscr();
+  p_gotoxy(2, 1);
+  int key = m_editline(buf, maxlen, width, 0, kind, topic ? topic : 140);
+  p_puttext(left, 11, right, 14, fieldsave);
+  w_settextinfo(&ti);
+  return key;
+}
+
+/* ---- forms ---------------------------------------------------------- */
+
+void m_drawformval(formitem *item, int active) {
+  p_gotoxy(item->vcol, item->vrow);
+  if (!active)
+    p_textattr(u_def.normattr);
+  else if (item->kind == M_CHOICE)
+    p_textattr(u_def.helpattr);
+  else
+    p_textattr(u_def.selattr);
+  for (int i = 0; i < item->width; i++) p_putch(' ');
+  p_gotoxy(item->vcol, item->vrow);
+  if (item->kind == M_CHOICE) {
+    const choicelist *cl = (const choicelist *)item->data;
+    p_cputs(cl->choices[cl->cur]);
+  } else {
+    m_putsn((const char *)item->data, item->width);
+  }
+}
+
+int m_procfields(formitem *items, int count, int topic) {
+  w_dispmsg2("     Use Up/Down Arrow; Tab to move; Esc to abort; ^End to complete entry.", 1);
+  p_textattr(u_def.normattr);
+  for (int i = 0; i < count; i++) {
+    p_gotoxy(items[i].pcol, items[i].prow);
+    p_cputs(items[i].prompt);
+    items[i].vcol = (unsigned char)p_wherex();
+    items[i].vrow = (unsigned char)p_wherey();
+    m_drawformval(&items[i], 0);
+  }
+  int cur = 0, redraw = 1;
+  for (;;) {
+    formitem *it = &items[cur];
+    if (redraw) {
+      m_drawformval(it, 1);
+      p_gotoxy(it->vcol, it->vrow);
+      redraw = 0;
+    }
+    int key;
+    if (it->kind == M_CHOICE)
+      key = w_getch(topic, W_MHORIZ);
+    else
+      key = m_editline((char *)it->data, it->maxlen, it->width,
+                       M_EUPDOWN | M_ETAB | M_ECTRLEND, it->kind, topic);
+    if ((key == K_ENTER && cur == count - 1) || key == K_ESC || key == K_CTRLEND) {
+      w_updatestatus(W_STALL);
+      return key;
+    }
+    choicelist *cl = it->kind == M_CHOICE ? (choicelist *)it->data : nullptr;
+    int move = 0;
+    if (key == K_TAB || key == K_ENTER) {
+      move = 1;
+    } else if (key == K_SHIFTTAB) {
+      move = -1;
+    } else if (key == K_UP) {
+      if (cl) {
+        cl->cur = (signed char)(cl->cur > 0 ? cl->cur - 1 : cl->count - 1);
+        redraw = 1;
+      } else {
+        move = -1;
+      }
+    } else if (key == K_DOWN) {
+      if (cl) {
+        cl->cur = (signed char)(cl->cur + 1 < cl->count ? cl->cur + 1 : 0);
+        redraw = 1;
+      } else {
+        move = 1;
+      }
+    }
+    if (move) {
+      m_drawformval(it, 0);
+      cur = (cur + move + count) % count;
+      redraw = 1;
+    }
+  }
+}
+
+int m_popform(int left, int top, int right, int bottom, formitem *items,
+              int count, const char *title, int topic) {
+  unsigned char *save;
+  p_textinfo ti;
+  if (m_savescreen(left, top, right, bottom, &save, &ti)) return 0;
+  w_drawbox(left, top, right, bottom, 1, 1, u_def.normattr, title);
+  p_window(left + 1, top + 1, right - 2, bottom - 2);
+  p_clrscr();
+  int key = m_procfields(items, count, topic ? topic : 150);
+  m_restorescreen(left, top, right, bottom, save, &ti);
+  return key;
+}
+
+/* ---- choice lists --------------------------------------------------- */
+
+#define M_CHOICEAREA 360
+static unsigned char choicesave[2 * M_CHOICEAREA];
+
+static const char *entryat(const void *base, int stride, int offset, int i) {
+  return (const char *)base + (long)i * stride + offset;
+}
+
+int m_popchoices(const char *title, const void *base, int stride, int offset,
+                 int count, int initial, int left, int top, int rows, int topic) {
+  int vis = count < rows ? count : rows;
+  int first = initial, sel = 0;
+  if (first + vis > count) {
+    sel = initial - (count - vis);
+    first = count - vis;
+  }
+  int w = title ? (int)strlen(title) : 0;
+  for (int i = 0; i < count; i++) {
+    int l = (int)strlen(entryat(base, stride, offset, i));
+    if (l > w) w = l;
+  }
+  int right = left + w + 4, bottom = top + vis + 2;
+  if ((w + 5) * (vis + 3) > M_CHOICEAREA) w_syserror("POPCHOICAREA", 0);
+
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_gettext(left, top, right, bottom, choicesave);
+  w_drawbox(left, top, right, bottom, 1, 1, u_def.normattr, title);
+  p_window(left + 1, top + 1, right - 2, bottom - 2);
+  p_clrscr();
+
+  int result;
+  for (;;) {
+    p_textattr(u_def.normattr);
+    for (int i = 0; i < vis; i++) {
+      p_gotoxy(2, i + 1);
+      p_cputs(entryat(base, stride, offset, first + i));
+      p_clreol();
+    }
+    p_textattr(u_def.selattr);
+    p_gotoxy(2, sel + 1);
+    p_cputs(entryat(base, stride, offset, first + sel));
+    p_clreol();
+    int key = w_getch(topic ? topic : 160, W_MVERT);
+    if (key == K_ESC) {
+      result = -1;
+      break;
+    }
+    if (key == K_ENTER) {
+      result = first + sel;
+      break;
+    }
+    switch (key) {
+      case K_UP:
+        if (sel > 0)
+          sel--;
+        else if (first > 0)
+          first--;
+        break;
+      case K_DOWN:
+        if (sel < vis - 1)
+          sel++;
+        else if (first + sel < count - 1)
+          first++;
+        break;
+      case K_PGUP:
+        first = first - vis < 0 ? 0 : first - vis;
+        sel = 0;
+        break;
+      case K_PGDN:
+        first = first + vis > count - vis ? count - vis : first + vis;
+        sel = 0;
+        break;
+      default:
+        break;
+    }
+  }
+  p_puttext(left, top, right, bottom, choicesave);
+  w_settextinfo(&ti);
+  return result;
+}
+
+/* ---- question box --------------------------------------------------- */
+
+#define M_MAXANSWERS 10
+
+int m_popfewchoices(const char *question, const char *const *answers, int *sel,
+                    int topic) {
+  int n = 0, p[M_MAXANSWERS];
+  while (n < M_MAXANSWERS && answers[n]) n++;
+  p[0] = 2;
+  for (int i = 0; i + 1 < n; i++) p[i + 1] = p[i] + (int)strlen(answers[i]) + 2;
+  int t = p[n - 1] + (int)strlen(answers[n - 1]) - 2;
+  int ql = (int)strlen(question);
+  if (ql > t) {
+    int shift = (ql - t) / 2;
+    for (int i = 0; i < n; i++) p[i] += shift;
+    t = ql;
+  }
+  int w = t + 5;
+  int left = (78 - w) / 2, right = left + w + 2;
+
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_gettext(left, 11, right, 14, fewsave);
+  w_drawbox(left, 11, right, 14, 1, 1, u_def.errattr, question);
+  p_window(left + 1, 12, right - 2, 12);
+  p_clrscr();
+  for (int i = 0; i < n; i++) {
+    p_gotoxy(p[i], 1);
+    p_cputs(answers[i]);
+  }
+
+  int cur = *sel, shown = 0, first = 1, key;
+  for (;;) {
+    if (first || cur != shown) {
+      p_textattr(u_def.errattr);
+      p_gotoxy(p[shown], 1);
+      p_cputs(answers[shown]);
+      p_textattr(u_def.selattr);
+      p_gotoxy(p[cur], 1);
+      p_cputs(answers[cur]);
+      shown = cur;
+      first = 0;
+    }
+    key = w_getch(topic, W_MHORIZ);
+    if (key == K_ENTER || key == K_ESC) break;
+    if (key == K_TAB || key == K_RIGHT)
+      cur = cur + 1 < n ? cur + 1 : 0;
+    else if (key == K_SHIFTTAB || key == K_LEFT)
+      cur = cur > 0 ? cur - 1 : n - 1;
+  }
+  p_puttext(left, 11, right, 14, fewsave);
+  w_settextinfo(&ti);
+  *sel = cur;
+  return key;
+}

@@ -1,0 +1,268 @@
+/*
+** input.cpp
+** Keyboard and mouse as the program sees them: conio-style p_kbhit and
+** p_getch, the mouse driver model, waits, and the headless script that
+** replaces the terminal in tests.
+**
+** Headless time: nothing really sleeps.  Time moves on only in p_delay
+** and p_waitinput.  Mouse events queued in the script reach the driver
+** state one per moment: the first of p_kbhit, p_mousepress and
+** p_mousemotion in a moment delivers the event at the head of the
+** script (when the head is a mouse event); p_delay and p_waitinput
+** start a new moment and deliver one more.  So two queued clicks count
+** as a press followed by a second press during the click wait.
+*/
+#include <string.h>
+
+#include <deque>
+
+#include "platform/pinternal.h"
+
+int p_backend = P_BNONE;
+p_mousestate p_mouse;
+
+/* ---- key queue of the terminal backend ------------------------------- */
+
+#define KEYQ 8192
+static int keyq[KEYQ];
+static int keyhead, keycount;
+static int pendingscan = -1; /* second half of an extended key */
+
+void p_keypush(int code) {
+  if (keycount == KEYQ) return;
+  keyq[(keyhead + keycount) % KEYQ] = code;
+  keycount++;
+}
+
+int p_keyroom(void) { return KEYQ - keycount; }
+
+static int keypop(void) {
+  int c = keyq[keyhead];
+  keyhead = (keyhead + 1) % KEYQ;
+  keycount--;
+  return c;
+}
+
+/* ---- headless script --------------------------------------------------- */
+
+enum { S_KEY, S_CLICK, S_MOTION, S_REPORT };
+struct scriptentry {
+  int kind;
+  p_decoded d; /* S_KEY: code; S_CLICK: button, col, row; S_MOTION: col=dx, row=dy */
+};
+static std::deque<scriptentry> script;
+static int delivered; /* a mouse event was delivered in this moment */
+
+void p_resetinput(void) {
+  keyhead = keycount = 0;
+  pendingscan = -1;
+  script.clear();
+  delivered = 0;
+}
+
+void p_scriptkey(int code) {
+  scriptentry e{};
+  e.kind = S_KEY;
+  e.d.kind = P_DEC_KEY;
+  e.d.code = code;
+  script.push_back(e);
+}
+
+void p_scriptbytes(const char *bytes, size_t n) {
+  const unsigned char *b = (const unsigned char *)bytes;
+  p_decoded out[64];
+  while (n > 0) {
+    size_t used = 0;
+    int k = p_decode(b, n, 1, out, 64, &used);
+    for (int i = 0; i < k; i++) {
+      scriptentry e{};
+      e.kind = out[i].kind == P_DEC_KEY ? S_KEY : S_REPORT;
+      e.d = out[i];
+      script.push_back(e);
+    }
+    if (used == 0) break;
+    b += used;
+    n -= used;
+  }
+}
+
+void p_scriptclick(int button, int col, int row) {
+  scriptentry e{};
+  e.kind = S_CLICK;
+  e.d.kind = P_DEC_MOUSE;
+  e.d.button = button;
+  e.d.col = col;
+  e.d.row = row;
+  script.push_back(e);
+}
+
+void p_scriptmotion(int dx, int dy) {
+  scriptentry e{};
+  e.kind = S_MOTION;
+  e.d.kind = P_DEC_MOUSE;
+  e.d.col = dx;
+  e.d.row = dy;
+  script.push_back(e);
+}
+
+int p_scriptpending(void) { return (int)script.size() + (pendingscan >= 0); }
+
+/* delivers the mouse event at the head of the script, once per moment */
+static void deliver(void) {
+  if (delivered || script.empty() || script.front().kind == S_KEY) return;
+  scriptentry e = script.front();
+  script.pop_front();
+  delivered = 1;
+  if (e.kind == S_CLICK) {
+    if (e.d.button >= 0 && e.d.button < 3) {
+      p_mouse.count[e.d.button]++;
+      p_mouse.px[e.d.button] = e.d.col * 8;
+      p_mouse.py[e.d.button] = e.d.row * 8;
+    }
+  } else if (e.kind == S_MOTION) {
+    p_mouse.mx += e.d.col;
+    p_mouse.my += e.d.row;
+  } else {
+    p_mousereport(&e.d);
+  }
+}
+
+static void newmoment(void) {
+  delivered = 0;
+  deliver();
+}
+
+/* ---- mouse driver ------------------------------------------------------ */
+
+void p_resetmouse(void) { memset(&p_mouse, 0, sizeof p_mouse); }
+
+void p_mousereport(const p_decoded *d) {
+  if (p_mouse.havecell) {
+    p_mouse.mx += (d->col - p_mouse.lastcol) * 8;
+    p_mouse.my += (d->row - p_mouse.lastrow) * 16;
+  }
+  p_mouse.havecell = 1;
+  p_mouse.lastcol = d->col;
+  p_mouse.lastrow = d->row;
+  if (d->button >= 0 && d->button < 3) {
+    p_mouse.count[d->button]++;
+    p_mouse.px[d->button] = d->col * 8;
+    p_mouse.py[d->button] = d->row * 8;
+  }
+}
+
+int p_mousereset(void) {
+  int enabled = p_mouse.enabled;
+  p_resetmouse();
+  if (p_backend == P_BHEADLESS) {
+    p_mouse.present = 1;
+  } else if (p_backend == P_BTERMINAL && p_termmousecapable()) {
+    p_mouse.present = 1;
+    if (!enabled) p_termmouse(1);
+    p_mouse.enabled = 1;
+  } else if (enabled) {
+    p_termmouse(0);
+  }
+  return p_mouse.present;
+}
+
+/* The terminal draws its own pointer; only the driver's show count is
+** kept. */
+void p_mouseshow(void) { p_mouse.shown++; }
+void p_mousehide(void) { p_mouse.shown--; }
+
+void p_mousepress(int button, int *count, int *x, int *y) {
+  if (p_backend == P_BHEADLESS)
+    deliver();
+  else if (p_backend == P_BTERMINAL)
+    p_termread(0);
+  int c = 0, px = 0, py = 0;
+  if (button >= 0 && button < 3) {
+    c = p_mouse.count[button];
+    px = p_mouse.px[button];
+    py = p_mouse.py[button];
+    p_mouse.count[button] = 0;
+  }
+  if (count) *count = c;
+  if (x) *x = px;
+  if (y) *y = py;
+}
+
+void p_mousemotion(int *dx, int *dy) {
+  if (p_backend == P_BHEADLESS)
+    deliver();
+  else if (p_backend == P_BTERMINAL)
+    p_termread(0);
+  if (dx) *dx = p_mouse.mx;
+  if (dy) *dy = p_mouse.my;
+  p_mouse.mx = p_mouse.my = 0;
+}
+
+/* ---- keyboard ---------------------------------------------------------- */
+
+int p_kbhit(void) {
+  if (pendingscan >= 0) return 1;
+  if (p_backend == P_BHEADLESS) {
+    deliver();
+    return !script.empty() && script.front().kind == S_KEY;
+  }
+  if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
+  return keycount > 0;
+}
+
+/* the next key code, or -1 when none is waiting */
+static int nextkey(void) {
+  if (p_backend == P_BHEADLESS) {
+    deliver();
+    if (script.empty() || script.front().kind != S_KEY) return -1;
+    int c = script.front().d.code;
+    script.pop_front();
+    return c;
+  }
+  if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
+  return keycount > 0 ? keypop() : -1;
+}
+
+int p_getch(void) {
+  if (pendingscan >= 0) {
+    int s = pendingscan;
+    pendingscan = -1;
+    return s;
+  }
+  for (;;) {
+    int c = nextkey();
+    if (c > 0) {
+      if (c < 256) return c;
+      pendingscan = (c - 256) & 0xFF;
+      return 0;
+    }
+    if (c < 0) p_waitinput(-1); /* a code 0 in the script is skipped */
+  }
+}
+
+int p_waitinput(int ms) {
+  if (pendingscan >= 0) return 1;
+  if (p_backend == P_BHEADLESS) {
+    /* nothing will ever arrive once the script is used up */
+    if (script.empty()) throw p_exitsignal{P_EXIT_SCRIPTEND};
+    newmoment();
+    return 1;
+  }
+  if (p_backend == P_BTERMINAL) {
+    if (keycount > 0) return 1;
+    p_termrefresh();
+    return p_termread(ms);
+  }
+  return 0;
+}
+
+void p_delay(int ms) {
+  if (p_backend == P_BHEADLESS) {
+    newmoment();
+    return;
+  }
+  if (p_backend == P_BTERMINAL) {
+    p_termrefresh();
+    p_termdelay(ms);
+  }
+}

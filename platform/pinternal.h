@@ -1,0 +1,65 @@
+/*
+** pinternal.h
+** State shared by the files of the platform layer; nothing outside
+** platform/ includes it.
+*/
+#ifndef pinternal_h
+#define pinternal_h
+
+#include "platform/platform.h"
+
+/* which backend is open */
+#define P_BNONE 0
+#define P_BHEADLESS 1
+#define P_BTERMINAL 2
+#define P_BSINK 3
+extern int p_backend;
+
+/* the virtual screen: [row][col][0 char, 1 attribute], 0-based */
+extern unsigned char p_scr[P_ROWS][P_COLS][2];
+extern p_textinfo p_ti;
+extern int p_cursoron;
+void p_resetconsole(void);
+
+/* keys decoded from the terminal, waiting to be read (terminal backend) */
+void p_keypush(int code);
+int p_keyroom(void);
+void p_resetinput(void);
+
+/* mouse driver state */
+typedef struct p_mousestate {
+  int present;        /* answered a reset */
+  int enabled;        /* terminal reporting switched on */
+  int shown;          /* show count (driver semantics: visible when > 0) */
+  int count[3];       /* presses per button since its last inquiry */
+  int px[3], py[3];   /* position of each button's last press, units of 8 */
+  int mx, my;         /* mickeys since the last motion read */
+  int havecell;       /* lastcol/lastrow are known */
+  int lastcol, lastrow;
+} p_mousestate;
+extern p_mousestate p_mouse;
+/* turns one decoded terminal mouse report into driver state */
+void p_mousereport(const p_decoded *d);
+void p_resetmouse(void);
+
+/* terminal backend (terminal.cpp) */
+/* waits up to ms (-1 forever, 0 poll) for terminal input and decodes
+** what arrived; returns nonzero when a key or a mouse report arrived */
+int p_termread(int ms);
+void p_termrefresh(void);
+/* waits ms milliseconds, reading input meanwhile */
+void p_termdelay(int ms);
+int p_termmousecapable(void);
+void p_termmouse(int on);
+int p_termshell(void);
+[[noreturn]] void p_termexit(int code);
+
+/* terminfo key strings for the decoder (forms its tables lack) */
+void p_decodeclearkeys(void);
+void p_decodeaddkey(const char *s, int code);
+
+/* runs the shell with fd 0..2 as given; -1 when it could not be started,
+** else its exit status */
+int p_runshell(int quiet);
+
+#endif

@@ -1,0 +1,233 @@
+/*
+** sys.cpp
+** Clock, memory, files, processes and the choice of backend.
+*/
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/pinternal.h"
+
+/* ---- backend ----------------------------------------------------------- */
+
+static long failat; /* allocations until the one that fails; 0 = off */
+
+void p_openheadless(void) {
+  if (p_backend == P_BTERMINAL) p_restoreterminal();
+  p_backend = P_BHEADLESS;
+  p_resetconsole();
+  p_resetinput();
+  p_resetmouse();
+  failat = 0;
+}
+
+int p_isheadless(void) { return p_backend == P_BHEADLESS; }
+
+void p_exit(int code) {
+  if (p_backend == P_BHEADLESS) throw p_exitsignal{code};
+  if (p_backend == P_BTERMINAL) p_termexit(code);
+  exit(code);
+}
+
+/* ---- clock and memory -------------------------------------------------- */
+
+time_t p_time(void) { return time(NULL); }
+
+unsigned long long p_freemem(void) {
+  FILE *f = fopen("/proc/meminfo", "r");
+  if (f) {
+    char line[128];
+    unsigned long long kb;
+    while (fgets(line, sizeof line, f))
+      if (sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+        fclose(f);
+        return kb * 1024;
+      }
+    fclose(f);
+  }
+  long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && size > 0 ? (unsigned long long)pages * (unsigned long long)size : 0;
+}
+
+void *p_malloc(size_t size) {
+  if (failat > 0 && --failat == 0) return NULL;
+  return malloc(size ? size : 1);
+}
+
+void p_free(void *p) { free(p); }
+
+void p_allocfailat(long n) { failat = n > 0 ? n : 0; }
+
+/* ---- processes --------------------------------------------------------- */
+
+int p_runshell(int quiet) {
+  const char *sh = getenv("SHELL");
+  if (!sh || !*sh) sh = "/bin/sh";
+  int pfd[2];
+  if (pipe2(pfd, O_CLOEXEC) != 0) return -1;
+  struct sigaction ign, oldint, oldquit;
+  memset(&ign, 0, sizeof ign);
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGINT, &ign, &oldint);
+  sigaction(SIGQUIT, &ign, &oldquit);
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    if (quiet) {
+      int nul = open("/dev/null", O_RDWR);
+      if (nul >= 0) {
+        dup2(nul, 0);
+        dup2(nul, 1);
+        dup2(nul, 2);
+      }
+    }
+    execl(sh, sh, (char *)NULL);
+    int e = errno;
+    ssize_t w = write(pfd[1], &e, sizeof e);
+    (void)w;
+    _exit(127);
+  }
+  close(pfd[1]);
+  int result = -1;
+  if (pid > 0) {
+    int e;
+    ssize_t r;
+    do r = read(pfd[0], &e, sizeof e);
+    while (r < 0 && errno == EINTR);
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result = r > 0 ? -1 : 0; /* bytes on the pipe: exec failed */
+  }
+  close(pfd[0]);
+  sigaction(SIGINT, &oldint, NULL);
+  sigaction(SIGQUIT, &oldquit, NULL);
+  return result;
+}
+
+int p_shell(void) {
+  if (p_backend == P_BTERMINAL) return p_termshell();
+  /* headless: the shell runs without a terminal and ends at once */
+  return p_runshell(p_backend == P_BHEADLESS);
+}
+
+/* ---- files ------------------------------------------------------------- */
+
+const char *p_programdir(void) {
+  static char dir[4096];
+  if (!dir[0]) {
+    ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 2);
+    if (n <= 0) {
+      strcpy(dir, "./");
+    } else {
+      dir[n] = 0;
+      char *slash = strrchr(dir, '/');
+      if (slash)
+        slash[1] = 0;
+      else
+        strcpy(dir, "./");
+    }
+  }
+  return dir;
+}
+
+int p_fileexists(const char *path) {
+  struct stat st;
+  return stat(path, &st) == 0;
+}
+
+int p_direxists(const char *path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int p_filewritable(const char *path) { return access(path, W_OK) == 0; }
+
+static int exists(const std::string &p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+/* Resolves the path component by component: a component that does not
+** exist as typed is replaced by the first entry (in byte order) of its
+** directory whose name matches it without regard to letter case. */
+static std::string resolve(const char *path) {
+  std::string in = path, out;
+  if (exists(in)) return in;
+  size_t i = 0;
+  if (!in.empty() && in[0] == '/') {
+    out = "/";
+    i = 1;
+  }
+  while (i <= in.size()) {
+    size_t j = in.find('/', i);
+    if (j == std::string::npos) j = in.size();
+    std::string comp = in.substr(i, j - i);
+    std::string cand = out + comp;
+    if (!comp.empty() && comp != "." && comp != ".." && !exists(cand)) {
+      DIR *d = opendir(out.empty() ? "." : out.c_str());
+      std::string best;
+      if (d) {
+        while (struct dirent *e = readdir(d))
+          if (strcasecmp(e->d_name, comp.c_str()) == 0 && (best.empty() || strcmp(e->d_name, best.c_str()) < 0))
+            best = e->d_name;
+        closedir(d);
+      }
+      if (best.empty()) return in; /* nothing matches: keep the name as typed */
+      cand = out + best;
+    }
+    out = cand;
+    if (j < in.size()) out += '/';
+    i = j + 1;
+  }
+  return out;
+}
+
+void p_resolvename(const char *path, char *out, size_t outsize) {
+  if (!outsize) return;
+  std::string r = resolve(path);
+  size_t n = r.size() < outsize - 1 ? r.size() : outsize - 1;
+  memcpy(out, r.data(), n);
+  out[n] = 0;
+}
+
+FILE *p_fopen(const char *path, const char *mode) {
+  if (mode[0] == 'r') return fopen(resolve(path).c_str(), mode);
+  return fopen(path, mode);
+}
+
+int p_remove(const char *path) { return remove(path); }
+
+int p_fgetc(FILE *fp) {
+  int c = fgetc(fp);
+  if (c == '\r') {
+    int d = fgetc(fp);
+    if (d == '\n') return '\n';
+    if (d != EOF) ungetc(d, fp);
+  }
+  return c;
+}
+
+char *p_fgets(char *buf, int n, FILE *fp) {
+  if (n <= 0) return NULL;
+  int k = 0;
+  while (k < n - 1) {
+    int c = p_fgetc(fp);
+    if (c == EOF) break;
+    buf[k++] = (char)c;
+    if (c == '\n') break;
+  }
+  buf[k] = 0;
+  return k > 0 ? buf : NULL;
+}

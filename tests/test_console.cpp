@@ -1,0 +1,380 @@
+/* test_console.cpp: the virtual console's text rules */
+#include <gtest/gtest.h>
+
+#include <ctype.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+
+static std::string row(int y, int x = 1, int n = P_COLS) { return th_raw(x, y, n); }
+
+TEST(Console, StartsBlankFullScreenHomed) {
+  th_reset();
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  EXPECT_EQ(ti.winleft, 1);
+  EXPECT_EQ(ti.wintop, 1);
+  EXPECT_EQ(ti.winright, 80);
+  EXPECT_EQ(ti.winbottom, 25);
+  EXPECT_EQ(ti.attribute, 7);
+  EXPECT_EQ(ti.curx, 1);
+  EXPECT_EQ(ti.cury, 1);
+  for (int y = 1; y <= 25; y++) EXPECT_EQ(row(y), std::string(80, ' ')) << y;
+  EXPECT_EQ(th_attr(80, 25), 7);
+}
+
+TEST(Console, OutputWrapsAtTheWindowsRightEdge) {
+  th_reset();
+  p_window(10, 5, 14, 8);
+  p_textattr(0x1E);
+  p_cputs("abcdefg");
+  EXPECT_EQ(row(5, 9, 7), " abcde ");
+  EXPECT_EQ(row(6, 9, 7), " fg    ");
+  EXPECT_EQ(p_wherex(), 3);
+  EXPECT_EQ(p_wherey(), 2);
+  EXPECT_EQ(th_attr(10, 5), 0x1E);
+  EXPECT_EQ(th_attr(9, 5), 7); /* outside the window: untouched */
+  EXPECT_EQ(th_attr(15, 5), 7);
+}
+
+TEST(Console, LineFeedKeepsColumnAndCarriageReturnGoesToLeftEdge) {
+  th_reset();
+  p_window(3, 2, 20, 10);
+  p_cputs("ab\ncd");
+  EXPECT_EQ(row(2, 3, 5), "ab   ");
+  EXPECT_EQ(row(3, 3, 5), "  cd ");
+  p_cputs("\r\nX");
+  EXPECT_EQ(row(4, 3, 3), "X  ");
+  EXPECT_EQ(p_wherex(), 2);
+  EXPECT_EQ(p_wherey(), 3);
+  /* bell is not shown; other control bytes are glyphs */
+  p_cputs("\a\x01\x08");
+  EXPECT_EQ(row(4, 3, 4), "X\x01\x08 ");
+}
+
+TEST(Console, LineFeedOnLastLineScrollsOnlyTheWindow) {
+  th_reset();
+  p_textattr(0x70);
+  p_gotoxy(1, 1);
+  p_cputs("top");
+  p_window(5, 10, 9, 12);
+  p_textattr(0x1F);
+  p_cputs("one\r\ntwo\r\nthree");
+  /* "three" filled the last line: the cursor passed the last cell */
+  EXPECT_EQ(row(9, 5, 5), "     ");
+  EXPECT_EQ(row(10, 5, 5), "two  ");
+  EXPECT_EQ(row(11, 5, 5), "three");
+  EXPECT_EQ(row(12, 5, 5), "     ");
+  EXPECT_EQ(th_attr(5, 12), 0x1F); /* new line blank in current colour */
+  EXPECT_EQ(p_wherex(), 1);
+  EXPECT_EQ(p_wherey(), 3);
+  p_cputs("x\ny");
+  EXPECT_EQ(row(10, 5, 5), "three");
+  EXPECT_EQ(row(11, 5, 5), "x    ");
+  EXPECT_EQ(row(12, 5, 5), " y   ");
+  EXPECT_EQ(row(1, 1, 4), "top "); /* outside: untouched */
+  EXPECT_EQ(row(13, 5, 5), "     ");
+}
+
+TEST(Console, LastCellOfFullScreenScrolls) {
+  th_reset();
+  p_gotoxy(1, 1);
+  p_putch('A');
+  p_gotoxy(80, 25);
+  p_putch('Z');
+  EXPECT_EQ(p_wherex(), 1);
+  EXPECT_EQ(p_wherey(), 25);
+  EXPECT_EQ(row(24, 80, 1), "Z");
+  EXPECT_EQ(row(25), std::string(80, ' '));
+  EXPECT_EQ(row(1, 1, 1), " "); /* line 1 scrolled away */
+}
+
+TEST(Console, ClrscrAndClreolUseCurrentColourInsideWindow) {
+  th_reset();
+  p_textattr(0x4F);
+  p_cputs("xxxxxxxxxx");
+  p_window(2, 1, 6, 3);
+  p_textattr(0x1E);
+  p_clrscr();
+  EXPECT_EQ(row(1, 1, 8), "x     xx");
+  EXPECT_EQ(th_attr(1, 1), 0x4F);
+  EXPECT_EQ(th_attr(2, 1), 0x1E);
+  EXPECT_EQ(th_attr(6, 3), 0x1E);
+  EXPECT_EQ(th_attr(7, 1), 0x4F);
+  EXPECT_EQ(th_attr(2, 4), 7);
+  EXPECT_EQ(p_wherex(), 1);
+  EXPECT_EQ(p_wherey(), 1);
+
+  p_cputs("abcde");
+  p_gotoxy(3, 2);
+  p_cputs("z");
+  p_textattr(0x30);
+  p_gotoxy(3, 1);
+  p_clreol();
+  EXPECT_EQ(row(1, 1, 8), "xab   xx");
+  EXPECT_EQ(th_attr(4, 1), 0x30);
+  EXPECT_EQ(th_attr(6, 1), 0x30);
+  EXPECT_EQ(th_attr(7, 1), 0x4F);
+  EXPECT_EQ(p_wherex(), 3); /* clreol leaves the cursor */
+}
+
+TEST(Console, WindowAndGotoxyIgnoreBadCoordinates) {
+  th_reset();
+  p_window(5, 5, 10, 10);
+  p_gotoxy(2, 2);
+  struct {
+    int l, t, r, b;
+  } bad[] = {{0, 1, 10, 10}, {1, 0, 10, 10}, {1, 1, 81, 10}, {1, 1, 10, 26}, {10, 1, 9, 10}, {1, 10, 10, 9}};
+  for (auto &w : bad) p_window(w.l, w.t, w.r, w.b);
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  EXPECT_EQ(ti.winleft, 5);
+  EXPECT_EQ(ti.winbottom, 10);
+  EXPECT_EQ(p_wherex(), 2);
+  p_gotoxy(7, 1); /* window is 6 wide */
+  p_gotoxy(1, 7);
+  p_gotoxy(0, 1);
+  EXPECT_EQ(p_wherex(), 2);
+  EXPECT_EQ(p_wherey(), 2);
+  p_gotoxy(5, 6);
+  p_putch('q');
+  EXPECT_EQ(row(10, 9, 1), "q");
+}
+
+TEST(Console, TextInfoRoundTrip) {
+  th_reset();
+  p_window(10, 3, 50, 20);
+  p_textattr(0x5E);
+  p_gotoxy(7, 4);
+  p_textinfo saved;
+  p_gettextinfo(&saved);
+  p_window(1, 1, 80, 25);
+  p_textattr(7);
+  p_gotoxy(40, 20);
+  p_settextinfo(&saved);
+  p_textinfo now;
+  p_gettextinfo(&now);
+  EXPECT_EQ(now.winleft, 10);
+  EXPECT_EQ(now.wintop, 3);
+  EXPECT_EQ(now.winright, 50);
+  EXPECT_EQ(now.winbottom, 20);
+  EXPECT_EQ(now.attribute, 0x5E);
+  EXPECT_EQ(now.curx, 7);
+  EXPECT_EQ(now.cury, 4);
+  p_putch('k');
+  EXPECT_EQ(row(6, 16, 1), "k");
+}
+
+TEST(Console, GettextPuttextRoundTripAndBounds) {
+  th_reset();
+  for (int y = 1; y <= 25; y++) {
+    p_gotoxy(1, y);
+    p_textattr(y);
+    p_cprintf("%02d-%s", y, "abcdefghij");
+  }
+  unsigned char buf[4 * 3 * 2];
+  ASSERT_EQ(p_gettext(2, 24, 5, 25, buf), 1);
+  EXPECT_EQ(std::string((char *)buf, 8), std::string("4\x18-\x18" "a\x18" "b\x18", 8));
+  EXPECT_EQ(buf[9], 25);
+  ASSERT_EQ(p_puttext(77, 1, 80, 2, buf), 1);
+  EXPECT_EQ(row(1, 77, 4), "4-ab");
+  EXPECT_EQ(row(2, 77, 4), "5-ab");
+  EXPECT_EQ(th_attr(80, 2), 25);
+
+  unsigned char sentinel[8];
+  memset(sentinel, 0xAA, sizeof sentinel);
+  struct {
+    int l, t, r, b;
+  } bad[] = {{0, 1, 2, 2}, {79, 1, 81, 2}, {1, 25, 2, 26}, {5, 1, 4, 2}, {1, 3, 2, 2}};
+  for (auto &w : bad) {
+    EXPECT_EQ(p_gettext(w.l, w.t, w.r, w.b, sentinel), 0);
+    EXPECT_EQ(p_puttext(w.l, w.t, w.r, w.b, sentinel), 0);
+  }
+  EXPECT_EQ(sentinel[0], 0xAA);
+  EXPECT_EQ(row(1, 1, 3), "01-");
+}
+
+TEST(Console, ScreenLineShowsCp437Glyphs) {
+  th_reset();
+  unsigned char cells[] = {0x00, 0x01, 0x02, 0x03, 0x7F, 0xB0, 0xC9, 0xCD, 0xBB, 0xDB, 0xE1, 'A', 0x1F};
+  for (unsigned i = 0; i < sizeof cells; i++) p_putch(cells[i]);
+  EXPECT_EQ(th_line(1), " ☺☻♥⌂░╔═╗█ßA▼" + std::string(80 - sizeof cells, ' '));
+  EXPECT_EQ(std::string(p_cp437utf8(0x9E)), "₧");
+  EXPECT_EQ(std::string(p_cp437utf8(0xFB)), "√");
+}
+
+/* ---- the terminal writer, run against a memory sink ------------------- */
+
+/* A small emulator of the xterm sequences the writer uses; it fails the
+** test on anything else.  Colours are kept as ANSI numbers, bright ones as
+** 8..15 (bold on an 8-colour terminal counts as bright). */
+struct emucell {
+  std::string glyph = " ";
+  int fg = -1, bg = -1, blink = 0;
+};
+struct emulator {
+  emucell grid[P_ROWS][P_COLS];
+  int cx = 0, cy = 0, fg = -1, bg = -1, bold = 0, blink = 0, cursor = 1;
+
+  void feed(const std::string &s) {
+    size_t i = 0;
+    while (i < s.size()) {
+      unsigned char c = s[i];
+      if (c == 27) {
+        ASSERT_LT(i + 1, s.size());
+        if (s[i + 1] == '(') { /* character set: ignored */
+          i += 3;
+          continue;
+        }
+        ASSERT_EQ(s[i + 1], '[') << "at " << i;
+        size_t j = i + 2;
+        bool priv = j < s.size() && s[j] == '?';
+        if (priv) j++;
+        std::vector<int> p;
+        int v = -1;
+        for (; j < s.size() && (isdigit((unsigned char)s[j]) || s[j] == ';'); j++) {
+          if (s[j] == ';') {
+            p.push_back(v < 0 ? 0 : v);
+            v = -1;
+          } else {
+            v = (v < 0 ? 0 : v * 10) + (s[j] - '0');
+          }
+        }
+        p.push_back(v < 0 ? 0 : v);
+        ASSERT_LT(j, s.size());
+        char f = s[j];
+        i = j + 1;
+        if (priv) {
+          if (p[0] == 25) cursor = f == 'h';
+          continue;
+        }
+        if (f == 'H') {
+          cy = (p[0] ? p[0] : 1) - 1;
+          cx = (p.size() > 1 && p[1] ? p[1] : 1) - 1;
+        } else if (f == 'J') {
+          ASSERT_EQ(p[0], 2);
+          for (auto &row : grid)
+            for (auto &cell : row) cell = emucell{" ", -1, bg, 0};
+        } else if (f == 'm') {
+          for (int n : p) {
+            if (n == 0) fg = bg = -1, bold = blink = 0;
+            else if (n == 1) bold = 1;
+            else if (n == 5) blink = 1;
+            else if (n >= 30 && n <= 37) fg = n - 30;
+            else if (n >= 90 && n <= 97) fg = n - 90 + 8;
+            else if (n >= 40 && n <= 47) bg = n - 40;
+            else FAIL() << "SGR " << n;
+          }
+        } else {
+          FAIL() << "sequence ending in " << f;
+        }
+        continue;
+      }
+      ASSERT_GE(c, 0x20) << "control byte at " << i;
+      size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      ASSERT_LT(cx, P_COLS) << "written past the margin";
+      ASSERT_LT(cy, P_ROWS);
+      emucell &cell = grid[cy][cx++];
+      cell.glyph = s.substr(i, len);
+      cell.fg = fg >= 0 && fg < 8 && bold ? fg + 8 : fg;
+      cell.bg = bg;
+      cell.blink = blink;
+      i += len;
+    }
+  }
+  /* compares with the virtual screen; returns the first difference */
+  std::string diff(void) {
+    for (int y = 1; y <= P_ROWS; y++)
+      for (int x = 1; x <= P_COLS; x++) {
+        const emucell &e = grid[y - 1][x - 1];
+        int a = p_cellattr(x, y);
+        auto ansi = [](int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); };
+        int fg = ansi(a & 7) + (a & 8), bg = ansi((a >> 4) & 7);
+        if (e.glyph != p_cp437utf8(p_cellchar(x, y)) || e.fg != fg || e.bg != bg || e.blink != (a >> 7))
+          return "cell " + std::to_string(x) + "," + std::to_string(y) + " shows '" + e.glyph + "' " +
+                 std::to_string(e.fg) + "/" + std::to_string(e.bg) + " want attr " + std::to_string(a);
+      }
+    return "";
+  }
+  void take(void) {
+    size_t n;
+    const char *d = p_sinkdata(&n);
+    feed(std::string(d, n));
+    p_sinkreset();
+  }
+};
+
+/* a screen of varied content: every byte value and attribute */
+static void paintvaried(int seed) {
+  for (int y = 1; y <= P_ROWS; y++)
+    for (int x = 1; x <= P_COLS; x++) {
+      p_gotoxy(x, y);
+      p_textattr((x * 7 + y * 13 + seed) & 0xFF);
+      if (x == P_COLS && y == P_ROWS) break; /* the last cell would scroll */
+      p_putch((x + y * P_COLS + seed) & 0xFF);
+    }
+}
+
+TEST(Writer, TerminalShowsExactlyTheVirtualScreen) {
+  for (const char *term : {"xterm-256color", "xterm"}) {
+    SCOPED_TRACE(term);
+    ASSERT_EQ(p_opensink(term), 0);
+    emulator emu;
+    paintvaried(0);
+    p_refresh();
+    emu.take();
+    EXPECT_EQ(emu.diff(), "");
+    /* scattered changes in a new colour, and a window scrolled */
+    p_window(10, 5, 30, 12);
+    p_textattr(0x9E);
+    p_cputs("changed text\r\n\n\n\n\n\n\n\nscrolls");
+    p_window(1, 1, 80, 25);
+    p_textattr(0x07);
+    p_gotoxy(79, 25);
+    p_cputs("\xDB");
+    p_refresh();
+    emu.take();
+    EXPECT_EQ(emu.diff(), "");
+    EXPECT_EQ(emu.cx, 79); /* the cursor where the console has it */
+    EXPECT_EQ(emu.cy, 24);
+    EXPECT_EQ(emu.cursor, 1);
+    p_setcursorvisible(0);
+    p_refresh();
+    emu.take();
+    EXPECT_EQ(emu.cursor, 0);
+    /* a forgotten terminal is drawn again from scratch */
+    p_redrawall();
+    emulator fresh;
+    p_refresh();
+    fresh.take();
+    EXPECT_EQ(fresh.diff(), "");
+  }
+}
+
+TEST(Writer, SendsOnlyWhatChanged) {
+  ASSERT_EQ(p_opensink("xterm-256color"), 0);
+  p_textattr(0x3F);
+  p_clrscr();
+  p_refresh();
+  p_sinkreset();
+  p_refresh();
+  EXPECT_EQ(p_sinkbytes(), 0u); /* nothing changed, nothing sent */
+  /* a character typed at the cursor: the cursor already stands there */
+  p_gotoxy(10, 5);
+  p_refresh();
+  p_sinkreset();
+  p_putch('x');
+  p_refresh();
+  size_t n;
+  EXPECT_EQ(std::string(p_sinkdata(&n)), "x");
+  /* a cell away from the cursor: move, glyph, move back */
+  p_sinkreset();
+  p_gotoxy(40, 20);
+  p_putch('\xC4');
+  p_gotoxy(10, 5);
+  p_refresh();
+  EXPECT_EQ(std::string(p_sinkdata(&n)), "\x1b[20;40H\xe2\x94\x80\x1b[5;10H");
+}

@@ -1,0 +1,537 @@
+/* test_fmtimport.cpp: reading, parsing and importing format files */
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main.h"
+#include "design/field.h"
+#include "design/model.h"
+#include "files/dbf.h"
+#include "files/fmtgen.h"
+#include "files/fmtimport.h"
+#include "files/memvar.h"
+#include "tests/harness.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace {
+
+/* CUST with four fields as the current database; memory variable TOTAL */
+void setdbf() {
+  static const dbffield defs[] = {{"NAME", 'C', 20},
+                                  {"CITY", 'C', 15},
+                                  {"AMOUNT", 'N', 8},
+                                  {"DESCRIPTIO", 'C', 30}};
+  const char *path = "CUST.DBF";
+  int n = 4;
+  char *block = (char *)m_malloc(n * sizeof(dbffield) + strlen(path) + 2);
+  memcpy(block, defs, sizeof defs);
+  char *p = block + n * sizeof(dbffield);
+  strcpy(p, path);
+  dbfinfo *d = &u_dbfiles[1];
+  snprintf(d->name, sizeof d->name, "CUST");
+  d->path = p;
+  d->nfields = (short)n;
+  d->nextfield = 0;
+  d->fldtab = (dbffield *)block;
+  u_dbfsdefined = 2;
+  u_currdbfile = 1;
+  u_memvars[1] = dbffield{"TOTAL", 'N', 8};
+  u_dbfiles[0].nfields = 2;
+}
+
+/* types the file name, then the given keys, and runs the command */
+int runimport(const char *name, std::initializer_list<int> keys) {
+  th_type(name);
+  th_keys({K_ENTER});
+  th_keys(keys);
+  return th_run(f_importfmt);
+}
+
+std::string canvasrow(int row) { return std::string(canvas[row], S_COLS); }
+
+std::string at(int row, int col, const std::string &text) {
+  std::string r(S_COLS, ' ');
+  r.replace((size_t)col, text.size(), text);
+  return r;
+}
+
+std::string fields(const pageinfo *page) {
+  std::string s;
+  char buf[80];
+  for (const fldinfo *f = page->fields; f; f = f->next) {
+    snprintf(buf, sizeof buf, "%s %c%d/%d %s %d,%d a%d;", f->name, f->type,
+             f->len, f->displen, f->action ? "SAY" : "GET", f->row, f->col,
+             f->aliasopt);
+    s += buf;
+  }
+  return s;
+}
+
+std::string boxes(const pageinfo *page) {
+  std::string s;
+  char buf[40];
+  for (const boxinfo *b = page->boxes; b; b = b->next) {
+    snprintf(buf, sizeof buf, "%d,%d-%d,%d %s;", b->left, b->top, b->right,
+             b->bottom, b->style ? "D" : "S");
+    s += buf;
+  }
+  return s;
+}
+
+std::string texts(const pageinfo *page) {
+  std::string s;
+  char buf[S_COLS + 1];
+  for (const txtline *t = page->texts; t; t = t->next) {
+    s_expandline(buf, t->text);
+    s += std::to_string(t->row) + ":" + buf + ";";
+  }
+  return s;
+}
+
+/* the log f_parsestmt writes for one statement, and its level */
+std::string parse(const std::string &stmt, int line, int *level) {
+  snprintf(f_stmt, sizeof f_stmt, "%s", stmt.c_str());
+  char *buf = nullptr;
+  size_t size = 0;
+  FILE *log = open_memstream(&buf, &size);
+  *level = f_parsestmt(log, line);
+  fclose(log);
+  std::string s(buf, size);
+  free(buf);
+  return s;
+}
+
+}  // namespace
+
+TEST(FmtImport, ReadStatement) {
+  struct {
+    std::string file;
+    int passed, nlines;
+    const char *stmt;
+  } cases[] = {
+      {"@ 1,2 SAY \"x\"\n", 0, 1, "@ 1,2 SAY \"x\""},
+      {"\n  \t\n* note\n ; note\n   @ 1,2 GET A\n", 4, 1, "@ 1,2 GET A"},
+      {"@ 1,2 SAY ;dropped\n  \"x\" ; \nGET A\n", 0, 3, "@ 1,2 SAY   \"x\" GET A"},
+      {"@ 1,2 SAY \"a;b\"\nc\"\n", 0, 2, "@ 1,2 SAY \"ac\""},
+      {"\r\n* c\r\n@ 1,2 SAY \"x\"\r\nREAD\r\n", 2, 1, "@ 1,2 SAY \"x\""},
+      {"READ", 0, 1, "READ"},
+      {"* only a comment", -1, 0, ""},
+      {"\n\n \n", -1, 0, ""},
+      {"", -1, 0, ""},
+  };
+  for (auto &c : cases) {
+    FILE *fp = fmemopen((void *)c.file.data(), c.file.size(), "r");
+    int nlines = -7;
+    EXPECT_EQ(f_readstmt(fp, &nlines), c.passed) << c.file;
+    if (c.passed >= 0) {
+      EXPECT_EQ(nlines, c.nlines) << c.file;
+      EXPECT_STREQ(f_stmt, c.stmt) << c.file;
+    }
+    fclose(fp);
+  }
+}
+
+TEST(FmtImport, ReadStatementLengthLimit) {
+  for (int len : {1038, 1039}) {
+    std::string file = "\n\n" + std::string((size_t)len, 'x') + "\nREAD\n";
+    FILE *fp = fmemopen((void *)file.data(), file.size(), "r");
+    int nlines = 0;
+    int r = f_readstmt(fp, &nlines);
+    if (len == 1038) {
+      EXPECT_EQ(r, 2);
+      EXPECT_EQ(strlen(f_stmt), 1038u);
+      EXPECT_EQ(f_readstmt(fp, &nlines), 0);
+      EXPECT_STREQ(f_stmt, "READ");
+    } else {
+      EXPECT_EQ(r, -2);
+      EXPECT_EQ(f_stmtskipped, 2);
+    }
+    fclose(fp);
+  }
+}
+
+TEST(FmtImport, ParseErrors) {
+  th_reset();
+  struct {
+    const char *stmt;
+    int level;
+    const char *log;
+  } cases[] = {
+      {"CLEAR", 2,
+       "**** Error: Unexpected character in statement starting at line 7:\n"
+       "CLEAR\n?\n"},
+      {"@ 1 2 SAY \"x\"", 2,
+       "**** Error: Unexpected character in statement starting at line 7:\n"
+       "@ 1 2 SAY \"x\"\n    ?\n"},
+      {"@ 1234567,2 SAY \"x\"", 2,
+       "**** Error: Unexpected character in statement starting at line 7:\n"
+       "@ 1234567,2 SAY \"x\"\n       ?\n"},
+      {"@ ,2 SAY \"x\"", 2,
+       "**** Error: Unexpected character in statement starting at line 7:\n"
+       "@ ,2 SAY \"x\"\n  ?\n"},
+      {"@ 1,2 BOX", 2,
+       "**** Error: Unexpected character in statement starting at line 7:\n"
+       "@ 1,2 BOX\n      ?\n"},
+      {"@ 1,2 TO 3 4", 2,
+       "**** Error: Unexpected character in statement starting at line 7:\n"
+       "@ 1,2 TO 3 4\n           ?\n"},
+      {"@ 1,2 SAY   ", 2,
+       "**** Error: Unexpected end of line in statement starting at line 7\n"},
+      {"@ 1,2 SAY \"x\" GET  ", 2,
+       "**** Error: Unexpected end of line in statement starting at line 7\n"},
+      {"@ 1,2 GET", 2,
+       "**** Error: Unexpected end of line in statement starting at line 7\n"},
+      {"@ 1,", 2,
+       "**** Error: Unexpected end of line in statement starting at line 7\n"},
+      {"@ 1,2", 2,
+       "**** Error: Unexpected end of line in statement starting at line 7\n"},
+      /* keywords: case-blind, over their own length; clauses ignored */
+      {"@1,2 say\"lower\" ", 0, ""},
+      {"@ 3,4 SAYING \"x\" PICTURE \"@!\"", 0, ""},
+      {"@ 5,6 GET CUST->NAME PICTURE \"@!\" VALID .T.", 0, ""},
+      {"@ 1 , 1 TO 2 , 2 double", 0, ""},
+      {"READING", 0, ""},
+  };
+  setdbf();
+  for (auto &c : cases) {
+    int level = -1;
+    EXPECT_EQ(parse(c.stmt, 7, &level), c.log) << c.stmt;
+    EXPECT_EQ(level, c.level) << c.stmt;
+  }
+  EXPECT_EQ(canvasrow(1).substr(2, 5), "lower");
+  EXPECT_EQ(canvasrow(3).substr(4, 1), "x");
+  EXPECT_EQ(fields(&u_scrptr->pages[0]), "CUST->NAME C20/20 GET 5,6 a0;");
+  EXPECT_EQ(boxes(&u_scrptr->pages[0]), "1,1-2,2 D;");
+  EXPECT_EQ(u_scrptr->pagecount, 2);
+}
+
+TEST(FmtImport, FieldsAndNames) {
+  th_reset();
+  setdbf();
+  u_def.defaliasopt = 2;
+  th_writefile("NAMES.FMT",
+               "@ 5, 10 SAY \"Name:\" GET CUST->NAME\n"
+               "@ 6, 0 GET city\n"
+               "@ 7, 0 GET m->total\n"
+               "@ 8, 0 SAY CUST->AMOUNT\n"
+               "@ 9, 0 GET SALES->AMOUNT\n"
+               "@ 10, 0 GET VERYLONGALIAS->FIELDNAMETOOLONG\n"
+               "@ 11, 0 GET CUST->DESCRIPTION\n"
+               "@ 12, 0 SAY CUST->NAME GET CUST->CITY\n"
+               "@ 13, 70 GET CUST->NAME\n");
+  EXPECT_EQ(runimport("names", {K_ENTER}), TH_RETURNED);
+  EXPECT_STREQ(u_scrptr->name, "names");
+  EXPECT_EQ(canvasrow(5), at(5, 10, "Name:"));
+  EXPECT_EQ(fields(u_pageptr),
+            "CUST->NAME C20/20 GET 5,16 a2;"
+            "CUST->city C15/15 GET 6,0 a2;"
+            "m->total N8/8 GET 7,0 a2;"
+            "CUST->AMOUNT N8/8 SAY 8,0 a2;"
+            "SALES->AMOUNT C10/10 GET 9,0 a2;"
+            "VERYLONG->FIELDNAMET C10/10 GET 10,0 a2;"
+            "CUST->DESCRIPTIO C30/30 GET 11,0 a2;"
+            "CUST->NAME C20/20 SAY 12,0 a2;"
+            "CUST->CITY C15/15 GET 12,11 a2;"
+            "CUST->NAME C20/10 GET 13,70 a2;");
+  EXPECT_EQ(th_readfile("names.ERR"),
+            "Warning: Database 'SALES' is undefined.\n"
+            "No definition found for field 'SALES->AMOUNT', using default "
+            "values.\n"
+            "Warning: Database 'VERYLONGALIAS' is undefined.\n"
+            "No definition found for field "
+            "'VERYLONGALIAS->FIELDNAMETOOLONG', using default values.\n");
+}
+
+TEST(FmtImport, DiscardedFieldsWarnAndGoOn) {
+  th_reset();
+  setdbf();
+  th_writefile("DISC.FMT",
+               "@ 2, 2 TO 8, 20\n"
+               "@ 2, 10 GET CUST->NAME\n"
+               "@ 4, 30 GET CUST->NAME\n"
+               "@ 4, 35 GET CUST->CITY\n"
+               "@ 4, 25 GET CUST->CITY\n"
+               "@ 24, 0 GET CUST->CITY\n"
+               "@ 0, 80 GET NOSUCH\n"
+               "@ 30, 0 SAY \"gone\"\n"
+               "@ 5, 75 SAY \"cut off\"\n"
+               "@ 6, 5 SAY \"after\"\n");
+  EXPECT_EQ(runimport("DISC", {K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(fields(u_pageptr),
+            "CUST->CITY C15/5 GET 4,25 a0;CUST->NAME C20/20 GET 4,30 a0;");
+  EXPECT_EQ(boxes(u_pageptr), "2,2-20,8 S;");
+  EXPECT_EQ(canvasrow(5), at(5, 75, "cut o"));
+  EXPECT_EQ(canvasrow(6), at(6, 5, "after"));
+  EXPECT_EQ(th_readfile("DISC.ERR"),
+            "Discarding field 'CUST->NAME' with illegal coordinates on line 2.\n"
+            "Discarding field 'CUST->CITY' with illegal coordinates on line 4.\n"
+            "Discarding field 'CUST->CITY' with illegal coordinates on line 6.\n"
+            "No definition found for field 'NOSUCH', using default values.\n"
+            "Discarding field 'NOSUCH' with illegal coordinates on line 7.\n"
+            "Discarding text with illegal coordinates on line 8.\n"
+            "Truncating text outside screen limits on line 9.\n");
+}
+
+TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
+  th_reset();
+  setdbf();
+  th_writefile("LINES.FMT",
+               "* comment\n"
+               "; another comment\n"
+               "\n"
+               "@ 1, 2 SAY \"abc\" ;\n"
+               "   GET ;\n"
+               "NOPE\n"
+               "@ 30, 0 SAY \"x\"\n"
+               "  @ 2, 0 GET CUST->MISSING\n"
+               "CLEAR\n"
+               "@ 5, 5 SAY \"never\"\n");
+  EXPECT_EQ(runimport("LINES", {K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(canvasrow(1), at(1, 2, "abc"));
+  EXPECT_EQ(canvasrow(5), std::string(S_COLS, ' '));
+  EXPECT_EQ(fields(u_pageptr),
+            "CUST->NOPE C10/10 GET 1,6 a0;CUST->MISSING C10/10 GET 2,0 a0;");
+  EXPECT_EQ(th_readfile("LINES.ERR"),
+            "No definition found for field 'NOPE', using default values.\n"
+            "Discarding text with illegal coordinates on line 7.\n"
+            "No definition found for field 'CUST->MISSING', using default "
+            "values.\n"
+            "**** Error: Unexpected character in statement starting at line 9:\n"
+            "CLEAR\n"
+            "?\n");
+}
+
+TEST(FmtImport, StatusWindowShowsErrors) {
+  th_reset();
+  th_writefile("BAD.FMT", "@ 1, 2 XSAY\n");
+  /* the script ends at the final wait, with the window still shown */
+  EXPECT_EQ(runimport("BAD", {}), P_EXIT_SCRIPTEND);
+  EXPECT_NE(th_line(2).find(" Read FMT File Status "), std::string::npos)
+      << th_screen();
+  EXPECT_EQ(th_text(17, 5, 8), "@ 1, 2 X");
+  EXPECT_EQ(th_attr(24, 5), u_def.errattr);
+  EXPECT_EQ(th_attr(23, 5), u_def.infoattr);
+  EXPECT_EQ(th_text(17, 6, 34), "Done. See 'BAD.ERR' for warnings...");
+}
+
+TEST(FmtImport, StopsOnTooLongStatement) {
+  th_reset();
+  std::string file = "@ 0, 0 SAY \"kept\"\n* c\n" + std::string(1039, 'x') +
+                     "\n@ 1, 0 SAY \"never\"\n";
+  th_writefile("LONG.FMT", file);
+  EXPECT_EQ(runimport("LONG", {}), P_EXIT_SCRIPTEND);
+  EXPECT_NE(th_screen().find("Statement starting at line 3 is too long."),
+            std::string::npos)
+      << th_screen();
+
+  th_reset();
+  th_writefile("LONG.FMT", file);
+  EXPECT_EQ(runimport("LONG", {K_ENTER, K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(canvasrow(0), at(0, 0, "kept"));
+  EXPECT_EQ(canvasrow(1), std::string(S_COLS, ' '));
+  EXPECT_TRUE(th_exists("LONG.ERR"));
+}
+
+TEST(FmtImport, EleventhReadStops) {
+  th_reset();
+  std::string file;
+  for (int i = 0; i < 11; i++) file += "@ 0, 0 SAY \"p" + std::to_string(i) + "\"\nREAD\n";
+  th_writefile("PAGES.FMT", file);
+  EXPECT_EQ(runimport("PAGES", {K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(u_scrptr->pagecount, 10);
+  EXPECT_EQ(u_scrptr->curpage, 9);
+  EXPECT_EQ(u_pageptr, &u_scrptr->pages[9]);
+  EXPECT_EQ(canvasrow(0), at(0, 0, "p9"));
+  EXPECT_EQ(texts(&u_scrptr->pages[3]), "0:" + at(0, 0, "p3") + ";");
+  EXPECT_EQ(th_readfile("PAGES.ERR"),
+            "**** Error: Maximum screen page count exceeded on line 20.\n");
+}
+
+TEST(FmtImport, VerticalBoxStops) {
+  th_reset();
+  th_writefile("VBOX.FMT",
+               "@ 10, 40 TO 2, 4 DOUBLE\n"
+               "@ 1, 5 TO 10, 5\n"
+               "@ 3, 3 SAY \"never\"\n");
+  EXPECT_EQ(runimport("VBOX", {K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(boxes(u_pageptr), "4,2-40,10 D;");
+  EXPECT_EQ(canvasrow(3), std::string(S_COLS, ' '));
+  EXPECT_EQ(th_readfile("VBOX.ERR"),
+            "Discarding box with illegal coordinates on line 2.\n");
+}
+
+TEST(FmtImport, CommentsOnlyGiveEmptyScreenAndNoLog) {
+  th_reset();
+  th_writefile("EMPTY.FMT", "* one\r\n; two\r\n\r\n   * three");
+  EXPECT_EQ(runimport("EMPTY", {K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(u_scrsdefined, 2);
+  EXPECT_EQ(u_scrptr, &u_screens[1]);
+  EXPECT_STREQ(u_scrptr->name, "EMPTY");
+  EXPECT_EQ(std::string(u_scrptr->comment).substr(0, 12), "Imported on ");
+  EXPECT_EQ(strlen(u_scrptr->comment), 36u);
+  EXPECT_EQ(u_scrptr->pagecount, 1);
+  EXPECT_EQ(fields(u_pageptr) + boxes(u_pageptr) + texts(u_pageptr), "");
+  EXPECT_FALSE(th_exists("EMPTY.ERR"));
+  EXPECT_EQ(u_changed, 1);
+}
+
+TEST(FmtImport, CrLfAndLfGiveTheSameScreen) {
+  std::string lf =
+      "@ 1, 1 SAY \"Hello\" ;\n  GET CUST->NAME\n@ 0, 0 TO 5, 50\nREAD\n"
+      "@ 2, 2 SAY \"two\"\n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string first;
+  for (const std::string &file : {lf, crlf}) {
+    th_reset();
+    setdbf();
+    th_writefile("ENDS.FMT", file);
+    EXPECT_EQ(runimport("ENDS", {K_ENTER}), TH_RETURNED);
+    std::string got;
+    for (int p = 0; p < u_scrptr->pagecount; p++)
+      got += fields(&u_scrptr->pages[p]) + boxes(&u_scrptr->pages[p]) +
+             texts(&u_scrptr->pages[p]) + "|";
+    if (first.empty()) {
+      first = got;
+      EXPECT_EQ(got, "CUST->NAME C20/20 GET 1,8 a0;0,0-50,5 S;1:" +
+                         at(1, 1, "Hello") + ";|2:" + at(2, 2, "two") + ";|");
+    } else {
+      EXPECT_EQ(got, first);
+    }
+    EXPECT_FALSE(th_exists("ENDS.ERR"));
+  }
+}
+
+TEST(FmtImport, ReplacesExistingScreenAfterQuestion) {
+  th_reset();
+  setdbf();
+  /* a second screen FORM with a box, the current screen NONAME */
+  s_initscr(&u_screens[1], "FORM", "old");
+  u_scrsdefined = 2;
+  boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
+  *b = boxinfo{1, 1, 9, 9, 0, nullptr};
+  u_screens[1].pages[0].boxes = b;
+  th_writefile("form.fmt", "@ 3, 3 SAY \"new\"\n");
+
+  /* No keeps everything */
+  EXPECT_EQ(runimport("FORM", {K_LEFT, K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(u_scrptr, &u_screens[0]);
+  EXPECT_STREQ(u_screens[1].comment, "old");
+  EXPECT_EQ(boxes(&u_screens[1].pages[0]), "1,1-9,9 S;");
+
+  /* the question was asked, and Yes (preselected) replaces */
+  EXPECT_EQ(runimport("FORM", {}), P_EXIT_SCRIPTEND);
+  EXPECT_NE(th_screen().find("Screen exists. Overwrite?"), std::string::npos);
+  th_reset();
+  setdbf();
+  s_initscr(&u_screens[1], "FORM", "old");
+  u_scrsdefined = 2;
+  th_writefile("form.fmt", "@ 3, 3 SAY \"new\"\n");
+  EXPECT_EQ(runimport("form", {K_ENTER, K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(u_scrsdefined, 2);
+  EXPECT_EQ(u_scrptr, &u_screens[1]);
+  EXPECT_STREQ(u_scrptr->name, "form");
+  EXPECT_EQ(std::string(u_scrptr->comment).substr(0, 12), "Imported on ");
+  EXPECT_EQ(boxes(u_pageptr), "");
+  EXPECT_EQ(texts(u_pageptr), "3:" + at(3, 3, "new") + ";");
+
+  /* importing over the current screen replaces its contents */
+  th_writefile("NONAME.FMT", "@ 4, 4 SAY \"mine\"\n");
+  u_scrptr = &u_screens[0];
+  u_pageptr = &u_screens[0].pages[0];
+  s_expandscreen();
+  memcpy(canvas[0], "unsaved", 7);
+  u_canvasdirty = 1;
+  EXPECT_EQ(runimport("NONAME", {K_ENTER, K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(u_scrptr, &u_screens[0]);
+  EXPECT_EQ(texts(u_pageptr), "4:" + at(4, 4, "mine") + ";");
+}
+
+TEST(FmtImport, RemembersNameAndRefusesTwentySixthScreen) {
+  th_reset();
+  th_writefile("ONE.FMT", "");
+  EXPECT_EQ(runimport("ONE", {K_ENTER}), TH_RETURNED);
+  /* Enter alone takes the previous name: the question shows it exists */
+  th_keys({K_ENTER});
+  EXPECT_EQ(th_run(f_importfmt), P_EXIT_SCRIPTEND);
+  EXPECT_NE(th_screen().find("Screen exists. Overwrite?"), std::string::npos);
+
+  th_reset();
+  for (int i = 1; i < S_MAXSCREENS; i++) {
+    char name[9];
+    snprintf(name, sizeof name, "S%d", i);
+    s_initscr(&u_screens[i], name, "");
+  }
+  u_scrsdefined = S_MAXSCREENS;
+  th_writefile("NEW.FMT", "@ 1, 1 SAY \"x\"\n");
+  EXPECT_EQ(runimport("NEW", {}), P_EXIT_SCRIPTEND);
+  EXPECT_NE(th_screen().find("Maximum number of screens have already been defined."),
+            std::string::npos)
+      << th_screen();
+  EXPECT_EQ(u_scrsdefined, S_MAXSCREENS);
+}
+
+TEST(FmtImport, GenerateThenImportGivesTheSameScreen) {
+  th_reset();
+  setdbf();
+  u_scrptr->genflags = 3;
+  /* page 0: text, fields of both kinds, a box of each style */
+  memcpy(canvas[0] + 5, "Customer  entry", 15);
+  memcpy(canvas[3] + 1, "Name:", 5);
+  memcpy(canvas[23] + 60, "end", 3);
+  u_canvasdirty = 1;
+  const struct {
+    int row, col;
+    const char *name;
+    char type;
+    int len, action;
+  } defs[] = {{3, 7, "CUST->NAME", 'C', 20, 0},
+              {3, 30, "CUST->CITY", 'C', 15, 1},
+              {10, 0, "M->TOTAL", 'N', 8, 0}};
+  for (auto &d : defs) {
+    fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
+    memset(f, 0, sizeof *f);
+    snprintf(f->name, sizeof f->name, "%s", d.name);
+    f->type = d.type;
+    f->row = (unsigned char)d.row;
+    f->col = (unsigned char)d.col;
+    f->len = f->displen = (unsigned char)d.len;
+    f->action = (unsigned char)d.action;
+    s_insertfield(&u_pageptr->fields, f);
+  }
+  boxinfo *b1 = (boxinfo *)m_malloc(sizeof(boxinfo));
+  boxinfo *b2 = (boxinfo *)m_malloc(sizeof(boxinfo));
+  *b2 = boxinfo{2, 12, 40, 20, 1, nullptr};
+  *b1 = boxinfo{0, 2, 79, 22, 0, b2};
+  u_pageptr->boxes = b1;
+  /* pages 1 and 2 */
+  for (int p = 1; p < 3; p++) {
+    s_compressscreen();
+    u_scrptr->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+    u_scrptr->pagecount = (unsigned char)(p + 1);
+    u_scrptr->curpage = (unsigned char)p;
+    u_pageptr = &u_scrptr->pages[p];
+    s_blankscreencpy();
+  }
+  memcpy(canvas[12] + 12, "page three", 10);
+  EXPECT_EQ(th_run(f_genfmt), TH_RETURNED);
+  ASSERT_EQ(rename("NONAME.FMT", "COPY.FMT"), 0);
+
+  EXPECT_EQ(runimport("COPY", {K_ENTER}), TH_RETURNED);
+  scrinfo *orig = &u_screens[0], *copy = &u_screens[1];
+  ASSERT_EQ(u_scrptr, copy);
+  ASSERT_EQ(copy->pagecount, 3);
+  for (int p = 0; p < 3; p++) {
+    EXPECT_EQ(fields(&copy->pages[p]), fields(&orig->pages[p])) << p;
+    EXPECT_EQ(boxes(&copy->pages[p]), boxes(&orig->pages[p])) << p;
+    EXPECT_EQ(texts(&copy->pages[p]), texts(&orig->pages[p])) << p;
+  }
+  EXPECT_NE(fields(&copy->pages[0]), "");
+  EXPECT_NE(texts(&copy->pages[2]), "");
+  EXPECT_FALSE(th_exists("COPY.ERR"));
+}

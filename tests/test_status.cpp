@@ -1,0 +1,162 @@
+/* The status line, the help line and the message line. */
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "tests/harness.h"
+#include "ui/menu.h"
+#include "ui/status.h"
+
+namespace {
+
+/* the start-up model state the status line shows */
+void startstate(void) {
+  th_reset();
+  strcpy(u_tlrfname, "NONAME");
+  u_scrptr = &u_screens[0];
+  strcpy(u_scrptr->name, "NONAME");
+  u_scrptr->curpage = 0;
+  u_currx = u_curry = 0;
+  u_fldptr = nullptr;
+  u_boxptr = nullptr;
+  u_insmode = 0;
+  u_inmenu = 0;
+}
+
+std::string section(void) { return th_text(31, 25, 25); }
+
+}  // namespace
+
+TEST(Status, InitialLayoutAndColours) {
+  startstate();
+  w_updatestatus(W_STALL);
+  std::string expect = " NONAME  :NONAME  :00:00:00" + std::string(30, ' ') + "O F  HELP-F1  MENU-F10 ";
+  EXPECT_EQ(th_line(25), expect);
+  for (int x = 1; x <= 80; x++) {
+    int want = (x == 29 || x == 56) ? u_def.helpattr : u_def.normattr;
+    EXPECT_EQ(th_attr(x, 25), want) << "column " << x;
+  }
+}
+
+TEST(Status, SectionsFollowTheModel) {
+  startstate();
+  w_updatestatus(W_STALL);
+  strcpy(u_tlrfname, "PROJ");
+  strcpy(u_scrptr->name, "SCR1");
+  u_scrptr->curpage = 3;
+  u_curry = 12;
+  u_currx = 7;
+  w_updatestatus(W_STPOS);
+  EXPECT_EQ(th_text(2, 25, 26), "PROJ    :SCR1    :03:12:07");
+
+  u_insmode = 1;
+  u_def.anchored = 1;
+  w_updatestatus(W_STINSERT);
+  EXPECT_EQ(th_text(58, 25, 3), "I A");
+  u_inmenu = 1;
+  w_updatestatus(W_STMENU);
+  EXPECT_EQ(th_text(72, 25, 8), "BACK-F10");
+  /* bits that were not asked for draw nothing */
+  u_insmode = 0;
+  u_inmenu = 0;
+  w_updatestatus(W_STPOS);
+  EXPECT_EQ(th_text(58, 25, 3), "I A");
+  EXPECT_EQ(th_text(72, 25, 8), "BACK-F10");
+}
+
+TEST(Status, FieldAndBoxSection) {
+  startstate();
+  w_updatestatus(W_STALL);
+  fldinfo fld{};
+  strcpy(fld.name, "CUSTOMER->NAME");
+  fld.type = 'C';
+  fld.len = 10;
+  boxinfo box{};
+  box.top = 2;
+  box.left = 5;
+  box.bottom = 10;
+  box.right = 40;
+
+  u_fldptr = &fld;
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), "CUSTOMER->NAME       C10 ");
+  u_boxptr = &box;
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), "[BOX] 2,5 TO 10,40       ");
+  u_boxptr = nullptr;
+  u_fldptr = nullptr;
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), std::string(25, ' '));
+  EXPECT_EQ(th_attr(31, 25), u_def.normattr);
+}
+
+TEST(Status, SectionRedrawnOnlyWhenPointersChange) {
+  startstate();
+  fldinfo fld{};
+  strcpy(fld.name, "M->AMOUNT");
+  fld.type = 'N';
+  fld.len = 8;
+  u_fldptr = &fld;
+  w_updatestatus(W_STALL);
+  EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
+  /* a full redraw clears the line but keeps the remembered pair */
+  w_updatestatus(W_STALL);
+  EXPECT_EQ(section(), std::string(25, ' '));
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), std::string(25, ' '));
+  /* once forgotten, the same field is shown again */
+  w_resetstatus();
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
+}
+
+TEST(Status, DrawingKeepsTheCallersTextState) {
+  startstate();
+  p_window(10, 5, 40, 12);
+  p_textattr(0x2A);
+  p_gotoxy(4, 3);
+  p_textinfo before, after;
+  p_gettextinfo(&before);
+  w_updatestatus(W_STALL);
+  w_dispmsg("help text");
+  w_dispmsg2("message", 0);
+  p_gettextinfo(&after);
+  EXPECT_EQ(memcmp(&before, &after, sizeof before), 0);
+}
+
+TEST(Status, HelpLineAndMessageLine) {
+  startstate();
+  w_updatestatus(W_STALL);
+  p_window(1, 1, 80, 25);
+  p_textattr(0x07);
+  p_gotoxy(1, 2);
+  p_cputs(std::string(79, 'x').c_str());
+  w_dispmsg("Open a project");
+  EXPECT_EQ(th_line(2), "Open a project" + std::string(66, ' '));
+  EXPECT_EQ(th_attr(1, 2), u_def.helpattr);
+  EXPECT_EQ(th_attr(80, 2), u_def.helpattr);
+
+  /* from column 31 the indicators and hints are erased, the position stays */
+  w_dispmsg2("Move field with arrows", 0);
+  EXPECT_EQ(th_text(2, 25, 6), "NONAME");
+  EXPECT_EQ(th_text(31, 25, 50), "Move field with arrows" + std::string(28, ' '));
+  EXPECT_EQ(th_attr(70, 25), u_def.normattr);
+  w_dispmsg2("Keys", 1);
+  EXPECT_EQ(th_line(25), "Keys" + std::string(76, ' '));
+}
+
+TEST(Status, OverlongMessageStaysOnItsLine) {
+  startstate();
+  p_window(1, 1, 80, 25);
+  p_gotoxy(1, 1);
+  p_cputs("first line");
+  w_dispmsg2(std::string(100, 'm').c_str(), 1);
+  w_dispmsg(std::string(100, 'h').c_str());
+  EXPECT_EQ(th_text(1, 1, 10), "first line");
+  EXPECT_EQ(th_text(1, 25, 79), std::string(79, 'm'));
+  EXPECT_EQ(th_text(1, 2, 79), std::string(79, 'h'));
+  EXPECT_EQ(th_text(1, 3, 1), " ");
+}

@@ -1,0 +1,77 @@
+# lib.sh: drive build/telarion in tmux and read its screen.
+# Source it from a tmux_*.sh test; $1 of the test is the program's path.
+#   tl_start DIR          start the program in DIR at 80 x 25
+#   tl_keys KEY...        tmux send-keys (named keys: F10, M-x, C-F2, S-F1 ...)
+#   tl_raw HEX...         send raw bytes (send-keys -H), e.g. a mouse report
+#   tl_wait TEXT [SECS]   wait until TEXT appears on the screen (fails after SECS)
+#   tl_waitline N REGEX   wait until screen line N (1..25) matches REGEX
+#   tl_screen             print the screen
+#   tl_line N             print screen line N
+#   tl_waitexit [SECS]    wait until the program has ended; prints its exit code
+#   tl_fail MSG           report, show the screen and exit 1
+set -u
+
+TL_PROG=$(readlink -f "${1:?usage: $0 path-to-telarion}")
+TL_SOCK="tl$$"
+TL_SESSION="telarion"
+TL_TIMEOUT=${TL_TIMEOUT:-20}
+
+command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 1; }
+
+tl_cleanup() { tmux -L "$TL_SOCK" kill-server >/dev/null 2>&1 || true; }
+trap tl_cleanup EXIT
+
+tl_tmux() { tmux -L "$TL_SOCK" "$@"; }
+
+tl_start() {
+  local dir="$1"
+  mkdir -p "$dir"
+  TL_DIR=$(readlink -f "$dir")
+  rm -f "$TL_DIR/.exitcode"
+  tl_tmux -f /dev/null new-session -d -s "$TL_SESSION" -x 80 -y 25 \
+    "cd '$TL_DIR' && TERM=xterm-256color '$TL_PROG'; echo \$? > '$TL_DIR/.exitcode'; sleep 600"
+  tl_tmux set-option -t "$TL_SESSION" remain-on-exit on >/dev/null 2>&1 || true
+}
+
+tl_keys() { tl_tmux send-keys -t "$TL_SESSION" "$@"; }
+tl_raw() { tl_tmux send-keys -t "$TL_SESSION" -H "$@"; }
+tl_screen() { tl_tmux capture-pane -p -t "$TL_SESSION"; }
+tl_line() { tl_screen | sed -n "${1}p"; }
+
+tl_fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  tl_screen
+  echo "----------------"
+  exit 1
+}
+
+tl_wait() {
+  local text="$1" secs="${2:-$TL_TIMEOUT}"
+  local end=$((SECONDS + secs))
+  while [ $SECONDS -lt $end ]; do
+    tl_screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  tl_fail "timed out waiting for: $text"
+}
+
+tl_waitline() {
+  local n="$1" re="$2" secs="${3:-$TL_TIMEOUT}"
+  local end=$((SECONDS + secs))
+  while [ $SECONDS -lt $end ]; do
+    tl_line "$n" | grep -qE -- "$re" && return 0
+    sleep 0.05
+  done
+  tl_fail "timed out waiting for line $n to match: $re (is: $(tl_line "$n"))"
+}
+
+tl_waitexit() {
+  local secs="${1:-$TL_TIMEOUT}"
+  local end=$((SECONDS + secs))
+  while [ $SECONDS -lt $end ]; do
+    if [ -s "$TL_DIR/.exitcode" ]; then cat "$TL_DIR/.exitcode"; return 0; fi
+    sleep 0.05
+  done
+  tl_fail "program did not end"
+}

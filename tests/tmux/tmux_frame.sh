@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# tmux_frame.sh: the program in a real terminal, from the title to quit:
+# title, status line, typing, menu bar, a pull-down with dimmed entries,
+# help, Alt-X, the pick file, and the terminal given back afterwards.
+source "$(dirname "$0")/lib.sh"
+
+work=$(mktemp -d /tmp/telarion-frame-XXXXXX)
+trap 'tl_cleanup; rm -rf "$work"' EXIT
+
+# the exact status line, columns 1..80 (capture-pane drops trailing blanks)
+status=$(printf ' %-8s:%-8s:%02d:%02d:%02d%30s%s%2s%s%2s%s' \
+  NONAME NONAME 0 0 0 '' 'O F' '' 'HELP-F1' '' 'MENU-F10')
+
+tl_start "$work/run"
+tl_waitline 5 '^ {31}Telarion V2\.00$'
+for y in 1 2 3 4; do
+  [ -z "$(tl_line $y | tr -d ' ')" ] || tl_fail "line $y is not empty before the title"
+done
+[ "$(tl_tmux display -p -t "$TL_SESSION" '#{alternate_on}')" = 1 ] ||
+  tl_fail "the program does not use the alternate screen"
+
+# the title waits for a key
+tl_keys Enter
+tl_waitline 25 "^${status}\$"
+[ -z "$(tl_line 1 | tr -d ' ')" ] || tl_fail "design area is not empty"
+
+# typing writes at the top-left and moves the cursor
+tl_keys H e l l o
+tl_waitline 1 '^Hello *$'
+tl_waitline 25 '^ NONAME  :NONAME  :00:00:05 '
+
+# F10: the menu bar over line 1, the help line on line 2, BACK-F10
+tl_keys F10
+tl_waitline 1 '^  System  File  Fld/DBF  Paint  Page/Scr *$'
+tl_waitline 2 '^About Telarion; Memory available; DOS shell; Quit\. *$'
+tl_waitline 25 'BACK-F10$'
+
+# the Fld/DBF pull-down, with Write Mem dimmed (dark grey on light grey)
+tl_keys Right Right Enter
+tl_wait 'Write Mem'
+tl_wait 'Read Mem'
+tl_wait 'Get Field  F3'
+row=$(tl_screen | grep -n 'Write Mem' | head -1 | cut -d: -f1)
+esc=$(tl_tmux capture-pane -e -p -t "$TL_SESSION" | sed -n "${row}p")
+# the last colour change before "Write Mem" must give foreground 8
+before=${esc%%Write Mem*}
+sgr=$(printf '%s' "$before" | grep -o $'\e\\[[0-9;:]*m' | tail -1)
+case ";${sgr:2:-1};" in
+  *";90;"* | *";38;5;8;"* | *";38:5:8;"*) ;;
+  *) tl_fail "Write Mem is not dimmed: last colour change $(printf '%q' "$sgr")" ;;
+esac
+zap=$(tl_screen | grep -n 'Zap Memory' | head -1 | cut -d: -f1)
+zesc=$(tl_tmux capture-pane -e -p -t "$TL_SESSION" | sed -n "${zap}p")
+zsgr=$(printf '%s' "${zesc%%ap Memory*}" | grep -o $'\e\\[[0-9;:]*m' | tail -1)
+[ "$zsgr" != "$sgr" ] || tl_fail "Zap Memory is drawn like the disabled Write Mem"
+
+# F1: the help window of the highlighted entry
+tl_keys F1
+tl_wait ' Help '
+tl_wait 'Arrow/PgUp/PgDown/Esc'
+tl_keys Escape
+end=$((SECONDS + TL_TIMEOUT))
+while tl_screen | grep -qF 'Arrow/PgUp/PgDown/Esc'; do
+  [ $SECONDS -lt $end ] || tl_fail "help window did not close"
+  sleep 0.05
+done
+tl_wait 'Write Mem'
+
+# Esc closes the pull-down, Esc leaves the bar: the text is back
+tl_keys Escape
+tl_waitline 1 '^  System  File  Fld/DBF  Paint  Page/Scr *$'
+tl_keys Escape
+tl_waitline 1 '^Hello *$'
+tl_waitline 25 'MENU-F10$'
+
+# Alt-X: nothing was saved as a project, but typing changed the screen,
+# so the program asks first; Yes quits
+tl_keys M-x
+tl_wait 'Unsaved changes. Quit anyway ?'
+tl_keys Right Enter
+code=$(tl_waitexit)
+[ "$code" = 0 ] || tl_fail "exit code $code, expected 0"
+
+pik=$(cat "$TL_DIR/TELAR.PIK" 2>/dev/null) || tl_fail "TELAR.PIK was not written"
+[ "$pik" = "NONAME NONAME 0 0 5" ] || tl_fail "TELAR.PIK holds '$pik'"
+
+# the terminal is given back: normal screen, no mouse reporting, no trace
+[ "$(tl_tmux display -p -t "$TL_SESSION" '#{alternate_on}')" = 0 ] ||
+  tl_fail "still on the alternate screen after exit"
+[ "$(tl_tmux display -p -t "$TL_SESSION" '#{mouse_any_flag}')" = 0 ] ||
+  tl_fail "mouse reporting still on after exit"
+[ "$(tl_tmux display -p -t "$TL_SESSION" '#{cursor_flag}')" = 1 ] ||
+  tl_fail "cursor still hidden after exit"
+if tl_screen | grep -qE 'Telarion V2\.00|MENU-F10|Hello'; then
+  tl_fail "the program's screen is still shown after exit"
+fi
+echo "tmux_frame: ok"

@@ -110,8 +110,9 @@ void main_loadcfg(void) {
 [[noreturn]] void main_start(int argc, char **argv) {
   (void)argc;
   (void)argv;
-  const char *dir = p_programdir();
-  snprintf(u_telarpath, sizeof u_telarpath, "%s", dir ? dir : "");
+  /* the initial project, database M, menu and input state; this also
+  ** sets u_telarpath to the program's directory */
+  u_resetall();
   if (!p_isheadless() && p_openterminal() != 0) {
     fprintf(stderr, "Error: Could not set up the terminal.\n\n");
     exit(1);

@@ -199,7 +199,10 @@ void s_editfield(void) {
   fld->action = (unsigned char)actionchoice.cur;
   fld->aliasopt = (unsigned char)aliaschoice.cur;
   fld->displen = (unsigned char)newdisplen(fld);
+  /* the old block goes first: when the new one cannot be allocated the
+  ** field has no options */
   if (fld->opts) m_free(fld->opts);
+  fld->opts = NULL;
   fld->opts = makeopts();
   s_drawscreen(fld->row, fld->row);
   u_changed = 1;

@@ -107,9 +107,10 @@ void p_scriptmotion(int dx, int dy) {
 
 int p_scriptpending(void) { return (int)script.size() + (pendingscan >= 0); }
 
-/* delivers the mouse event at the head of the script, once per moment */
-static void deliver(void) {
-  if (delivered || script.empty() || script.front().kind == S_KEY) return;
+/* delivers the mouse event at the head of the script, once per moment;
+** returns nonzero when it did */
+static int deliver(void) {
+  if (delivered || script.empty() || script.front().kind == S_KEY) return 0;
   scriptentry e = script.front();
   script.pop_front();
   delivered = 1;
@@ -125,6 +126,7 @@ static void deliver(void) {
   } else {
     p_mousereport(&e.d);
   }
+  return 1;
 }
 
 static void newmoment(void) {
@@ -203,7 +205,9 @@ void p_mousemotion(int *dx, int *dy) {
 int p_kbhit(void) {
   if (pendingscan >= 0) return 1;
   if (p_backend == P_BHEADLESS) {
-    deliver();
+    /* a key queued behind a mouse event comes in a later moment, so that
+    ** the mouse is acted on first */
+    if (deliver()) return 0;
     return !script.empty() && script.front().kind == S_KEY;
   }
   if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
@@ -249,8 +253,8 @@ int p_waitinput(int ms) {
     return 1;
   }
   if (p_backend == P_BTERMINAL) {
-    if (keycount > 0) return 1;
     p_termrefresh();
+    if (keycount > 0) return 1;
     return p_termread(ms);
   }
   return 0;

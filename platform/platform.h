@@ -71,7 +71,14 @@ int p_getch(void);
 int p_waitinput(int ms);
 
 /* ---- mouse (driver model: 8 units per cell, mickeys for motion) ------- */
-int p_mousereset(void);            /* nonzero when a mouse is present */
+/* Resets the driver state (counts, motion) and reports whether a mouse
+** is present: always on the headless backend; on a terminal when its
+** terminfo entry has kmous or TERM names an xterm-compatible family
+** (xterm, tmux, screen, rxvt, ...).  On a terminal it switches mouse
+** reporting on.  Terminal reports become driver state: a press counts
+** for its button at its cell (x 8), motion between cells gives 8
+** mickeys per column and 16 per row. */
+int p_mousereset(void);
 void p_mouseshow(void);
 void p_mousehide(void);
 /* presses of button (0 left, 1 right) since the last inquiry of that
@@ -132,7 +139,17 @@ int p_replacefile(const char *tmp, const char *path);
 ** Returns 0 on success. */
 int p_openterminal(void);
 /* Headless backend for tests: no terminal; keys and mouse events come
-** from a script; exits are reported to the test. */
+** from a script; exits are reported to the test.  Every call starts
+** afresh: empty script, blank screen in attribute 7, full-screen window,
+** cursor 1,1, allocation hook off, mouse state zero.
+** Headless time moves on only in p_delay and p_waitinput.  A mouse event
+** at the head of the script reaches the driver state at the first
+** p_kbhit, p_mousepress or p_mousemotion of a moment, one event per
+** moment; p_delay and p_waitinput begin a new moment and deliver the next.
+** So two queued clicks are a press followed by a second press during the
+** click wait.  Mouse events queued behind keys wait until the keys are
+** read; a p_kbhit that delivers a mouse event answers 0, so a key queued
+** behind it is seen in the next moment.  p_waitinput throws P_EXIT_SCRIPTEND when the script is empty. */
 void p_openheadless(void);
 int p_isheadless(void);
 /* The screen writer of the real backend, sending into memory as it would
@@ -146,7 +163,9 @@ void p_sinkreset(void);
 /* ---- headless script and inspection (tests) -------------------------- */
 /* queue keys as Telarion key codes (extended keys as 256 + scan code) */
 void p_scriptkey(int code);
-/* queue raw terminal input bytes (decoded as a terminal would send them) */
+/* queue raw terminal input bytes, decoded at once as complete input (an
+** Esc at the end is the Esc key); mouse reports among them act as on a
+** terminal */
 void p_scriptbytes(const char *bytes, size_t n);
 /* queue a mouse event: button press (0 left, 1 right) at a 0-based cell */
 void p_scriptclick(int button, int col, int row);

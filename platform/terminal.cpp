@@ -42,6 +42,15 @@ static std::string getcap(const char *name) {
   return s && s != (char *)-1 ? std::string(s) : std::string();
 }
 
+/* reads the terminfo entry, letting go of the one read before */
+static int readterm(const char *term, int fd) {
+  TERMINAL *old = cur_term;
+  int err = 0;
+  if (setupterm(term, fd, &err) != OK) return -1;
+  if (old && old != cur_term) del_curterm(old);
+  return 0;
+}
+
 static int ansicolour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
 static void loadcaps(void) {
@@ -142,15 +151,15 @@ static void setattr(int a) {
   if (a == tattr) return;
   int fg = a & 15, bg = (a >> 4) & 7, bl = a & 0x80;
   int bright = cap.colors < 16 && (fg & 8);
-  int reset = tattr < 0;
-  if (!reset) {
+  int reset = tattr == -1; /* -2: just reset, nothing in effect */
+  if (tattr >= 0) {
     int ofg = tattr & 15;
     if ((tattr & 0x80) && !bl) reset = 1;
     if (cap.colors < 16 && (ofg & 8) && !bright) reset = 1;
     if (!cap.colors && ((tattr >> 4) & 7) && !bg) reset = 1;
   }
   if (reset) outbuf += cap.sgr0;
-  int old = reset ? -1 : tattr;
+  int old = reset || tattr < 0 ? -1 : tattr;
   if (cap.colors) {
     int fgi = cap.colors == 16 ? fg : fg & 7;
     if (old < 0 || (cap.colors == 16 ? old & 15 : old & 7) != fgi) outbuf += cap.fg[fgi];
@@ -219,9 +228,9 @@ void p_termrefresh(void) {
   }
   if (fullredraw && needclear) {
     outbuf += cap.sgr0;
-    outbuf += cap.clear;
-    tattr = -1;
-    tx = ty = -1;
+    outbuf += cap.clear; /* which also homes the cursor */
+    tattr = -2;
+    tx = ty = 0;
     needclear = 0;
   }
   for (int y = 0; y < P_ROWS; y++)
@@ -256,8 +265,7 @@ static void resetwriter(void) {
 
 int p_opensink(const char *term) {
   if (p_backend == P_BTERMINAL) p_restoreterminal();
-  int err = 0;
-  if (setupterm(term, -1, &err) != OK) return -1;
+  if (readterm(term, -1) != 0) return -1;
   loadcaps();
   p_backend = P_BSINK;
   p_resetconsole();
@@ -293,8 +301,8 @@ static volatile sig_atomic_t sigactive;   /* the signal handlers may restore */
 static volatile sig_atomic_t sigmouse;    /* mouse reporting is on */
 static char restoreseq[256];  /* what puts the terminal back, prepared for signals */
 static size_t restorelen;
-static const char mouseon[] = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-static const char mouseoff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
+static const char mouseon[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+static const char mouseoff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 static void writeall(const char *p, size_t n) {
   while (n > 0) {
@@ -402,8 +410,7 @@ static void atexitrestore(void) { p_restoreterminal(); }
 int p_openterminal(void) {
   if (!isatty(0) || !isatty(1)) return -1;
   setlocale(LC_CTYPE, "");
-  int err = 0;
-  if (setupterm(NULL, 1, &err) != OK) return -1;
+  if (readterm(NULL, 1) != 0) return -1;
   loadcaps();
   if (cap.cup.empty()) return -1;
   if (tcgetattr(0, &savedtio) != 0) return -1;

@@ -417,21 +417,12 @@ TEST_F(Field, OptionBlockAllocationFailureKeepsTheOtherChanges) {
   fldinfo *f = addfield(10, 5, 4, "CUST->A", 10);
   f->opts = makeopts({"OLD"});
   cursorat(10, 5);
-  /* the form's own save area is the first allocation, the block the second */
-  p_allocfailat(2);
-  th_keys({'6', K_TAB, K_DOWN, K_TAB, K_TAB, 'Z', K_CTRLEND});
-  EXPECT_EQ(th_run(s_editfield), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(screenhas("Not enough memory for operation.")) << th_screen();
-  th_keys({K_ENTER});
-  p_allocfailat(0);
-  f->opts = nullptr; /* released by the form before the failing block */
-  th_reset();
-  f = addfield(10, 5, 4, "CUST->A", 10);
-  f->opts = makeopts({"OLD"});
-  cursorat(10, 5);
+  /* the form's own save area is the first allocation, the block the
+  ** second; the allocator's message is answered with Enter */
   p_allocfailat(2);
   th_keys({'6', K_TAB, K_DOWN, K_TAB, K_TAB, 'Z', K_CTRLEND, K_ENTER});
   EXPECT_EQ(th_run(s_editfield), TH_RETURNED);
+  EXPECT_EQ(p_scriptpending(), 0);
   EXPECT_EQ(f->opts, nullptr);
   EXPECT_EQ(f->displen, 6);
   EXPECT_EQ(f->action, 1);
@@ -525,6 +516,8 @@ TEST_F(Move, ShowsPromptAndHighlightedBar) {
   EXPECT_EQ(th_raw(6, 3, 10), std::string(10, ' ')); /* the old place is redrawn */
   EXPECT_EQ(u_currx, 5);
   EXPECT_EQ(u_curry, 3);
+  EXPECT_EQ(u_fldptr, nullptr); /* never the field in no list */
+  s_freefield(a); /* the mode was left half way */
 }
 
 TEST_F(Move, EndsOnNewCellInReadingOrder) {
@@ -551,38 +544,44 @@ TEST_F(Move, StopsAtTheRightEdge) {
 
 TEST_F(Move, ShortenedBeforeTheNextField) {
   /* four cells left of B (column 40): columns 36..39 */
-  run({K_TAB, K_TAB, K_TAB, K_TAB, K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER}, s_movefield);
+  run({K_TAB, K_TAB, K_TAB, K_TAB, K_LEFT, K_ENTER}, s_movefield);
   EXPECT_EQ(a->col, 36);
   EXPECT_EQ(a->displen, 4);
 }
 
 TEST_F(Move, RefusedCellPutsTheFieldBack) {
-  addbox(20, 10, 30, 15);
-  struct {
-    std::vector<int> keys;
-  } cases[] = {
-      {{K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_LEFT, K_LEFT, K_LEFT, K_LEFT,
-        K_LEFT}}, /* onto C at 0,8 */
-      {{K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_TAB, K_TAB,
-        K_LEFT}}, /* onto the frame at 20,10 ... 21,10 */
+  std::vector<int> cases[] = {
+      /* onto C at 0,8 */
+      {K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_LEFT, K_LEFT, K_LEFT, K_LEFT, K_LEFT},
+      /* onto the corner of a box at 20,10 */
+      {K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_TAB, K_TAB, K_LEFT},
+      /* onto its right side at 30,12 */
+      {K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_TAB,
+       K_TAB, K_TAB, K_RIGHT},
   };
-  for (auto &c : cases) {
-    cursorat(7, 2);
-    u_changed = 0;
-    for (int k : c.keys) p_scriptkey(k);
-    p_scriptkey(K_ENTER);
-    EXPECT_EQ(th_run(s_movefield), P_EXIT_SCRIPTEND);
-    EXPECT_TRUE(screenhas("Can not place a field at this location.")) << th_screen();
-    th_keys({K_ENTER});
-    EXPECT_EQ(th_run(s_movefield), TH_RETURNED); /* the message is answered */
-    std::vector<fldinfo *> want = {a, b, c};
-    EXPECT_EQ(fieldlist(), want);
-    EXPECT_EQ(a->col, 5);
-    EXPECT_EQ(a->row, 2);
-    EXPECT_EQ(a->displen, 10);
-    EXPECT_EQ(u_currx, 7);
-    EXPECT_EQ(u_curry, 2);
-    EXPECT_EQ(u_changed, 0);
+  for (auto &keys : cases) {
+    for (int answer = 0; answer < 2; answer++) {
+      SetUp();
+      addbox(20, 10, 30, 15);
+      for (int k : keys) p_scriptkey(k);
+      p_scriptkey(K_ENTER);
+      if (!answer) {
+        EXPECT_EQ(th_run(s_movefield), P_EXIT_SCRIPTEND);
+        EXPECT_TRUE(screenhas("Can not place a field at this location.")) << th_screen();
+        s_freefield(a); /* the mode was left half way */
+        continue;
+      }
+      p_scriptkey(K_ENTER);
+      EXPECT_EQ(th_run(s_movefield), TH_RETURNED);
+      std::vector<fldinfo *> want = {a, b, c};
+      EXPECT_EQ(fieldlist(), want);
+      EXPECT_EQ(a->col, 5);
+      EXPECT_EQ(a->row, 2);
+      EXPECT_EQ(a->displen, 10);
+      EXPECT_EQ(u_currx, 7);
+      EXPECT_EQ(u_curry, 2);
+      EXPECT_EQ(u_changed, 0);
+    }
   }
 }
 
@@ -610,14 +609,17 @@ TEST_F(Move, CtrlRightJumpsThroughThePageAndMovesTheSameField) {
   EXPECT_EQ(c->row, 8);
   EXPECT_EQ(u_fldptr, a);
 
-  /* a jump onto B near the right edge keeps the moving field on the page */
+  /* from the last field the jump goes to the first one of the page; near
+  ** the right edge the field stops at column 70 and ends shortened */
   b->col = 75;
+  s_drawscreen(0, 23);
   cursorat(0, 9);
-  run({K_CTRLRIGHT, K_CTRLRIGHT, K_ESC}, s_movefield);
-  EXPECT_EQ(u_fldptr, a);
-  EXPECT_EQ(a->col, 0);
-  EXPECT_EQ(a->row, 9);
-  EXPECT_EQ(nfields(), 3);
+  run({K_CTRLRIGHT, K_ENTER}, s_movefield);
+  EXPECT_EQ(a->col, 70);
+  EXPECT_EQ(a->row, 2);
+  EXPECT_EQ(a->displen, 5);
+  want = {a, b, c};
+  EXPECT_EQ(fieldlist(), want);
 }
 
 /* ---- predicates, anchor --------------------------------------------- */
@@ -649,7 +651,9 @@ TEST_F(Field, AnchorQuestionStartsOnNo) {
     for (int k : c.keys) p_scriptkey(k);
     th_run(s_anchorflds);
     EXPECT_EQ(u_def.anchored, c.after);
-    if (c.keys[0] != K_ESC) EXPECT_EQ(th_text(60, 25, 1), c.after ? "A" : "F");
+    if (c.keys[0] != K_ESC) {
+      EXPECT_EQ(th_text(60, 25, 1), c.after ? "A" : "F");
+    }
   }
 }
 

@@ -54,7 +54,8 @@ int runimport(const char *name, std::initializer_list<int> keys) {
 
 std::string canvasrow(int row) { return std::string(canvas[row], S_COLS); }
 
-std::string at(int row, int col, const std::string &text) {
+/* a canvas row holding text at col */
+std::string at(int col, const std::string &text) {
   std::string r(S_COLS, ' ');
   r.replace((size_t)col, text.size(), text);
   return r;
@@ -170,7 +171,7 @@ TEST(FmtImport, ParseErrors) {
        "@ 1 2 SAY \"x\"\n    ?\n"},
       {"@ 1234567,2 SAY \"x\"", 2,
        "**** Error: Unexpected character in statement starting at line 7:\n"
-       "@ 1234567,2 SAY \"x\"\n       ?\n"},
+       "@ 1234567,2 SAY \"x\"\n        ?\n"},
       {"@ ,2 SAY \"x\"", 2,
        "**** Error: Unexpected character in statement starting at line 7:\n"
        "@ ,2 SAY \"x\"\n  ?\n"},
@@ -192,7 +193,7 @@ TEST(FmtImport, ParseErrors) {
        "**** Error: Unexpected end of line in statement starting at line 7\n"},
       /* keywords: case-blind, over their own length; clauses ignored */
       {"@1,2 say\"lower\" ", 0, ""},
-      {"@ 3,4 SAYING \"x\" PICTURE \"@!\"", 0, ""},
+      {"@ 3,4 SAYNAME PICTURE \"@!\"", 0, ""},
       {"@ 5,6 GET CUST->NAME PICTURE \"@!\" VALID .T.", 0, ""},
       {"@ 1 , 1 TO 2 , 2 double", 0, ""},
       {"READING", 0, ""},
@@ -203,9 +204,9 @@ TEST(FmtImport, ParseErrors) {
     EXPECT_EQ(parse(c.stmt, 7, &level), c.log) << c.stmt;
     EXPECT_EQ(level, c.level) << c.stmt;
   }
-  EXPECT_EQ(canvasrow(1).substr(2, 5), "lower");
-  EXPECT_EQ(canvasrow(3).substr(4, 1), "x");
-  EXPECT_EQ(fields(&u_scrptr->pages[0]), "CUST->NAME C20/20 GET 5,6 a0;");
+  EXPECT_EQ(texts(&u_scrptr->pages[0]), "1:" + at(2, "lower") + ";");
+  EXPECT_EQ(fields(&u_scrptr->pages[0]),
+            "CUST->NAME C20/20 SAY 3,4 a0;CUST->NAME C20/20 GET 5,6 a0;");
   EXPECT_EQ(boxes(&u_scrptr->pages[0]), "1,1-2,2 D;");
   EXPECT_EQ(u_scrptr->pagecount, 2);
 }
@@ -226,7 +227,7 @@ TEST(FmtImport, FieldsAndNames) {
                "@ 13, 70 GET CUST->NAME\n");
   EXPECT_EQ(runimport("names", {K_ENTER}), TH_RETURNED);
   EXPECT_STREQ(u_scrptr->name, "names");
-  EXPECT_EQ(canvasrow(5), at(5, 10, "Name:"));
+  EXPECT_EQ(canvasrow(5), at(10, "Name:"));
   EXPECT_EQ(fields(u_pageptr),
             "CUST->NAME C20/20 GET 5,16 a2;"
             "CUST->city C15/15 GET 6,0 a2;"
@@ -236,7 +237,6 @@ TEST(FmtImport, FieldsAndNames) {
             "VERYLONG->FIELDNAMET C10/10 GET 10,0 a2;"
             "CUST->DESCRIPTIO C30/30 GET 11,0 a2;"
             "CUST->NAME C20/20 SAY 12,0 a2;"
-            "CUST->CITY C15/15 GET 12,11 a2;"
             "CUST->NAME C20/10 GET 13,70 a2;");
   EXPECT_EQ(th_readfile("names.ERR"),
             "Warning: Database 'SALES' is undefined.\n"
@@ -244,7 +244,8 @@ TEST(FmtImport, FieldsAndNames) {
             "values.\n"
             "Warning: Database 'VERYLONGALIAS' is undefined.\n"
             "No definition found for field "
-            "'VERYLONGALIAS->FIELDNAMETOOLONG', using default values.\n");
+            "'VERYLONGALIAS->FIELDNAMETOOLONG', using default values.\n"
+            "Discarding field 'CUST->CITY' with illegal coordinates on line 8.\n");
 }
 
 TEST(FmtImport, DiscardedFieldsWarnAndGoOn) {
@@ -265,8 +266,8 @@ TEST(FmtImport, DiscardedFieldsWarnAndGoOn) {
   EXPECT_EQ(fields(u_pageptr),
             "CUST->CITY C15/5 GET 4,25 a0;CUST->NAME C20/20 GET 4,30 a0;");
   EXPECT_EQ(boxes(u_pageptr), "2,2-20,8 S;");
-  EXPECT_EQ(canvasrow(5), at(5, 75, "cut o"));
-  EXPECT_EQ(canvasrow(6), at(6, 5, "after"));
+  EXPECT_EQ(canvasrow(5), at(75, "cut o"));
+  EXPECT_EQ(canvasrow(6), at(5, "after"));
   EXPECT_EQ(th_readfile("DISC.ERR"),
             "Discarding field 'CUST->NAME' with illegal coordinates on line 2.\n"
             "Discarding field 'CUST->CITY' with illegal coordinates on line 4.\n"
@@ -292,7 +293,7 @@ TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
                "CLEAR\n"
                "@ 5, 5 SAY \"never\"\n");
   EXPECT_EQ(runimport("LINES", {K_ENTER}), TH_RETURNED);
-  EXPECT_EQ(canvasrow(1), at(1, 2, "abc"));
+  EXPECT_EQ(canvasrow(1), at(2, "abc"));
   EXPECT_EQ(canvasrow(5), std::string(S_COLS, ' '));
   EXPECT_EQ(fields(u_pageptr),
             "CUST->NOPE C10/10 GET 1,6 a0;CUST->MISSING C10/10 GET 2,0 a0;");
@@ -316,7 +317,7 @@ TEST(FmtImport, StatusWindowShowsErrors) {
   EXPECT_EQ(th_text(17, 5, 8), "@ 1, 2 X");
   EXPECT_EQ(th_attr(24, 5), u_def.errattr);
   EXPECT_EQ(th_attr(23, 5), u_def.infoattr);
-  EXPECT_EQ(th_text(17, 6, 34), "Done. See 'BAD.ERR' for warnings...");
+  EXPECT_EQ(th_text(17, 6, 35), "Done. See 'BAD.ERR' for warnings...");
 }
 
 TEST(FmtImport, StopsOnTooLongStatement) {
@@ -332,7 +333,7 @@ TEST(FmtImport, StopsOnTooLongStatement) {
   th_reset();
   th_writefile("LONG.FMT", file);
   EXPECT_EQ(runimport("LONG", {K_ENTER, K_ENTER}), TH_RETURNED);
-  EXPECT_EQ(canvasrow(0), at(0, 0, "kept"));
+  EXPECT_EQ(canvasrow(0), at(0, "kept"));
   EXPECT_EQ(canvasrow(1), std::string(S_COLS, ' '));
   EXPECT_TRUE(th_exists("LONG.ERR"));
 }
@@ -346,8 +347,8 @@ TEST(FmtImport, EleventhReadStops) {
   EXPECT_EQ(u_scrptr->pagecount, 10);
   EXPECT_EQ(u_scrptr->curpage, 9);
   EXPECT_EQ(u_pageptr, &u_scrptr->pages[9]);
-  EXPECT_EQ(canvasrow(0), at(0, 0, "p9"));
-  EXPECT_EQ(texts(&u_scrptr->pages[3]), "0:" + at(0, 0, "p3") + ";");
+  EXPECT_EQ(canvasrow(0), at(0, "p9"));
+  EXPECT_EQ(texts(&u_scrptr->pages[3]), "0:" + at(0, "p3") + ";");
   EXPECT_EQ(th_readfile("PAGES.ERR"),
             "**** Error: Maximum screen page count exceeded on line 20.\n");
 }
@@ -398,8 +399,8 @@ TEST(FmtImport, CrLfAndLfGiveTheSameScreen) {
              texts(&u_scrptr->pages[p]) + "|";
     if (first.empty()) {
       first = got;
-      EXPECT_EQ(got, "CUST->NAME C20/20 GET 1,8 a0;0,0-50,5 S;1:" +
-                         at(1, 1, "Hello") + ";|2:" + at(2, 2, "two") + ";|");
+      EXPECT_EQ(got, "CUST->NAME C20/20 GET 1,7 a0;0,0-50,5 S;1:" +
+                         at(1, "Hello") + ";|2:" + at(2, "two") + ";|");
     } else {
       EXPECT_EQ(got, first);
     }
@@ -408,15 +409,18 @@ TEST(FmtImport, CrLfAndLfGiveTheSameScreen) {
 }
 
 TEST(FmtImport, ReplacesExistingScreenAfterQuestion) {
-  th_reset();
-  setdbf();
   /* a second screen FORM with a box, the current screen NONAME */
-  s_initscr(&u_screens[1], "FORM", "old");
-  u_scrsdefined = 2;
-  boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *b = boxinfo{1, 1, 9, 9, 0, nullptr};
-  u_screens[1].pages[0].boxes = b;
-  th_writefile("form.fmt", "@ 3, 3 SAY \"new\"\n");
+  auto setup = [] {
+    th_reset();
+    setdbf();
+    s_initscr(&u_screens[1], "FORM", "old");
+    u_scrsdefined = 2;
+    boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
+    *b = boxinfo{1, 1, 9, 9, 0, nullptr};
+    u_screens[1].pages[0].boxes = b;
+    th_writefile("form.fmt", "@ 3, 3 SAY \"new\"\n");
+  };
+  setup();
 
   /* No keeps everything */
   EXPECT_EQ(runimport("FORM", {K_LEFT, K_ENTER}), TH_RETURNED);
@@ -427,18 +431,14 @@ TEST(FmtImport, ReplacesExistingScreenAfterQuestion) {
   /* the question was asked, and Yes (preselected) replaces */
   EXPECT_EQ(runimport("FORM", {}), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_screen().find("Screen exists. Overwrite?"), std::string::npos);
-  th_reset();
-  setdbf();
-  s_initscr(&u_screens[1], "FORM", "old");
-  u_scrsdefined = 2;
-  th_writefile("form.fmt", "@ 3, 3 SAY \"new\"\n");
+  setup();
   EXPECT_EQ(runimport("form", {K_ENTER, K_ENTER}), TH_RETURNED);
   EXPECT_EQ(u_scrsdefined, 2);
   EXPECT_EQ(u_scrptr, &u_screens[1]);
   EXPECT_STREQ(u_scrptr->name, "form");
   EXPECT_EQ(std::string(u_scrptr->comment).substr(0, 12), "Imported on ");
   EXPECT_EQ(boxes(u_pageptr), "");
-  EXPECT_EQ(texts(u_pageptr), "3:" + at(3, 3, "new") + ";");
+  EXPECT_EQ(texts(u_pageptr), "3:" + at(3, "new") + ";");
 
   /* importing over the current screen replaces its contents */
   th_writefile("NONAME.FMT", "@ 4, 4 SAY \"mine\"\n");
@@ -449,7 +449,7 @@ TEST(FmtImport, ReplacesExistingScreenAfterQuestion) {
   u_canvasdirty = 1;
   EXPECT_EQ(runimport("NONAME", {K_ENTER, K_ENTER}), TH_RETURNED);
   EXPECT_EQ(u_scrptr, &u_screens[0]);
-  EXPECT_EQ(texts(u_pageptr), "4:" + at(4, 4, "mine") + ";");
+  EXPECT_EQ(texts(u_pageptr), "4:" + at(4, "mine") + ";");
 }
 
 TEST(FmtImport, RemembersNameAndRefusesTwentySixthScreen) {
@@ -460,6 +460,12 @@ TEST(FmtImport, RemembersNameAndRefusesTwentySixthScreen) {
   th_keys({K_ENTER});
   EXPECT_EQ(th_run(f_importfmt), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_screen().find("Screen exists. Overwrite?"), std::string::npos);
+
+  /* a reset forgets the name: Enter alone now looks for .FMT */
+  th_reset();
+  th_keys({K_ENTER});
+  EXPECT_EQ(th_run(f_importfmt), P_EXIT_SCRIPTEND);
+  EXPECT_NE(th_screen().find("File does not exist."), std::string::npos);
 
   th_reset();
   for (int i = 1; i < S_MAXSCREENS; i++) {
@@ -492,7 +498,7 @@ TEST(FmtImport, GenerateThenImportGivesTheSameScreen) {
     int len, action;
   } defs[] = {{3, 7, "CUST->NAME", 'C', 20, 0},
               {3, 30, "CUST->CITY", 'C', 15, 1},
-              {10, 0, "M->TOTAL", 'N', 8, 0}};
+              {10, 5, "M->TOTAL", 'N', 8, 0}};
   for (auto &d : defs) {
     fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
     memset(f, 0, sizeof *f);

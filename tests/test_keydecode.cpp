@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/pinternal.h"
 #include "ui/keys.h"
 
 /* decodes a whole string as if no more bytes would come */
@@ -89,7 +89,6 @@ TEST(KeyDecode, IncompleteSequenceWaitsUnlessFinal) {
     ASSERT_EQ(d.size(), 1u) << ::testing::PrintToString(s);
     EXPECT_EQ(d[0].code, 'k');
     EXPECT_EQ(used, 1u) << ::testing::PrintToString(s); /* the rest stays for later */
-    /* the completed sequence decodes */
   }
   /* final: a lone Esc is Esc, Esc O is Alt-O, other remainders are dropped */
   EXPECT_EQ(keys("\x1b"), (std::vector<int>{27}));
@@ -133,4 +132,17 @@ TEST(KeyDecode, MouseReports) {
     EXPECT_EQ(d[0].col, t.col);
     EXPECT_EQ(d[0].row, t.row);
   }
+}
+
+TEST(KeyDecode, TerminfoStringsFillGapsInTheTables) {
+  /* rxvt's Shift-F3 is no form of the tables */
+  EXPECT_EQ(keys("\x1b[25~a"), (std::vector<int>{'a'}));
+  p_decodeaddkey("\x1b[25~", K_SHIFTF3);
+  p_decodeaddkey("\x1bOw", 999); /* the tables win where they know the form */
+  EXPECT_EQ(keys("\x1b[25~a\x1bOw"), (std::vector<int>{K_SHIFTF3, 'a', '7'}));
+  size_t used = 0;
+  EXPECT_TRUE(decode("\x1b[25", 0, &used).empty());
+  EXPECT_EQ(used, 0u);
+  p_decodeclearkeys();
+  EXPECT_EQ(keys("\x1b[25~"), (std::vector<int>{}));
 }

@@ -115,6 +115,22 @@ TEST(Mouse, MouseEventsBehindKeysWaitForTheKeys) {
   EXPECT_EQ(th_run([] { p_waitinput(-1); }), P_EXIT_SCRIPTEND);
 }
 
+TEST(Mouse, KeyBehindAClickComesAfterIt) {
+  th_reset();
+  p_mousereset();
+  p_scriptclick(0, 1, 1);
+  th_keys({'z'});
+  EXPECT_FALSE(p_kbhit()); /* this moment brought the click */
+  int n;
+  p_mousepress(0, &n, nullptr, nullptr);
+  EXPECT_EQ(n, 1);
+  p_delay(250); /* the click wait sees no second click */
+  p_mousepress(0, &n, nullptr, nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_TRUE(p_kbhit());
+  EXPECT_EQ(p_getch(), 'z');
+}
+
 TEST(Mouse, MotionAccumulatesUntilRead) {
   th_reset();
   p_mousereset();

@@ -23,6 +23,8 @@ done
 tl_keys Enter
 tl_waitline 25 "^${status}\$"
 [ -z "$(tl_line 1 | tr -d ' ')" ] || tl_fail "design area is not empty"
+[ "$(tl_tmux display -p -t "$TL_SESSION" '#{mouse_any_flag}')" = 1 ] ||
+  tl_fail "mouse reporting is not on while the program runs"
 
 # typing writes at the top-left and moves the cursor
 tl_keys H e l l o
@@ -73,6 +75,17 @@ tl_keys Escape
 tl_waitline 1 '^Hello *$'
 tl_waitline 25 'MENU-F10$'
 
+# System / DOS Shell through the hot letters, and back with exit: the
+# screen is as it was
+tl_keys F10 s d
+tl_wait 'Type EXIT to return to Telarion...'
+tl_keys 'echo shell-$((6*7))' Enter
+tl_wait 'shell-42'
+tl_keys exit Enter
+tl_waitline 1 '^Hello *$'
+tl_waitline 25 "^ NONAME  :NONAME  :00:00:05 {30}O F  HELP-F1  MENU-F10\$"
+if tl_screen | grep -qE 'shell-42|Type EXIT'; then tl_fail "shell output left on the screen"; fi
+
 # Alt-X: nothing was saved as a project, but typing changed the screen,
 # so the program asks first; Yes quits
 tl_keys M-x
@@ -94,4 +107,26 @@ pik=$(cat "$TL_DIR/TELAR.PIK" 2>/dev/null) || tl_fail "TELAR.PIK was not written
 if tl_screen | grep -qE 'Telarion V2\.00|MENU-F10|Hello'; then
   tl_fail "the program's screen is still shown after exit"
 fi
+
+# without its help file the program stops after the title, with exit code
+# 1, and its message stands on the restored terminal
+tl_tmux kill-session -t "$TL_SESSION"
+mkdir -p "$work/nohelp"
+cp "$TL_PROG" "$work/nohelp/telarion"
+TL_PROG="$work/nohelp/telarion"
+tl_start "$work/run2"
+tl_waitline 5 '^ {31}Telarion V2\.00$'
+tl_keys Enter
+code=$(tl_waitexit)
+[ "$code" = 1 ] || tl_fail "exit code $code without a help file, expected 1"
+msg="Error: Could not open help file '$work/nohelp/TELAR.HLP'."
+end=$((SECONDS + TL_TIMEOUT))
+# -J joins a message that wrapped at the right edge
+until tl_tmux capture-pane -p -J -t "$TL_SESSION" | grep -qF -- "$msg"; do
+  [ $SECONDS -lt $end ] || tl_fail "no message: $msg"
+  sleep 0.05
+done
+[ "$(tl_tmux display -p -t "$TL_SESSION" '#{alternate_on}')" = 0 ] ||
+  tl_fail "still on the alternate screen after the fatal stop"
+[ ! -e "$TL_DIR/TELAR.PIK" ] || tl_fail "a fatal stop wrote TELAR.PIK"
 echo "tmux_frame: ok"

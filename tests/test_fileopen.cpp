@@ -1,0 +1,200 @@
+/* test_fileopen.cpp: checked opening, the fatal stop, the status window
+** and the checked close */
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/main.h"
+#include "files/file.h"
+#include "tests/harness.h"
+#include "ui/keys.h"
+
+namespace {
+
+/* Runs fn until it waits for a key that is not there and returns the
+** screen it left: the message box it shows stands on it. */
+std::string waitscreen(const std::function<void()> &fn) {
+  int rc = th_run(fn);
+  EXPECT_EQ(rc, P_EXIT_SCRIPTEND);
+  return th_screen();
+}
+
+/* Opens path and returns the stream with every key of keys queued,
+** expecting the call to return. */
+FILE *openwith(const char *path, const char *mode, int ask, std::initializer_list<int> keys) {
+  th_keys(keys);
+  FILE *fp = nullptr;
+  char buf[256];
+  snprintf(buf, sizeof buf, "%s", path);
+  EXPECT_EQ(th_run([&] { fp = f_dosfopen(buf, mode, ask); }), TH_RETURNED);
+  EXPECT_STREQ(buf, path) << "path text changed";
+  return fp;
+}
+
+struct Case {
+  const char *what;
+  const char *path;
+  const char *mode;
+  int ask;
+  const char *message; /* the message shown, or null when the file opens */
+};
+
+}  // namespace
+
+TEST(FileOpen, OutcomesByExistenceAndMode) {
+  const Case cases[] = {
+      {"missing dir, read", "nodir/X.DBF", "rb", 0, "Path contains non existing directory."},
+      {"missing dir, write", "nodir/X.TLF", "wb", 1, "Path contains non existing directory."},
+      {"missing file in a dir", "sub/X.DBF", "rb", 0, "File does not exist."},
+      {"missing file, no dir", "X.DBF", "rt", 0, "File does not exist."},
+      {"read-update on a missing file", "X.DBF", "r+b", 0, "Unable to open file."},
+      {"existing file, case-blind read", "sub/old.txt", "rb", 0, nullptr},
+      {"write creates without a question", "NEW.TLF", "wb", 1, nullptr},
+      {"append creates without a question", "sub/NEW.LOG", "a", 1, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    th_reset();
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    th_writefile("sub/OLD.TXT", "old");
+    char buf[64];
+    snprintf(buf, sizeof buf, "%s", c.path);
+    if (c.message) {
+      std::string scr = waitscreen([&] { f_dosfopen(buf, c.mode, c.ask); });
+      EXPECT_NE(scr.find(c.message), std::string::npos) << scr;
+      EXPECT_STREQ(buf, c.path);
+      /* the key closes the message; nothing is open or created */
+      th_reset();
+      ASSERT_EQ(mkdir("sub", 0755), 0);
+      EXPECT_EQ(openwith(c.path, c.mode, c.ask, {K_ENTER}), nullptr);
+      EXPECT_FALSE(th_exists(c.path));
+      EXPECT_EQ(p_scriptpending(), 0) << "one message, one key";
+    } else {
+      FILE *fp = openwith(c.path, c.mode, c.ask, {});
+      ASSERT_NE(fp, nullptr);
+      fclose(fp);
+      EXPECT_EQ(th_screen().find("Overwrite"), std::string::npos);
+    }
+  }
+}
+
+TEST(FileOpen, OverwriteQuestion) {
+  th_reset();
+  th_writefile("OLD.TLF", "old contents");
+  char name[] = "OLD.TLF";
+  std::string scr = waitscreen([&] { f_dosfopen(name, "wb", 1); });
+  size_t at = scr.find("File exists. Overwrite ?");
+  ASSERT_NE(at, std::string::npos) << scr;
+  /* Yes is highlighted first */
+  std::string line12 = th_line(12);
+  size_t yes = line12.find("Yes");
+  ASSERT_NE(yes, std::string::npos);
+  int col = 0;
+  for (int x = 1; x <= 80; x++)
+    if (th_text(x, 12, 3) == "Yes") col = x;
+  ASSERT_GT(col, 0);
+  EXPECT_EQ(th_attr(col, 12), u_def.selattr);
+
+  /* No and Esc leave the file as it was */
+  th_reset();
+  th_writefile("OLD.TLF", "old contents");
+  EXPECT_EQ(openwith("OLD.TLF", "wb", 1, {K_LEFT, K_ENTER}), nullptr);
+  EXPECT_EQ(th_readfile("OLD.TLF"), "old contents");
+  EXPECT_EQ(openwith("OLD.TLF", "wb", 1, {K_ESC}), nullptr);
+  EXPECT_EQ(th_readfile("OLD.TLF"), "old contents");
+
+  /* Yes opens and truncates it */
+  FILE *fp = openwith("OLD.TLF", "wb", 1, {K_ENTER});
+  ASSERT_NE(fp, nullptr);
+  fclose(fp);
+  EXPECT_EQ(th_readfile("OLD.TLF"), "");
+
+  /* without ask there is no question */
+  th_writefile("OLD.TLF", "x");
+  fp = openwith("OLD.TLF", "wt", 0, {});
+  ASSERT_NE(fp, nullptr);
+  fclose(fp);
+}
+
+/* A mount that goes away with the test, whatever the test does. */
+struct Mount {
+  std::string dir;
+  bool on = false;
+  explicit Mount(const char *d) {
+    char cwd[4096];
+    dir = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + d;
+    mkdir(dir.c_str(), 0755);
+    on = mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~Mount() {
+    if (on) umount2(dir.c_str(), MNT_DETACH);
+  }
+};
+
+/* A file that may not be written.  root passes every access(W_OK) test
+** on a writable file system, so the file is put on a tmpfs remounted
+** read-only; without the right to mount, a non-root user gets a file
+** without write permission, and root has to skip. */
+TEST(FileOpen, ReadOnlyFileRefusedBeforeTheQuestion) {
+  th_reset();
+  Mount ro("ro");
+  th_writefile("ro/LOCKED.TLF", "keep");
+  if (ro.on) {
+    ASSERT_EQ(mount(nullptr, ro.dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  } else if (geteuid() != 0) {
+    ASSERT_EQ(chmod("ro/LOCKED.TLF", 0444), 0);
+  } else {
+    GTEST_SKIP() << "root without the right to mount: no unwritable file to be had";
+  }
+  char name[] = "ro/LOCKED.TLF";
+  std::string scr = waitscreen([&] { f_dosfopen(name, "wb", 1); });
+  EXPECT_NE(scr.find("Access permission denied for file."), std::string::npos) << scr;
+  EXPECT_EQ(scr.find("Overwrite"), std::string::npos);
+  EXPECT_EQ(th_readfile("ro/LOCKED.TLF"), "keep");
+}
+
+TEST(FileOpen, AbortClearsAndExitsWithOne) {
+  th_reset();
+  p_textattr(0x1E);
+  p_cputs("something on the screen");
+  testing::internal::CaptureStdout();
+  int rc = th_run([] { f_abort(); });
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(out, "****\n**** Program aborted due to unrecoverable errors. ****\n****\n");
+  EXPECT_EQ(th_text(1, 1, 23), std::string(23, ' '));
+  EXPECT_EQ(th_attr(1, 1), 7);
+  EXPECT_EQ(th_attr(80, 25), 7);
+}
+
+TEST(FileOpen, StatusWindow) {
+  th_reset();
+  f_drawstatus("Read Telarion File Status");
+  EXPECT_EQ((unsigned char)th_raw(15, 2, 1)[0], 201);
+  EXPECT_EQ((unsigned char)th_raw(64, 7, 1)[0], 188);
+  EXPECT_EQ(th_attr(15, 2), u_def.infoattr);
+  EXPECT_NE(th_line(2).find(" Read Telarion File Status "), std::string::npos);
+  EXPECT_EQ(th_attr(65, 8), 0) << "shadow";
+  /* text goes to columns 17..62, lines 3..6, in infoattr, and scrolls */
+  p_cputs("one\r\ntwo\r\nthree\r\nfour\r\nfive");
+  EXPECT_EQ(th_text(17, 3, 3), "two");
+  EXPECT_EQ(th_text(17, 6, 4), "five");
+  EXPECT_EQ(th_attr(17, 6), u_def.infoattr);
+  EXPECT_EQ(th_attr(62, 4), u_def.infoattr);
+  EXPECT_EQ(th_text(16, 3, 1), " ");
+}
+
+TEST(FileOpen, CheckedClose) {
+  th_reset();
+  FILE *fp = fopen("ok.bin", "wb");
+  ASSERT_NE(fp, nullptr);
+  fputs("data", fp);
+  EXPECT_EQ(f_closechecked(fp), 0);
+  fp = fopen("/dev/full", "wb");
+  ASSERT_NE(fp, nullptr);
+  fputs("data", fp);
+  EXPECT_NE(f_closechecked(fp), 0);
+}

@@ -108,6 +108,7 @@ void s_compressscreen(void) {
     size_t len = strlen(buf);
     txtline *t = (txtline *)m_malloc(sizeof(txtline) + len + 1);
     if (!t) {
+      u_canvasdirty = 1;
       return;
     }
     t->row = (unsigned char)y;

@@ -7,6 +7,8 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include <string>
+
 #include "platform/pinternal.h"
 
 unsigned char p_scr[P_ROWS][P_COLS][2];
@@ -108,12 +110,20 @@ void p_cputs(const char *s) {
 }
 
 void p_cprintf(const char *fmt, ...) {
-  char buf[1024];
-  va_list ap;
+  char buf[512];
+  va_list ap, again;
   va_start(ap, fmt);
-  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_copy(again, ap);
+  int n = vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
-  p_cputs(buf);
+  if (n >= (int)sizeof buf) {
+    std::string big((size_t)n + 1, '\0');
+    vsnprintf(&big[0], big.size(), fmt, again);
+    p_cputs(big.c_str());
+  } else if (n > 0) {
+    p_cputs(buf);
+  }
+  va_end(again);
 }
 
 static void blank(int y, int x0, int x1) { /* 0-based row, columns x0..x1 */

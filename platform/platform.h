@@ -27,16 +27,19 @@ typedef struct p_textinfo {
 } p_textinfo;
 
 /* ---- console (virtual 80 x 25 screen) -------------------------------- */
+/* sets the output window and homes the cursor; a window that does not
+** fit the screen is ignored */
 void p_window(int left, int top, int right, int bottom);
 void p_textattr(int attr);
-void p_gotoxy(int x, int y);       /* within the window */
+void p_gotoxy(int x, int y);       /* within the window; ignored outside it */
 int p_wherex(void);                /* within the window */
 int p_wherey(void);
 /* Writes one character at the cursor in the current colour.  '\n' moves
 ** down one line (scrolling the window on its last line), '\r' returns to
 ** the window's left edge, '\a' is ignored; every other byte, control
 ** codes included, is shown as its glyph.  Past the right edge output
-** continues on the next line. */
+** continues on the next line; writing the last cell of the window
+** scrolls it at once, leaving the cursor at the start of its last line. */
 void p_putch(int c);
 void p_cputs(const char *s);
 void p_cprintf(const char *fmt, ...);
@@ -45,7 +48,8 @@ void p_clreol(void);               /* clears to the end of the window line */
 void p_gettextinfo(p_textinfo *ti);
 void p_settextinfo(const p_textinfo *ti); /* window, colour and cursor */
 /* copy a rectangle (1-based screen coordinates) to buf, 2 bytes per cell
-** (character, attribute), row by row; and back */
+** (character, attribute), row by row; and back.  1 on success, 0 (and
+** nothing copied) when the rectangle does not fit the screen. */
 int p_gettext(int left, int top, int right, int bottom, unsigned char *buf);
 int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf);
 /* direct cell access for drawing and tests (1-based) */
@@ -160,7 +164,7 @@ size_t p_sinkbytes(void);          /* bytes sent since the last reset */
 const char *p_sinkdata(size_t *n); /* and those bytes */
 void p_sinkreset(void);
 
-/* ---- headless script and inspection (tests) -------------------------- */
+/* ---- headless script and screen read-back (tests) -------------------- */
 /* queue keys as Telarion key codes (extended keys as 256 + scan code) */
 void p_scriptkey(int code);
 /* queue raw terminal input bytes, decoded at once as complete input (an

@@ -18,9 +18,9 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include <curses.h>
@@ -475,9 +475,8 @@ static long long lastin; /* when the last input bytes arrived, ms */
 #define ESCWAIT 40       /* ms after which a cut sequence (a lone Esc) is taken as is */
 
 static long long nowms(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 /* decodes the buffered bytes; returns nonzero when something came out */

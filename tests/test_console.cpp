@@ -38,6 +38,10 @@ TEST(Console, OutputWrapsAtTheWindowsRightEdge) {
   EXPECT_EQ(th_attr(10, 5), 0x1E);
   EXPECT_EQ(th_attr(9, 5), 7); /* outside the window: untouched */
   EXPECT_EQ(th_attr(15, 5), 7);
+  /* formatted output longer than any fixed buffer */
+  p_window(1, 10, 80, 25);
+  p_cprintf("%s|%d", std::string(600, 'x').c_str(), 42);
+  EXPECT_EQ(row(17, 39, 6), "xx|42 ");
 }
 
 TEST(Console, LineFeedKeepsColumnAndCarriageReturnGoesToLeftEdge) {

@@ -77,9 +77,6 @@ static bool showing(const std::string &text) {
   return th_screen().find(text) != std::string::npos;
 }
 
-static const qgform keep = {"", nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr, -1};
-
 TEST(QuickGen, FormLayoutAndInitialSettings) {
   th_reset();
   setdb({{"A", 5}});

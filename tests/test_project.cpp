@@ -1,0 +1,806 @@
+/* test_project.cpp: the project file, its reader and writer, and the
+** project commands read, write, write as and clear */
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "files/dbf.h"
+#include "files/memvar.h"
+#include "files/project.h"
+#include "tests/harness.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace {
+
+std::string fixture(const std::string &name) {
+  std::string bytes = th_readfile(th_srcdir() + "/tests/data/" + name);
+  EXPECT_FALSE(bytes.empty()) << "missing fixture " << name;
+  return bytes;
+}
+
+/* ---- building a model ------------------------------------------------ */
+
+void readdb(const char *file, const char *name) {
+  th_writefile(file, fixture(file));
+  FILE *fp = p_fopen(file, "rb");
+  ASSERT_NE(fp, nullptr);
+  ASSERT_EQ(f_readdbfhdr(fp, name, file), 0);
+  fclose(fp);
+}
+
+void defmem(const char *name, char type, int len) {
+  memvar &v = u_memvars[u_dbfiles[0].nfields++];
+  memset(&v, 0, sizeof v);
+  snprintf(v.name, sizeof v.name, "%s", name);
+  v.type = type;
+  v.len = (unsigned char)len;
+}
+
+fldinfo *addfield(pageinfo *pg, const char *name, char type, int col, int row, int len,
+                  int displen, int action = 0, int aliasopt = 0,
+                  std::vector<std::string> opts = {}) {
+  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
+  memset(f, 0, sizeof *f);
+  snprintf(f->name, sizeof f->name, "%s", name);
+  f->type = type;
+  f->col = (unsigned char)col;
+  f->row = (unsigned char)row;
+  f->len = (unsigned char)len;
+  f->displen = (unsigned char)displen;
+  f->action = (unsigned char)action;
+  f->aliasopt = (unsigned char)aliasopt;
+  if (!opts.empty()) {
+    opts.resize(S_NOPTS);
+    std::string block;
+    for (auto &s : opts) block += s + '\0';
+    f->opts = (fldopts *)m_malloc(block.size());
+    memcpy(f->opts, block.data(), block.size());
+  }
+  fldinfo **p = &pg->fields;
+  while (*p) p = &(*p)->next;
+  *p = f;
+  return f;
+}
+
+void addbox(pageinfo *pg, int l, int t, int r, int b, int style) {
+  boxinfo *x = (boxinfo *)m_malloc(sizeof(boxinfo));
+  *x = boxinfo{(unsigned char)l, (unsigned char)t, (unsigned char)r, (unsigned char)b,
+               (unsigned char)style, nullptr};
+  boxinfo **p = &pg->boxes;
+  while (*p) p = &(*p)->next;
+  *p = x;
+}
+
+void addtext(pageinfo *pg, int row, int col, const char *text) {
+  char line[S_COLS + 1];
+  memset(line, ' ', S_COLS);
+  line[S_COLS] = 0;
+  memcpy(line + col, text, strlen(text));
+  char comp[S_COLS + 1];
+  s_compressline(comp, line);
+  size_t n = strlen(comp) + 1;
+  txtline *t = (txtline *)m_malloc(sizeof(txtline) + n);
+  t->row = (unsigned char)row;
+  t->text = (char *)(t + 1);
+  memcpy(t->text, comp, n);
+  t->next = nullptr;
+  txtline **p = &pg->texts;
+  while (*p) p = &(*p)->next;
+  *p = t;
+}
+
+scrinfo *newscreen(const char *name, const char *comment, const char *alias, int pages,
+                   int curpage, int genflags) {
+  scrinfo *s = &u_screens[u_scrsdefined == 1 && strcmp(u_screens[0].name, "NONAME") == 0
+                              ? 0
+                              : u_scrsdefined++];
+  s_initscr(s, name, comment);
+  snprintf(s->alias, sizeof s->alias, "%s", alias);
+  s->pagecount = (unsigned char)pages;
+  for (int p = 0; p < pages; p++) s->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+  s->curpage = (unsigned char)curpage;
+  s->genflags = (unsigned char)genflags;
+  return s;
+}
+
+/* Two databases, three memory variables, three screens of several
+** pages with fields (with and without options), boxes and text. */
+void buildproject(void) {
+  readdb("CUSTOMER.DBF", "CUSTOMER");
+  readdb("ORDERS.DBF", "ORDERS");
+  defmem("AMOUNT", 'N', 8);
+  defmem("FLAG", 'L', 1);
+  defmem("NOTE", 'C', 40);
+
+  scrinfo *a = newscreen("MAIN", "Main screen", "CUST", 3, 1, 7);
+  addtext(&a->pages[0], 0, 30, "Customer  entry");
+  addtext(&a->pages[0], 2, 0, "Name:");
+  addtext(&a->pages[0], 23, 79, "x");
+  addfield(&a->pages[0], "CUSTOMER->CUST_NAME", 'C', 6, 2, 30, 25, 0, 1,
+           {"@!", "", "", "", "!EMPTY(CUST_NAME)", "Name needed"});
+  addfield(&a->pages[0], "CUSTOMER->ZIP", 'C', 6, 3, 5, 5, 1, 2);
+  addbox(&a->pages[0], 0, 1, 79, 5, 1);
+  addbox(&a->pages[0], 10, 10, 20, 12, 0);
+  addfield(&a->pages[1], "M->AMOUNT", 'N', 4, 7, 8, 8, 0, 3,
+           {"", "", "0", "999", "", "", "", "1", "Enter amount", "o1", "o2", "o3"});
+  addtext(&a->pages[1], 5, 0, "Amount");
+  addbox(&a->pages[2], 2, 2, 2, 9, 0);
+
+  scrinfo *b = newscreen("ORDERS", "", "", 2, 0, 3);
+  addfield(&b->pages[0], "ORDERS->AMOUNT", 'N', 70, 23, 8, 8);
+  addfield(&b->pages[1], "M->FLAG", 'L', 0, 0, 1, 1, 1, 0);
+  addfield(&b->pages[1], "m->note", 'C', 0, 1, 40, 20);
+  addtext(&b->pages[1], 1, 40, "with  two  runs   and one");
+
+  scrinfo *c = newscreen("MEMO", "Fourth page current", "", 4, 3, 0);
+  addtext(&c->pages[3], 12, 10, "last page");
+  addbox(&c->pages[1], 0, 0, 79, 23, 1);
+
+  u_scrptr = &u_screens[0];
+  u_pageptr = &u_scrptr->pages[u_scrptr->curpage];
+}
+
+/* ---- describing a model ---------------------------------------------- */
+
+std::string hex(const char *s) {
+  std::string out;
+  char b[4];
+  for (; *s; s++) {
+    snprintf(b, sizeof b, "%02X", (unsigned char)*s);
+    out += b;
+  }
+  return out;
+}
+
+std::string describe(void) {
+  std::string d;
+  char buf[256];
+  for (int i = 0; i < u_dbfsdefined; i++) {
+    const dbfinfo &db = u_dbfiles[i];
+    snprintf(buf, sizeof buf, "db %s path=%s n=%d:", db.name, db.path ? db.path : "-",
+             db.nfields);
+    d += buf;
+    for (int k = 0; k < db.nfields; k++)
+      d += std::string(" ") + db.fldtab[k].name + "/" + db.fldtab[k].type +
+           std::to_string(db.fldtab[k].len);
+    d += "\n";
+  }
+  snprintf(buf, sizeof buf, "scrs %d\n", u_scrsdefined);
+  d += buf;
+  for (int s = 0; s < u_scrsdefined; s++) {
+    const scrinfo &sc = u_screens[s];
+    snprintf(buf, sizeof buf, "scr %s [%s] [%s] cur=%d pages=%d gen=%d\n", sc.name, sc.comment,
+             sc.alias, sc.curpage, sc.pagecount, sc.genflags);
+    d += buf;
+    for (int p = 0; p < sc.pagecount; p++) {
+      const pageinfo &pg = sc.pages[p];
+      d += " page " + std::to_string(p) + "\n";
+      for (const fldinfo *f = pg.fields; f; f = f->next) {
+        snprintf(buf, sizeof buf, "  fld %s %c %d,%d len=%d disp=%d act=%d al=%d", f->name,
+                 f->type, f->col, f->row, f->len, f->displen, f->action, f->aliasopt);
+        d += buf;
+        if (f->opts)
+          for (int i = 0; i < S_NOPTS; i++) d += std::string(" |") + s_optstring(f->opts, i);
+        d += "\n";
+      }
+      for (const boxinfo *b = pg.boxes; b; b = b->next) {
+        snprintf(buf, sizeof buf, "  box %d %d %d %d %d\n", b->left, b->top, b->right,
+                 b->bottom, b->style);
+        d += buf;
+      }
+      for (const txtline *t = pg.texts; t; t = t->next)
+        d += "  txt " + std::to_string(t->row) + " " + hex(t->text) + "\n";
+    }
+  }
+  return d;
+}
+
+/* ---- files ------------------------------------------------------------ */
+
+std::string writebytes(void) {
+  char *mem = nullptr;
+  size_t size = 0;
+  FILE *fp = open_memstream(&mem, &size);
+  EXPECT_EQ(f_writeproject(fp), 0);
+  fclose(fp);
+  std::string out(mem, size);
+  free(mem);
+  return out;
+}
+
+/* reads a project from bytes with a log; returns the result and the log */
+int readbytes(const std::string &bytes, std::string *log = nullptr) {
+  FILE *fp = fmemopen((void *)bytes.data(), bytes.size() ? bytes.size() : 1, "rb");
+  if (bytes.empty()) fgetc(fp);
+  char *mem = nullptr;
+  size_t size = 0;
+  FILE *lp = open_memstream(&mem, &size);
+  int rc = f_readproject(fp, lp);
+  fclose(fp);
+  fclose(lp);
+  if (log) *log = std::string(mem, size);
+  free(mem);
+  return rc;
+}
+
+bool shows(const std::string &text) { return th_screen().find(text) != std::string::npos; }
+
+std::string le16(int v) { return std::string(1, (char)(v & 0xFF)) + (char)(v >> 8 & 0xFF); }
+
+/* tagged items written by hand */
+std::string data(int tag, const std::string &bytes) {
+  return std::string(1, (char)tag) + le16((int)bytes.size()) + bytes;
+}
+std::string str(int tag, const std::string &s) { return data(tag, s + '\0'); }
+std::string byte(int tag, int v) { return data(tag, std::string(1, (char)v)); }
+std::string list(int tag, const std::string &items) {
+  return std::string(1, (char)tag) + items + '\0';
+}
+const std::string SIG("TELAR V2.00 TLF\0", 16);
+
+}  // namespace
+
+TEST(ProjectWrite, InitialProjectIsTheFiftyTwoBytes) {
+  th_reset();
+  const unsigned char expect[] = {
+      'T',  'E',  'L',  'A',  'R',  ' ',  'V',  '2',  '.',  '0',  '0',  ' ',  'T',
+      'L',  'F',  0,    0x01, 0x00, 0x02, 0x00, 0x03, 0x06, 0x84, 0x07, 0x00, 'N',
+      'O',  'N',  'A',  'M',  'E',  0,    0x8C, 0x01, 0x00, 0x00, 0x8E, 0x01, 0x00,
+      0x00, 0x86, 0x01, 0x00, 0x00, 0x87, 0x01, 0x00, 0x03, 0x07, 0x00, 0x00, 0x00};
+  ASSERT_EQ(sizeof expect, 52u);
+  EXPECT_EQ(writebytes(), std::string((const char *)expect, sizeof expect));
+}
+
+TEST(ProjectWrite, ItemsOfOneField) {
+  th_reset();
+  addfield(u_pageptr, "M->X", 'C', 1, 2, 3, 2, 1, 3, {"P"});
+  std::string b = writebytes();
+  std::string field = list(8, str(130, "M->X") + data(137, std::string("C\1\2\3\2\1\3", 7)) +
+                                  data(136, std::string("P") + std::string(12, '\0')));
+  EXPECT_NE(b.find(list(7, field)), std::string::npos);
+}
+
+TEST(ProjectRead, RoundTripKeepsEverything) {
+  th_reset();
+  buildproject();
+  std::string before = describe();
+  std::string bytes = writebytes();
+  f_deldefs();
+  ASSERT_NE(describe(), before);
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 0);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(describe(), before);
+  /* memory variables after DEFAULT, which is neither written nor doubled */
+  ASSERT_EQ(u_dbfiles[0].nfields, 4);
+  EXPECT_STREQ(u_memvars[0].name, "DEFAULT");
+  EXPECT_STREQ(u_memvars[3].name, "NOTE");
+  EXPECT_EQ(u_memvars[3].type, 'C');
+  EXPECT_EQ(u_memvars[3].len, 40);
+  EXPECT_EQ(std::string(bytes).find("DEFAULT"), std::string::npos);
+  EXPECT_EQ(u_changed, 0);
+  EXPECT_EQ(u_currdbfile, 2) << "the last database read is current";
+  /* written again, the same bytes */
+  EXPECT_EQ(writebytes(), bytes);
+}
+
+TEST(ProjectRead, CommandsRoundTripWithoutLog) {
+  th_reset();
+  buildproject();
+  std::string before = describe();
+  snprintf(u_tlrfname, sizeof u_tlrfname, "PROJ");
+  u_changed = 1;
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_changed, 0);
+  ASSERT_TRUE(th_exists("PROJ.TLF"));
+
+  f_deldefs();
+  th_type("proj");
+  th_keys({K_ENTER});
+  EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Read Telarion File Status")) << th_screen();
+  EXPECT_TRUE(shows("Done. Press any key...")) << th_screen();
+  EXPECT_FALSE(th_exists("proj.ERR"));
+
+  f_deldefs();
+  th_type("PROJ");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(describe(), before);
+  EXPECT_FALSE(th_exists("PROJ.ERR"));
+  EXPECT_STREQ(u_tlrfname, "PROJ");
+  EXPECT_EQ(u_changed, 0);
+  /* first screen, its page 1, cursor on that page's first field */
+  EXPECT_EQ(u_scrptr, &u_screens[0]);
+  EXPECT_EQ(u_pageptr, &u_screens[0].pages[1]);
+  EXPECT_EQ(u_currx, 4);
+  EXPECT_EQ(u_curry, 7);
+  EXPECT_EQ(th_text(1, 6, 6), "Amount") << "the page is drawn";
+}
+
+TEST(ProjectRead, FieldCheckOutcomes) {
+  th_reset();
+  readdb("CUSTOMER.DBF", "CUSTOMER");
+  scrinfo *s = newscreen("CHK", "", "", 1, 0, 3);
+  fldinfo *undef = addfield(&s->pages[0], "GONE->X", 'N', 0, 0, 7, 6);
+  fldinfo *deleted = addfield(&s->pages[0], "CUSTOMER->NOPE", 'C', 0, 1, 9, 9);
+  fldinfo *same = addfield(&s->pages[0], "customer->zip", 'C', 0, 2, 5, 4);
+  fldinfo *shorter = addfield(&s->pages[0], "CUSTOMER->CITY", 'C', 0, 3, 30, 25);
+  fldinfo *longer = addfield(&s->pages[0], "CUSTOMER->CUST_NAME", 'C', 0, 4, 10, 8);
+  fldinfo *retyped = addfield(&s->pages[0], "CUSTOMER->SINCE", 'C', 0, 5, 8, 8);
+  (void)undef, (void)deleted, (void)same, (void)shorter, (void)longer, (void)retyped;
+  std::string bytes = writebytes();
+  f_deldefs();
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 1);
+  EXPECT_EQ(log,
+            "Database 'GONE' is undefined. Using old definition for 'GONE->X' in screen 'CHK'.\n"
+            "Field 'CUSTOMER->NOPE' used in screen 'CHK' has been deleted from database.\n"
+            "Field definition for 'CUSTOMER->CITY' in screen 'CHK' has changed. Using new.\n"
+            "Field definition for 'CUSTOMER->CUST_NAME' in screen 'CHK' has changed. Using "
+            "new.\n"
+            "Field definition for 'CUSTOMER->SINCE' in screen 'CHK' has changed. Using new.\n");
+  const fldinfo *f = u_screens[0].pages[0].fields;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->type, 'N');
+  EXPECT_EQ(f->len, 7);
+  EXPECT_EQ(f->displen, 6);
+  f = f->next;
+  EXPECT_EQ(f->len, 9);
+  f = f->next;
+  EXPECT_EQ(f->len, 5);
+  EXPECT_EQ(f->displen, 4);
+  f = f->next;
+  EXPECT_EQ(f->len, 20) << "shorter: len and displen cut";
+  EXPECT_EQ(f->displen, 20);
+  f = f->next;
+  EXPECT_EQ(f->len, 30) << "longer: displen kept";
+  EXPECT_EQ(f->displen, 8);
+  f = f->next;
+  EXPECT_EQ(f->type, 'D');
+  EXPECT_EQ(f->len, 8);
+  EXPECT_EQ(u_changed, 1);
+}
+
+TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
+  th_reset();
+  readdb("CUSTOMER.DBF", "CUSTOMER");
+  readdb("ORDERS.DBF", "ORDERS");
+  scrinfo *s = newscreen("S1", "", "", 1, 0, 3);
+  addfield(&s->pages[0], "ORDERS->PAID", 'L', 3, 4, 1, 1);
+  std::string bytes = writebytes();
+  th_writefile("P.TLF", bytes);
+  remove("ORDERS.DBF");
+  th_writefile("CUSTOMER.DBF", std::string(40, 'x'));
+  f_deldefs();
+  th_type("P");
+  th_keys({K_ENTER});
+  EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Done. See 'P.ERR' for warnings...")) << th_screen();
+  EXPECT_TRUE(shows("**** Error reading database file: CUSTOMER")) << th_screen();
+  EXPECT_TRUE(shows("ORDERS.DBF")) << th_screen();
+  EXPECT_EQ(th_readfile("P.ERR"),
+            "**** Error reading database file: CUSTOMER\n\n"
+            "**** Error opening database file:\nORDERS.DBF\n\n"
+            "Database 'ORDERS' is undefined. Using old definition for 'ORDERS->PAID' in screen "
+            "'S1'.\n");
+  EXPECT_EQ(u_dbfsdefined, 1);
+
+  f_deldefs();
+  th_type("P");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_TRUE(th_exists("P.ERR"));
+  EXPECT_EQ(u_currdbfile, 0) << "M when no database was read";
+  EXPECT_EQ(u_currx, 3);
+  EXPECT_EQ(u_curry, 4);
+}
+
+TEST(ProjectRead, UnknownItemsAreSkippedAtEveryLevel) {
+  th_reset();
+  th_writefile("CUSTOMER.DBF", fixture("CUSTOMER.DBF"));
+  /* junk: an unknown list holding a list and data, and unknown data */
+  auto junk = [](bool on) {
+    return on ? list(99, list(120, data(200, "zz")) + byte(255, 1)) + data(201, "abc") +
+                    str(133, "x")
+              : std::string();
+  };
+  auto file = [&](bool j) {
+    std::string db = list(4, junk(j) + str(128, "CUSTOMER") + junk(j) + str(129, "CUSTOMER.DBF"));
+    std::string mv = list(5, str(130, "QTY") + junk(j) + byte(141, 'N') + byte(131, 4));
+    std::string fld = list(8, junk(j) + str(130, "M->QTY") +
+                                  data(137, std::string("N\5\6\4\4\0\0", 7)) + junk(j));
+    std::string box = list(9, junk(j) + data(138, std::string("\1\2\3\4\1", 5)));
+    std::string txt = list(10, data(139, std::string("\3AB\xFF\x4E", 5) + '\0') + junk(j));
+    std::string page = list(7, junk(j) + fld + junk(j) + box + txt + junk(j));
+    std::string scr = list(6, str(132, "S") + junk(j) + byte(135, 5) + page + junk(j) +
+                                  byte(134, 0));
+    return SIG + junk(j) + list(1, junk(j) + db + junk(j)) + junk(j) +
+           list(2, mv + junk(j)) + list(3, junk(j) + scr + junk(j)) + junk(j);
+  };
+  std::string log;
+  EXPECT_EQ(readbytes(file(false), &log), 0) << log;
+  std::string plain = describe();
+  EXPECT_NE(plain.find("fld M->QTY N 5,6 len=4"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("box 1 2 3 4 1"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("db CUSTOMER path=CUSTOMER.DBF n=6"), std::string::npos) << plain;
+  f_deldefs();
+  EXPECT_EQ(readbytes(file(true), &log), 0) << log;
+  EXPECT_EQ(describe(), plain);
+  EXPECT_EQ(u_dbfiles[0].nfields, 2);
+}
+
+TEST(ProjectRead, RecordsAreBounded) {
+  th_reset();
+  std::string longname(300, 'N');
+  std::string body;
+  /* 30 screens: 25 are kept.  The first has 12 pages (10 kept), a
+  ** current page beyond them and every text item too long. */
+  std::string pages;
+  for (int p = 0; p < 12; p++) pages += list(7, "");
+  std::string first = list(6, str(132, longname) + str(140, std::string(200, 'c')) +
+                                  str(142, longname) + byte(134, 11) + pages);
+  body += first;
+  body += list(6, str(132, "NOPAGES") + byte(134, 3));
+  /* text rows that would expand past 80 columns or hold a 0xFF */
+  std::string wild = "A" + std::string("\xFF\x50", 2) + std::string(200, 'B') +
+                     std::string("\xFF", 1);
+  std::string rows = list(10, data(139, std::string(1, '\2') + wild + '\0')) +
+                     list(10, data(139, std::string("\3\xFF", 2))) +
+                     list(10, data(139, std::string("\4Z\xFF", 3) + std::string(1, '\0'))) +
+                     list(10, data(139, std::string("\x30zz", 3) + '\0'));
+  /* a field with a long name, one outside the page, a short option block */
+  std::string fields =
+      list(8, str(130, longname) + data(137, std::string("C\0\0\5\5\0\0", 7)) +
+                  data(136, std::string("pic"))) +
+      list(8, str(130, "M->OUT") + data(137, std::string("C\x50\0\5\5\0\0", 7)));
+  body += list(6, str(132, "TEXTS") + list(7, rows + fields));
+  for (int s = 3; s < 30; s++) body += list(6, str(132, "S" + std::to_string(s)));
+  /* 300 memory variables: 255 in all are kept; 26 databases: 25 */
+  std::string mvs;
+  for (int i = 0; i < 300; i++)
+    mvs += list(5, str(130, "V" + std::to_string(i)) + byte(141, 'C') + byte(131, 5));
+  th_writefile("ORDERS.DBF", fixture("ORDERS.DBF"));
+  std::string dbs;
+  for (int i = 0; i < 26; i++)
+    dbs += list(4, str(128, "D" + std::to_string(i)) + str(129, "ORDERS.DBF"));
+  dbs += list(4, str(128, longname) + str(129, std::string(500, 'p')));
+  std::string bytes = SIG + list(1, dbs) + list(2, mvs) + list(3, body);
+  std::string log;
+  readbytes(bytes, &log);
+
+  EXPECT_EQ(u_dbfsdefined, 25);
+  EXPECT_EQ(u_dbfiles[0].nfields, 255);
+  EXPECT_STREQ(u_memvars[254].name, "V253");
+  EXPECT_EQ(u_scrsdefined, 25);
+  const scrinfo &a = u_screens[0];
+  EXPECT_EQ(strlen(a.name), 8u);
+  EXPECT_EQ(strlen(a.comment), 50u);
+  EXPECT_EQ(strlen(a.alias), 8u);
+  EXPECT_EQ(a.pagecount, 10);
+  EXPECT_EQ(a.curpage, 0) << "a current page beyond the pages";
+  const scrinfo &b = u_screens[1];
+  EXPECT_EQ(b.pagecount, 1) << "a screen without pages gets one";
+  EXPECT_EQ(b.curpage, 0);
+  EXPECT_EQ(b.pages[0].fields, nullptr);
+  EXPECT_EQ(b.pages[0].texts, nullptr);
+  const pageinfo &pg = u_screens[2].pages[0];
+  int rowsseen = 0;
+  for (const txtline *t = pg.texts; t; t = t->next) {
+    char out[S_COLS + 1 + 64];
+    memset(out, 0, sizeof out);
+    s_expandline(out, t->text);
+    EXPECT_EQ(strlen(out), 80u) << "row " << (int)t->row;
+    EXPECT_EQ(strchr(out, '\xFF'), nullptr);
+    EXPECT_LT(t->row, S_ROWS);
+    rowsseen++;
+  }
+  EXPECT_EQ(rowsseen, 2) << "row 3 is blank, row 48 is off the page";
+  const fldinfo *f = pg.fields;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(strlen(f->name), 20u);
+  ASSERT_NE(f->opts, nullptr);
+  EXPECT_STREQ(s_optstring(f->opts, 0), "pic");
+  EXPECT_STREQ(s_optstring(f->opts, 11), "");
+  EXPECT_EQ(s_optsize(f->opts), 3 + 12);
+  EXPECT_EQ(f->next, nullptr) << "the field outside the page is dropped";
+}
+
+TEST(ProjectRead, TextRowsExpandWithinTheRow) {
+  struct {
+    std::string item; /* the row byte, then the stored text */
+    std::string row;  /* what the row expands to */
+  } cases[] = {
+      {std::string("\5AB\xFF\xFF" "C", 6), "AB" + std::string(78, ' ')},
+      {std::string("\6X\xFF", 3), "X" + std::string(79, ' ')},
+      {"\7" + std::string(100, 'Q'), std::string(80, 'Q')},
+      {std::string("\x08\xFF\1Y", 4), " Y" + std::string(78, ' ')},
+      {std::string("\x09\xFF\0Z", 4), std::string(80, ' ')},
+      {std::string("\x0A" "A\xFF\x50" "B", 5), "A" + std::string(79, ' ')},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE((int)c.item[0]);
+    th_reset();
+    std::string bytes = SIG + list(3, list(6, str(132, "T") + list(7, list(10, data(139, c.item + '\0')))));
+    readbytes(bytes);
+    const txtline *t = u_screens[0].pages[0].texts;
+    if (c.row == std::string(80, ' ')) {
+      EXPECT_EQ(t, nullptr) << "a blank row is not stored";
+      continue;
+    }
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->row, c.item[0]);
+    char out[S_COLS + 64];
+    s_expandline(out, t->text);
+    EXPECT_EQ(std::string(out), c.row);
+  }
+}
+
+TEST(ProjectRead, EndOfFileKeepsWhatWasRead) {
+  th_reset();
+  buildproject();
+  std::string bytes = writebytes();
+  /* cut inside the second screen */
+  size_t at = bytes.find(str(132, "ORDERS"));
+  ASSERT_NE(at, std::string::npos);
+  std::string cut = bytes.substr(0, at + 30);
+  f_deldefs();
+  readbytes(cut);
+  EXPECT_EQ(u_dbfsdefined, 3);
+  ASSERT_EQ(u_scrsdefined, 2);
+  EXPECT_STREQ(u_screens[0].name, "MAIN");
+  EXPECT_EQ(u_screens[0].pagecount, 3);
+  EXPECT_STREQ(u_screens[1].name, "ORDERS");
+  EXPECT_GE(u_screens[1].pagecount, 1);
+  /* every length of cut reads without harm and leaves a usable screen */
+  for (size_t n = 0; n < bytes.size(); n += 7) {
+    f_deldefs();
+    readbytes(bytes.substr(0, n));
+    ASSERT_GE(u_scrsdefined, 1);
+    ASSERT_LT(u_scrptr->curpage, u_scrptr->pagecount);
+  }
+}
+
+TEST(ProjectRead, WrongSignature) {
+  th_reset();
+  std::string bytes = SIG;
+  bytes[6] = '3';
+  bytes += list(2, list(5, str(130, "X")));
+  EXPECT_EQ(th_run([&] { readbytes(bytes); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Illegal format for file.")) << th_screen();
+  th_keys({K_ENTER});
+  int rc = 0;
+  EXPECT_EQ(th_run([&] { rc = readbytes(bytes); }), TH_RETURNED);
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(u_dbfiles[0].nfields, 1);
+  th_keys({K_ENTER});
+  EXPECT_EQ(th_run([&] { rc = readbytes("TELAR"); }), TH_RETURNED);
+  EXPECT_EQ(rc, 1);
+}
+
+TEST(ProjectRead, MemoryExhaustedAborts) {
+  /* The read allocates two database tables, then 18 records: 6 fields,
+  ** 2 option blocks, 4 boxes, 6 text rows.  A database that cannot be
+  ** read is reported; any record that cannot be had ends the program. */
+  for (int n = 1; n <= 21; n++) {
+    SCOPED_TRACE(n);
+    th_reset();
+    buildproject();
+    std::string bytes = writebytes();
+    f_deldefs();
+    p_allocfailat(n);
+    th_keys({K_ENTER});  /* the memory message */
+    testing::internal::CaptureStdout();
+    int rc = th_run([&] { readbytes(bytes); });
+    std::string out = testing::internal::GetCapturedStdout();
+    if (n <= 2 || n == 21) {
+      EXPECT_EQ(rc, TH_RETURNED);
+      EXPECT_EQ(u_dbfsdefined, n == 21 ? 3 : 2);
+    } else {
+      EXPECT_EQ(rc, 1);
+      EXPECT_NE(out.find("Program aborted due to unrecoverable errors."), std::string::npos);
+    }
+  }
+}
+
+TEST(ProjectCommands, SaveUnnamed) {
+  th_reset();
+  th_keys({K_ESC});
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_FALSE(th_exists("NONAME.TLF"));
+  EXPECT_STREQ(u_tlrfname, "NONAME");
+
+  u_changed = 1;
+  th_type("first.x");
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_STREQ(u_tlrfname, "first");
+  EXPECT_EQ(th_readfile("first.TLF").size(), 52u);
+  EXPECT_EQ(u_changed, 0);
+  struct stat st;
+  ASSERT_EQ(stat("first.TLF", &st), 0);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+  /* saved again under its name: no question */
+  defmem("ONE", 'C', 1);
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_GT(th_readfile("first.TLF").size(), 52u);
+}
+
+TEST(ProjectCommands, SaveAsAsksBeforeOverwriting) {
+  th_reset();
+  th_writefile("OTHER.TLF", "old");
+  th_type("OTHER");
+  th_keys({K_ENTER, K_LEFT, K_ENTER});  /* No */
+  u_changed = 1;
+  ASSERT_EQ(th_run([] { f_writetlras(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("OTHER.TLF"), "old");
+  EXPECT_STREQ(u_tlrfname, "OTHER") << "the project carries the name";
+  EXPECT_EQ(u_changed, 1);
+
+  th_type("OTHER");
+  EXPECT_EQ(th_run([] { f_writetlras(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+  th_type("OTHER");
+  th_keys({K_ENTER, K_ENTER});  /* Yes */
+  ASSERT_EQ(th_run([] { f_writetlras(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("OTHER.TLF").size(), 52u);
+  EXPECT_EQ(u_changed, 0);
+
+  /* Esc at the name writes nothing and keeps the name */
+  th_keys({K_ESC});
+  ASSERT_EQ(th_run([] { f_writetlras(); }), TH_RETURNED);
+  EXPECT_STREQ(u_tlrfname, "OTHER");
+}
+
+namespace {
+struct Mount {
+  std::string dir;
+  bool on = false;
+  explicit Mount(const char *d, const char *opts) {
+    char cwd[4096];
+    dir = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + d;
+    mkdir(dir.c_str(), 0755);
+    on = mount("tmpfs", dir.c_str(), "tmpfs", 0, opts) == 0;
+  }
+  ~Mount() {
+    if (on) umount2(dir.c_str(), MNT_DETACH);
+  }
+};
+
+/* fills the file system of the current directory to the last block */
+void fill(const char *name) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  char block[4096];
+  memset(block, 'f', sizeof block);
+  while (write(fd, block, sizeof block) > 0) {
+  }
+  while (write(fd, block, 1) > 0) {
+  }
+  close(fd);
+}
+
+std::string listdir(void) {
+  std::string s;
+  DIR *d = opendir(".");
+  std::vector<std::string> v;
+  while (struct dirent *e = readdir(d))
+    if (e->d_name[0] != '.') v.push_back(e->d_name);
+  closedir(d);
+  std::sort(v.begin(), v.end());
+  for (auto &n : v) s += n + " ";
+  return s;
+}
+}  // namespace
+
+TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
+  th_reset();
+  Mount disk("disk", "size=64k");
+  if (!disk.on) GTEST_SKIP() << "no right to mount a small file system here";
+  ASSERT_EQ(chdir("disk"), 0);
+  buildproject();
+  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  std::string old = th_readfile("P.TLF");
+  ASSERT_GT(old.size(), 52u);
+  ASSERT_EQ(chmod("P.TLF", 0640), 0);
+
+  fill("FILLER");
+  defmem("MORE", 'C', 9);
+  addtext(&u_screens[2].pages[0], 4, 0, "a new line of text to save");
+  u_changed = 1;
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Error writing file 'P.TLF'.")) << th_screen();
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_changed, 1);
+  EXPECT_EQ(th_readfile("P.TLF"), old);
+  EXPECT_EQ(listdir(), "FILLER P.TLF ") << "no file of the failed save is left";
+
+  /* with room again the save goes through and keeps the permissions */
+  ASSERT_EQ(unlink("FILLER"), 0);
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_changed, 0);
+  EXPECT_NE(th_readfile("P.TLF"), old);
+  EXPECT_EQ(listdir(), "P.TLF ");
+  struct stat st;
+  ASSERT_EQ(stat("P.TLF", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  f_deldefs();
+  EXPECT_EQ(readbytes(th_readfile("P.TLF")), 0);
+  EXPECT_EQ(u_dbfiles[0].nfields, 5);
+  ASSERT_EQ(chdir(".."), 0);
+}
+
+TEST(ProjectCommands, ClearAll) {
+  th_reset();
+  buildproject();
+  snprintf(u_tlrfname, sizeof u_tlrfname, "PROJ");
+  snprintf(u_screens[0].comment, sizeof u_screens[0].comment, "kept comment");
+  u_changed = 1;
+  EXPECT_EQ(th_run([] { f_clearall(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Unsaved changes! Clear Anyways?")) << th_screen();
+  th_keys({K_LEFT, K_ENTER});
+  ASSERT_EQ(th_run([] { f_clearall(); }), TH_RETURNED);
+  EXPECT_EQ(u_scrsdefined, 3);
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run([] { f_clearall(); }), TH_RETURNED);
+  EXPECT_EQ(u_scrsdefined, 1);
+  EXPECT_EQ(u_dbfsdefined, 1);
+  EXPECT_EQ(u_dbfiles[0].nfields, 1);
+  const scrinfo &s = u_screens[0];
+  EXPECT_STREQ(s.name, "NONAME");
+  EXPECT_STREQ(s.comment, "kept comment");
+  EXPECT_STREQ(s.alias, "CUST");
+  EXPECT_EQ(s.pagecount, 1);
+  EXPECT_EQ(s.curpage, 0);
+  EXPECT_EQ(s.genflags, 3);
+  EXPECT_EQ(s.pages[0].fields, nullptr);
+  EXPECT_EQ(s.pages[0].texts, nullptr);
+  EXPECT_STREQ(u_tlrfname, "NONAME");
+  EXPECT_EQ(u_scrptr, &u_screens[0]);
+  EXPECT_EQ(u_pageptr, &u_screens[0].pages[0]);
+  EXPECT_EQ(u_changed, 0);
+  EXPECT_EQ(th_text(31, 1, 8), "        ") << "the old page is gone from the screen";
+  /* unchanged: no question */
+  ASSERT_EQ(th_run([] { f_clearall(); }), TH_RETURNED);
+}
+
+TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
+  th_reset();
+  th_writefile("P.TLF", writebytes());
+  defmem("KEEP", 'C', 1);
+  u_changed = 1;
+  th_keys({K_ENTER});  /* No, preselected */
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_dbfiles[0].nfields, 2);
+  EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Changes have been made. Discard ?")) << th_screen();
+  th_keys({K_RIGHT, K_ENTER});
+  th_type("P");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_dbfiles[0].nfields, 1);
+  EXPECT_STREQ(u_tlrfname, "P");
+  /* a missing file: nothing changes */
+  defmem("KEEP", 'C', 1);
+  th_type("NONE");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_dbfiles[0].nfields, 2);
+  EXPECT_STREQ(u_tlrfname, "P");
+}

@@ -386,7 +386,6 @@ TEST(DesignLoop, TurnShowsPositionAndComputesWhatIsUnderTheCursor) {
   fldinfo *f = addfield(3, 0, 4);
   u_currx = 4;
   u_fldptr = nullptr;
-  th_keys({});
   EXPECT_EQ(turns(1), P_EXIT_SCRIPTEND);
   EXPECT_EQ(u_fldptr, f);
   EXPECT_EQ(u_boxptr, nullptr);

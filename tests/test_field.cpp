@@ -452,6 +452,7 @@ TEST_F(Field, DupFieldCopiesOptionsAndFailsClean) {
     EXPECT_EQ(r, nullptr) << n;
   }
   p_allocfailat(0);
+  m_free(f->opts);
   f->opts = nullptr;
   d = s_dupfield(f);
   ASSERT_NE(d, nullptr);

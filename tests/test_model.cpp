@@ -4,8 +4,8 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
-#include <regex>
 #include <string>
 
 #include "app/main.h"
@@ -329,15 +329,22 @@ TEST(OptionBlock, StringsAndSize) {
 
 TEST(DateText, TwentyFourCharactersInEnglish) {
   th_reset();
+  /* the program's process keeps the C locale, so strftime gives English */
+  auto text = [](time_t t) {
+    struct tm tmv;
+    localtime_r(&t, &tmv);
+    char buf[64];
+    strftime(buf, sizeof buf, "%a %b %d %H:%M:%S %Y", &tmv);
+    return std::string(buf);
+  };
   char out[25];
   memset(out, 'z', sizeof out);
+  time_t before = p_time();
   s_datetext(out);
+  time_t after = p_time();
   std::string s(out);
   EXPECT_EQ(s.size(), 24u);
-  EXPECT_TRUE(std::regex_match(
-      s, std::regex("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|"
-                    "Nov|Dec) [0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}")))
-      << s;
+  EXPECT_TRUE(s == text(before) || s == text(after)) << s << " / " << text(before);
 }
 
 TEST(ResetModel, BackToStartUpState) {

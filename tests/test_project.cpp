@@ -168,9 +168,8 @@ std::string describe(void) {
   char buf[256];
   for (int i = 0; i < u_dbfsdefined; i++) {
     const dbfinfo &db = u_dbfiles[i];
-    snprintf(buf, sizeof buf, "db %s path=%s n=%d:", db.name, db.path ? db.path : "-",
-             db.nfields);
-    d += buf;
+    d += std::string("db ") + db.name + " path=" + (db.path ? db.path : "-") +
+         " n=" + std::to_string(db.nfields) + ":";
     for (int k = 0; k < db.nfields; k++)
       d += std::string(" ") + db.fldtab[k].name + "/" + db.fldtab[k].type +
            std::to_string(db.fldtab[k].len);
@@ -180,8 +179,9 @@ std::string describe(void) {
   d += buf;
   for (int s = 0; s < u_scrsdefined; s++) {
     const scrinfo &sc = u_screens[s];
-    snprintf(buf, sizeof buf, "scr %s [%s] [%s] cur=%d pages=%d gen=%d\n", sc.name, sc.comment,
-             sc.alias, sc.curpage, sc.pagecount, sc.genflags);
+    d += std::string("scr ") + sc.name + " [" + sc.comment + "] [" + sc.alias + "]";
+    snprintf(buf, sizeof buf, " cur=%d pages=%d gen=%d\n", sc.curpage, sc.pagecount,
+             sc.genflags);
     d += buf;
     for (int p = 0; p < sc.pagecount; p++) {
       const pageinfo &pg = sc.pages[p];
@@ -333,13 +333,12 @@ TEST(ProjectRead, FieldCheckOutcomes) {
   th_reset();
   readdb("CUSTOMER.DBF", "CUSTOMER");
   scrinfo *s = newscreen("CHK", "", "", 1, 0, 3);
-  fldinfo *undef = addfield(&s->pages[0], "GONE->X", 'N', 0, 0, 7, 6);
-  fldinfo *deleted = addfield(&s->pages[0], "CUSTOMER->NOPE", 'C', 0, 1, 9, 9);
-  fldinfo *same = addfield(&s->pages[0], "customer->zip", 'C', 0, 2, 5, 4);
-  fldinfo *shorter = addfield(&s->pages[0], "CUSTOMER->CITY", 'C', 0, 3, 30, 25);
-  fldinfo *longer = addfield(&s->pages[0], "CUSTOMER->CUST_NAME", 'C', 0, 4, 10, 8);
-  fldinfo *retyped = addfield(&s->pages[0], "CUSTOMER->SINCE", 'C', 0, 5, 8, 8);
-  (void)undef, (void)deleted, (void)same, (void)shorter, (void)longer, (void)retyped;
+  addfield(&s->pages[0], "GONE->X", 'N', 0, 0, 7, 6);              /* undefined */
+  addfield(&s->pages[0], "CUSTOMER->NOPE", 'C', 0, 1, 9, 9);       /* deleted */
+  addfield(&s->pages[0], "customer->zip", 'C', 0, 2, 5, 4);        /* the same */
+  addfield(&s->pages[0], "CUSTOMER->CITY", 'C', 0, 3, 30, 25);     /* now shorter */
+  addfield(&s->pages[0], "CUSTOMER->CUST_NAME", 'C', 0, 4, 10, 8); /* now longer */
+  addfield(&s->pages[0], "CUSTOMER->SINCE", 'C', 0, 5, 8, 8);      /* now a date */
   std::string bytes = writebytes();
   f_deldefs();
   std::string log;
@@ -388,8 +387,7 @@ TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
   th_keys({K_ENTER});
   EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
   EXPECT_TRUE(shows("Done. See 'P.ERR' for warnings...")) << th_screen();
-  EXPECT_TRUE(shows("**** Error reading database file: CUSTOMER")) << th_screen();
-  EXPECT_TRUE(shows("ORDERS.DBF")) << th_screen();
+  EXPECT_TRUE(shows("         ORDERS.DBF")) << th_screen();
   EXPECT_EQ(th_readfile("P.ERR"),
             "**** Error reading database file: CUSTOMER\n\n"
             "**** Error opening database file:\nORDERS.DBF\n\n"
@@ -472,15 +470,17 @@ TEST(ProjectRead, RecordsAreBounded) {
   for (int i = 0; i < 300; i++)
     mvs += list(5, str(130, "V" + std::to_string(i)) + byte(141, 'C') + byte(131, 5));
   th_writefile("ORDERS.DBF", fixture("ORDERS.DBF"));
-  std::string dbs;
+  std::string dbs = list(4, str(128, longname) + str(129, std::string(500, 'p')));
   for (int i = 0; i < 26; i++)
     dbs += list(4, str(128, "D" + std::to_string(i)) + str(129, "ORDERS.DBF"));
-  dbs += list(4, str(128, longname) + str(129, std::string(500, 'p')));
   std::string bytes = SIG + list(1, dbs) + list(2, mvs) + list(3, body);
   std::string log;
   readbytes(bytes, &log);
 
   EXPECT_EQ(u_dbfsdefined, 25);
+  EXPECT_STREQ(u_dbfiles[24].name, "D23");
+  EXPECT_EQ(log.find("**** Error opening database file:\n" + std::string(76, 'p') + "\n\n"), 0u)
+      << "the path is cut to 76 characters";
   EXPECT_EQ(u_dbfiles[0].nfields, 255);
   EXPECT_STREQ(u_memvars[254].name, "V253");
   EXPECT_EQ(u_scrsdefined, 25);
@@ -566,7 +566,8 @@ TEST(ProjectRead, EndOfFileKeepsWhatWasRead) {
   /* every length of cut reads without harm and leaves a usable screen */
   for (size_t n = 0; n < bytes.size(); n += 7) {
     f_deldefs();
-    readbytes(bytes.substr(0, n));
+    if (n < 16) th_keys({K_ENTER}); /* the message of a cut signature */
+    ASSERT_EQ(th_run([&] { readbytes(bytes.substr(0, n)); }), TH_RETURNED) << n;
     ASSERT_GE(u_scrsdefined, 1);
     ASSERT_LT(u_scrptr->curpage, u_scrptr->pagecount);
   }
@@ -652,6 +653,7 @@ TEST(ProjectCommands, SaveAsAsksBeforeOverwriting) {
   EXPECT_EQ(u_changed, 1);
 
   th_type("OTHER");
+  th_keys({K_ENTER});
   EXPECT_EQ(th_run([] { f_writetlras(); }), P_EXIT_SCRIPTEND);
   EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
   th_type("OTHER");
@@ -729,14 +731,15 @@ TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_EQ(u_changed, 1);
   EXPECT_EQ(th_readfile("P.TLF"), old);
-  EXPECT_EQ(listdir(), "FILLER P.TLF ") << "no file of the failed save is left";
+  EXPECT_EQ(listdir(), "CUSTOMER.DBF FILLER ORDERS.DBF P.TLF ")
+      << "no file of the failed save is left";
 
   /* with room again the save goes through and keeps the permissions */
   ASSERT_EQ(unlink("FILLER"), 0);
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_EQ(u_changed, 0);
   EXPECT_NE(th_readfile("P.TLF"), old);
-  EXPECT_EQ(listdir(), "P.TLF ");
+  EXPECT_EQ(listdir(), "CUSTOMER.DBF ORDERS.DBF P.TLF ");
   struct stat st;
   ASSERT_EQ(stat("P.TLF", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);

@@ -225,6 +225,20 @@ TEST_F(Field, GetFieldAtColumn75TakesRoom5) {
   EXPECT_EQ(canvas[6][77], 'Q'); /* the text under it stays */
 }
 
+TEST_F(Field, GetFieldPlacesAMemoryVariable) {
+  /* entry 0 is M, whose one definition after a reset is DEFAULT, C 10 */
+  ASSERT_EQ(u_currdbfile, 0);
+  cursorat(2, 2);
+  EXPECT_EQ(run({}, s_getfield), P_EXIT_SCRIPTEND);
+  EXPECT_NE(th_line(8).find("M->"), std::string::npos) << th_screen();
+  run({K_ENTER}, s_getfield);
+  ASSERT_EQ(nfields(), 1);
+  EXPECT_STREQ(u_pageptr->fields->name, "M->DEFAULT");
+  EXPECT_EQ(u_pageptr->fields->type, 'C');
+  EXPECT_EQ(u_pageptr->fields->displen, 10);
+  EXPECT_EQ(u_dbfiles[0].nextfield, 0); /* the last definition was chosen */
+}
+
 TEST_F(Field, GetFieldStopsAtTheNextField) {
   setdb({{"NAME", 'C', 10}});
   addfield(14, 2, 3);

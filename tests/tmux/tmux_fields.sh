@@ -4,6 +4,7 @@
 # them), the options form (display length, SAY, picture) kept across
 # openings, moving and deleting a field, defining a memory variable and
 # placing it, and quick generation of a screen from 30 fields.
+export LC_ALL=C.UTF-8
 source "$(dirname "$0")/lib.sh"
 data="$(cd "$(dirname "$0")/../data" && pwd)"
 
@@ -21,6 +22,16 @@ waitis() {
   local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
   while [ "$(tl_line "$n")" != "$want" ]; do
     [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
+    sleep 0.05
+  done
+}
+# wait until screen line N shows TEXT from column COL on
+waitat() {
+  local n=$1 col=$2 want=$3 end=$((SECONDS + TL_TIMEOUT)) line
+  while :; do
+    line=$(tl_line "$n")
+    [ "${line:col-1:${#want}}" = "$want" ] && return 0
+    [ $SECONDS -lt $end ] || tl_fail "line $n is '$line', expected '$want' from column $col"
     sleep 0.05
   done
 }
@@ -241,8 +252,8 @@ waitis 25 "$(st "$(pos NONAME QG 0 1 9)" 'WIDE30->F01          C 5')"
 # the first screen is still there
 tl_keys F6
 tl_wait 'Select Screen:'
-waitis 9 "$(printf '%32s║ NONAME         ║' '')"
-waitis 10 "$(printf '%32s║ QG             ║' '')"
+waitat 9 33 '║ NONAME         ║'
+waitat 10 33 '║ QG             ║'
 tl_keys Escape
 waitgone 'Select Screen:'
 echo "tmux_fields: ok"

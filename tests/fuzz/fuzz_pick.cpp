@@ -1,0 +1,45 @@
+/* fuzz_pick.cpp: any bytes as the pick file, read by f_readpickfile in
+** a directory that holds one small project P.TLF */
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "files/pick.h"
+#include "files/project.h"
+#include "platform/platform.h"
+
+static FILE *openbytes(const uint8_t *data, size_t size) {
+  if (size == 0) return fopen("/dev/null", "rb");
+  return fmemopen((void *)data, size, "rb");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static bool ready = false;
+  if (!ready) {
+    p_openheadless();
+    char dir[] = "/tmp/telarion-fuzzpick-XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) abort();
+    u_resetall();
+    u_screens[0].pagecount = 3;
+    FILE *fp = fopen("P.TLF", "wb");
+    if (!fp) abort();
+    f_writeproject(fp);
+    fclose(fp);
+    ready = true;
+  }
+  u_resetall();
+  FILE *fp = openbytes(data, size);
+  if (!fp) return 0;
+  try {
+    f_readpickfile(fp);
+  } catch (const p_exitsignal &) {
+  }
+  fclose(fp);
+  if (u_curry < 0 || u_curry >= S_ROWS || u_currx < 0 || u_currx >= S_COLS) __builtin_trap();
+  if (u_scrptr->curpage >= u_scrptr->pagecount) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,57 @@
+/* fuzz_tlf.cpp: any bytes as a project file, read by f_readproject.
+** The model is put back to its start-up state before every input. */
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "files/project.h"
+#include "platform/platform.h"
+
+static FILE *openbytes(const uint8_t *data, size_t size) {
+  if (size == 0) return fopen("/dev/null", "rb");
+  return fmemopen((void *)data, size, "rb");
+}
+
+/* what every reader of the model relies on after a read */
+static void checkmodel(void) {
+  if (u_scrsdefined < 1 || u_scrsdefined > S_MAXSCREENS) __builtin_trap();
+  for (int s = 0; s < u_scrsdefined; s++) {
+    const scrinfo *scr = &u_screens[s];
+    if (scr->pagecount < 1 || scr->pagecount > S_MAXPAGES) __builtin_trap();
+    if (scr->curpage >= scr->pagecount) __builtin_trap();
+    for (int p = 0; p < scr->pagecount; p++) {
+      for (const txtline *t = scr->pages[p].texts; t; t = t->next) {
+        char row[S_COLS + 1 + 256];
+        s_expandline(row, t->text);
+        if (strlen(row) != S_COLS || t->row >= S_ROWS) __builtin_trap();
+      }
+      for (const fldinfo *f = scr->pages[p].fields; f; f = f->next) {
+        if (f->col >= S_COLS || f->row >= S_ROWS || f->col + f->displen > S_COLS)
+          __builtin_trap();
+        if (f->opts) s_optsize(f->opts);
+      }
+    }
+  }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static FILE *log = nullptr;
+  if (!log) {
+    p_openheadless();
+    log = fopen("/dev/null", "w");
+  }
+  u_resetall();
+  FILE *fp = openbytes(data, size);
+  if (!fp) return 0;
+  try {
+    f_readproject(fp, log);
+    checkmodel();
+  } catch (const p_exitsignal &) {
+    /* the message of a wrong signature waited for a key */
+  }
+  fclose(fp);
+  return 0;
+}

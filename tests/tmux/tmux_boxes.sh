@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# tmux_boxes.sh: boxes and blocks in a real terminal: a single box drawn
+# with F4 and a double box drawn backwards with Shift-F4, the frame glyphs,
+# a one-cell box refused, stretching and moving a box (with the move kept
+# on the canvas), the "[BOX]" section of the status line, and a block with
+# text and a field copied with Ctrl-F4 and pasted twice with Alt-F4.
+export LC_ALL=C.UTF-8
+source "$(dirname "$0")/lib.sh"
+data="$(cd "$(dirname "$0")/../data" && pwd)"
+
+work=
+trap 'tl_cleanup; [ -n "$work" ] && rm -rf "$work"' EXIT
+
+# ---- helpers -------------------------------------------------------------
+rep() { local s= i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
+# position section of the status line
+pos() { printf '%-8s:%-8s:%02d:%02d:%02d' "$@"; }
+# the whole status line in overwrite mode with floating fields
+st() { printf ' %s   %-25s  O F  HELP-F1  MENU-F10' "$1" "${2:-}"; }
+# wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
+waitis() {
+  local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
+  while [ "$(tl_line "$n")" != "$want" ]; do
+    [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
+    sleep 0.05
+  done
+}
+# wait until screen line N shows TEXT from column COL on
+waitat() {
+  local n=$1 col=$2 want=$3 end=$((SECONDS + TL_TIMEOUT)) line
+  while :; do
+    line=$(tl_line "$n")
+    [ "${line:col-1:${#want}}" = "$want" ] && return 0
+    [ $SECONDS -lt $end ] || tl_fail "line $n is '$line', expected '$want' from column $col"
+    sleep 0.05
+  done
+}
+waitgone() {
+  local end=$((SECONDS + TL_TIMEOUT))
+  while tl_screen | grep -qF -- "$1"; do
+    [ $SECONDS -lt $end ] || tl_fail "still shown: $1"
+    sleep 0.05
+  done
+}
+# cursor to column X, row Y of the design area (PgUp and Home first)
+goto() {
+  local k=(PPage Home) i
+  for ((i = 0; i < $2; i++)); do k+=(Down); done
+  for ((i = 0; i < $1; i++)); do k+=(Right); done
+  tl_keys "${k[@]}"
+}
+# fresh directory with the named fixtures, program started past its title
+boot() {
+  tl_cleanup
+  [ -n "$work" ] && rm -rf "$work"
+  work=$(mktemp -d /tmp/telarion-boxes-XXXXXX)
+  local f
+  for f in "$@"; do cp "$data/$f" "$work/"; done
+  tl_start "$work"
+  tl_waitline 5 'Telarion V2\.00'
+  tl_keys Enter
+  waitis 25 "$(st "$(pos NONAME NONAME 0 0 0)")"
+}
+# Ctrl-F3, type the name, see the header summary, close it
+readdbf() {
+  tl_keys C-F3
+  tl_wait 'Database File to Read (.DBF extension assumed):'
+  tl_keys -l "$1"
+  tl_keys Enter
+  tl_wait 'Database Last Modified: 5/17/90.'
+  tl_wait "Total Number of Fields: $2."
+  tl_keys Enter
+  waitgone 'Database Last Modified'
+}
+sp() { printf '%*s' "$1" ''; }
+
+# ---- drawing ------------------------------------------------------------
+boot
+
+# Enter at once: a box of one cell is refused
+goto 5 2
+tl_keys F4
+waitis 25 " $(pos NONAME NONAME 0 2 5)   [BOX] Move cursor; Enter to end; Esc aborts."
+tl_keys Enter
+tl_wait 'Illegal coordinates for box.'
+tl_keys Enter
+waitgone 'Illegal coordinates for box.'
+waitis 3 ''
+waitis 25 "$(st "$(pos NONAME NONAME 0 2 5)")"
+
+# single box from column 5, row 2 to column 11, row 5
+tl_keys F4
+tl_wait '[BOX] Move cursor; Enter to end; Esc aborts.'
+tl_keys Right Right Right Right Right Right Down Down Down Enter
+waitis 3 "$(sp 5)┌─────┐"
+waitis 4 "$(sp 5)│     │"
+waitis 5 "$(sp 5)│     │"
+waitis 6 "$(sp 5)└─────┘"
+# the cursor stays on the far corner, which is on the frame
+waitis 25 "$(st "$(pos NONAME NONAME 0 5 11)" '[BOX] 2,5 TO 5,11')"
+
+# double box drawn from its lower right corner to its upper left one
+goto 40 12
+tl_keys S-F4
+tl_wait '[BOX] Move cursor; Enter to end; Esc aborts.'
+tl_keys Left Left Left Left Left Left Left Left Left Left Up Up Up Up Enter
+waitis 9 "$(sp 30)╔═════════╗"
+for y in 10 11 12; do waitis $y "$(sp 30)║         ║"; done
+waitis 13 "$(sp 30)╚═════════╝"
+waitis 25 "$(st "$(pos NONAME NONAME 0 8 30)" '[BOX] 8,30 TO 12,40')"
+
+# ---- stretching ---------------------------------------------------------
+# Enter on the lower right corner of the single box moves that corner
+goto 11 5
+waitis 25 "$(st "$(pos NONAME NONAME 0 5 11)" '[BOX] 2,5 TO 5,11')"
+tl_keys Enter
+waitis 25 " $(pos NONAME NONAME 0 5 11)   [STRETCH BOX] Enter to end; Esc to quit."
+tl_keys Right Right Down Enter
+waitis 3 "$(sp 5)┌───────┐"
+for y in 4 5 6; do waitis $y "$(sp 5)│       │"; done
+waitis 7 "$(sp 5)└───────┘"
+waitis 25 "$(st "$(pos NONAME NONAME 0 6 13)")"
+# off the frame (inside the box) and back onto it: the stored corners
+tl_keys Up Left
+waitis 25 "$(st "$(pos NONAME NONAME 0 5 12)")"
+tl_keys Down Right
+waitis 25 "$(st "$(pos NONAME NONAME 0 6 13)" '[BOX] 2,5 TO 6,13')"
+
+# a stretch left with Esc keeps the box
+tl_keys Enter
+tl_wait '[STRETCH BOX] Enter to end; Esc to quit.'
+tl_keys Left Left Left Up
+waitis 25 " $(pos NONAME NONAME 0 5 10)   [STRETCH BOX] Enter to end; Esc to quit."
+tl_keys Escape
+waitis 25 "$(st "$(pos NONAME NONAME 0 6 13)")"
+waitis 3 "$(sp 5)┌───────┐"
+waitis 7 "$(sp 5)└───────┘"
+
+# ---- moving -------------------------------------------------------------
+# Space on the top side of the double box: five right, two down
+goto 34 8
+waitis 25 "$(st "$(pos NONAME NONAME 0 8 34)" '[BOX] 8,30 TO 12,40')"
+tl_keys Space
+waitis 25 " $(pos NONAME NONAME 0 8 30)   [MOVE BOX] Enter to end; Esc to abort."
+tl_keys Right Right Right Right Right Down Down Enter
+waitis 9 ''
+waitis 10 ''
+waitis 11 "$(sp 35)╔═════════╗"
+for y in 12 13 14; do waitis $y "$(sp 35)║         ║"; done
+waitis 15 "$(sp 35)╚═════════╝"
+waitis 25 "$(st "$(pos NONAME NONAME 0 10 35)")"
+tl_keys Right Down
+waitis 25 "$(st "$(pos NONAME NONAME 0 11 36)")"
+tl_keys Left Up
+waitis 25 "$(st "$(pos NONAME NONAME 0 10 35)" '[BOX] 10,35 TO 14,45')"
+# the single box was not touched
+waitis 3 "$(sp 5)┌───────┐"
+
+# moved against the right edge, the whole box stays on the canvas
+tl_keys Space
+tl_wait '[MOVE BOX] Enter to end; Esc to abort.'
+tl_keys End Enter
+waitis 11 "$(sp 69)╔═════════╗"
+waitis 15 "$(sp 69)╚═════════╝"
+tl_keys Right Down
+tl_keys Left Up
+waitis 25 "$(st "$(pos NONAME NONAME 0 10 69)" '[BOX] 10,69 TO 14,79')"
+
+# ---- block copy and paste ------------------------------------------------
+boot CUSTOMER.DBF
+readdbf CUSTOMER 6
+# text "Zip:" at column 12 of row 2 and the field ZIP right after it
+goto 12 2
+tl_keys -l 'Zip:'
+tl_keys F3
+tl_wait 'CUSTOMER->'
+tl_keys Down Enter
+waitis 3 "$(sp 12)Zip:$(rep ▒ 5)"
+waitis 25 "$(st "$(pos NONAME NONAME 0 2 16)" 'CUSTOMER->ZIP        C 5')"
+
+# mark column 12, row 1 to column 21, row 3 and copy: the page stays
+goto 12 1
+tl_keys C-F4
+waitis 25 " $(pos NONAME NONAME 0 1 12)   [BLK] Move cursor; Enter to copy; Ctl-End to cut."
+tl_keys Right Right Right Right Right Right Right Right Right Down Down
+# the outline of the block while it is marked
+waitis 2 "$(sp 12)┌────────┐"
+waitis 4 "$(sp 12)└────────┘"
+tl_keys Enter
+waitis 2 ''
+waitis 3 "$(sp 12)Zip:$(rep ▒ 5)"
+waitis 4 ''
+waitis 25 "$(st "$(pos NONAME NONAME 0 3 21)")"
+
+# paste at column 40, row 10
+tl_keys M-F4
+waitis 25 " $(pos NONAME NONAME 0 3 21)   [PASTE] Move cursor; Enter to paste; Esc aborts."
+tl_keys Down Down Down Down Down Down Down Tab Tab Right Right Right
+waitis 25 " $(pos NONAME NONAME 0 10 40)   [PASTE] Move cursor; Enter to paste; Esc aborts."
+waitis 11 "$(sp 40)┌────────┐"
+waitis 13 "$(sp 40)└────────┘"
+tl_keys Enter
+waitis 11 ''
+waitis 12 "$(sp 40)Zip:$(rep ▒ 5)"
+waitis 13 ''
+waitis 25 "$(st "$(pos NONAME NONAME 0 10 40)")"
+
+# paste again, pushed into the lower right corner: it stops at column 70, row 21
+tl_keys M-F4
+tl_wait '[PASTE] Move cursor; Enter to paste; Esc aborts.'
+tl_keys End NPage Enter
+waitis 23 "$(sp 70)Zip:$(rep ▒ 5)"
+waitis 25 "$(st "$(pos NONAME NONAME 0 21 70)")"
+
+# all three are fields of CUSTOMER, and the original is unchanged
+waitis 3 "$(sp 12)Zip:$(rep ▒ 5)"
+waitis 12 "$(sp 40)Zip:$(rep ▒ 5)"
+goto 74 22
+waitis 25 "$(st "$(pos NONAME NONAME 0 22 74)" 'CUSTOMER->ZIP        C 5')"
+goto 48 11
+waitis 25 "$(st "$(pos NONAME NONAME 0 11 48)" 'CUSTOMER->ZIP        C 5')"
+goto 49 11
+waitis 25 "$(st "$(pos NONAME NONAME 0 11 49)")"
+echo "tmux_boxes: ok"

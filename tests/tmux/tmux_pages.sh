@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# tmux_pages.sh: screens and pages in a real terminal: creating a second
+# screen (and a duplicate name refused), switching with F6, inserting a
+# page with Ctrl-A, paging with Ctrl-PgUp / Ctrl-PgDn, each screen keeping
+# its own page, and the row commands Ctrl-T, Ctrl-L and Ctrl-D with a
+# field that follows its row.
+export LC_ALL=C.UTF-8
+source "$(dirname "$0")/lib.sh"
+data="$(cd "$(dirname "$0")/../data" && pwd)"
+
+work=
+trap 'tl_cleanup; [ -n "$work" ] && rm -rf "$work"' EXIT
+
+# ---- helpers -------------------------------------------------------------
+rep() { local s= i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
+# position section of the status line
+pos() { printf '%-8s:%-8s:%02d:%02d:%02d' "$@"; }
+# the whole status line in overwrite mode with floating fields
+st() { printf ' %s   %-25s  O F  HELP-F1  MENU-F10' "$1" "${2:-}"; }
+# wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
+waitis() {
+  local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
+  while [ "$(tl_line "$n")" != "$want" ]; do
+    [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
+    sleep 0.05
+  done
+}
+# wait until screen line N shows TEXT from column COL on
+waitat() {
+  local n=$1 col=$2 want=$3 end=$((SECONDS + TL_TIMEOUT)) line
+  while :; do
+    line=$(tl_line "$n")
+    [ "${line:col-1:${#want}}" = "$want" ] && return 0
+    [ $SECONDS -lt $end ] || tl_fail "line $n is '$line', expected '$want' from column $col"
+    sleep 0.05
+  done
+}
+waitgone() {
+  local end=$((SECONDS + TL_TIMEOUT))
+  while tl_screen | grep -qF -- "$1"; do
+    [ $SECONDS -lt $end ] || tl_fail "still shown: $1"
+    sleep 0.05
+  done
+}
+# cursor to column X, row Y of the design area (PgUp and Home first)
+goto() {
+  local k=(PPage Home) i
+  for ((i = 0; i < $2; i++)); do k+=(Down); done
+  for ((i = 0; i < $1; i++)); do k+=(Right); done
+  tl_keys "${k[@]}"
+}
+# fresh directory with the named fixtures, program started past its title
+boot() {
+  tl_cleanup
+  [ -n "$work" ] && rm -rf "$work"
+  work=$(mktemp -d /tmp/telarion-pages-XXXXXX)
+  local f
+  for f in "$@"; do cp "$data/$f" "$work/"; done
+  tl_start "$work"
+  tl_waitline 5 'Telarion V2\.00'
+  tl_keys Enter
+  waitis 25 "$(st "$(pos NONAME NONAME 0 0 0)")"
+}
+# Ctrl-F3, type the name, see the header summary, close it
+readdbf() {
+  tl_keys C-F3
+  tl_wait 'Database File to Read (.DBF extension assumed):'
+  tl_keys -l "$1"
+  tl_keys Enter
+  tl_wait 'Database Last Modified: 5/17/90.'
+  tl_wait "Total Number of Fields: $2."
+  tl_keys Enter
+  waitgone 'Database Last Modified'
+}
+sp() { printf '%*s' "$1" ''; }
+# Page/Scr menu entry by its hot letter; waits for the pull-down first
+pagemenu() {
+  tl_keys M-a
+  tl_wait 'Create Screen'
+  tl_keys "$1"
+}
+
+# ---- screens and pages -----------------------------------------------------
+boot
+tl_keys -l First
+waitis 1 'First'
+
+pagemenu c
+tl_wait 'Screen Name to Create:'
+tl_keys -l SCR2
+tl_keys Enter
+waitgone 'Screen Name to Create:'
+# the new screen is current with an empty page; the cursor keeps its place
+waitis 25 "$(st "$(pos NONAME SCR2 0 0 5)")"
+waitis 1 ''
+tl_keys Home
+tl_keys -l Second
+waitis 1 'Second'
+
+# a name in use, in another letter case, is refused
+pagemenu c
+tl_wait 'Screen Name to Create:'
+tl_keys -l scr2
+tl_keys Enter
+tl_wait 'Named screen already exists.'
+tl_keys Enter
+waitgone 'Named screen already exists.'
+waitis 25 "$(st "$(pos NONAME SCR2 0 0 6)")"
+
+# F6: the list of screens in table order, the first highlighted
+tl_keys F6
+waitis 8 "$(sp 32)╔ Select Screen: ╗"
+waitis 9 "$(sp 32)║ NONAME         ║"
+waitis 10 "$(sp 32)║ SCR2           ║"
+waitis 11 "$(sp 32)╚════════════════╝"
+tl_keys Enter
+waitis 25 "$(st "$(pos NONAME NONAME 0 0 6)")"
+waitis 1 'First'
+
+# Ctrl-A: a new empty page after page 0 becomes current
+tl_keys C-a
+waitis 25 "$(st "$(pos NONAME NONAME 1 0 6)")"
+waitis 1 ''
+tl_keys -l Page1
+waitis 1 "$(sp 6)Page1"
+
+tl_keys C-PPage
+waitis 25 "$(st "$(pos NONAME NONAME 0 0 11)")"
+waitis 1 'First'
+# no page before page 0: Ctrl-PgUp does nothing (the typed x shows it)
+tl_keys C-PPage
+tl_keys End x
+waitis 1 "First$(sp 74)x"
+waitis 25 "$(st "$(pos NONAME NONAME 0 0 79)")"
+tl_keys Home
+tl_keys C-NPage
+waitis 25 "$(st "$(pos NONAME NONAME 1 0 0)")"
+waitis 1 "$(sp 6)Page1"
+# none after the last page either
+tl_keys C-NPage
+tl_keys -l y
+waitis 1 "y$(sp 5)Page1"
+waitis 25 "$(st "$(pos NONAME NONAME 1 0 1)")"
+
+# the other screen shows its own page; back here, page 1 is still current
+tl_keys F6
+tl_wait 'Select Screen:'
+tl_keys Down Enter
+waitis 25 "$(st "$(pos NONAME SCR2 0 0 1)")"
+waitis 1 'Second'
+tl_keys F6
+tl_wait 'Select Screen:'
+tl_keys Enter
+waitis 25 "$(st "$(pos NONAME NONAME 1 0 1)")"
+waitis 1 "y$(sp 5)Page1"
+tl_keys C-PPage
+waitis 25 "$(st "$(pos NONAME NONAME 0 0 1)")"
+waitis 1 "First$(sp 74)x"
+
+# ---- row commands ------------------------------------------------------------
+boot
+goto 0 2
+tl_keys -l HELLO
+waitis 3 'HELLO'
+# Ctrl-T: (80 - 5) / 2 = 37
+tl_keys C-t
+waitis 3 "$(sp 37)HELLO"
+waitis 25 "$(st "$(pos NONAME NONAME 0 2 5)")"
+
+# "Name:" and the memory variable DEFAULT on row 4
+goto 2 4
+tl_keys -l 'Name:'
+goto 10 4
+tl_keys F3
+tl_wait 'M->'
+tl_keys Enter
+waitis 5 "  Name:   $(rep ▒ 10)"
+waitis 25 "$(st "$(pos NONAME NONAME 0 4 10)" 'M->DEFAULT           C10')"
+
+# Ctrl-L on row 2: the rows from 2 on move down, the field with its row
+goto 0 2
+tl_keys C-l
+waitis 3 ''
+waitis 4 "$(sp 37)HELLO"
+waitis 5 ''
+waitis 6 "  Name:   $(rep ▒ 10)"
+goto 10 5
+waitis 25 "$(st "$(pos NONAME NONAME 0 5 10)" 'M->DEFAULT           C10')"
+
+# Ctrl-D on the blank row 2: back up again
+goto 0 2
+tl_keys C-d
+waitis 3 "$(sp 37)HELLO"
+waitis 4 ''
+waitis 5 "  Name:   $(rep ▒ 10)"
+waitis 6 ''
+goto 10 4
+waitis 25 "$(st "$(pos NONAME NONAME 0 4 10)" 'M->DEFAULT           C10')"
+
+# Ctrl-D on row 4 deletes its text and its field
+tl_keys C-d
+waitis 5 ''
+waitis 3 "$(sp 37)HELLO"
+waitis 25 "$(st "$(pos NONAME NONAME 0 4 10)")"
+# the cell is free again: a new field can be placed there
+tl_keys F3
+tl_wait 'M->'
+tl_keys Enter
+waitis 5 "$(sp 10)$(rep ▒ 10)"
+echo "tmux_pages: ok"

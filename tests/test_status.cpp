@@ -113,6 +113,34 @@ TEST(Status, SectionRedrawnOnlyWhenPointersChange) {
   EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
 }
 
+TEST(Status, SectionFollowsARecordThatChangedInPlace) {
+  startstate();
+  boxinfo box{};
+  box.top = 2;
+  box.left = 5;
+  box.bottom = 10;
+  box.right = 40;
+  u_boxptr = &box;
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), "[BOX] 2,5 TO 10,40       ");
+  /* a stretched box keeps its record; the section must not go stale */
+  box.right = 30;
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), "[BOX] 2,5 TO 10,30       ");
+  /* likewise a field freed and another allocated at the same address */
+  u_boxptr = nullptr;
+  fldinfo fld{};
+  strcpy(fld.name, "CUST->NAME");
+  fld.type = 'C';
+  fld.len = 20;
+  u_fldptr = &fld;
+  w_updatestatus(W_STFIELD);
+  strcpy(fld.name, "CUST->ZIP");
+  fld.len = 5;
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), "CUST->ZIP            C 5 ");
+}
+
 TEST(Status, DrawingKeepsTheCallersTextState) {
   startstate();
   p_window(10, 5, 40, 12);

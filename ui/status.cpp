@@ -7,6 +7,7 @@
 #include "ui/status.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "app/main.h"
 #include "design/model.h"
@@ -24,9 +25,12 @@
 #define STHELPCOL 63
 #define STMENUCOL 72
 
-/* the field and box the field or box section shows */
+/* the field and box the field or box section shows, and its text: a
+** record freed and allocated again at the same address, or a box that was
+** stretched, must not leave a stale description behind */
 static const fldinfo *shownfld;
 static const boxinfo *shownbox;
+static char showntext[48];
 
 static void putsat(int x, int y, const char *s) {
   p_gotoxy(x, y);
@@ -58,10 +62,7 @@ void w_updatestatus(int flags) {
              u_curry, u_currx);
     putsat(STPOSCOL, STLINE, buf);
   }
-  if ((flags & W_STFIELD) && (u_fldptr != shownfld || u_boxptr != shownbox)) {
-    shownfld = u_fldptr;
-    shownbox = u_boxptr;
-    putsat(STFLDCOL, STLINE, "                         ");
+  if (flags & W_STFIELD) {
     buf[0] = 0;
     if (u_boxptr)
       snprintf(buf, sizeof buf, "[BOX] %d,%d TO %d,%d", u_boxptr->top,
@@ -69,7 +70,14 @@ void w_updatestatus(int flags) {
     else if (u_fldptr)
       snprintf(buf, sizeof buf, "%-20s %c%2d", u_fldptr->name, u_fldptr->type,
                u_fldptr->len);
-    putsat(STFLDCOL, STLINE, buf);
+    if (u_fldptr != shownfld || u_boxptr != shownbox ||
+        strncmp(buf, showntext, sizeof showntext) != 0) {
+      shownfld = u_fldptr;
+      shownbox = u_boxptr;
+      snprintf(showntext, sizeof showntext, "%s", buf);
+      putsat(STFLDCOL, STLINE, "                         ");
+      putsat(STFLDCOL, STLINE, buf);
+    }
   }
   if (flags & W_STMENU) putsat(STMENUCOL, STLINE, u_inmenu ? "BACK-F10" : "MENU-F10");
   w_settextinfo(&ti);
@@ -104,4 +112,5 @@ void w_settextinfo(const p_textinfo *info) {
 void w_resetstatus(void) {
   shownfld = nullptr;
   shownbox = nullptr;
+  showntext[0] = 0;
 }

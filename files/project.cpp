@@ -416,17 +416,22 @@ static void cleanrow(const unsigned char *src, int len, char out[S_COLS + 1]) {
   s_compressline(out, row);
 }
 
-static txtline *textrecord(FILE *fp) {
-  txtline *line = nullptr;
+/* A text row record: the last row item of the record counts; the row
+** made is linked at *tail. */
+static void textrecord(FILE *fp, txtline **tail) {
   for (;;) {
     int t = get8(fp);
-    if (t < 0 || t == T_END) break;
+    if (t < 0 || t == T_END) return;
     if (t != T_TEXTROW) {
       f_skipitem(t, fp);
       continue;
     }
     int n = getdata(fp, itembuf, (int)sizeof itembuf);
-    if (n < 0) break;
+    if (n < 0) return;
+    if (*tail) {
+      m_free(*tail);
+      *tail = nullptr;
+    }
     if (n < 1 || itembuf[0] >= S_ROWS) continue;
     char text[S_COLS + 1];
     cleanrow(itembuf + 1, n - 1, text);
@@ -437,10 +442,8 @@ static txtline *textrecord(FILE *fp) {
     nl->text = (char *)(nl + 1);
     memcpy(nl->text, text, tl);
     nl->next = nullptr;
-    if (line) m_free(line);
-    line = nl;
+    *tail = nl;
   }
-  return line;
 }
 
 /* A field whose first cell lies outside the page is dropped; the
@@ -458,6 +461,9 @@ static int boxfits(const boxinfo *b) {
   return b->left <= b->right && b->top <= b->bottom && b->right < S_COLS && b->bottom < S_ROWS;
 }
 
+/* Each record is linked into its list as soon as it is made, so that the
+** page owns it whatever happens while its items are read; one that
+** cannot stand on the page is taken out again. */
 static void pagerecord(FILE *fp, pageinfo *pg, const char *scrname) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
@@ -471,17 +477,19 @@ static void pagerecord(FILE *fp, pageinfo *pg, const char *scrname) {
     if (t == T_FIELD) {
       fldinfo *f = (fldinfo *)need(sizeof(fldinfo));
       memset(f, 0, sizeof *f);
+      *ftail = f;
       fieldrecord(fp, f);
       if (rdend || !fieldfits(f)) {
+        *ftail = nullptr;
         s_freefield(f);
         continue;
       }
       checkfield(f, scrname);
-      *ftail = f;
       ftail = &f->next;
     } else if (t == T_BOX) {
       boxinfo *b = (boxinfo *)need(sizeof(boxinfo));
       memset(b, 0, sizeof *b);
+      *btail = b;
       for (;;) {
         int u = get8(fp);
         if (u < 0 || u == T_END) break;
@@ -498,20 +506,18 @@ static void pagerecord(FILE *fp, pageinfo *pg, const char *scrname) {
         }
       }
       if (rdend || !boxfits(b)) {
+        *btail = nullptr;
         m_free(b);
         continue;
       }
-      *btail = b;
       btail = &b->next;
     } else if (t == T_TEXT) {
-      txtline *l = textrecord(fp);
-      if (!l) continue;
-      if (rdend) {
-        m_free(l);
-        continue;
+      textrecord(fp, ttail);
+      if (*ttail && rdend) {
+        m_free(*ttail);
+        *ttail = nullptr;
       }
-      *ttail = l;
-      ttail = &l->next;
+      if (*ttail) ttail = &(*ttail)->next;
     } else {
       f_skipitem(t, fp);
     }

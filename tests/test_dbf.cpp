@@ -26,11 +26,15 @@ std::string fixture(const std::string &name) {
 
 /* f_readdbfhdr on bytes held in memory; 0 on success */
 int readbytes(const std::string &bytes, const char *name = "T", const char *path = "T.DBF") {
-  FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
-  if (!fp) return -1;
-  int rc = f_readdbfhdr(fp, name, path);
-  fclose(fp);
-  return rc;
+  struct closer {
+    FILE *fp;
+    ~closer() {
+      if (fp) fclose(fp);
+    }
+  } c{bytes.empty() ? fopen("/dev/null", "rb")
+                    : fmemopen((void *)bytes.data(), bytes.size(), "rb")};
+  if (!c.fp) return -1;
+  return f_readdbfhdr(c.fp, name, path);
 }
 
 std::string patched(std::string b, size_t at, unsigned char v) {

@@ -76,6 +76,9 @@ TEST(FileOpen, OutcomesByExistenceAndMode) {
       FILE *fp = openwith(c.path, c.mode, c.ask, {});
       ASSERT_NE(fp, nullptr);
       fclose(fp);
+      if (c.mode[0] != 'r') {
+        EXPECT_TRUE(th_exists(c.path)) << "created";
+      }
       EXPECT_EQ(th_screen().find("Overwrite"), std::string::npos);
     }
   }

@@ -219,18 +219,26 @@ std::string writebytes(void) {
   return out;
 }
 
-/* reads a project from bytes with a log; returns the result and the log */
+/* reads a project from bytes with a log; returns the result and the log.
+** The streams are closed even when the read ends the program. */
 int readbytes(const std::string &bytes, std::string *log = nullptr) {
-  FILE *fp = fmemopen((void *)bytes.data(), bytes.size() ? bytes.size() : 1, "rb");
-  if (bytes.empty()) fgetc(fp);
-  char *mem = nullptr;
-  size_t size = 0;
-  FILE *lp = open_memstream(&mem, &size);
-  int rc = f_readproject(fp, lp);
-  fclose(fp);
-  fclose(lp);
-  if (log) *log = std::string(mem, size);
-  free(mem);
+  struct streams {
+    FILE *fp = nullptr, *lp = nullptr;
+    char *mem = nullptr;
+    size_t size = 0;
+    ~streams() {
+      if (fp) fclose(fp);
+      if (lp) fclose(lp);
+      free(mem);
+    }
+  } st;
+  st.fp = bytes.empty() ? fopen("/dev/null", "rb")
+                        : fmemopen((void *)bytes.data(), bytes.size(), "rb");
+  st.lp = open_memstream(&st.mem, &st.size);
+  int rc = f_readproject(st.fp, st.lp);
+  fclose(st.lp);
+  st.lp = nullptr;
+  if (log) *log = std::string(st.mem, st.size);
   return rc;
 }
 

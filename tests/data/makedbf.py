@@ -14,11 +14,11 @@ import dbf  # noqa: E402
 DATE = bytes([90, 5, 17])
 
 
-def make(name, spec, kind, rows=()):
+def make(name, fields, kind, rows=()):
     for ext in (".DBF", ".DBT", ".FPT", ".dbf", ".dbt", ".fpt"):
         if os.path.exists(name + ext):
             os.remove(name + ext)
-    t = dbf.Table(name, spec, dbf_type=kind, default_data_types={"C": dbf.Char})
+    t = dbf.Table(name, fields, dbf_type=kind, default_data_types={"C": dbf.Char})
     t.open(dbf.READ_WRITE)
     for r in rows:
         t.append(r)

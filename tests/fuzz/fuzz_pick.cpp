@@ -1,8 +1,11 @@
 /* fuzz_pick.cpp: any bytes as the pick file, read by f_readpickfile in
-** a directory that holds one small project P.TLF */
+** a directory of its own that holds one small project P.TLF.  The run
+** goes there for each input and comes back, so that libFuzzer finds its
+** corpus where it was given. */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -19,9 +22,11 @@ static FILE *openbytes(const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool ready = false;
+  static char dir[] = "/tmp/telarion-fuzzpick-XXXXXX";
+  int back = open(".", O_RDONLY | O_DIRECTORY);
+  if (back < 0) abort();
   if (!ready) {
     p_openheadless();
-    char dir[] = "/tmp/telarion-fuzzpick-XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) abort();
     u_resetall();
     u_screens[0].pagecount = 3;
@@ -31,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fclose(fp);
     ready = true;
   }
+  if (chdir(dir) != 0) abort();
   u_resetall();
   FILE *fp = openbytes(data, size);
   if (!fp) return 0;
@@ -39,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } catch (const p_exitsignal &) {
   }
   fclose(fp);
+  if (fchdir(back) != 0) abort();
+  close(back);
   if (u_curry < 0 || u_curry >= S_ROWS || u_currx < 0 || u_currx >= S_COLS) __builtin_trap();
   if (u_scrptr->curpage >= u_scrptr->pagecount) __builtin_trap();
   return 0;

@@ -25,16 +25,7 @@ waitis() {
     sleep 0.05
   done
 }
-# wait until screen line N shows TEXT from column COL on
-waitat() {
-  local n=$1 col=$2 want=$3 end=$((SECONDS + TL_TIMEOUT)) line
-  while :; do
-    line=$(tl_line "$n")
-    [ "${line:col-1:${#want}}" = "$want" ] && return 0
-    [ $SECONDS -lt $end ] || tl_fail "line $n is '$line', expected '$want' from column $col"
-    sleep 0.05
-  done
-}
+# wait until TEXT is no longer on the screen
 waitgone() {
   local end=$((SECONDS + TL_TIMEOUT))
   while tl_screen | grep -qF -- "$1"; do
@@ -73,6 +64,8 @@ readdbf() {
   waitgone 'Database Last Modified'
 }
 sp() { printf '%*s' "$1" ''; }
+# the status line after a mode has ended: position given, section not looked at
+waitpos() { tl_waitline 25 "^ $1   .{25}  O F  HELP-F1  MENU-F10\$"; }
 
 # ---- drawing ------------------------------------------------------------
 boot
@@ -119,7 +112,7 @@ tl_keys Right Right Down Enter
 waitis 3 "$(sp 5)┌───────┐"
 for y in 4 5 6; do waitis $y "$(sp 5)│       │"; done
 waitis 7 "$(sp 5)└───────┘"
-waitis 25 "$(st "$(pos NONAME NONAME 0 6 13)")"
+waitpos "$(pos NONAME NONAME 0 6 13)"
 # off the frame (inside the box) and back onto it: the stored corners
 tl_keys Up Left
 waitis 25 "$(st "$(pos NONAME NONAME 0 5 12)")"
@@ -148,7 +141,7 @@ waitis 10 ''
 waitis 11 "$(sp 35)╔═════════╗"
 for y in 12 13 14; do waitis $y "$(sp 35)║         ║"; done
 waitis 15 "$(sp 35)╚═════════╝"
-waitis 25 "$(st "$(pos NONAME NONAME 0 10 35)")"
+waitpos "$(pos NONAME NONAME 0 10 35)"
 tl_keys Right Down
 waitis 25 "$(st "$(pos NONAME NONAME 0 11 36)")"
 tl_keys Left Up

@@ -35,6 +35,7 @@ waitat() {
     sleep 0.05
   done
 }
+# wait until TEXT is no longer on the screen
 waitgone() {
   local end=$((SECONDS + TL_TIMEOUT))
   while tl_screen | grep -qF -- "$1"; do

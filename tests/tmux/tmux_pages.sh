@@ -25,16 +25,7 @@ waitis() {
     sleep 0.05
   done
 }
-# wait until screen line N shows TEXT from column COL on
-waitat() {
-  local n=$1 col=$2 want=$3 end=$((SECONDS + TL_TIMEOUT)) line
-  while :; do
-    line=$(tl_line "$n")
-    [ "${line:col-1:${#want}}" = "$want" ] && return 0
-    [ $SECONDS -lt $end ] || tl_fail "line $n is '$line', expected '$want' from column $col"
-    sleep 0.05
-  done
-}
+# wait until TEXT is no longer on the screen
 waitgone() {
   local end=$((SECONDS + TL_TIMEOUT))
   while tl_screen | grep -qF -- "$1"; do
@@ -60,17 +51,6 @@ boot() {
   tl_waitline 5 'Telarion V2\.00'
   tl_keys Enter
   waitis 25 "$(st "$(pos NONAME NONAME 0 0 0)")"
-}
-# Ctrl-F3, type the name, see the header summary, close it
-readdbf() {
-  tl_keys C-F3
-  tl_wait 'Database File to Read (.DBF extension assumed):'
-  tl_keys -l "$1"
-  tl_keys Enter
-  tl_wait 'Database Last Modified: 5/17/90.'
-  tl_wait "Total Number of Fields: $2."
-  tl_keys Enter
-  waitgone 'Database Last Modified'
 }
 sp() { printf '%*s' "$1" ''; }
 # Page/Scr menu entry by its hot letter; waits for the pull-down first

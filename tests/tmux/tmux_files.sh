@@ -1,0 +1,300 @@
+#!/usr/bin/env bash
+# tmux_files.sh: the files of a session in a real terminal: a two-page
+# screen with text, two fields, a single and a double box; Ctrl-F writes
+# ENTRY.FMT, compared byte for byte with tests/data/e2e/ENTRY.FMT (written
+# by hand from the generation rules); F2 names and writes the project;
+# Alt-X writes TELAR.PIK; the next start comes back to the same screen,
+# page and cursor, also when the pick-file read has a warning to show;
+# Shift-F2 reads the project again; importing ENTRY.FMT over the screen
+# gives the same design area on both pages.
+export LC_ALL=C.UTF-8
+source "$(dirname "$0")/lib.sh"
+data="$(cd "$(dirname "$0")/../data" && pwd)"
+
+work=
+trap 'tl_cleanup; [ -n "$work" ] && rm -rf "$work"' EXIT
+
+# ---- helpers -------------------------------------------------------------
+rep() { local s= i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
+# position section of the status line
+pos() { printf '%-8s:%-8s:%02d:%02d:%02d' "$@"; }
+# the whole status line in overwrite mode with floating fields
+st() { printf ' %s   %-25s  O F  HELP-F1  MENU-F10' "$1" "${2:-}"; }
+# wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
+waitis() {
+  local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
+  while [ "$(tl_line "$n")" != "$want" ]; do
+    [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
+    sleep 0.05
+  done
+}
+# wait until screen line N shows TEXT from column COL on
+waitat() {
+  local n=$1 col=$2 want=$3 end=$((SECONDS + TL_TIMEOUT)) line
+  while :; do
+    line=$(tl_line "$n")
+    [ "${line:col-1:${#want}}" = "$want" ] && return 0
+    [ $SECONDS -lt $end ] || tl_fail "line $n is '$line', expected '$want' from column $col"
+    sleep 0.05
+  done
+}
+# wait until TEXT is no longer on the screen
+waitgone() {
+  local end=$((SECONDS + TL_TIMEOUT))
+  while tl_screen | grep -qF -- "$1"; do
+    [ $SECONDS -lt $end ] || tl_fail "still shown: $1"
+    sleep 0.05
+  done
+}
+# cursor to column X, row Y of the design area (PgUp and Home first)
+goto() {
+  local k=(PPage Home) i
+  for ((i = 0; i < $2; i++)); do k+=(Down); done
+  for ((i = 0; i < $1; i++)); do k+=(Right); done
+  tl_keys "${k[@]}"
+}
+# fresh directory with the named fixtures, program started past its title
+boot() {
+  tl_cleanup
+  [ -n "$work" ] && rm -rf "$work"
+  work=$(mktemp -d /tmp/telarion-files-XXXXXX)
+  local f
+  for f in "$@"; do cp "$data/$f" "$work/"; done
+  tl_start "$work"
+  tl_waitline 5 'Telarion V2\.00'
+  tl_keys Enter
+  waitis 25 "$(st "$(pos NONAME NONAME 0 0 0)")"
+}
+# Ctrl-F3, type the name, see the header summary, close it
+readdbf() {
+  tl_keys C-F3
+  tl_wait 'Database File to Read (.DBF extension assumed):'
+  tl_keys -l "$1"
+  tl_keys Enter
+  tl_wait 'Database Last Modified: 5/17/90.'
+  tl_wait "Total Number of Fields: $2."
+  tl_keys Enter
+  waitgone 'Database Last Modified'
+}
+sp() { printf '%*s' "$1" ''; }
+# the design area, screen lines 1 to 24
+design() { tl_screen | head -24; }
+# wait until the design area is exactly the text given
+waitdesign() {
+  local end=$((SECONDS + TL_TIMEOUT))
+  while [ "$(design)" != "$1" ]; do
+    if [ $SECONDS -ge $end ]; then
+      diff <(printf '%s\n' "$1") <(design)
+      tl_fail "design area differs from the one expected ($2)"
+    fi
+    sleep 0.05
+  done
+}
+# start again in the same directory, past the title
+restart() {
+  tl_cleanup
+  tl_start "$work"
+  tl_waitline 5 'Telarion V2\.00'
+  tl_keys Enter
+}
+# wait until the program has ended with code 0
+quitok() {
+  local code
+  code=$(tl_waitexit) || exit 1
+  [ "$code" = 0 ] || tl_fail "exit code $code, expected 0"
+}
+
+boot CUSTOMER.DBF ORDERS.DBF
+
+# ---- page 0: a title, two fields with their labels, a box around them ----
+goto 2 0
+tl_keys -l 'Customer entry'
+goto 2 2
+tl_keys -l 'Name:'
+readdbf CUSTOMER 6
+goto 8 2
+tl_keys F3
+tl_wait 'CUSTOMER->'
+tl_keys Enter
+waitis 3 "  Name: $(rep ▒ 30)"
+# CUST_NAME becomes a SAY field
+tl_keys Enter
+tl_wait 'Enter Options for Field: [C30]CUSTOMER->CUST_NAME'
+tl_keys Tab Down
+waitis 7 '  ║ Action: SAY                                                             ║'
+tl_keys C-End
+waitgone 'Enter Options for Field'
+waitis 3 "  Name: $(rep ░ 30)"
+
+goto 40 2
+tl_keys -l 'Zip:'
+goto 45 2
+tl_keys F3
+tl_wait 'CUSTOMER->'
+tl_keys Enter
+waitis 3 "  Name: $(rep ░ 30)  Zip: $(rep ▒ 5)"
+# ZIP gets a picture and a VALID clause long enough to need a second line
+tl_keys Enter
+tl_wait 'Enter Options for Field: [C5]CUSTOMER->ZIP'
+tl_keys Tab Tab Tab
+tl_keys -l '"99999"'
+tl_keys Tab Tab Tab Tab
+tl_keys -l 'VAL(ZIP) > 0 .AND. .NOT. EMPTY(ZIP)'
+waitis 13 '  ║ Valid    : VAL(ZIP) > 0 .AND. .NOT. EMPTY(ZIP)                          ║'
+tl_keys C-End
+waitgone 'Enter Options for Field'
+
+goto 0 1
+tl_keys F4
+tl_wait '[BOX] Move cursor; Enter to end; Esc aborts.'
+tl_keys Tab Tab Tab Tab Tab Tab Right Right Right Right Down Down Down Enter
+p0=("  Customer entry"
+  "┌$(rep ─ 51)┐"
+  "│ Name: $(rep ░ 30)  Zip: $(rep ▒ 5)  │"
+  "│$(sp 51)│"
+  "└$(rep ─ 51)┘")
+for ((y = 5; y < 24; y++)); do p0[y]=''; done
+P0=$(printf '%s\n' "${p0[@]}")
+waitdesign "$P0" "page 0 as designed"
+
+# a second database, only read; the pick-file read will miss it later
+readdbf ORDERS 4
+
+# ---- page 1: text and a double box ------------------------------------
+tl_keys C-a
+waitis 25 "$(st "$(pos NONAME NONAME 1 4 52)")"
+goto 30 10
+tl_keys -l 'Second page'
+goto 20 12
+tl_keys S-F4
+tl_wait '[BOX] Move cursor; Enter to end; Esc aborts.'
+tl_keys Tab Tab Tab Tab Tab Down Down Enter
+p1=()
+for ((y = 0; y < 24; y++)); do p1[y]=''; done
+p1[10]="$(sp 30)Second page"
+p1[12]="$(sp 20)╔$(rep ═ 39)╗"
+p1[13]="$(sp 20)║$(sp 39)║"
+p1[14]="$(sp 20)╚$(rep ═ 39)╝"
+P1=$(printf '%s\n' "${p1[@]}")
+waitdesign "$P1" "page 1 as designed"
+
+tl_keys C-PPage
+waitdesign "$P0" "page 0 after Ctrl-PgUp"
+tl_keys C-NPage
+waitdesign "$P1" "page 1 after Ctrl-PgDn"
+goto 7 5
+
+# the screen is named ENTRY
+tl_keys M-a
+tl_wait 'Rename Screen'
+tl_keys r
+tl_wait 'Rename Screen To:'
+tl_keys -l ENTRY
+tl_keys Enter
+waitgone 'Rename Screen To:'
+waitis 25 "$(st "$(pos NONAME ENTRY 1 5 7)")"
+
+# ---- Ctrl-F: ENTRY.FMT ------------------------------------------------------
+tl_keys C-f
+end=$((SECONDS + TL_TIMEOUT))
+until cmp -s "$data/e2e/ENTRY.FMT" "$work/ENTRY.FMT"; do
+  if [ $SECONDS -ge $end ]; then
+    [ -f "$work/ENTRY.FMT" ] || tl_fail "ENTRY.FMT was not written"
+    diff "$data/e2e/ENTRY.FMT" "$work/ENTRY.FMT" | cat -A
+    tl_fail "ENTRY.FMT differs from tests/data/e2e/ENTRY.FMT"
+  fi
+  sleep 0.05
+done
+
+# ---- F2: the unnamed project gets a name, then is written -------------------
+tl_keys F2
+tl_wait 'Rename NONAME ?'
+waitat 12 32 'NONAME'
+tl_keys -l PROJ
+tl_keys Enter
+waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+[ -f "$work/PROJ.TLF" ] || tl_fail "PROJ.TLF was not written"
+[ "$(head -c 16 "$work/PROJ.TLF" | tr '\0' '@')" = 'TELAR V2.00 TLF@' ] ||
+  tl_fail "PROJ.TLF does not start with the project signature"
+grep -q ORDERS.DBF "$work/PROJ.TLF" || tl_fail "PROJ.TLF does not name ORDERS.DBF"
+
+# ---- Alt-X: nothing unsaved, so no question; TELAR.PIK -----------------------
+tl_keys M-x
+quitok
+printf 'PROJ ENTRY 1 5 7\n' | cmp -s - "$work/TELAR.PIK" ||
+  tl_fail "TELAR.PIK holds '$(cat -A "$work/TELAR.PIK")'"
+
+# ---- the next start: same project, screen, page and cursor --------------------
+restart
+waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+waitdesign "$P1" "page 1 after the start from the pick file"
+[ ! -e "$work/PROJ.ERR" ] || tl_fail "a clean pick-file read left PROJ.ERR"
+tl_keys C-PPage
+waitdesign "$P0" "page 0 after the start from the pick file"
+tl_keys C-NPage
+waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+tl_keys M-x
+quitok
+
+# without ORDERS.DBF the read has a warning: its status window waits for a key
+rm "$work/ORDERS.DBF"
+restart
+tl_wait 'Read Pick File Status'
+# four text rows: the error line itself has scrolled away under the path
+tl_wait '║          ORDERS.DBF'
+tl_wait "Done. See 'PROJ.ERR' for warnings..."
+printf '**** Error opening database file:\nORDERS.DBF\n\n' | cmp -s - "$work/PROJ.ERR" ||
+  tl_fail "PROJ.ERR holds '$(cat -A "$work/PROJ.ERR")'"
+tl_keys Enter
+waitgone 'Read Pick File Status'
+waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+waitdesign "$P1" "page 1 after the pick-file read with a warning"
+
+# F2 writes the project without ORDERS, with no question since it has a name
+tl_keys F2
+end=$((SECONDS + TL_TIMEOUT))
+while grep -q ORDERS "$work/PROJ.TLF"; do
+  [ $SECONDS -lt $end ] || tl_fail "F2 did not rewrite PROJ.TLF without ORDERS"
+  sleep 0.05
+done
+waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+
+# ---- Shift-F2: read it back; the cursor goes to 0,0 (no field on page 1) ------
+tl_keys S-F2
+tl_wait 'Telarion File to Read:'
+waitat 12 29 'PROJ'
+tl_keys Enter
+tl_wait 'Read Telarion File Status'
+tl_wait 'Done. Press any key...'
+[ ! -e "$work/PROJ.ERR" ] || tl_fail "a clean project read left PROJ.ERR"
+tl_keys Enter
+waitgone 'Read Telarion File Status'
+waitis 25 "$(st "$(pos PROJ ENTRY 1 0 0)")"
+waitdesign "$P1" "page 1 after Shift-F2"
+
+# ---- Import FMT of ENTRY.FMT over the screen ENTRY ---------------------------
+tl_keys M-f
+tl_wait 'Import FMT'
+tl_keys i
+tl_wait 'FMT File to import:'
+tl_keys -l ENTRY
+tl_keys Enter
+tl_wait 'Screen exists. Overwrite?'
+tl_keys Enter
+tl_wait 'Read FMT File Status'
+tl_wait 'Done...'
+[ ! -e "$work/ENTRY.ERR" ] || tl_fail "an import without problems left ENTRY.ERR: $(cat "$work/ENTRY.ERR")"
+tl_keys Enter
+waitgone 'Read FMT File Status'
+# the last page imported is current
+tl_waitline 25 '^ PROJ    :ENTRY   :01:'
+waitdesign "$P1" "page 1 after the import"
+tl_keys C-PPage
+tl_waitline 25 '^ PROJ    :ENTRY   :00:'
+waitdesign "$P0" "page 0 after the import"
+# the imported fields are fields of CUSTOMER again
+goto 8 2
+waitis 25 "$(st "$(pos PROJ ENTRY 0 2 8)" 'CUSTOMER->CUST_NAME  C30')"
+goto 49 2
+waitis 25 "$(st "$(pos PROJ ENTRY 0 2 49)" 'CUSTOMER->ZIP        C 5')"
+echo "tmux_files: ok"

@@ -79,11 +79,6 @@ int f_readdbfhdr(FILE *fp, const char *name, const char *path) {
     tab[n].len = d[16];
     n++;
   }
-  /* a table without any field holds nothing to place */
-  if (n == 0) {
-    m_free(block);
-    return 1;
-  }
   char *p = block + (size_t)maxfields * sizeof(dbffield);
   memcpy(p, path, plen + 1);
 
@@ -204,10 +199,8 @@ void f_deldbf(void) {
   for (int i = sel; i + 1 < u_dbfsdefined; i++) u_dbfiles[i] = u_dbfiles[i + 1];
   u_dbfsdefined--;
   memset(&u_dbfiles[u_dbfsdefined], 0, sizeof(dbfinfo));
-  /* the current database stays current when an entry before it goes;
-  ** when the current one itself went, the one after it (or, at the end,
-  ** the one before) takes its place */
-  if (sel < u_currdbfile) u_currdbfile--;
+  /* the index is kept: the entry that moved into its place becomes
+  ** current, and after the end the one before it */
   if (u_currdbfile >= u_dbfsdefined) u_currdbfile = (short)(u_dbfsdefined - 1);
   u_changed = 1;
 }

@@ -144,7 +144,8 @@ TEST(DbfHeader, AcceptanceTable) {
       {"type NUL", patched(db3, 32 + 11, 0), -1},
       {"header size 32", withhsize(db3, 32), -1},
       {"header size 0", withhsize(db3, 0), -1},
-      {"header size 33: no field", withhsize(db3, 33), -1},
+      {"header size 33: no field", withhsize(db3, 33), 0},
+      {"terminator first", patched(db3, 32, 0x0D), 0},
       {"header size 65", withhsize(db3, 65), 1},
       {"header size 97", withhsize(db3, 97), 2},
       {"header size beyond the terminator", withhsize(db3, 4000), 4},
@@ -361,6 +362,7 @@ TEST(DbfDelete, CurrentDatabaseAfterDeletion) {
     int nowcurrent;
   } cases[] = {
       {"an entry before the current one", 3, {K_UP, K_UP, K_ENTER}, "M ORDERS DB3 ", 2},
+      {"an entry before the current one in the middle", 2, {K_UP, K_ENTER}, "M ORDERS DB3 ", 2},
       {"the current last one", 3, {K_ENTER}, "M CUSTOMER ORDERS ", 2},
       {"the current one in the middle", 2, {K_ENTER}, "M CUSTOMER DB3 ", 2},
       {"an entry after the current one", 1, {K_DOWN, K_ENTER}, "M CUSTOMER DB3 ", 1},

@@ -64,8 +64,6 @@ readdbf() {
   waitgone 'Database Last Modified'
 }
 sp() { printf '%*s' "$1" ''; }
-# the status line after a mode has ended: position given, section not looked at
-waitpos() { tl_waitline 25 "^ $1   .{25}  O F  HELP-F1  MENU-F10\$"; }
 
 # ---- drawing ------------------------------------------------------------
 boot
@@ -112,8 +110,9 @@ tl_keys Right Right Down Enter
 waitis 3 "$(sp 5)┌───────┐"
 for y in 4 5 6; do waitis $y "$(sp 5)│       │"; done
 waitis 7 "$(sp 5)└───────┘"
-waitpos "$(pos NONAME NONAME 0 6 13)"
-# off the frame (inside the box) and back onto it: the stored corners
+# the cursor stays on the moved corner; the section shows the new corners
+waitis 25 "$(st "$(pos NONAME NONAME 0 6 13)" '[BOX] 2,5 TO 6,13')"
+# the inside of the box is not its frame
 tl_keys Up Left
 waitis 25 "$(st "$(pos NONAME NONAME 0 5 12)")"
 tl_keys Down Right
@@ -125,6 +124,8 @@ tl_wait '[STRETCH BOX] Enter to end; Esc to quit.'
 tl_keys Left Left Left Up
 waitis 25 " $(pos NONAME NONAME 0 5 10)   [STRETCH BOX] Enter to end; Esc to quit."
 tl_keys Escape
+# cursor back where it was; the box described as before, so the section,
+# cleared with the whole line, is not drawn again
 waitis 25 "$(st "$(pos NONAME NONAME 0 6 13)")"
 waitis 3 "$(sp 5)┌───────┐"
 waitis 7 "$(sp 5)└───────┘"
@@ -141,10 +142,6 @@ waitis 10 ''
 waitis 11 "$(sp 35)╔═════════╗"
 for y in 12 13 14; do waitis $y "$(sp 35)║         ║"; done
 waitis 15 "$(sp 35)╚═════════╝"
-waitpos "$(pos NONAME NONAME 0 10 35)"
-tl_keys Right Down
-waitis 25 "$(st "$(pos NONAME NONAME 0 11 36)")"
-tl_keys Left Up
 waitis 25 "$(st "$(pos NONAME NONAME 0 10 35)" '[BOX] 10,35 TO 14,45')"
 # the single box was not touched
 waitis 3 "$(sp 5)┌───────┐"
@@ -155,8 +152,6 @@ tl_wait '[MOVE BOX] Enter to end; Esc to abort.'
 tl_keys End Enter
 waitis 11 "$(sp 69)╔═════════╗"
 waitis 15 "$(sp 69)╚═════════╝"
-tl_keys Right Down
-tl_keys Left Up
 waitis 25 "$(st "$(pos NONAME NONAME 0 10 69)" '[BOX] 10,69 TO 14,79')"
 
 # ---- block copy and paste ------------------------------------------------

@@ -4,75 +4,8 @@
 # them), the options form (display length, SAY, picture) kept across
 # openings, moving and deleting a field, defining a memory variable and
 # placing it, and quick generation of a screen from 30 fields.
-export LC_ALL=C.UTF-8
-source "$(dirname "$0")/lib.sh"
-data="$(cd "$(dirname "$0")/../data" && pwd)"
+source "$(dirname "$0")/e2e.sh"
 
-work=
-trap 'tl_cleanup; [ -n "$work" ] && rm -rf "$work"' EXIT
-
-# ---- helpers -------------------------------------------------------------
-rep() { local s= i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
-# position section of the status line
-pos() { printf '%-8s:%-8s:%02d:%02d:%02d' "$@"; }
-# the whole status line in overwrite mode with floating fields
-st() { printf ' %s   %-25s  O F  HELP-F1  MENU-F10' "$1" "${2:-}"; }
-# wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
-waitis() {
-  local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
-  while [ "$(tl_line "$n")" != "$want" ]; do
-    [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
-    sleep 0.05
-  done
-}
-# wait until screen line N shows TEXT from column COL on
-waitat() {
-  local n=$1 col=$2 want=$3 end=$((SECONDS + TL_TIMEOUT)) line
-  while :; do
-    line=$(tl_line "$n")
-    [ "${line:col-1:${#want}}" = "$want" ] && return 0
-    [ $SECONDS -lt $end ] || tl_fail "line $n is '$line', expected '$want' from column $col"
-    sleep 0.05
-  done
-}
-# wait until TEXT is no longer on the screen
-waitgone() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  while tl_screen | grep -qF -- "$1"; do
-    [ $SECONDS -lt $end ] || tl_fail "still shown: $1"
-    sleep 0.05
-  done
-}
-# cursor to column X, row Y of the design area (PgUp and Home first)
-goto() {
-  local k=(PPage Home) i
-  for ((i = 0; i < $2; i++)); do k+=(Down); done
-  for ((i = 0; i < $1; i++)); do k+=(Right); done
-  tl_keys "${k[@]}"
-}
-# fresh directory with the named fixtures, program started past its title
-boot() {
-  tl_cleanup
-  [ -n "$work" ] && rm -rf "$work"
-  work=$(mktemp -d /tmp/telarion-fields-XXXXXX)
-  local f
-  for f in "$@"; do cp "$data/$f" "$work/"; done
-  tl_start "$work"
-  tl_waitline 5 'Telarion V2\.00'
-  tl_keys Enter
-  waitis 25 "$(st "$(pos NONAME NONAME 0 0 0)")"
-}
-# Ctrl-F3, type the name, see the header summary, close it
-readdbf() {
-  tl_keys C-F3
-  tl_wait 'Database File to Read (.DBF extension assumed):'
-  tl_keys -l "$1"
-  tl_keys Enter
-  tl_wait 'Database Last Modified: 5/17/90.'
-  tl_wait "Total Number of Fields: $2."
-  tl_keys Enter
-  waitgone 'Database Last Modified'
-}
 
 # ---- placing, editing, moving and deleting fields -------------------------
 boot CUSTOMER.DBF

@@ -4,55 +4,8 @@
 # page with Ctrl-A, paging with Ctrl-PgUp / Ctrl-PgDn, each screen keeping
 # its own page, and the row commands Ctrl-T, Ctrl-L and Ctrl-D with a
 # field that follows its row.
-export LC_ALL=C.UTF-8
-source "$(dirname "$0")/lib.sh"
-data="$(cd "$(dirname "$0")/../data" && pwd)"
+source "$(dirname "$0")/e2e.sh"
 
-work=
-trap 'tl_cleanup; [ -n "$work" ] && rm -rf "$work"' EXIT
-
-# ---- helpers -------------------------------------------------------------
-rep() { local s= i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
-# position section of the status line
-pos() { printf '%-8s:%-8s:%02d:%02d:%02d' "$@"; }
-# the whole status line in overwrite mode with floating fields
-st() { printf ' %s   %-25s  O F  HELP-F1  MENU-F10' "$1" "${2:-}"; }
-# wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
-waitis() {
-  local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
-  while [ "$(tl_line "$n")" != "$want" ]; do
-    [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
-    sleep 0.05
-  done
-}
-# wait until TEXT is no longer on the screen
-waitgone() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  while tl_screen | grep -qF -- "$1"; do
-    [ $SECONDS -lt $end ] || tl_fail "still shown: $1"
-    sleep 0.05
-  done
-}
-# cursor to column X, row Y of the design area (PgUp and Home first)
-goto() {
-  local k=(PPage Home) i
-  for ((i = 0; i < $2; i++)); do k+=(Down); done
-  for ((i = 0; i < $1; i++)); do k+=(Right); done
-  tl_keys "${k[@]}"
-}
-# fresh directory with the named fixtures, program started past its title
-boot() {
-  tl_cleanup
-  [ -n "$work" ] && rm -rf "$work"
-  work=$(mktemp -d /tmp/telarion-pages-XXXXXX)
-  local f
-  for f in "$@"; do cp "$data/$f" "$work/"; done
-  tl_start "$work"
-  tl_waitline 5 'Telarion V2\.00'
-  tl_keys Enter
-  waitis 25 "$(st "$(pos NONAME NONAME 0 0 0)")"
-}
-sp() { printf '%*s' "$1" ''; }
 # Page/Scr menu entry by its hot letter; waits for the pull-down first
 pagemenu() {
   tl_keys M-a

@@ -462,7 +462,8 @@ void f_importfmt(void) {
   } else {
     p_cprintf("Done. See '%s.ERR' for warnings...", base);
   }
-  w_getch(0, W_MNONE);
+  /* any key closes the window, F1 included: no help here */
+  w_getch(-1, W_MNONE);
 
   if (log) fclose(log);
   fclose(fp);

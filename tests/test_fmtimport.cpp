@@ -318,6 +318,18 @@ TEST(FmtImport, StatusWindowShowsErrors) {
   EXPECT_EQ(th_attr(24, 5), u_def.errattr);
   EXPECT_EQ(th_attr(23, 5), u_def.infoattr);
   EXPECT_EQ(th_text(17, 6, 35), "Done. See 'BAD.ERR' for warnings...");
+
+  th_reset();
+  th_writefile("EOL.FMT", "@ 1,2 GET   \n");
+  EXPECT_EQ(runimport("EOL", {}), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(th_text(17, 4, 46) + th_text(17, 5, 20),
+            "**** Error: Unexpected end of line in statement starting at line 1")
+      << th_screen();
+
+  /* the final wait takes any key, F1 too, and shows no help */
+  th_reset();
+  th_writefile("OK.FMT", "@ 1, 2 SAY \"x\"\n");
+  EXPECT_EQ(runimport("OK", {K_F1}), TH_RETURNED) << th_screen();
 }
 
 TEST(FmtImport, StopsOnTooLongStatement) {
@@ -338,7 +350,10 @@ TEST(FmtImport, StopsOnTooLongStatement) {
   EXPECT_TRUE(th_exists("LONG.ERR"));
 }
 
-TEST(FmtImport, EleventhReadStops) {
+TEST(FmtImport, TenthReadIsRefused) {
+  /* the file starts on page 0 and every READ adds a page while fewer than
+  ** 10 exist: READs 1 to 9 make pages 1 to 9, READ 10 would make an
+  ** eleventh page and is the first refused.  READ k stands on line 2k. */
   th_reset();
   std::string file;
   for (int i = 0; i < 11; i++) file += "@ 0, 0 SAY \"p" + std::to_string(i) + "\"\nREAD\n";
@@ -351,6 +366,14 @@ TEST(FmtImport, EleventhReadStops) {
   EXPECT_EQ(texts(&u_scrptr->pages[3]), "0:" + at(0, "p3") + ";");
   EXPECT_EQ(th_readfile("PAGES.ERR"),
             "**** Error: Maximum screen page count exceeded on line 20.\n");
+
+  /* the status window shows the error too (wrapped at its right edge) */
+  th_reset();
+  th_writefile("PAGES.FMT", file);
+  EXPECT_EQ(runimport("PAGES", {}), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(th_text(17, 4, 46) + th_text(17, 5, 12),
+            "**** Error: Maximum screen page count exceeded on line 20.")
+      << th_screen();
 }
 
 TEST(FmtImport, VerticalBoxStops) {
@@ -541,3 +564,4 @@ TEST(FmtImport, GenerateThenImportGivesTheSameScreen) {
   EXPECT_NE(texts(&copy->pages[2]), "");
   EXPECT_FALSE(th_exists("COPY.ERR"));
 }
+

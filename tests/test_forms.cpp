@@ -9,6 +9,7 @@
 #include "app/main.h"
 #include "design/model.h"
 #include "tests/harness.h"
+#include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/misc.h"
 #include "ui/status.h"
@@ -128,6 +129,15 @@ TEST(EditLine, ScrollsInANarrowField) {
   /* overwriting the last column scrolls on to the next character */
   EXPECT_EQ(th_text(4, 12, 8), "345678xA");
   EXPECT_STREQ(buf, "012345678xAB");
+
+  /* a text as wide as the field: Right on its last character steps past
+  ** it without scrolling, and the next character scrolls the field */
+  th_reset();
+  strcpy(buf, "ABCDEFGH");
+  editbox(buf, 72, 8, M_TEXT, {K_HOME, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT,
+                               K_RIGHT, K_RIGHT, 'X'}, &rc);
+  EXPECT_STREQ(buf, "ABCDEFGHX");
+  EXPECT_EQ(th_text(4, 12, 9), "BCDEFGHX ");
 }
 
 TEST(EditLine, MaxlenEqualToWidthDoesNotScroll) {
@@ -157,6 +167,13 @@ TEST(PopField, GeometryAndHighlightedOldValue) {
   EXPECT_EQ(th_attr(29, 12), u_def.selattr);
   EXPECT_EQ(th_attr(33, 12), u_def.normattr);
   EXPECT_EQ(th_attr(28, 12), u_def.normattr);
+
+  /* the first key, even one that types nothing, shows the value plainly */
+  th_reset();
+  th_keys({K_END});
+  th_run([&] { m_popfield("Screen Name to Create:", buf, 8, 8, M_TEXT, 240); });
+  EXPECT_EQ(th_text(29, 12, 4), "MAIN");
+  EXPECT_EQ(th_attr(29, 12), u_def.normattr);
 
   th_reset();
   before = rawscreen();
@@ -217,6 +234,22 @@ TEST(Form, LayoutAndMessageLine) {
   EXPECT_EQ(th_line(25),
             "     Use Up/Down Arrow; Tab to move; Esc to abort; ^End to complete entry." +
                 std::string(6, ' '));
+}
+
+TEST(Form, ActiveTextItemHighlightedOverItsWidth) {
+  th_reset();
+  u_scrptr = &u_screens[0];
+  varform f;
+  strcpy(f.name, "TOTAL");
+  int rc;
+  f.run({}, &rc);
+  EXPECT_EQ(rc, P_EXIT_SCRIPTEND);
+  /* name value area: columns 31 to 40 of line 9 */
+  EXPECT_EQ(th_attr(31, 9), u_def.selattr);
+  EXPECT_EQ(th_attr(40, 9), u_def.selattr);
+  EXPECT_EQ(th_attr(41, 9), u_def.normattr);
+  EXPECT_EQ(th_attr(31, 10), u_def.normattr);
+  EXPECT_EQ(th_attr(33, 11), u_def.normattr);
 }
 
 TEST(Form, MovingAndEnding) {
@@ -470,4 +503,106 @@ TEST(Question, ThreeAnswersWiderThanTheQuestion) {
   EXPECT_EQ(th_text(26, 12, 25), " Replace  Append  Cancel ");
   EXPECT_EQ(th_attr(45, 12), u_def.selattr);
   EXPECT_EQ(th_attr(36, 12), u_def.errattr);
+}
+
+namespace {
+
+/* what F1 asks for: with no help file loaded the program stops naming
+** the topic it was asked for */
+int topicasked(const std::function<void()> &fn) {
+  testing::internal::CaptureStderr();
+  int rc = th_run(fn);
+  std::string err = testing::internal::GetCapturedStderr();
+  if (rc != 1) return -1;
+  int topic = -1;
+  if (sscanf(err.c_str(), "Internal Error: HLPNOTFND (%d)", &topic) != 1) return -1;
+  return topic;
+}
+
+}  // namespace
+
+TEST(Dialogs, HelpTopicsTheyAskFor) {
+  char buf[9];
+  list25 l;
+  varform f;
+  int sel = 0;
+  struct {
+    const char *what;
+    std::vector<int> keys;
+    std::function<void()> fn;
+    int topic;
+  } cases[] = {
+      {"prompt, default", {K_F1}, [&] { m_popfield("Name:", buf, 8, 8, M_TEXT, 0); }, 140},
+      {"prompt, own", {K_F1}, [&] { m_popfield("Name:", buf, 8, 8, M_TEXT, 240); }, 240},
+      {"form text, default", {K_F1}, [&] { m_popform(20, 8, 60, 14, f.items, 3, "V", 0); }, 150},
+      {"form choice, default", {K_TAB, K_F1},
+       [&] { m_popform(20, 8, 60, 14, f.items, 3, "V", 0); }, 150},
+      {"form, own", {K_TAB, K_TAB, K_F1},
+       [&] { m_popform(20, 8, 60, 14, f.items, 3, "V", 170); }, 170},
+      {"list, default", {K_F1},
+       [&] { m_popchoices("S", l.e, sizeof(named), offsetof(named, name), 25, 0, 33, 8, 10, 0); },
+       160},
+      {"list, own", {K_F1},
+       [&] { m_popchoices("S", l.e, sizeof(named), offsetof(named, name), 25, 0, 33, 8, 10, 55); },
+       55},
+      {"question", {K_F1}, [&] { m_popfewchoices("Quit ?", m_noyes, &sel, 30); }, 30},
+      {"question, 0", {K_RIGHT, K_F1}, [&] { m_popfewchoices("Quit ?", m_noyes, &sel, 0); }, 0},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    strcpy(buf, "X");
+    for (int k : c.keys) p_scriptkey(k);
+    EXPECT_EQ(topicasked(c.fn), c.topic) << c.what;
+  }
+}
+
+TEST(Dialogs, MouseModes) {
+  /* line editor: a sideways movement is Right, a click is Enter */
+  th_reset();
+  w_initmouse();
+  char buf[9] = "AB";
+  int key = 0;
+  th_keys({K_HOME});
+  p_scriptmotion(40, 0);
+  th_keys({'X'});
+  p_scriptclick(0, 10, 11);
+  EXPECT_EQ(th_run([&] { key = m_popfield("Name:", buf, 8, 8, M_TEXT, 0); }), TH_RETURNED);
+  EXPECT_EQ(key, K_ENTER);
+  EXPECT_STREQ(buf, "AX");
+
+  /* list: a downward movement is Down, a click is Enter */
+  th_reset();
+  w_initmouse();
+  list25 l;
+  p_scriptmotion(0, 20);
+  p_scriptclick(0, 36, 10);
+  EXPECT_EQ(l.run(3, {}), 4);
+
+  /* question: a sideways movement is Right, a click is Enter */
+  th_reset();
+  w_initmouse();
+  int sel = 0;
+  p_scriptmotion(40, 0);
+  p_scriptclick(0, 36, 11);
+  EXPECT_EQ(th_run([&] { key = m_popfewchoices("Quit ?", m_noyes, &sel, 0); }), TH_RETURNED);
+  EXPECT_EQ(key, K_ENTER);
+  EXPECT_EQ(sel, 1);
+
+  /* form: on a choice an upward or downward movement changes nothing,
+  ** a click moves on like Enter */
+  th_reset();
+  w_initmouse();
+  u_scrptr = &u_screens[0];
+  varform f;
+  th_keys({K_TAB});
+  p_scriptmotion(0, 40);
+  p_scriptclick(0, 30, 9);
+  int rc;
+  f.run({}, &rc);
+  EXPECT_EQ(rc, P_EXIT_SCRIPTEND);
+  EXPECT_EQ(f.type.cur, 0);
+  EXPECT_EQ(th_text(31, 10, 9), "Character");
+  EXPECT_EQ(th_attr(31, 10), u_def.normattr);
+  /* the length item is the active one now */
+  EXPECT_EQ(th_attr(33, 11), u_def.selattr);
 }

@@ -7,6 +7,7 @@
 
 #include "app/main.h"
 #include "tests/harness.h"
+#include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 
@@ -183,6 +184,19 @@ TEST(PopMsg, TwoLinesFollowTheLongerLine) {
   EXPECT_EQ(th_text(52, 12, 1), " ");
 }
 
+TEST(PopMsg, MouseGivesNoKey) {
+  /* a click or a movement must not answer a message box: only a key
+  ** closes it */
+  th_reset();
+  w_initmouse();
+  p_scriptclick(0, 40, 11);
+  p_scriptmotion(100, 100);
+  th_keys({'q'});
+  int key = 0;
+  EXPECT_EQ(th_run([&] { key = w_popmsg("Done.", 0x4F, 0); }), TH_RETURNED);
+  EXPECT_EQ(key, 'q');
+}
+
 TEST(PopMsg, TooLargeIsAnInternalError) {
   struct {
     std::string msg;
@@ -210,24 +224,25 @@ TEST(PopMsg, TooLargeIsAnInternalError) {
   }
 }
 
-TEST(ErrMsg, EveryCodeShowsItsText) {
+TEST(ErrMsg, EveryCodeShowsItsTextAndOffersItsTopic) {
   struct {
     int code;
     const char *text;
+    int topic;
   } cases[] = {
-      {100, "Access permission denied for file."},
-      {110, "Path contains non existing directory."},
-      {120, "Unable to open file."},
-      {130, "File does not exist."},
-      {140, "Illegal format for file."},
-      {200, "Not enough memory for operation."},
-      {300, "Database file is already open."},
-      {310, "Memory variable already exists."},
-      {320, "Illegal name for memory variable."},
-      {330, "Invalid length for memory variable."},
-      {400, "Named screen already exists."},
-      {410, "Illegal name for screen."},
-      {420, "Maximum number of screens have already been defined."},
+      {100, "Access permission denied for file.", 0},
+      {110, "Path contains non existing directory.", 0},
+      {120, "Unable to open file.", 130},
+      {130, "File does not exist.", 0},
+      {140, "Illegal format for file.", 100},
+      {200, "Not enough memory for operation.", 20},
+      {300, "Database file is already open.", 0},
+      {310, "Memory variable already exists.", 0},
+      {320, "Illegal name for memory variable.", 0},
+      {330, "Invalid length for memory variable.", 0},
+      {400, "Named screen already exists.", 0},
+      {410, "Illegal name for screen.", 280},
+      {420, "Maximum number of screens have already been defined.", 0},
   };
   for (auto &c : cases) {
     th_reset();
@@ -236,6 +251,13 @@ TEST(ErrMsg, EveryCodeShowsItsText) {
     int left = (78 - (len + 2)) / 2;
     EXPECT_EQ(th_text(left + 2, 12, len), c.text) << c.code;
     EXPECT_EQ(th_attr(left + 2, 12), u_def.errattr);
+    /* F1 asks for the entry's topic; with no help file loaded that
+    ** stops the program naming the topic */
+    th_reset();
+    th_keys({K_F1});
+    std::string err;
+    EXPECT_EQ(runcapture([&] { m_poperrmsg(c.code); }, err), 1) << c.code;
+    EXPECT_EQ(err, "Internal Error: HLPNOTFND (" + std::to_string(c.topic) + ")\n") << c.code;
   }
 }
 

@@ -414,7 +414,7 @@ int m_popfewchoices(const char *question, const char *const *answers, int *sel,
       shown = cur;
       first = 0;
     }
-    key = w_getch(topic, W_MHORIZ);
+    key = w_getch(topic, W_MVERT);
     if (key == K_ENTER || key == K_ESC) break;
     if (key == K_TAB || key == K_RIGHT)
       cur = cur + 1 < n ? cur + 1 : 0;

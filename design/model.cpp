@@ -272,6 +272,9 @@ void s_resetmodel(void) {
   for (int i = 0; i < n; i++) s_freescreen(&u_screens[i]);
   memset(u_screens, 0, sizeof u_screens);
   s_initscr(&u_screens[0], "NONAME", "");
+  /* the start-up screen has alias generation for memory and database
+  ** fields whatever the configuration gives to screens created later */
+  u_screens[0].genflags = 3;
   u_scrsdefined = 1;
   u_scrptr = &u_screens[0];
   u_pageptr = &u_screens[0].pages[0];

@@ -77,7 +77,8 @@ void f_readpickfile(FILE *fp) {
     p_cputs("Done...");
   } else {
     p_cprintf("Done. See '%s.ERR' for warnings...", u_tlrfname);
-    w_getch(0, W_MNONE);
+    /* any key ends the wait, F1 included: the window offers no help */
+    w_getch(-1, W_MNONE);
   }
   m_restorescreen(15, 2, 65, 8, save, &ti);
 }

@@ -173,13 +173,16 @@ int p_mousereset(void) {
 void p_mouseshow(void) { p_mouse.shown++; }
 void p_mousehide(void) { p_mouse.shown--; }
 
+/* the terminal is too small to show the screen: nothing is handed on */
+static int paused(void) { return p_backend == P_BTERMINAL && p_termpaused(); }
+
 void p_mousepress(int button, int *count, int *x, int *y) {
   if (p_backend == P_BHEADLESS)
     deliver();
   else if (p_backend == P_BTERMINAL)
     p_termread(0);
   int c = 0, px = 0, py = 0;
-  if (button >= 0 && button < 3) {
+  if (button >= 0 && button < 3 && !paused()) {
     c = p_mouse.count[button];
     px = p_mouse.px[button];
     py = p_mouse.py[button];
@@ -195,6 +198,11 @@ void p_mousemotion(int *dx, int *dy) {
     deliver();
   else if (p_backend == P_BTERMINAL)
     p_termread(0);
+  if (paused()) {
+    if (dx) *dx = 0;
+    if (dy) *dy = 0;
+    return;
+  }
   if (dx) *dx = p_mouse.mx;
   if (dy) *dy = p_mouse.my;
   p_mouse.mx = p_mouse.my = 0;
@@ -211,7 +219,7 @@ int p_kbhit(void) {
     return !script.empty() && script.front().kind == S_KEY;
   }
   if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
-  return keycount > 0;
+  return keycount > 0 && !paused();
 }
 
 /* the next key code, or -1 when none is waiting */
@@ -224,7 +232,7 @@ static int nextkey(void) {
     return c;
   }
   if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
-  return keycount > 0 ? keypop() : -1;
+  return keycount > 0 && !paused() ? keypop() : -1;
 }
 
 int p_getch(void) {
@@ -254,7 +262,7 @@ int p_waitinput(int ms) {
   }
   if (p_backend == P_BTERMINAL) {
     p_termrefresh();
-    if (keycount > 0) return 1;
+    if (keycount > 0 && !paused()) return 1;
     return p_termread(ms);
   }
   return 0;

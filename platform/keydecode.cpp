@@ -200,6 +200,8 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
     } else if (c == ';' || c == ':') {
       if (np < 7) np++;
       havedigit = 0;
+    } else if (c == '$' && !priv) {
+      break; /* rxvt ends its shifted keys with '$' */
     } else if (c >= 0x20 && c <= 0x3F) {
       /* other parameter or intermediate bytes: kept in the sequence */
     } else if (c >= 0x40 && c <= 0x7E) {
@@ -254,6 +256,12 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
     case 11: case 12: case 13: case 14: case 15: key = KY_F1 + params[0] - 11; break;
     case 17: case 18: case 19: case 20: case 21: key = KY_F1 + 5 + params[0] - 17; break;
     case 23: case 24: key = KY_F1 + 10 + params[0] - 23; break;
+    /* F13 to F20 of the VT220 numbering, which the Linux console and rxvt
+    ** send for Shift-F3 to Shift-F10 (their Shift-F1 and Shift-F2 are
+    ** F11 and F12) */
+    case 25: case 26: key = KY_F1 + 2 + params[0] - 25; mods |= M_SHIFT; break;
+    case 28: case 29: key = KY_F1 + 4 + params[0] - 28; mods |= M_SHIFT; break;
+    case 31: case 32: case 33: case 34: key = KY_F1 + 6 + params[0] - 31; mods |= M_SHIFT; break;
     }
     break;
   }
@@ -380,6 +388,9 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out, in
       i += 2;
     } else if (c == 13) {
       putkey(&s, 284); /* Alt-Enter */
+      i += 2;
+    } else if (c == 9) {
+      putkey(&s, 271); /* the Linux console's Shift-Tab */
       i += 2;
     } else {
       putkey(&s, 27); /* Esc, then whatever follows on its own */

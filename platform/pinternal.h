@@ -50,6 +50,10 @@ void p_termrefresh(void);
 /* waits ms milliseconds, reading input meanwhile */
 void p_termdelay(int ms);
 int p_termmousecapable(void);
+/* nonzero while the terminal is too small to show the screen: input
+** that arrives meanwhile is dropped, and no key or mouse action is
+** handed on until the terminal is enlarged */
+int p_termpaused(void);
 void p_termmouse(int on);
 int p_termshell(void);
 [[noreturn]] void p_termexit(int code);

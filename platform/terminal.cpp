@@ -174,6 +174,9 @@ static void setattr(int a) {
 
 static void drawcell(int y, int x) {
   unsigned char c = p_scr[y][x][0], a = p_scr[y][x][1];
+  /* on terminals that scroll when their last cell is written, leave it
+  ** (and do not move there for nothing at every refresh) */
+  if (cap.am && !cap.xenl && y == trows - 1 && x == tcols - 1) return;
   if (ty != y || tx != x) {
     /* on the same line a short gap of cells already right is cheaper to
     ** write again than a cursor move */
@@ -193,8 +196,6 @@ static void drawcell(int y, int x) {
     }
     if (!done) moveto(y, x);
   }
-  /* on terminals that scroll when their last cell is written, leave it */
-  if (cap.am && !cap.xenl && y == trows - 1 && x == tcols - 1) return;
   setattr(a);
   outbuf += p_cp437utf8(c);
   front[y][x][0] = c;
@@ -461,7 +462,8 @@ int p_termshell(void) {
   }
   writeall(s.data(), s.size());
   int r = p_runshell(0);
-  tcgetattr(0, &savedtio); /* the shell may have changed the settings */
+  /* whatever the shell left set is not kept: at the end the terminal
+  ** gets the settings it had before the program started */
   setup();
   p_termrefresh();
   return r;
@@ -538,11 +540,17 @@ int p_termread(int ms) {
     struct pollfd pf[2] = {{sigpipe[0], POLLIN, 0}, {0, POLLIN, 0}};
     int r = poll(pf, room ? 2 : 1, timeout);
     if (r < 0 && errno != EINTR) return 0;
-    if (r > 0 && (pf[0].revents & POLLIN)) handlesignals();
+    if (r > 0 && (pf[0].revents & POLLIN)) {
+      int was = toosmall;
+      handlesignals();
+      if (was && !toosmall) return 1; /* what waited before the pause goes on */
+    }
     if (r > 0 && room && (pf[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = read(0, inbuf + inlen, sizeof inbuf - inlen);
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) p_termexit(1); /* the terminal went away */
-      if (n > 0) {
+      if (n > 0 && toosmall) {
+        inlen = 0; /* typed at a screen that cannot be seen: dropped */
+      } else if (n > 0) {
         inlen += (size_t)n;
         lastin = nowms();
         if (decodebuf(inlen == sizeof inbuf)) return 1;
@@ -554,6 +562,8 @@ int p_termread(int ms) {
     }
   }
 }
+
+int p_termpaused(void) { return active && toosmall; }
 
 void p_termdelay(int ms) {
   long long deadline = nowms() + (ms > 0 ? ms : 0);

@@ -368,6 +368,31 @@ TEST_F(Block, PasteClampsToTheCanvas) {
   EXPECT_EQ(u_curry, 11);
 }
 
+TEST_F(Block, PasteFeedbackShowsOnlyTheCurrentOutline) {
+  for (int y = 0; y < S_ROWS; y++)
+    for (int x = 0; x < S_COLS; x++) canvas[y][x] = (char)('a' + (x * 3 + y) % 26);
+  addfield(31, 11, 4, "CUST->F"); /* under the last outline's bottom side */
+  s_drawscreen(0, 23);
+  cursorat(0, 0);
+  mark(times(K_RIGHT, 5) + times(K_DOWN, 2), K_ENTER); /* 6 wide, 3 high */
+  std::string page = area();
+  cursorat(20, 10);
+  EXPECT_EQ(paste({K_RIGHT, K_RIGHT, K_DOWN, K_TAB, K_UP, K_UP, K_LEFT}, K_LEFT), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(u_currx, 28);
+  EXPECT_EQ(u_curry, 9);
+  std::string shown = area();
+  s_drawscreen(0, 23);
+  s_drawoutline(28, 9, 33, 11, 0);
+  EXPECT_TRUE(shown == area()) << th_screen();
+  /* a block of one cell shows no outline */
+  s_drawscreen(0, 23);
+  cursorat(40, 0);
+  mark({}, K_ENTER);
+  cursorat(50, 5);
+  EXPECT_EQ(paste({K_RIGHT, K_DOWN}, K_RIGHT), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(area() == page) << th_screen();
+}
+
 TEST_F(Block, PlacingNeverWritesPastTheCanvas) {
   for (int x = 0; x < 30; x++) canvas[1][x] = 'x';
   cursorat(0, 1);

@@ -316,6 +316,25 @@ TEST_F(Stretch, NearestCornerWithTiesToLeftAndTop) {
   }
 }
 
+TEST_F(Stretch, FeedbackShowsOnlyTheCurrentOutline) {
+  /* text everywhere, so that a cell written back wrongly shows */
+  for (int y = 0; y < S_ROWS; y++)
+    for (int x = 0; x < S_COLS; x++) canvas[y][x] = (char)('a' + (x + y) % 26);
+  s_drawscreen(0, 23);
+  cursorat(30, 14); /* the bottom-right corner moves; 10,5 is fixed */
+  th_keys({K_LEFT, K_LEFT, K_UP, K_UP, K_UP, K_TAB, K_DOWN, K_HOME, K_RIGHT});
+  EXPECT_EQ(th_run(s_stretchbox), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(u_currx, 1);
+  EXPECT_EQ(u_curry, 13);
+  std::string shown = cells();
+  /* the page without the box, and the outline of fixed corner and cursor */
+  s_drawscreen(0, 23);
+  s_drawoutline(10, 5, 1, 13, 1);
+  EXPECT_TRUE(shown.substr(0, 2 * 80 * 24) == cells().substr(0, 2 * 80 * 24)) << th_screen();
+  box->next = last; /* the mode was left half way */
+  first->next = box;
+}
+
 TEST_F(Stretch, MovesTheNearCornerAndKeepsTheListPlace) {
   cursorat(10, 10);
   run({K_LEFT, K_LEFT, K_UP, K_ENTER}, s_stretchbox);

@@ -382,3 +382,23 @@ TEST(Writer, SendsOnlyWhatChanged) {
   p_refresh();
   EXPECT_EQ(std::string(p_sinkdata(&n)), "\x1b[20;40H\xe2\x94\x80\x1b[5;10H");
 }
+
+TEST(Writer, LastCellLeftAloneWhereWritingItWouldScroll) {
+  /* "ansi" has automatic margins without the newline glitch */
+  ASSERT_EQ(p_opensink("ansi"), 0);
+  p_textattr(0x1E);
+  p_clrscr();
+  p_gotoxy(1, 1);
+  p_refresh();
+  size_t n;
+  const char *d = p_sinkdata(&n);
+  std::string first(d, n);
+  p_sinkreset();
+  p_refresh();
+  EXPECT_EQ(p_sinkbytes(), 0u); /* no move to that cell at every refresh */
+  /* the last line is drawn up to the cell before it */
+  size_t at = first.find("\x1b[25;1H");
+  ASSERT_NE(at, std::string::npos);
+  at += 7;
+  EXPECT_EQ(first.substr(at, first.find('\x1b', at) - at), std::string(79, ' '));
+}

@@ -612,6 +612,43 @@ TEST_F(Move, EscPutsItBack) {
   EXPECT_EQ(th_raw(6, 3, 10), std::string(10, '\xB1'));
 }
 
+/* the design area, characters and colours */
+std::string area() {
+  std::string s;
+  for (int y = 1; y <= S_ROWS; y++)
+    for (int x = 1; x <= P_COLS; x++) {
+      s += (char)p_cellchar(x, y);
+      s += (char)p_cellattr(x, y);
+    }
+  return s;
+}
+
+TEST_F(Move, PassingOverTextFieldsAndFramesLeavesNoTrace) {
+  /* the bar crosses text, a field and a box frame on rows 5 and 6 */
+  memcpy(&canvas[5][3], "TEXTTEXT", 8);
+  addfield(8, 6, 3, "CUST->D", 3);
+  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
+  *box = {12, 4, 20, 7, 1, nullptr};
+  u_pageptr->boxes = box;
+  u_def.selattr = 0x2B;
+  for (int end : {K_ESC, K_ENTER}) {
+    s_drawscreen(0, 23);
+    std::string before = area();
+    cursorat(a->col + 2, a->row);
+    th_keys({K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_RIGHT, K_RIGHT, K_UP, K_LEFT, K_DOWN, K_DOWN,
+             K_DOWN, K_DOWN, end});
+    EXPECT_EQ(th_run(s_movefield), TH_RETURNED);
+    std::string after = area();
+    if (end == K_ESC) {
+      EXPECT_TRUE(after == before) << th_screen();
+    } else {
+      EXPECT_EQ(a->row, 9);
+      s_drawscreen(0, 23); /* what the page looks like drawn afresh */
+      EXPECT_TRUE(after == area()) << th_screen();
+    }
+  }
+}
+
 TEST_F(Move, CtrlRightJumpsThroughThePageAndMovesTheSameField) {
   /* from A's cell: B, then C, then one row down */
   run({K_CTRLRIGHT, K_CTRLRIGHT, K_DOWN, K_ENTER}, s_movefield);

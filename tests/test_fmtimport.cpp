@@ -211,6 +211,33 @@ TEST(FmtImport, ParseErrors) {
   EXPECT_EQ(u_scrptr->pagecount, 2);
 }
 
+TEST(FmtImport, RunMarkerBytesInTextBecomeBlanks) {
+  /* 0xFF marks a run of spaces in stored rows, so text cannot hold it */
+  th_reset();
+  int level = -1;
+  EXPECT_EQ(parse("@ 2,1 SAY \"a\xff\xff" "b\xff\"", 1, &level), "");
+  EXPECT_EQ(level, 0);
+  EXPECT_EQ(canvasrow(2), at(1, "a  b "));
+  s_compressscreen();
+  EXPECT_EQ(texts(u_pageptr), "2:" + at(1, "a  b") + ";");
+}
+
+TEST(FmtImport, NoMemoryForARecordIsAnError) {
+  for (const char *stmt : {"@ 1,1 GET CUST->NAME", "@ 1,1 TO 3,3"}) {
+    th_reset();
+    setdbf();
+    int level = -1;
+    std::string log;
+    p_allocfailat(1);
+    th_keys({K_ENTER}); /* closes the message of error 200 */
+    EXPECT_EQ(th_run([&] { log = parse(stmt, 3, &level); }), TH_RETURNED);
+    p_allocfailat(0);
+    EXPECT_EQ(level, 2) << stmt;
+    EXPECT_EQ(log, "") << stmt;
+    EXPECT_EQ(fields(u_pageptr) + boxes(u_pageptr), "") << stmt;
+  }
+}
+
 TEST(FmtImport, FieldsAndNames) {
   th_reset();
   setdbf();
@@ -489,6 +516,7 @@ TEST(FmtImport, RemembersNameAndRefusesTwentySixthScreen) {
   th_keys({K_ENTER});
   EXPECT_EQ(th_run(f_importfmt), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_screen().find("File does not exist."), std::string::npos);
+  EXPECT_EQ(u_scrsdefined, 1); /* no screen for a file that did not open */
 
   th_reset();
   for (int i = 1; i < S_MAXSCREENS; i++) {

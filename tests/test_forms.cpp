@@ -87,6 +87,15 @@ TEST(EditLine, InsertModeAndFullText) {
   /* keys without a meaning are ignored */
   editbox(buf, 3, 3, M_TEXT, {K_F3, K_UP, K_TAB, K_CTRLEND, K_ENTER});
   EXPECT_STREQ(buf, "ZBC");
+
+  /* Ins while editing switches to inserting at once, and says so */
+  th_reset();
+  u_scrptr = &u_screens[0];
+  w_updatestatus(W_STALL);
+  strcpy(buf, "HELLO");
+  editbox(buf, 7, 7, M_TEXT, {K_HOME, K_INS, 'J', K_ENTER});
+  EXPECT_STREQ(buf, "JHELLO");
+  EXPECT_EQ(th_text(58, 25, 2), "I ");
 }
 
 TEST(EditLine, DigitsOnly) {

@@ -58,6 +58,11 @@ TEST(KeyDecode, Table) {
       {"\x1b[21;3~", 369}, {"\x1b[23;2~", K_SHIFTF11}, {"\x1b[24;5~", K_CTRLF12},
       {"\x1b[23;3~", K_ALTF11}, {"\x1bO2P", K_SHIFTF1}, {"\x1b[1;7R", K_ALTF3},
       {"\x1b[Z", K_SHIFTTAB},
+      /* the Linux console and rxvt: Shift-F3 to Shift-F10 as F13 to F20,
+      ** Ctrl and Shift by the final byte, Shift-Tab as Esc Tab */
+      {"\x1b[25~", K_SHIFTF3}, {"\x1b[26~", K_SHIFTF4}, {"\x1b[28~", 344}, {"\x1b[34~", 349},
+      {"\x1b[11^", K_CTRLF1}, {"\x1b[13^", K_CTRLF3}, {"\x1b[25^", K_CTRLF3}, {"\x1b[23$", K_SHIFTF11},
+      {"\x1b\t", K_SHIFTTAB},
       /* UTF-8 text becomes code page 437 */
       {"\xc3\xa9", 0x82}, {"\xe2\x95\x94", 0xC9}, {"\xc2\xa3", 0x9C},
   };
@@ -70,6 +75,8 @@ TEST(KeyDecode, Table) {
 
 TEST(KeyDecode, SequencesInARowAndUnknownOnesSwallowed) {
   EXPECT_EQ(keys("ab\x1b[Ac"), (std::vector<int>{'a', 'b', K_UP, 'c'}));
+  /* rxvt's '$' forms end where they stand: the key after them stays a key */
+  EXPECT_EQ(keys("\x1b[3$a\x1b[7$b"), (std::vector<int>{K_DEL, 'a', K_HOME, 'b'}));
   /* unknown well-formed sequences leave nothing behind */
   EXPECT_EQ(keys("x\x1b[99~y\x1b[?1;2cz\x1b[200~\x1bO~w"), (std::vector<int>{'x', 'y', 'z', 'w'}));
   /* unmapped characters are swallowed */
@@ -135,14 +142,15 @@ TEST(KeyDecode, MouseReports) {
 }
 
 TEST(KeyDecode, TerminfoStringsFillGapsInTheTables) {
-  /* rxvt's Shift-F3 is no form of the tables */
-  EXPECT_EQ(keys("\x1b[25~a"), (std::vector<int>{'a'}));
-  p_decodeaddkey("\x1b[25~", K_SHIFTF3);
-  p_decodeaddkey("\x1bOw", 999); /* the tables win where they know the form */
-  EXPECT_EQ(keys("\x1b[25~a\x1bOw"), (std::vector<int>{K_SHIFTF3, 'a', '7'}));
+  /* a form that no table knows */
+  EXPECT_EQ(keys("\x1b[57~a"), (std::vector<int>{'a'}));
+  p_decodeaddkey("\x1b[57~", K_SHIFTF3);
+  p_decodeaddkey("\x1bOw", 999);   /* the tables win where they know the form */
+  p_decodeaddkey("\x1b[25~", 340); /* kf13, which these terminals send for Shift-F3 */
+  EXPECT_EQ(keys("\x1b[57~a\x1bOw\x1b[25~"), (std::vector<int>{K_SHIFTF3, 'a', '7', K_SHIFTF3}));
   size_t used = 0;
-  EXPECT_TRUE(decode("\x1b[25", 0, &used).empty());
+  EXPECT_TRUE(decode("\x1b[57", 0, &used).empty());
   EXPECT_EQ(used, 0u);
   p_decodeclearkeys();
-  EXPECT_EQ(keys("\x1b[25~"), (std::vector<int>{}));
+  EXPECT_EQ(keys("\x1b[57~"), (std::vector<int>{}));
 }

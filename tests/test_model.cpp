@@ -377,7 +377,7 @@ TEST(ResetModel, BackToStartUpState) {
   EXPECT_STREQ(u_screens[0].alias, "");
   EXPECT_EQ(u_screens[0].pagecount, 1);
   EXPECT_EQ(u_screens[0].curpage, 0);
-  EXPECT_EQ(u_screens[0].genflags, 6);
+  EXPECT_EQ(u_screens[0].genflags, 3); /* not the configured defgenflags */
   EXPECT_EQ(u_screens[0].pages[0].fields, nullptr);
   EXPECT_EQ(u_screens[1].pages[0].fields, nullptr);
   EXPECT_EQ(u_scrptr, &u_screens[0]);

@@ -11,6 +11,7 @@
 #include "design/pages.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
+#include "ui/window.h"
 
 static void setrow(int y, const std::string &text) {
   memset(canvas[y], ' ', S_COLS);
@@ -391,4 +392,58 @@ TEST(Screens, EditComment) {
   EXPECT_EQ(run(s_editcomment), TH_RETURNED);
   EXPECT_STREQ(u_scrptr->comment, "old and new");
   EXPECT_EQ(u_changed, 1);
+}
+
+/* a field of page p at (col, row), the page's only one */
+static fldinfo *pagefield(pageinfo *p, int col, int row, const char *name) {
+  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
+  memset(f, 0, sizeof *f);
+  snprintf(f->name, sizeof f->name, "%s", name);
+  f->type = 'C';
+  f->col = (unsigned char)col;
+  f->row = (unsigned char)row;
+  f->len = f->displen = 4;
+  p->fields = f;
+  return f;
+}
+
+TEST(Pages, RecordsUnderTheCursorNeverOutliveTheirPage) {
+  /* the status line drawn with the new page describes what lies under the
+  ** cursor there, never a record of the page that was left or freed */
+  th_reset();
+  makepages(2, 1);
+  u_currx = 11;
+  u_curry = 3;
+  u_fldptr = pagefield(u_pageptr, 10, 3, "GONE->F");
+  boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
+  *b = boxinfo{0, 3, 30, 6, 0, nullptr};
+  u_pageptr->boxes = u_boxptr = b;
+  th_keys({K_ENTER});
+  EXPECT_EQ(run(s_delpage), TH_RETURNED);
+  EXPECT_EQ(u_fldptr, nullptr);
+  EXPECT_EQ(u_boxptr, nullptr);
+  EXPECT_EQ(th_line(25).find("GONE->F"), std::string::npos) << th_line(25);
+
+  /* deleting a screen shows the next one with its own field at the cursor */
+  th_reset();
+  makescreens({"A", "B"});
+  fldinfo *kept = pagefield(&u_screens[1].pages[0], 10, 3, "KEPT->F");
+  u_currx = 11;
+  u_curry = 3;
+  u_fldptr = pagefield(u_pageptr, 10, 3, "GONE->F");
+  th_keys({K_ENTER});
+  EXPECT_EQ(run(s_delscreen), TH_RETURNED);
+  EXPECT_EQ(u_fldptr, u_pageptr->fields);
+  EXPECT_EQ(u_fldptr, kept) << "the moved screen keeps its field record";
+  EXPECT_NE(th_line(25).find("KEPT->F"), std::string::npos) << th_line(25);
+
+  /* paging away from a field leaves nothing named under the cursor */
+  th_reset();
+  makepages(2, 0);
+  u_currx = 11;
+  u_curry = 3;
+  u_fldptr = pagefield(u_pageptr, 10, 3, "PAGE0->F");
+  s_pagedown();
+  EXPECT_EQ(u_fldptr, nullptr);
+  EXPECT_EQ(th_line(25).find("PAGE0->F"), std::string::npos) << th_line(25);
 }

@@ -100,8 +100,9 @@ TEST(PickRead, StatusWindowAndLog) {
   EXPECT_NE(scr.find("Done. See 'PROJ.ERR' for warnings..."), std::string::npos) << scr;
   EXPECT_NE(th_readfile("PROJ.ERR").find("Database 'GONE' is undefined."), std::string::npos);
 
+  /* any key ends the wait, F1 too */
   writeproject(true);
-  th_keys({K_ENTER});
+  th_keys({K_F1});
   ASSERT_EQ(readpick("PROJ SECOND 0 1 1\n"), TH_RETURNED);
   EXPECT_TRUE(th_exists("PROJ.ERR"));
   EXPECT_STREQ(u_scrptr->name, "SECOND");

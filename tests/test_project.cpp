@@ -321,9 +321,10 @@ TEST(ProjectRead, CommandsRoundTripWithoutLog) {
   EXPECT_TRUE(shows("Done. Press any key...")) << th_screen();
   EXPECT_FALSE(th_exists("proj.ERR"));
 
+  /* the wait takes any key, F1 too: the window shows no help */
   f_deldefs();
   th_type("PROJ");
-  th_keys({K_ENTER, K_ENTER});
+  th_keys({K_ENTER, K_F1});
   ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
   EXPECT_EQ(describe(), before);
   EXPECT_FALSE(th_exists("PROJ.ERR"));
@@ -814,4 +815,34 @@ TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
   EXPECT_EQ(u_dbfiles[0].nfields, 2);
   EXPECT_STREQ(u_tlrfname, "P");
+}
+
+TEST(ProjectCommands, ReadWithoutALogLeavesTheProjectEmpty) {
+  th_reset();
+  buildproject();
+  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  /* a directory where the log should go: it cannot be opened */
+  ASSERT_EQ(mkdir("P.ERR", 0755), 0);
+  th_type("P");
+  th_keys({K_ENTER});
+  EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Unable to open file.")) << th_screen();
+  th_type("P");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_screen().find("Read Telarion File Status"), std::string::npos)
+      << "the area is restored";
+  EXPECT_STREQ(u_tlrfname, "P");
+  EXPECT_EQ(u_scrsdefined, 1);
+  EXPECT_EQ(u_dbfsdefined, 1);
+  EXPECT_EQ(u_dbfiles[0].nfields, 1);
+  EXPECT_EQ(u_screens[0].pages[0].texts, nullptr);
+  EXPECT_EQ(u_changed, 0);
+  /* once the log can be written the same file reads in full */
+  ASSERT_EQ(rmdir("P.ERR"), 0);
+  th_type("P");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_scrsdefined, 3);
 }

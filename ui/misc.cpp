@@ -171,7 +171,8 @@ int m_editline(char *buf, int maxlen, int width, int flags, int kind, int topic)
 
 /* ---- prompt box ----------------------------------------------------- */
 
-/* the one save area of all prompt and question boxes: four full lines */
+/* the save area of all prompt boxes and the one of all question boxes:
+** four full lines each */
 static unsigned char fieldsave[2 * P_COLS * 4];
 static unsigned char fewsave[2 * P_COLS * 4];
 
@@ -414,7 +415,7 @@ int m_popfewchoices(const char *question, const char *const *answers, int *sel,
       shown = cur;
       first = 0;
     }
-    key = w_getch(topic, W_MVERT);
+    key = w_getch(topic, W_MHORIZ);
     if (key == K_ENTER || key == K_ESC) break;
     if (key == K_TAB || key == K_RIGHT)
       cur = cur + 1 < n ? cur + 1 : 0;

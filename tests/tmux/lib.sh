@@ -9,6 +9,13 @@
 #   tl_line N             print screen line N
 #   tl_waitexit [SECS]    wait until the program has ended; prints its exit code
 #   tl_fail MSG           report, show the screen and exit 1
+#   tl_pid                print the process id of the running program
+#   tl_tty                print the terminal device of the pane
+#   tl_flag NAME          print a tmux format flag of the pane (alternate_on,
+#                         mouse_any_flag, cursor_flag, ...)
+#   tl_sgr B X Y M|m      print the hex bytes of an SGR mouse report: button
+#                         code B at column X, line Y (1-based), press M or
+#                         release m; for tl_raw
 set -u
 
 TL_PROG=$(readlink -f "${1:?usage: $0 path-to-telarion}")
@@ -75,3 +82,12 @@ tl_waitexit() {
   done
   tl_fail "program did not end"
 }
+
+tl_pid() {
+  local shell
+  shell=$(tl_tmux display -p -t "$TL_SESSION" '#{pane_pid}') || return 1
+  pgrep -P "$shell" | head -1
+}
+tl_tty() { tl_tmux display -p -t "$TL_SESSION" '#{pane_tty}'; }
+tl_flag() { tl_tmux display -p -t "$TL_SESSION" "#{$1}"; }
+tl_sgr() { printf '\033[<%s;%s;%s%s' "$@" | od -An -tx1; }

@@ -6,6 +6,21 @@
 # text and a field copied with Ctrl-F4 and pasted twice with Alt-F4.
 source "$(dirname "$0")/e2e.sh"
 
+# outlines are drawn in selattr, black background by default, committed
+# boxes in designattr, the cyan of the design area: screen line N with its
+# colours must match the extended regex RE (E stands for the escape byte)
+E=$(printf '\033')
+sel="$E\[([0-9]+;)*40m"
+waitcolour() {
+  local n=$1 re=$2 end=$((SECONDS + TL_TIMEOUT)) line
+  while :; do
+    line=$(tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n "${n}p")
+    printf '%s\n' "$line" | grep -qE -- "$re" && return 0
+    [ $SECONDS -lt $end ] || tl_fail "line $n in colour is '$(printf '%s' "$line" | cat -v)'"
+    sleep 0.05
+  done
+}
+
 
 # ---- drawing ------------------------------------------------------------
 boot
@@ -24,7 +39,14 @@ waitis 25 "$(st "$(pos NONAME NONAME 0 2 5)")"
 # single box from column 5, row 2 to column 11, row 5
 tl_keys F4
 tl_wait '[BOX] Move cursor; Enter to end; Esc aborts.'
-tl_keys Right Right Right Right Right Right Down Down Down Enter
+tl_keys Right Right Right Right Right Right Down Down Down
+# the outline follows the cursor in selattr
+waitcolour 3 "^ {5}${sel}┌─────┐$E\\["
+waitcolour 5 "^ {5}${sel}│$E\\[[0-9;]*m {5}${sel}│$E\\["
+waitcolour 6 "^ {5}${sel}└─────┘$E\\["
+tl_keys Enter
+# committed, in the colour of the design area
+waitcolour 3 "^ {5}┌─────┐$"
 waitis 3 "$(sp 5)┌─────┐"
 waitis 4 "$(sp 5)│     │"
 waitis 5 "$(sp 5)│     │"
@@ -36,7 +58,9 @@ waitis 25 "$(st "$(pos NONAME NONAME 0 5 11)" '[BOX] 2,5 TO 5,11')"
 goto 40 12
 tl_keys S-F4
 tl_wait '[BOX] Move cursor; Enter to end; Esc aborts.'
-tl_keys Left Left Left Left Left Left Left Left Left Left Up Up Up Up Enter
+tl_keys Left Left Left Left Left Left Left Left Left Left Up Up Up Up
+waitcolour 9 "^ {30}${sel}╔═════════╗$E\\["
+tl_keys Enter
 waitis 9 "$(sp 30)╔═════════╗"
 for y in 10 11 12; do waitis $y "$(sp 30)║         ║"; done
 waitis 13 "$(sp 30)╚═════════╝"
@@ -115,6 +139,7 @@ waitis 25 " $(pos NONAME NONAME 0 1 12)   [BLK] Move cursor; Enter to copy; Ctl-
 tl_keys Right Right Right Right Right Right Right Right Right Down Down
 # the outline of the block while it is marked
 waitis 2 "$(sp 12)┌────────┐"
+waitcolour 2 "^ {12}${sel}┌────────┐$E\\["
 waitis 4 "$(sp 12)└────────┘"
 tl_keys Enter
 waitis 2 ''
@@ -128,6 +153,7 @@ waitis 25 " $(pos NONAME NONAME 0 3 21)   [PASTE] Move cursor; Enter to paste; E
 tl_keys Down Down Down Down Down Down Down Tab Tab Right Right Right
 waitis 25 " $(pos NONAME NONAME 0 10 40)   [PASTE] Move cursor; Enter to paste; Esc aborts."
 waitis 11 "$(sp 40)┌────────┐"
+waitcolour 13 "^ {40}${sel}└────────┘$E\\["
 waitis 13 "$(sp 40)└────────┘"
 tl_keys Enter
 waitis 11 ''

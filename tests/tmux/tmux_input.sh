@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# tmux_input.sh: keys and the mouse through a real terminal.  Named keys
+# end to end; raw SGR mouse reports turned into movement, Space, Enter and
+# the repeat of the last menu command in the design area, a click on the
+# menu bar, Up/Down in a choice list and Left/Right in a question; a
+# terminal too small and enlarged again; the DOS shell; the terminal given
+# back after quit and after SIGTERM, SIGHUP and SIGINT; no processor time
+# spent while waiting.
+export LC_ALL=C.UTF-8
+source "$(dirname "$0")/lib.sh"
+data="$(cd "$(dirname "$0")/../data" && pwd)"
+
+work=$(mktemp -d /tmp/telarion-input-XXXXXX)
+trap 'tl_cleanup; rm -rf "$work"' EXIT
+export SHELL=/bin/sh
+
+# ---- helpers ----------------------------------------------------------------
+# wait until the status line shows page, row and column
+waitpos() {
+  tl_waitline 25 "$(printf '^ NONAME  :NONAME  :%02d:%02d:%02d ' "$@")"
+}
+# wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
+waitis() {
+  local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
+  while [ "$(tl_line "$n")" != "$want" ]; do
+    [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
+    sleep 0.05
+  done
+}
+waitgone() {
+  local end=$((SECONDS + TL_TIMEOUT))
+  while tl_screen | grep -qF -- "$1"; do
+    [ $SECONDS -lt $end ] || tl_fail "still shown: $1"
+    sleep 0.05
+  done
+}
+# wait until WORD stands on a black background: the selection colour of
+# lists and questions (normattr and errattr have light backgrounds)
+waitsel() {
+  local re=$'\e''\[([0-9;]*;)?40m('$'\e''\[[0-9;]*m)* *'"$1" end=$((SECONDS + TL_TIMEOUT))
+  until tl_tmux capture-pane -e -p -t "$TL_SESSION" | grep -qE -- "$re"; do
+    [ $SECONDS -lt $end ] || tl_fail "$1 is not selected"
+    sleep 0.05
+  done
+}
+waitflag() {
+  local end=$((SECONDS + TL_TIMEOUT))
+  until [ "$(tl_flag "$1")" = "$2" ]; do
+    [ $SECONDS -lt $end ] || tl_fail "$1 is $(tl_flag "$1"), expected $2"
+    sleep 0.05
+  done
+}
+# terminal settings of the pane: succeeds when every named flag is set
+ttyhas() {
+  local all f
+  all=$(stty -F "$(tl_tty)" -a | tr ' ;' '\n\n')
+  for f in "$@"; do grep -qx -- "$f" <<<"$all" || return 1; done
+}
+cputicks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+readbytes() { awk '/^rchar:/ {print $2}' "/proc/$1/io"; }
+
+# The pointer: the cell of the last report sent (1-based, as SGR counts).
+# Motion reports in the design area move the cursor: 8 mickeys make a
+# column and 16 a row, so a pointer moved by whole cells moves the cursor
+# by as many cells, taken modulo 11.
+px=40 py=12
+mouseto() {
+  px=$1 py=$2
+  tl_raw $(tl_sgr 35 "$px" "$py" M)
+}
+# press and release at the pointer: SGR button 0 is the left, 2 the right
+click() { tl_raw $(tl_sgr "$1" "$px" "$py" M) $(tl_sgr "$1" "$px" "$py" m); }
+
+printf '3F 4F 74 78 70 1E 0F 5E\n400 0 0 3 0 80\n' >"$work/TELAR.CFG"
+cp "$data/CUSTOMER.DBF" "$work/"
+tl_start "$work"
+tl_waitline 5 'Telarion V2\.00'
+tl_keys Enter
+waitpos 0 0 0
+pid=$(tl_pid)
+[ -n "$pid" ] || tl_fail "no program process"
+ticks0=$(cputicks "$pid")
+start=$(date +%s%N)
+# any-motion reports with SGR coordinates, and a raw terminal
+waitflag mouse_any_flag 1
+waitflag mouse_sgr_flag 1
+ttyhas -echo -icanon -isig -ixon || tl_fail "the terminal is not raw: $(stty -F "$(tl_tty)" -a)"
+# the first report only tells where the pointer is
+mouseto "$px" "$py"
+
+# ---- named keys ---------------------------------------------------------------
+tl_keys IC
+tl_waitline 25 '^.{57}I F  HELP-F1'
+tl_keys IC
+tl_waitline 25 '^.{57}O F  HELP-F1'
+
+# Shift-F1 before any help: the help window (topic 0)
+tl_keys S-F1
+tl_wait ' Help '
+tl_keys Escape
+waitgone ' Help '
+
+# Ctrl-F3 reads a database header
+tl_keys C-F3
+tl_wait 'Database File to Read (.DBF extension assumed):'
+tl_keys -l CUSTOMER
+tl_keys Enter
+tl_wait 'Total Number of Fields: 6.'
+tl_keys Enter
+waitgone 'Total Number of Fields'
+
+# F3 at row 2, column 5: the field list (mouse mode 4); two rows of
+# pointer movement are one step Down, a click is Enter
+tl_keys Down Down Right Right Right Right Right
+waitpos 0 2 5
+tl_keys F3
+tl_wait 'CUSTOMER->'
+waitsel CUST_NAME
+mouseto 40 14
+waitsel ZIP
+click 0
+tl_waitline 25 'CUSTOMER->ZIP        C 5'
+
+# Ctrl-Right jumps to the next field
+tl_keys PPage Home
+waitpos 0 0 0
+tl_keys C-Right
+waitpos 0 2 5
+
+# Backspace as DEL (what tmux sends) and as BS deletes to the left;
+# Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q and Ctrl-\ are keys, neither signals nor
+# flow control: the program goes on and shows what is typed after them
+tl_keys PPage Home Down Down Down Down Down Down Down Down Down Down Down Down
+waitpos 0 12 0
+tl_keys a b c
+waitpos 0 12 3
+tl_keys BSpace
+waitis 13 'ab'
+tl_raw 08
+waitis 13 'a'
+waitpos 0 12 1
+tl_keys C-c C-z C-s C-q 'C-\' x
+waitis 13 'ax'
+waitpos 0 12 2
+
+# ---- the mouse in the design area (mode 1) ------------------------------------
+tl_keys PPage Home Down Down Down Down
+waitpos 0 4 0
+mouseto 43 14   # 3 columns right, 2 rows down
+waitpos 0 6 3
+mouseto 43 15
+waitpos 0 7 3
+mouseto 42 15
+waitpos 0 7 2
+mouseto 42 3    # 12 rows up in one report: modulo 11, one row
+waitpos 0 6 2
+
+# one click is Space: it overwrites the x
+tl_keys x y z Left Left Left
+waitpos 0 6 2
+click 0
+waitis 7 '   yz'
+waitpos 0 6 3
+
+# two clicks are Enter: on an empty cell it goes to column 0 of the next
+# row.  The second press must come while the program waits after the
+# first; when both arrive before it looked, they count as one click
+# (Space), and the double click is tried again.
+tl_keys Right Right Right Right Right Right Right
+waitpos 0 6 10
+tries=0
+while :; do
+  click 0
+  click 0
+  end=$((SECONDS + TL_TIMEOUT))
+  until tl_line 25 | grep -qE '^ NONAME  :NONAME  :00:(07:00|06:11) '; do
+    [ $SECONDS -lt $end ] || tl_fail "a double click gave neither Enter nor Space"
+    sleep 0.05
+  done
+  tl_line 25 | grep -q ':00:07:00 ' && break
+  tries=$((tries + 1))
+  [ $tries -lt 5 ] || tl_fail "a double click never gave Enter"
+  tl_keys Left
+  waitpos 0 6 10
+done
+
+# the right button repeats the command chosen last in the menus
+tl_keys Down Down
+waitpos 0 9 0
+tl_keys -l Hello
+tl_keys Home Down
+tl_keys -l World
+tl_keys Up
+waitpos 0 9 5
+tl_keys M-p
+tl_wait 'Center    ^T'
+tl_keys n
+tl_waitline 10 '^ {37}Hello$'
+tl_keys Down
+waitpos 0 10 5
+click 2
+tl_waitline 11 '^ {37}World$'
+
+# ---- the menu bar (mode 2): a click on the third title opens it -----------
+mouseto 17 1    # 25 columns left (modulo 11: 3) and 2 rows up
+waitpos 0 8 2
+tl_keys F10
+tl_waitline 25 'BACK-F10$'
+click 0
+tl_wait 'Get Field  F3'
+tl_waitline 2 '^Open a new database file and read in field definitions from it\.'
+tl_keys Escape Escape
+tl_waitline 25 'MENU-F10$'
+waitpos 0 8 2
+
+# ---- a terminal too small: a message, and what is typed meanwhile is not
+# acted on; enlarged, the screen is back and the program goes on ----------
+tl_tmux resize-window -t "$TL_SESSION" -x 70 -y 20
+tl_wait 'Telarion needs a terminal of at least 80 x 25'
+before=$(readbytes "$pid")
+tl_keys q w
+click 0
+end=$((SECONDS + TL_TIMEOUT))
+while [ $(($(readbytes "$pid") - before)) -lt 2 ]; do
+  [ $SECONDS -lt $end ] || tl_fail "the program did not read the keys"
+  sleep 0.05
+done
+tl_tmux resize-window -t "$TL_SESSION" -x 80 -y 25
+tl_waitline 25 'MENU-F10$'
+waitis 11 "$(printf '%37sWorld' '')"
+tl_keys k
+waitis 9 '  k'
+waitpos 0 8 3
+
+# ---- the DOS shell: mouse reporting off while it runs, on again after -----
+tl_keys F10 s d
+tl_wait 'Type EXIT to return to Telarion...'
+waitflag mouse_any_flag 0
+waitflag alternate_on 0
+tl_keys 'stty -echo' Enter
+tl_keys exit Enter
+tl_waitline 25 'MENU-F10$'
+waitflag mouse_any_flag 1
+waitflag alternate_on 1
+waitis 9 '  k'
+mouseto 18 1
+waitpos 0 8 4
+
+# waiting for keys takes no processor time: far less than the time passed
+ticks=$(($(cputicks "$pid") - ticks0))
+hz=$(getconf CLK_TCK)
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ $((ticks * 1000 / hz * 4)) -lt "$elapsed" ] ||
+  tl_fail "the program used $((ticks * 1000 / hz)) ms of processor time in $elapsed ms"
+
+# ---- quit through the question (mode 3): pointer right is Right ----------
+tl_keys M-x
+tl_wait 'Unsaved changes. Quit anyway ?'
+waitsel No
+mouseto 23 1
+waitsel Yes
+click 0
+code=$(tl_waitexit)
+[ "$code" = 0 ] || tl_fail "exit code $code, expected 0"
+[ -s "$work/TELAR.PIK" ] || tl_fail "TELAR.PIK was not written"
+# the terminal as it was before the start, whatever the shell left set
+[ "$(tl_flag alternate_on)" = 0 ] || tl_fail "still on the alternate screen after quit"
+[ "$(tl_flag mouse_any_flag)" = 0 ] || tl_fail "mouse reporting still on after quit"
+[ "$(tl_flag cursor_flag)" = 1 ] || tl_fail "cursor hidden after quit"
+ttyhas echo icanon isig ixon || tl_fail "terminal settings not restored: $(stty -F "$(tl_tty)" -a)"
+
+# ---- fatal signals put the terminal back too ----------------------------------
+for sig in TERM HUP INT; do
+  tl_tmux kill-session -t "$TL_SESSION"
+  tl_start "$work/sig$sig"
+  tl_waitline 5 'Telarion V2\.00'
+  tl_keys Enter
+  waitpos 0 0 0
+  waitflag mouse_any_flag 1
+  ttyhas -echo -icanon || tl_fail "the terminal is not raw"
+  kill -s "$sig" "$(tl_pid)"
+  code=$(tl_waitexit)
+  [ "$code" = $((128 + $(kill -l "$sig"))) ] || tl_fail "SIG$sig: exit code $code"
+  [ "$(tl_flag alternate_on)" = 0 ] || tl_fail "SIG$sig: still on the alternate screen"
+  [ "$(tl_flag mouse_any_flag)" = 0 ] || tl_fail "SIG$sig: mouse reporting still on"
+  [ "$(tl_flag cursor_flag)" = 1 ] || tl_fail "SIG$sig: cursor hidden"
+  ttyhas echo icanon isig ixon || tl_fail "SIG$sig: terminal settings not restored"
+done
+echo "tmux_input: ok"

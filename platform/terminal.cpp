@@ -37,9 +37,25 @@ static struct {
   int am, xenl;  /* automatic margins, newline glitch */
 } cap;
 
+/* A capability string without its padding ("$<5>", "$<20/>"): delays
+** for the slow terminals of old, which would otherwise show as text
+** since the writer sends the strings itself. */
 static std::string getcap(const char *name) {
   char *s = tigetstr(name);
-  return s && s != (char *)-1 ? std::string(s) : std::string();
+  if (!s || s == (char *)-1) return std::string();
+  std::string out;
+  for (const char *p = s; *p; p++) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char *q = p + 2;
+      while ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/') q++;
+      if (*q == '>' && q > p + 2) {
+        p = q;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
 }
 
 /* reads the terminfo entry, letting go of the one read before */

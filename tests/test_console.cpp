@@ -402,3 +402,17 @@ TEST(Writer, LastCellLeftAloneWhereWritingItWouldScroll) {
   at += 7;
   EXPECT_EQ(first.substr(at, first.find('\x1b', at) - at), std::string(79, ' '));
 }
+
+TEST(Writer, PaddingOfTheTerminfoEntryIsNotSent) {
+  /* vt100's entry pads cup, sgr0, clear and rev with "$<n>" delays */
+  ASSERT_EQ(p_opensink("vt100"), 0);
+  p_textattr(0x70);
+  p_cputs("menu");
+  p_gotoxy(30, 10);
+  p_refresh();
+  size_t n;
+  std::string out(p_sinkdata(&n));
+  EXPECT_EQ(out.find("$<"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[10;30H"), std::string::npos);
+  EXPECT_NE(out.find("menu"), std::string::npos);
+}

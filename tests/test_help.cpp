@@ -167,6 +167,25 @@ TEST(HelpFile, HoldsEveryTopicTheProgramPasses) {
   EXPECT_EQ(empty, "") << "topics without text";
 }
 
+/* The window shows 50 columns: a 51st character would spill onto the
+** next window line, so the shipped texts keep within 50. */
+TEST(HelpFile, ShippedLinesFitTheWindow) {
+  th_reset();
+  ASSERT_EQ(th_run(w_initmenu), TH_RETURNED);
+  const hlpentry *ix;
+  int count = w_helpindex(&ix);
+  ASSERT_GT(count, 0);
+  static char lines[W_MAXLINES * W_HLPSTRIDE];
+  std::string wide;
+  for (int i = 0; i < count; i++) {
+    int n = w_readtopic(ix[i].topic, lines);
+    for (int j = 0; j < n; j++)
+      if (strlen(lines + j * W_HLPSTRIDE) > 50)
+        wide += "\n topic " + std::to_string(ix[i].topic) + ": " + (lines + j * W_HLPSTRIDE);
+  }
+  EXPECT_EQ(wide, "");
+}
+
 TEST(HelpWindow, FrameTitleAndKeyHint) {
   th_reset();
   usehelp(hlpimage({{7, numbered(3)}}));

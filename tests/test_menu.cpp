@@ -12,7 +12,9 @@
 #include "ui/menu.h"
 
 #include "design/block.h"
+#include "design/model.h"
 #include "design/pages.h"
+#include "design/screen.h"
 #include "files/project.h"
 
 namespace {
@@ -246,6 +248,24 @@ TEST_F(Menu, HotKeyInsidePullDownRunsAfterClosing) {
   w_pullopen = 1;
   EXPECT_EQ(runmenu({K_ALTX}), 0);
   EXPECT_EQ(u_inmenu, 0);
+  EXPECT_EQ(w_lastitem, nullptr);
+}
+
+TEST_F(Menu, HotKeyInsidePullDownRunsOnTheRestoredScreen) {
+  /* Ctrl-T centres the cursor row; had it run before lines 1 and 2 came
+  ** back, the restore would put the old, uncentred row over its work */
+  s_expandscreen();
+  memcpy(canvas[0], "HELLO", 5);
+  s_drawscreen(0, 0);
+  u_curry = 0;
+  u_currx = 0;
+  w_curmenu = 1;
+  w_pullopen = 1;
+  ASSERT_EQ(runmenu({K_CTRLT}), TH_RETURNED);
+  EXPECT_EQ(th_line(1), std::string(37, ' ') + "HELLO" + std::string(38, ' '));
+  EXPECT_EQ(th_attr(38, 1), u_def.designattr);
+  EXPECT_EQ(th_text(1, 2, 20), std::string(20, ' '));
+  EXPECT_EQ(th_text(11, 3, 5), "     "); /* the pull-down is gone */
   EXPECT_EQ(w_lastitem, nullptr);
 }
 

@@ -6,7 +6,8 @@
 # Alt-X writes TELAR.PIK; the next start comes back to the same screen,
 # page and cursor, also when the pick-file read has a warning to show;
 # Shift-F2 reads the project again; importing ENTRY.FMT over the screen
-# gives the same design area on both pages.
+# gives the same design area on both pages; Ctrl-F2 writes it as COPY,
+# Clear All empties the project and Shift-F2 brings COPY back.
 source "$(dirname "$0")/e2e.sh"
 
 # the design area, screen lines 1 to 24
@@ -229,4 +230,30 @@ goto 8 2
 waitis 25 "$(st "$(pos PROJ ENTRY 0 2 8)" 'CUSTOMER->CUST_NAME  C30')"
 goto 49 2
 waitis 25 "$(st "$(pos PROJ ENTRY 0 2 49)" 'CUSTOMER->ZIP        C 5')"
+
+# ---- Ctrl-F2 writes under a new name; Clear All empties; Shift-F2 reads it -----
+tl_keys C-F2
+tl_wait 'Telarion File to Write (w/o ext):'
+waitat 12 23 'PROJ'
+tl_keys -l COPY
+tl_keys Enter
+# the full redraw after the save leaves the field section blank
+waitis 25 "$(st "$(pos COPY ENTRY 0 2 49)")"
+[ "$(head -c 16 "$work/COPY.TLF" | tr '\0' '@')" = 'TELAR V2.00 TLF@' ] ||
+  tl_fail "COPY.TLF was not written"
+# saved, so no question: the design area and the names are empty at once
+tl_keys M-f
+tl_wait 'Clear All'
+tl_keys c
+waitis 25 "$(st "$(pos NONAME NONAME 0 2 49)")"
+waitdesign "" "design area after Clear All"
+tl_keys S-F2
+tl_wait 'Telarion File to Read:'
+tl_keys -l COPY
+tl_keys Enter
+tl_wait 'Done. Press any key...'
+tl_keys Enter
+waitgone 'Read Telarion File Status'
+waitis 25 "$(st "$(pos COPY ENTRY 0 2 8)" 'CUSTOMER->CUST_NAME  C30')"
+waitdesign "$P0" "page 0 after reading COPY"
 echo "tmux_files: ok"

@@ -56,16 +56,22 @@ zesc=$(tl_tmux capture-pane -e -p -t "$TL_SESSION" | sed -n "${zap}p")
 zsgr=$(printf '%s' "${zesc%%ap Memory*}" | grep -o $'\e\\[[0-9;:]*m' | tail -1)
 [ "$zsgr" != "$sgr" ] || tl_fail "Zap Memory is drawn like the disabled Write Mem"
 
-# F1: the help window of the highlighted entry
+# waits until TEXT is gone from the screen
+tl_waitgone() {
+  local end=$((SECONDS + TL_TIMEOUT))
+  while tl_screen | grep -qF -- "$1"; do
+    [ $SECONDS -lt $end ] || tl_fail "still on the screen: $1"
+    sleep 0.05
+  done
+}
+
+# F1: the help window of the highlighted entry, Read DBF
 tl_keys F1
 tl_wait ' Help '
 tl_wait 'Arrow/PgUp/PgDown/Esc'
+tl_wait 'READ DBF (Ctrl-F3)'
 tl_keys Escape
-end=$((SECONDS + TL_TIMEOUT))
-while tl_screen | grep -qF 'Arrow/PgUp/PgDown/Esc'; do
-  [ $SECONDS -lt $end ] || tl_fail "help window did not close"
-  sleep 0.05
-done
+tl_waitgone 'Arrow/PgUp/PgDown/Esc'
 tl_wait 'Write Mem'
 
 # Esc closes the pull-down, Esc leaves the bar: the text is back
@@ -75,9 +81,57 @@ tl_keys Escape
 tl_waitline 1 '^Hello *$'
 tl_waitline 25 'MENU-F10$'
 
+# Shift-F1 in the design area shows the help shown last again
+tl_keys S-F1
+tl_wait 'READ DBF (Ctrl-F3)'
+tl_keys Escape
+tl_waitgone 'READ DBF (Ctrl-F3)'
+tl_waitline 1 '^Hello *$'
+
+# the mouse in the menus, as SGR reports: a click on a title opens its
+# pull-down, a click on an entry highlights it, a double click chooses it
+click() { # column row (1-based)
+  tl_raw $(printf '\e[<0;%d;%dM\e[<0;%d;%dm' "$1" "$2" "$1" "$2" | od -An -tx1)
+}
+tl_keys F10
+tl_waitline 25 'BACK-F10$'
+click 28 1
+tl_wait 'Box       F4'
+click 20 6
+tl_waitline 2 '^Stretch the box under the cursor \(same as pressing Enter on box\)\. *$'
+click 3 1
+tl_wait 'Core Left'
+click 5 4
+tl_waitline 2 '^Information about the Telarion program\. *$'
+# the two clicks of a double click must both fall within the click wait;
+# a late second click only highlights About again, so try once more
+end=$((SECONDS + TL_TIMEOUT))
+until tl_screen | grep -qF 'Telarion V2.00'; do
+  [ $SECONDS -lt $end ] || tl_fail "a double click did not choose About"
+  click 5 4; sleep 0.05; click 5 4
+  sleep 1
+done
+tl_waitline 25 'MENU-F10$'
+# the driver counts the mouse's motion while the menus do not read it; a
+# motion report back to the first cell clicked leaves nothing to move the
+# design cursor when the design area reads it again
+tl_raw $(printf '\e[<35;28;1M' | od -An -tx1)
+tl_keys x
+tl_waitgone 'Telarion V2.00'
+tl_waitline 1 '^Hello *$'
+
+# Ctrl-F2 asks for the project name; Esc writes nothing
+tl_keys C-F2
+tl_wait 'Telarion File to Write (w/o ext):'
+tl_keys Escape
+tl_waitgone 'Telarion File to Write'
+[ ! -e "$TL_DIR/NONAME.TLF" ] || tl_fail "Esc at the project name wrote NONAME.TLF"
+
 # System / DOS Shell through the hot letters, and back with exit: the
 # screen is as it was
-tl_keys F10 s d
+tl_keys F10
+tl_waitline 25 'BACK-F10$'
+tl_keys s d
 tl_wait 'Type EXIT to return to Telarion...'
 tl_keys 'echo shell-$((6*7))' Enter
 tl_wait 'shell-42'

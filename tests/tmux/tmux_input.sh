@@ -146,13 +146,13 @@ waitpos 0 12 2
 # ---- the mouse in the design area (mode 1) ------------------------------------
 tl_keys PPage Home Down Down Down Down
 waitpos 0 4 0
-mouseto 43 14   # 3 columns right, 2 rows down
+mouseto 43 16   # 3 columns right, 2 rows down
 waitpos 0 6 3
-mouseto 43 15
+mouseto 43 17
 waitpos 0 7 3
-mouseto 42 15
+mouseto 42 17
 waitpos 0 7 2
-mouseto 42 3    # 12 rows up in one report: modulo 11, one row
+mouseto 42 5    # 12 rows up in one report: modulo 11, one row
 waitpos 0 6 2
 
 # one click is Space: it overwrites the x
@@ -183,6 +183,7 @@ while :; do
   tl_keys Left
   waitpos 0 6 10
 done
+[ $tries = 0 ] || echo "note: the double click was tried $((tries + 1)) times"
 
 # the right button repeats the command chosen last in the menus
 tl_keys Down Down
@@ -202,16 +203,16 @@ click 2
 tl_waitline 11 '^ {37}World$'
 
 # ---- the menu bar (mode 2): a click on the third title opens it -----------
-mouseto 17 1    # 25 columns left (modulo 11: 3) and 2 rows up
-waitpos 0 8 2
+mouseto 17 1    # 25 columns left (modulo 11: 3) and 4 rows up
+waitpos 0 6 2
 tl_keys F10
 tl_waitline 25 'BACK-F10$'
 click 0
+tl_wait 'Read DBF  ^F3'
 tl_wait 'Get Field  F3'
-tl_waitline 2 '^Open a new database file and read in field definitions from it\.'
 tl_keys Escape Escape
 tl_waitline 25 'MENU-F10$'
-waitpos 0 8 2
+waitpos 0 6 2
 
 # ---- a terminal too small: a message, and what is typed meanwhile is not
 # acted on; enlarged, the screen is back and the program goes on ----------
@@ -220,8 +221,9 @@ tl_wait 'Telarion needs a terminal of at least 80 x 25'
 before=$(readbytes "$pid")
 tl_keys q w
 click 0
+sent=$((2 + 2 * $(tl_sgr 0 "$px" "$py" M | wc -w)))
 end=$((SECONDS + TL_TIMEOUT))
-while [ $(($(readbytes "$pid") - before)) -lt 2 ]; do
+while [ $(($(readbytes "$pid") - before)) -lt $sent ]; do
   [ $SECONDS -lt $end ] || tl_fail "the program did not read the keys"
   sleep 0.05
 done
@@ -229,8 +231,8 @@ tl_tmux resize-window -t "$TL_SESSION" -x 80 -y 25
 tl_waitline 25 'MENU-F10$'
 waitis 11 "$(printf '%37sWorld' '')"
 tl_keys k
-waitis 9 '  k'
-waitpos 0 8 3
+waitis 7 '  kyz'
+waitpos 0 6 3
 
 # ---- the DOS shell: mouse reporting off while it runs, on again after -----
 tl_keys F10 s d
@@ -242,9 +244,9 @@ tl_keys exit Enter
 tl_waitline 25 'MENU-F10$'
 waitflag mouse_any_flag 1
 waitflag alternate_on 1
-waitis 9 '  k'
+waitis 7 '  kyz'
 mouseto 18 1
-waitpos 0 8 4
+waitpos 0 6 4
 
 # waiting for keys takes no processor time: far less than the time passed
 ticks=$(($(cputicks "$pid") - ticks0))

@@ -64,7 +64,7 @@ int f_readdbfhdr(FILE *fp, const char *name, const char *path) {
     /* a descriptor read that comes up short: the file ends inside the
     ** header */
     if (c == EOF || fread(d + 1, 1, DBF_DESCLEN - 1, fp) != DBF_DESCLEN - 1 ||
-        !strchr("CNDLM", d[11]) || d[11] == '\0') {
+        !strchr("CNDLM", d[11]) || d[11] == '\0' || d[16] == 0) {
       m_free(block);
       return 1;
     }

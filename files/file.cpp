@@ -22,15 +22,13 @@ static int wantswrite(const char *mode) {
   return mode[0] == 'w' || mode[0] == 'a' || (mode[0] && mode[1] == '+');
 }
 
-int f_checkopen(char *path, const char *mode, int ask) {
+int f_checkopenas(char *path, const char *mode, int ask, char *name,
+                  size_t namesize) {
   int write = wantswrite(mode);
-  /* the name is looked up the way p_fopen will find it: for reading a
-  ** name that differs only in letter case counts */
-  char name[F_PATHMAX];
-  if (write)
-    snprintf(name, sizeof name, "%s", path);
-  else
-    p_resolvename(path, name, sizeof name);
+  /* DOS names are case-blind: an existing file whose name differs only in
+  ** letter case is the file meant, for writing as for reading, so that a
+  ** save never puts a second copy beside it */
+  p_resolvename(path, name, namesize);
   int exists = p_fileexists(name);
   if (!exists) {
     const char *slash = strrchr(path, '/');
@@ -65,9 +63,15 @@ int f_checkopen(char *path, const char *mode, int ask) {
   return 1;
 }
 
+int f_checkopen(char *path, const char *mode, int ask) {
+  char name[F_PATHMAX];
+  return f_checkopenas(path, mode, ask, name, sizeof name);
+}
+
 FILE *f_dosfopen(char *path, const char *mode, int ask) {
-  if (!f_checkopen(path, mode, ask)) return nullptr;
-  FILE *fp = p_fopen(path, mode);
+  char name[F_PATHMAX];
+  if (!f_checkopenas(path, mode, ask, name, sizeof name)) return nullptr;
+  FILE *fp = p_fopen(name, mode);
   if (!fp) m_poperrmsg(120);
   return fp;
 }
@@ -85,9 +89,12 @@ FILE *f_dosfopen(char *path, const char *mode, int ask) {
 void f_drawstatus(const char *title) {
   p_window(1, 1, P_COLS, P_ROWS);
   w_drawbox(15, 2, 65, 8, 1, 1, u_def.infoattr, title);
-  p_window(17, 3, 62, 6);
+  /* the whole inside of the frame in the window's colour, not only the
+  ** text area, so nothing of the screen below shows through its margins */
+  p_window(16, 3, 63, 6);
   p_textattr(u_def.infoattr);
   p_clrscr();
+  p_window(17, 3, 62, 6);
 }
 
 int f_closechecked(FILE *fp) {

@@ -6,6 +6,7 @@
 #ifndef file_h
 #define file_h
 
+#include <stddef.h>
 #include <stdio.h>
 
 /* Opens path with mode after checking the name; shows what is wrong and
@@ -15,6 +16,10 @@ FILE *f_dosfopen(char *path, const char *mode, int ask);
 ** opened with mode (the overwrite question, if asked, was answered Yes),
 ** 0 when the reason has been shown or the overwrite was declined. */
 int f_checkopen(char *path, const char *mode, int ask);
+/* f_checkopen that also gives the name to open: an existing file whose
+** name differs from path only in letter case, else path itself */
+int f_checkopenas(char *path, const char *mode, int ask, char *name,
+                  size_t namesize);
 [[noreturn]] void f_abort(void);
 /* Draws the status window of a file reader (frame on columns 15..65,
 ** lines 2..8 in infoattr, titled) and leaves the output window on its

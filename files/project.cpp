@@ -743,9 +743,10 @@ static void saveproject(int ask) {
   basename8(u_tlrfname, u_tlrfname);
   char fname[sizeof u_tlrfname + 4];
   snprintf(fname, sizeof fname, "%s.TLF", u_tlrfname);
-  if (!f_checkopen(fname, "wb", ask)) return;
-  char tmp[sizeof fname + 16];
-  FILE *fp = p_opentemp(fname, tmp, sizeof tmp);
+  char real[1024];
+  if (!f_checkopenas(fname, "wb", ask, real, sizeof real)) return;
+  char tmp[sizeof real + 16];
+  FILE *fp = p_opentemp(real, tmp, sizeof tmp);
   if (!fp) {
     m_poperrmsg(120);
     return;
@@ -755,7 +756,7 @@ static void saveproject(int ask) {
   int bad = f_writeproject(fp);
   if (p_syncfile(fp)) bad = 1;
   if (f_closechecked(fp)) bad = 1;
-  if (!bad && p_replacefile(tmp, fname)) bad = 1;
+  if (!bad && p_replacefile(tmp, real)) bad = 1;
   if (bad) {
     p_remove(tmp);
     char msg[40];

@@ -142,6 +142,7 @@ TEST(DbfHeader, AcceptanceTable) {
       {"type F", patched(db3, 32 + 32 + 11, 'F'), -1},
       {"type B", patched(db3, 32 + 11, 'B'), -1},
       {"type NUL", patched(db3, 32 + 11, 0), -1},
+      {"field of length 0", patched(db3, 32 + 32 + 16, 0), -1},
       {"header size 32", withhsize(db3, 32), -1},
       {"header size 0", withhsize(db3, 0), -1},
       {"header size 33: no field", withhsize(db3, 33), 0},

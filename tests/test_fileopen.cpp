@@ -120,6 +120,19 @@ TEST(FileOpen, OverwriteQuestion) {
   fp = openwith("OLD.TLF", "wt", 0, {});
   ASSERT_NE(fp, nullptr);
   fclose(fp);
+
+  /* a name in other letter case is the same file: it is asked about and
+  ** written, and no second file appears beside it */
+  th_reset();
+  th_writefile("OLD.TLF", "old contents");
+  EXPECT_EQ(openwith("old.tlf", "wb", 1, {K_ESC}), nullptr);
+  EXPECT_FALSE(th_exists("old.tlf"));
+  fp = openwith("old.tlf", "wb", 1, {K_ENTER});
+  ASSERT_NE(fp, nullptr);
+  fputs("new", fp);
+  fclose(fp);
+  EXPECT_FALSE(th_exists("old.tlf"));
+  EXPECT_EQ(th_readfile("OLD.TLF"), "new");
 }
 
 /* A mount that goes away with the test, whatever the test does. */
@@ -188,6 +201,11 @@ TEST(FileOpen, StatusWindow) {
   EXPECT_EQ(th_attr(17, 6), u_def.infoattr);
   EXPECT_EQ(th_attr(62, 4), u_def.infoattr);
   EXPECT_EQ(th_text(16, 3, 1), " ");
+  /* the margins inside the frame are the window's colour too */
+  for (int y = 3; y <= 6; y++) {
+    EXPECT_EQ(th_attr(16, y), u_def.infoattr) << y;
+    EXPECT_EQ(th_attr(63, y), u_def.infoattr) << y;
+  }
 }
 
 TEST(FileOpen, CheckedClose) {

@@ -1,7 +1,11 @@
 /* bench_output.cpp: bytes the screen writer sends to a terminal */
 #include <benchmark/benchmark.h>
 
-#include "platform/platform.h"
+#include "app/main.h"
+#include "design/model.h"
+#include "design/screen.h"
+#include "platform/pinternal.h"
+#include "ui/keys.h"
 
 static const char *const term = "xterm-256color";
 
@@ -102,5 +106,37 @@ static void BM_ChangedScreen(benchmark::State &state) {
   state.counters["bytes"] = benchmark::Counter((double)p_sinkbytes() / (double)state.iterations());
 }
 BENCHMARK(BM_ChangedScreen);
+
+/* one character typed in the design loop, as the user sees it: the cell,
+** the cursor, and the position on the status line.  The bytes of a key
+** go out at the wait of the next turn, after its status line update, so
+** each turn here is one character and one status update. */
+static void BM_DesignTypedCharacter(benchmark::State &state) {
+  if (p_opensink(term) != 0) {
+    state.SkipWithError("no terminfo entry");
+    return;
+  }
+  u_resetall();
+  u_insmode = 0;
+  s_expandscreen();
+  p_refresh();
+  size_t typed = 0;
+  char c = 'a';
+  for (auto _ : state) {
+    if (u_currx >= 70) { /* back to the start of the row, not counted */
+      p_keypush(K_HOME);
+      s_designturn();
+      p_refresh();
+    }
+    size_t before = p_sinkbytes();
+    p_keypush(c);
+    s_designturn();
+    p_refresh();
+    typed += p_sinkbytes() - before;
+    if (++c > 'z') c = 'a';
+  }
+  state.counters["bytes"] = benchmark::Counter((double)typed / (double)state.iterations());
+}
+BENCHMARK(BM_DesignTypedCharacter);
 
 BENCHMARK_MAIN();

@@ -349,7 +349,10 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out, in
     int alt = 0;
     const unsigned char *q = b + 1;
     size_t qn = left - 1;
-    if (q[0] == 27 && qn >= 2 && (q[1] == '[' || q[1] == 'O')) { /* Esc before a sequence: Alt */
+    /* Esc before a key sequence: Alt.  Before a mouse report it is the Esc
+    ** key, pressed while the mouse moved. */
+    int report = qn >= 3 && q[1] == '[' && (q[2] == '<' || q[2] == 'M');
+    if (q[0] == 27 && qn >= 2 && (q[1] == '[' || q[1] == 'O') && !report) {
       alt = M_ALT;
       q++;
       qn--;

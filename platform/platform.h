@@ -64,7 +64,9 @@ void p_refresh(void);
 void p_redrawall(void);
 
 /* ---- keyboard -------------------------------------------------------- */
-/* Nonzero when a key is waiting.  Never blocks. */
+/* Nonzero when a key is waiting.  Never blocks.  While the terminal is
+** too small to show the screen no key and no mouse action is handed on,
+** and what is typed meanwhile is dropped. */
 int p_kbhit(void);
 /* Reads a key: ordinary keys as their code (1..255), extended keys as 0
 ** followed, at the next call, by the PC scan code. */

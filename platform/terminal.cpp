@@ -363,7 +363,13 @@ static void rawmode(void) {
   tcsetattr(0, TCSAFLUSH, &t);
 }
 
+/* Where the pointer went while no reports came (the shell ran, the
+** program was stopped, the terminal was too small) is no movement the
+** program saw: the next report only tells where it is now. */
+static void forgetpointer(void) { p_mouse.havecell = 0; }
+
 static void setup(void) {
+  forgetpointer();
   rawmode();
   std::string s = cap.smcup + cap.smkx;
   if (p_mouse.enabled) s += mouseon;
@@ -528,6 +534,7 @@ static void handlesignals(void) {
       if (b[i] == SIGCONT) cont = 1;
     }
   if (cont && active) {
+    forgetpointer();
     rawmode();
     std::string s = cap.smcup + cap.smkx;
     if (p_mouse.enabled) s += mouseon;
@@ -559,7 +566,10 @@ int p_termread(int ms) {
     if (r > 0 && (pf[0].revents & POLLIN)) {
       int was = toosmall;
       handlesignals();
-      if (was && !toosmall) return 1; /* what waited before the pause goes on */
+      if (was && !toosmall) { /* what waited before the pause goes on */
+        forgetpointer();
+        return 1;
+      }
     }
     if (r > 0 && room && (pf[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = read(0, inbuf + inlen, sizeof inbuf - inlen);

@@ -85,6 +85,8 @@ TEST(KeyDecode, SequencesInARowAndUnknownOnesSwallowed) {
   EXPECT_EQ(keys("\x1b\x01"), (std::vector<int>{27, 1}));
   EXPECT_EQ(keys("\x1b\x1b"), (std::vector<int>{27, 27}));
   EXPECT_EQ(keys("\x1b\x7f"), (std::vector<int>{270}));
+  /* Esc right before a mouse report stays the Esc key */
+  EXPECT_EQ(keys("\x1b\x1b[<35;5;5M\x1b\x1b[M#!!"), (std::vector<int>{27, -4, 27, -5}));
 }
 
 TEST(KeyDecode, IncompleteSequenceWaitsUnlessFinal) {

@@ -79,6 +79,7 @@ tl_keys Enter
 waitpos 0 0 0
 pid=$(tl_pid)
 [ -n "$pid" ] || tl_fail "no program process"
+[ -r "/proc/$pid/io" ] && [ -r "/proc/$pid/stat" ] || tl_fail "cannot read /proc/$pid"
 ticks0=$(cputicks "$pid")
 start=$(date +%s%N)
 # any-motion reports with SGR coordinates, and a raw terminal
@@ -108,6 +109,17 @@ tl_keys Enter
 tl_wait 'Total Number of Fields: 6.'
 tl_keys Enter
 waitgone 'Total Number of Fields'
+# Esc pressed while the mouse moves: the Esc and the report come in one
+# piece; the Esc closes the prompt, and the movement, read after it, moves
+# the cursor one column
+tl_keys C-F3
+tl_wait 'Database File to Read (.DBF extension assumed):'
+px=$((px + 1))
+tl_raw 1b $(tl_sgr 35 "$px" "$py" M)
+waitgone 'Database File to Read'
+waitpos 0 0 1
+tl_keys Home
+waitpos 0 0 0
 
 # F3 at row 2, column 5: the field list (mouse mode 4); two rows of
 # pointer movement are one step Down, a click is Enter
@@ -245,7 +257,10 @@ tl_waitline 25 'MENU-F10$'
 waitflag mouse_any_flag 1
 waitflag alternate_on 1
 waitis 7 '  kyz'
-mouseto 18 1
+# where the pointer went meanwhile is no movement: the first report only
+# tells where it is (13 columns away would move the cursor 2 columns)
+mouseto 30 1
+mouseto 31 1
 waitpos 0 6 4
 
 # waiting for keys takes no processor time: far less than the time passed
@@ -259,7 +274,7 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 tl_keys M-x
 tl_wait 'Unsaved changes. Quit anyway ?'
 waitsel No
-mouseto 23 1
+mouseto 36 1
 waitsel Yes
 click 0
 code=$(tl_waitexit)

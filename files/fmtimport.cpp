@@ -285,6 +285,18 @@ static const char *f_getname(const char *p, char *out) {
 
 static int f_max(int a, int b) { return a > b ? a : b; }
 
+/* a number, ',' and a number: the position after them, or null when a
+** syntax error has been reported */
+static const char *readpair(const char *p, int *a, int *b, FILE *log, int line) {
+  p = f_readnum(p, a, log, line);
+  if (!p) return nullptr;
+  if (*p != ',') {
+    f_stmterror(p, log, line);
+    return nullptr;
+  }
+  return f_readnum(p + 1, b, log, line);
+}
+
 int f_parsestmt(FILE *log, int line) {
   char word[F_STMTMAX + 1];
   int row, col;
@@ -295,13 +307,7 @@ int f_parsestmt(FILE *log, int line) {
     f_stmterror(p, log, line);
     return 2;
   }
-  p = f_readnum(p + 1, &row, log, line);
-  if (!p) return 2;
-  if (*p != ',') {
-    f_stmterror(p, log, line);
-    return 2;
-  }
-  p = f_readnum(p + 1, &col, log, line);
+  p = readpair(p + 1, &row, &col, log, line);
   if (!p) return 2;
 
   if (f_iskeyword(p, "SAY")) {
@@ -350,13 +356,7 @@ int f_parsestmt(FILE *log, int line) {
   }
   if (f_iskeyword(p, "TO")) {
     int row2, col2;
-    p = f_readnum(p + 2, &row2, log, line);
-    if (!p) return 2;
-    if (*p != ',') {
-      f_stmterror(p, log, line);
-      return 2;
-    }
-    p = f_readnum(p + 1, &col2, log, line);
+    p = readpair(p + 2, &row2, &col2, log, line);
     if (!p) return 2;
     return f_importbox(row, col, row2, col2, f_iskeyword(p, "DOUBLE"), log,
                        line);

@@ -173,6 +173,21 @@ static int tilookup(const unsigned char *b, size_t n, int *code) {
 ** '['): returns the bytes it takes after the '[' or NEEDMORE, and emits
 ** what it means; *unknown is set for a well-formed key sequence that the
 ** tables do not know. */
+/* the key a CSI or SS3 sequence names by its final letter: the cursor
+** keys A..D, Home H, End F, F1..F4 P..S */
+static int letterkey(int c) {
+  switch (c) {
+  case 'A': return KY_UP;
+  case 'B': return KY_DOWN;
+  case 'C': return KY_RIGHT;
+  case 'D': return KY_LEFT;
+  case 'H': return KY_HOME;
+  case 'F': return KY_END;
+  case 'P': case 'Q': case 'R': case 'S': return KY_F1 + (c - 'P');
+  default: return KY_NONE;
+  }
+}
+
 static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *unknown) {
   if (n == 0) return NEEDMORE;
   if (b[0] == '[') { /* Linux console F1..F5 */
@@ -226,17 +241,10 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
     mods |= (params[1] - 1) & 7;
     if ((params[1] - 1) & 8) mods |= M_ALT; /* Meta */
   }
-  int key = KY_NONE;
+  int key = letterkey(final);
   switch (final) {
-  case 'A': key = KY_UP; break;
-  case 'B': key = KY_DOWN; break;
-  case 'C': key = KY_RIGHT; break;
-  case 'D': key = KY_LEFT; break;
-  case 'H': key = KY_HOME; break;
-  case 'F': key = KY_END; break;
-  case 'P': case 'Q': case 'R': case 'S': key = KY_F1 + (final - 'P'); break;
   case 'a': case 'b': case 'c': case 'd': /* rxvt Shift-arrows */
-    key = final == 'a' ? KY_UP : final == 'b' ? KY_DOWN : final == 'c' ? KY_RIGHT : KY_LEFT;
+    key = letterkey(final - 'a' + 'A');
     mods |= M_SHIFT;
     break;
   case 'Z':
@@ -282,22 +290,16 @@ static int ss3(const unsigned char *b, size_t n, int extramods, sink *s, int *un
   }
   if (k >= n) return NEEDMORE;
   int c = b[k], mods = extramods | (mod >= 2 ? (mod - 1) & 7 : 0);
-  int key = KY_NONE;
+  int key = letterkey(c);
   switch (c) {
-  case 'A': key = KY_UP; break;
-  case 'B': key = KY_DOWN; break;
-  case 'C': key = KY_RIGHT; break;
-  case 'D': key = KY_LEFT; break;
-  case 'H': key = KY_HOME; break;
-  case 'F': key = KY_END; break;
-  case 'P': case 'Q': case 'R': case 'S': key = KY_F1 + (c - 'P'); break;
   case 'a': case 'b': case 'c': case 'd': /* rxvt Ctrl-arrows */
-    key = c == 'a' ? KY_UP : c == 'b' ? KY_DOWN : c == 'c' ? KY_RIGHT : KY_LEFT;
+    key = letterkey(c - 'a' + 'A');
     mods |= M_CTRL;
     break;
   case 'M': putkey(s, 13); return (int)k + 1; /* keypad Enter */
   case 'X': putkey(s, '='); return (int)k + 1;
   default:
+    if (key != KY_NONE) break;
     if (c >= 'j' && c <= 'y') { /* keypad in application mode */
       putkey(s, "*+,-./0123456789"[c - 'j']);
       return (int)k + 1;

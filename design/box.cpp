@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include "app/main.h"
+#include "design/field.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "platform/platform.h"
@@ -159,6 +160,9 @@ void s_box(int style) {
   p_gettextinfo(&ti);
   w_drawbox(box->left + 1, box->top + 1, box->right + 1, box->bottom + 1, box->style, 0,
             u_def.designattr, nullptr);
+  /* fields lie over box frames: draw again those the new frame covered */
+  for (fldinfo *f = u_pageptr->fields; f; f = f->next)
+    if (f->row >= box->top && f->row <= box->bottom) s_drawfield(f, 0);
   p_settextinfo(&ti);
   boxinfo **tail = &u_pageptr->boxes;
   while (*tail) tail = &(*tail)->next;

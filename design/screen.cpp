@@ -203,12 +203,18 @@ void s_drawscreen(int first, int last) {
     }
     p_puttext(1, y + 1, P_COLS, y + 1, cells);
   }
+  /* a frame is drawn whole, also on rows outside the range; the fields on
+     those rows are drawn again so that they stay on top of it */
+  int ffirst = first, flast = last;
   for (boxinfo *b = u_pageptr->boxes; b; b = b->next)
-    if (b->top <= last && b->bottom >= first)
+    if (b->top <= last && b->bottom >= first) {
       w_drawbox(b->left + 1, b->top + 1, b->right + 1, b->bottom + 1, b->style, 0,
                 u_def.designattr, nullptr);
+      if (b->top < ffirst) ffirst = b->top;
+      if (b->bottom > flast) flast = b->bottom;
+    }
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
-    if (f->row >= first && f->row <= last) s_drawfield(f, 0);
+    if (f->row >= ffirst && f->row <= flast) s_drawfield(f, 0);
   p_settextinfo(&ti);
 }
 

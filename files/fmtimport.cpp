@@ -176,7 +176,9 @@ int f_importfield(int row, int col, const char *name, int say, FILE *log,
     const char *fname = gt ? gt + 1 : dash + 1;
     f_copycut(alias, name, (size_t)(dash - name), F_MAXALIAS);
     f_copycut(fldname, fname, strlen(fname), F_MAXFLDNAME);
-    db = f_finddbf(alias);
+    /* the alias is looked up as written: one cut to fit the record could
+    ** name another database ("customers" is not "customer") */
+    db = (size_t)(dash - name) <= F_MAXALIAS ? f_finddbf(alias) : -1;
     if (db < 0 || db >= u_dbfsdefined) {
       fprintf(log, "Warning: Database '%.*s' is undefined.\n",
               (int)(dash - name), name);

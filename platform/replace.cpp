@@ -5,6 +5,7 @@
 ** one, so that a failed or interrupted write never destroys it.
 */
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,7 +14,18 @@
 
 #include "platform/platform.h"
 
+/* The file a write of path really replaces: the target of a symbolic
+** link (renaming over the link itself would cut it off and leave the
+** linked file as it was), else path itself. */
+static const char *target(const char *path, char *buf) {
+  struct stat st;
+  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, buf)) return buf;
+  return path;
+}
+
 FILE *p_opentemp(const char *path, char *tmp, size_t tmpsize) {
+  char buf[PATH_MAX];
+  (void)buf;
   if (snprintf(tmp, tmpsize, "%s.XXXXXX", path) >= (int)tmpsize) return NULL;
   int fd = mkstemp(tmp);
   if (fd < 0) return NULL;
@@ -31,6 +43,8 @@ int p_syncfile(FILE *fp) {
 }
 
 int p_replacefile(const char *tmp, const char *path) {
+  char buf[PATH_MAX];
+  (void)buf;
   struct stat st;
   mode_t mode;
   if (stat(path, &st) == 0) {

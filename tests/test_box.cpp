@@ -262,6 +262,9 @@ TEST_F(Box, BoxAcrossAFieldFirstCellIsAccepted) {
   cursorat(10, 5);
   run({K_DOWN, K_DOWN, K_RIGHT, K_RIGHT, K_ENTER}, s_sbox);
   ASSERT_NE(u_pageptr->boxes, nullptr);
+  /* the field stays drawn over the new frame */
+  EXPECT_EQ(th_raw(11, 6, 4), std::string(4, '\xB1'));
+  EXPECT_EQ(th_raw(13, 8, 1), "\xD9");
   cursorat(10, 5);
   EXPECT_EQ(u_boxptr, u_pageptr->boxes);
   EXPECT_EQ(s_cursoronbox(), 1);

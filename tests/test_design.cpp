@@ -317,6 +317,18 @@ TEST(Drawing, RowsShowCanvasBytesAsGlyphsAndWholeBoxFrames) {
   EXPECT_EQ(th_raw(1, 24, 80), std::string(80, 'w'));
 }
 
+TEST(Drawing, FieldsStayOverAFrameDrawnOutsideTheRows) {
+  th_reset();
+  /* a field on the top side of a box, a text edit on the bottom side */
+  addbox(50, 4, 70, 6);
+  addfield(56, 4, 10, 0); /* a GET field */
+  addfield(60, 10, 5, 0); /* below the box: not drawn */
+  s_drawscreen(6, 6);
+  EXPECT_EQ(th_raw(57, 5, 10), std::string(10, '\xB1'));
+  EXPECT_EQ(th_raw(56, 5, 1), "\xC4");
+  EXPECT_EQ(th_raw(61, 11, 1), " ");
+}
+
 TEST(Deleting, DelboxUnlinksAndErasesTheFrame) {
   th_reset();
   boxinfo *a = addbox(0, 0, 5, 5);

@@ -275,6 +275,23 @@ TEST(FmtImport, FieldsAndNames) {
             "Discarding field 'CUST->CITY' with illegal coordinates on line 8.\n");
 }
 
+TEST(FmtImport, AliasLongerThanADatabaseNameIsNotCutToOne) {
+  th_reset();
+  setdbf();
+  snprintf(u_dbfiles[1].name, sizeof u_dbfiles[1].name, "CUSTOMER");
+  th_writefile("LONGA.FMT",
+               "@ 1, 0 GET CUSTOMERS->NAME\n"
+               "@ 2, 0 GET customer->NAME\n");
+  EXPECT_EQ(runimport("longa", {K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(fields(u_pageptr),
+            "CUSTOMER->NAME C10/10 GET 1,0 a0;"
+            "customer->NAME C20/20 GET 2,0 a0;");
+  EXPECT_EQ(th_readfile("longa.ERR"),
+            "Warning: Database 'CUSTOMERS' is undefined.\n"
+            "No definition found for field 'CUSTOMERS->NAME', using default "
+            "values.\n");
+}
+
 TEST(FmtImport, DiscardedFieldsWarnAndGoOn) {
   th_reset();
   setdbf();

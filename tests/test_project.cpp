@@ -678,6 +678,26 @@ TEST(ProjectCommands, SaveAsAsksBeforeOverwriting) {
 }
 
 namespace {
+std::string listdir(void);
+}  // namespace
+
+TEST(ProjectCommands, SaveThroughALinkWritesTheLinkedFile) {
+  th_reset();
+  ASSERT_EQ(mkdir("kept", 0755), 0);
+  th_writefile("kept/LINKED.TLF", "old");
+  ASSERT_EQ(symlink("kept/LINKED.TLF", "LINKED.TLF"), 0);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "LINKED");
+  u_changed = 1;
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_changed, 0);
+  EXPECT_EQ(th_readfile("kept/LINKED.TLF").size(), 52u);
+  struct stat st;
+  ASSERT_EQ(lstat("LINKED.TLF", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  EXPECT_EQ(listdir(), "LINKED.TLF kept ");
+}
+
+namespace {
 struct Mount {
   std::string dir;
   bool on = false;

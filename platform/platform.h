@@ -119,16 +119,18 @@ int p_direxists(const char *path);
 int p_filewritable(const char *path);
 /* Opens a file.  For reading, a name that does not exist as typed also
 ** finds a file in the same directory whose name differs only in letter
-** case.  New files are created with the name as given. */
+** case.  New files are created with the name as given.  A directory
+** does not open. */
 FILE *p_fopen(const char *path, const char *mode);
 /* the name p_fopen would open for reading (case-blind lookup); returns
 ** path itself copied when no other match exists */
 void p_resolvename(const char *path, char *out, size_t outsize);
 int p_remove(const char *path);
 /* reads a DOS text line: like fgets, but a carriage return right before
-** the line feed is dropped */
+** the line feed is dropped and a Ctrl-Z ends the text */
 char *p_fgets(char *buf, int n, FILE *fp);
-/* reads one character of DOS text: CR LF comes back as LF */
+/* reads one character of DOS text: CR LF comes back as LF; at a Ctrl-Z
+** (0x1A), which is left unread, and after it: EOF */
 int p_fgetc(FILE *fp);
 /* Safe replacement of a file: p_opentemp creates a new file of its own
 ** name (written into tmp) in the directory of path and opens it "wb";

@@ -25,7 +25,7 @@ static const char *target(const char *path, char *buf) {
 
 FILE *p_opentemp(const char *path, char *tmp, size_t tmpsize) {
   char buf[PATH_MAX];
-  (void)buf;
+  path = target(path, buf);
   if (snprintf(tmp, tmpsize, "%s.XXXXXX", path) >= (int)tmpsize) return NULL;
   int fd = mkstemp(tmp);
   if (fd < 0) return NULL;
@@ -44,7 +44,7 @@ int p_syncfile(FILE *fp) {
 
 int p_replacefile(const char *tmp, const char *path) {
   char buf[PATH_MAX];
-  (void)buf;
+  path = target(path, buf);
   struct stat st;
   mode_t mode;
   if (stat(path, &st) == 0) {

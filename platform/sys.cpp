@@ -203,14 +203,28 @@ void p_resolvename(const char *path, char *out, size_t outsize) {
 }
 
 FILE *p_fopen(const char *path, const char *mode) {
-  if (mode[0] == 'r') return fopen(resolve(path).c_str(), mode);
-  return fopen(path, mode);
+  FILE *fp = mode[0] == 'r' ? fopen(resolve(path).c_str(), mode) : fopen(path, mode);
+  /* a directory is no file: reading one would give an empty or damaged
+  ** file where the open itself must fail */
+  struct stat st;
+  if (fp && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fclose(fp);
+    errno = EISDIR;
+    return NULL;
+  }
+  return fp;
 }
 
 int p_remove(const char *path) { return remove(path); }
 
 int p_fgetc(FILE *fp) {
   int c = fgetc(fp);
+  /* DOS text ends at Ctrl-Z: editors of that world put one after the
+  ** last line.  It is left in the stream, so the end stays the end. */
+  if (c == 0x1A) {
+    ungetc(c, fp);
+    return EOF;
+  }
   if (c == '\r') {
     int d = fgetc(fp);
     if (d == '\n') return '\n';

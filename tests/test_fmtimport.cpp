@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -475,6 +476,14 @@ TEST(FmtImport, CrLfAndLfGiveTheSameScreen) {
   }
 }
 
+TEST(FmtImport, CtrlZEndsAFileFromADosEditor) {
+  th_reset();
+  th_writefile("DOSED.FMT", "@ 1, 1 SAY \"dos\"\r\n@ 2, 2 SAY \"file\"\r\n\x1a");
+  EXPECT_EQ(runimport("DOSED", {K_ENTER}), TH_RETURNED);
+  EXPECT_EQ(texts(u_pageptr), "1:" + at(1, "dos") + ";2:" + at(2, "file") + ";");
+  EXPECT_FALSE(th_exists("DOSED.ERR")) << th_readfile("DOSED.ERR");
+}
+
 TEST(FmtImport, ReplacesExistingScreenAfterQuestion) {
   /* a second screen FORM with a box, the current screen NONAME */
   auto setup = [] {
@@ -517,6 +526,20 @@ TEST(FmtImport, ReplacesExistingScreenAfterQuestion) {
   EXPECT_EQ(runimport("NONAME", {K_ENTER, K_ENTER}), TH_RETURNED);
   EXPECT_EQ(u_scrptr, &u_screens[0]);
   EXPECT_EQ(texts(u_pageptr), "4:" + at(4, "mine") + ";");
+}
+
+TEST(FmtImport, ADirectoryIsNoFormatFile) {
+  th_reset();
+  ASSERT_EQ(mkdir("FORMS.FMT", 0755), 0);
+  for (const char *name : {"FORMS", "."}) {
+    th_type(name);
+    th_keys({K_ENTER});
+    EXPECT_EQ(th_run(f_importfmt), P_EXIT_SCRIPTEND) << name;
+    EXPECT_NE(th_screen().find("Unable to open file."), std::string::npos)
+        << name << "\n" << th_screen();
+    EXPECT_EQ(runimport(name, {K_ENTER}), TH_RETURNED) << name;
+    EXPECT_EQ(u_scrsdefined, 1) << "no screen for " << name;
+  }
 }
 
 TEST(FmtImport, RemembersNameAndRefusesTwentySixthScreen) {

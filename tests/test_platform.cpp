@@ -206,6 +206,7 @@ TEST(Files, CaseBlindOpenForReadingOnly) {
   p_resolvename("missing.txt", out, sizeof out);
   EXPECT_STREQ(out, "missing.txt");
   EXPECT_EQ(p_fopen("nothere.dbf", "r"), nullptr);
+  EXPECT_EQ(p_fopen("subdir", "rb"), nullptr) << "a directory does not open";
   /* writing creates the name as given */
   f = p_fopen("CUST.TXT", "w");
   ASSERT_NE(f, nullptr);
@@ -241,6 +242,16 @@ TEST(Files, DosTextDropsCrBeforeLf) {
   ASSERT_NE(p_fgets(buf, 5, f), nullptr);
   EXPECT_STREQ(buf, "abc\n");
   EXPECT_EQ(p_fgetc(f), 'x');
+  EXPECT_EQ(p_fgetc(f), EOF);
+  fclose(f);
+  /* Ctrl-Z ends DOS text, for good */
+  th_writefile("z.txt", "one\r\ntw\x1ao\r\nthree\r\n\x1a");
+  f = p_fopen("z.txt", "rb");
+  ASSERT_NE(p_fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_STREQ(buf, "one\n");
+  ASSERT_NE(p_fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_STREQ(buf, "tw");
+  EXPECT_EQ(p_fgets(buf, sizeof buf, f), nullptr);
   EXPECT_EQ(p_fgetc(f), EOF);
   fclose(f);
 }

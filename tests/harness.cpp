@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "app/main.h"
+#include "design/field.h"
+#include "design/screen.h"
+#include "ui/window.h"
 
 static std::string th_basedir;
 static int th_count = 0;
@@ -87,3 +90,35 @@ std::string th_readfile(const std::string &name) {
 }
 
 bool th_exists(const std::string &name) { return access(name.c_str(), F_OK) == 0; }
+
+fldinfo *th_addfield(int col, int row, int displen, const char *name, int len) {
+  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
+  memset(f, 0, sizeof *f);
+  snprintf(f->name, sizeof f->name, "%s", name);
+  f->type = 'C';
+  f->col = (unsigned char)col;
+  f->row = (unsigned char)row;
+  f->displen = (unsigned char)displen;
+  f->len = (unsigned char)(len ? len : displen);
+  s_insertfield(&u_pageptr->fields, f);
+  return f;
+}
+
+boxinfo *th_addbox(int left, int top, int right, int bottom, int style) {
+  boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
+  *b = {(unsigned char)left, (unsigned char)top, (unsigned char)right,
+        (unsigned char)bottom, (unsigned char)style, nullptr};
+  boxinfo **tail = &u_pageptr->boxes;
+  while (*tail) tail = &(*tail)->next;
+  *tail = b;
+  return b;
+}
+
+void th_cursorat(int col, int row) {
+  u_currx = (short)col;
+  u_curry = (short)row;
+  u_fldptr = s_getfldptr();
+  u_boxptr = s_getboxptr();
+}
+
+bool th_screenhas(const std::string &text) { return th_screen().find(text) != std::string::npos; }

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "design/model.h"
 #include "platform/platform.h"
 
 /* result of th_run when the function returned without exiting */
@@ -42,5 +43,17 @@ void th_writefile(const std::string &name, const std::string &bytes);
 /* reads a whole file; empty when missing */
 std::string th_readfile(const std::string &name);
 bool th_exists(const std::string &name);
+
+/* a field of type C on the current page, linked in reading order; len 0
+** means the display length */
+fldinfo *th_addfield(int col, int row, int displen, const char *name = "CUST->X",
+                     int len = 0);
+/* a box appended to the current page's boxes */
+boxinfo *th_addbox(int left, int top, int right, int bottom, int style = 0);
+/* the cursor on (col, row), and the field and box the design loop finds
+** there */
+void th_cursorat(int col, int row);
+/* true when text stands anywhere on the screen */
+bool th_screenhas(const std::string &text);
 
 #endif

@@ -19,29 +19,6 @@
 
 namespace {
 
-fldinfo *addfield(int col, int row, int displen, const char *name = "CUST->X") {
-  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-  memset(f, 0, sizeof *f);
-  snprintf(f->name, sizeof f->name, "%s", name);
-  f->type = 'C';
-  f->col = (unsigned char)col;
-  f->row = (unsigned char)row;
-  f->displen = (unsigned char)displen;
-  f->len = (unsigned char)displen;
-  s_insertfield(&u_pageptr->fields, f);
-  return f;
-}
-
-boxinfo *addbox(int l, int t, int r, int b, int style = 0) {
-  boxinfo *x = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *x = {(unsigned char)l, (unsigned char)t, (unsigned char)r, (unsigned char)b,
-        (unsigned char)style, nullptr};
-  boxinfo **tail = &u_pageptr->boxes;
-  while (*tail) tail = &(*tail)->next;
-  *tail = x;
-  return x;
-}
-
 /* the page's fields and boxes as text, in list order */
 std::string fieldtext(const fldinfo *f) {
   std::string s;
@@ -78,13 +55,6 @@ std::string area() {
   return s;
 }
 
-void cursorat(int col, int row) {
-  u_currx = (short)col;
-  u_curry = (short)row;
-  u_fldptr = s_getfldptr();
-  u_boxptr = s_getboxptr();
-}
-
 void keys(const std::vector<int> &k) {
   for (int c : k) p_scriptkey(c);
 }
@@ -107,8 +77,6 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int> &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-
-bool screenhas(const std::string &text) { return th_screen().find(text) != std::string::npos; }
 
 void puttext(int col, int row, const char *text) { memcpy(&canvas[row][col], text, strlen(text)); }
 
@@ -135,7 +103,7 @@ TEST_F(Block, PasteNotOfferedBeforeTheFirstCopy) {
 TEST_F(Block, MarkingShowsPromptAndOutline) {
   u_def.selattr = 0x5C;
   s_drawscreen(0, 23);
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   EXPECT_EQ(mark(times(K_RIGHT, 3) + times(K_DOWN, 2), K_RIGHT), P_EXIT_SCRIPTEND);
   EXPECT_EQ(th_text(31, 25, 49), "[BLK] Move cursor; Enter to copy; Ctl-End to cut.");
   EXPECT_EQ(th_raw(11, 6, 5), "\xDA\xC4\xC4\xC4\xBF");
@@ -143,7 +111,7 @@ TEST_F(Block, MarkingShowsPromptAndOutline) {
   /* Esc: nothing changes and the cursor goes back to the anchor */
   s_drawscreen(0, 23);
   std::string before = area();
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   EXPECT_EQ(mark(times(K_RIGHT, 3) + times(K_DOWN, 2), K_ESC), TH_RETURNED);
   EXPECT_EQ(u_currx, 10);
   EXPECT_EQ(u_curry, 5);
@@ -153,9 +121,9 @@ TEST_F(Block, MarkingShowsPromptAndOutline) {
 
 TEST_F(Block, SingleCellOnAFieldTakesTheWholeField) {
   puttext(8, 3, "abCDEFGhi");
-  fldinfo *f = addfield(10, 3, 5, "CUST->NAME");
+  fldinfo *f = th_addfield(10, 3, 5, "CUST->NAME");
   s_drawscreen(0, 23);
-  cursorat(12, 3);
+  th_cursorat(12, 3);
   EXPECT_EQ(mark({}, K_ENTER), TH_RETURNED);
   EXPECT_EQ(s_pasteok(), 1);
   EXPECT_EQ(u_pastebuf.left, 10);
@@ -168,7 +136,7 @@ TEST_F(Block, SingleCellOnAFieldTakesTheWholeField) {
   EXPECT_EQ(pagefields(), "CUST->NAME@10,3/5 ");
   EXPECT_EQ(u_changed, 0);
 
-  cursorat(40, 8);
+  th_cursorat(40, 8);
   EXPECT_EQ(paste({}), TH_RETURNED);
   EXPECT_EQ(pagefields(), "CUST->NAME@10,3/5 CUST->NAME@40,8/5 ");
   EXPECT_EQ(std::string(&canvas[8][40], 5), "CDEFG");
@@ -185,20 +153,20 @@ struct Page : Block {
     puttext(0, 2, "0123456789abcdefghijklmnop");
     puttext(4, 4, "[inside text]");
     puttext(0, 7, "below");
-    addfield(6, 3, 3, "CUST->IN1");    /* inside */
-    addfield(18, 4, 5, "CUST->ACROSS"); /* reaches past the right side */
-    addfield(10, 6, 11, "CUST->IN2");  /* ends on the right side */
-    addfield(30, 3, 4, "CUST->OUT");
-    addbox(7, 3, 12, 5);      /* inside */
-    addbox(2, 2, 4, 6, 1);    /* left side outside */
-    addbox(15, 2, 20, 6, 1);  /* on the block's edges: inside */
-    addbox(40, 1, 50, 4);
+    th_addfield(6, 3, 3, "CUST->IN1");    /* inside */
+    th_addfield(18, 4, 5, "CUST->ACROSS"); /* reaches past the right side */
+    th_addfield(10, 6, 11, "CUST->IN2");  /* ends on the right side */
+    th_addfield(30, 3, 4, "CUST->OUT");
+    th_addbox(7, 3, 12, 5);      /* inside */
+    th_addbox(2, 2, 4, 6, 1);    /* left side outside */
+    th_addbox(15, 2, 20, 6, 1);  /* on the block's edges: inside */
+    th_addbox(40, 1, 50, 4);
     s_drawscreen(0, 23);
   }
 };
 
 TEST_F(Page, CutTakesWhatLiesWhollyInside) {
-  cursorat(5, 2);
+  th_cursorat(5, 2);
   EXPECT_EQ(mark(times(K_RIGHT, 15) + times(K_DOWN, 4), K_CTRLEND), TH_RETURNED);
   EXPECT_EQ(pagefields(), "CUST->OUT@30,3/4 CUST->ACROSS@18,4/5 ");
   EXPECT_EQ(pageboxes(), "2,2,4,6:1 40,1,50,4:0 ");
@@ -220,9 +188,9 @@ TEST_F(Page, CutTakesWhatLiesWhollyInside) {
 
 TEST_F(Page, CutThenPasteAtTheSameCellRestoresThePage) {
   std::string text = canvastext(), fields = pagefields();
-  cursorat(20, 6); /* marked from the far corner */
+  th_cursorat(20, 6); /* marked from the far corner */
   mark(times(K_UP, 4) + times(K_LEFT, 15), K_CTRLEND);
-  cursorat(5, 2);
+  th_cursorat(5, 2);
   EXPECT_EQ(paste({}), TH_RETURNED);
   EXPECT_EQ(canvastext(), text);
   EXPECT_EQ(pagefields(), fields);
@@ -230,7 +198,7 @@ TEST_F(Page, CutThenPasteAtTheSameCellRestoresThePage) {
   EXPECT_EQ(u_currx, 5);
   EXPECT_EQ(u_curry, 2);
   /* the buffer stays for another paste */
-  cursorat(50, 12);
+  th_cursorat(50, 12);
   paste({});
   EXPECT_EQ(std::string(&canvas[14][50], 16), "inside text]    ");
   EXPECT_EQ(std::string(&canvas[12][50], 16), "56789abcdefghijk");
@@ -242,7 +210,7 @@ TEST_F(Page, CopyLeavesThePageLookingTheSame) {
   u_canvasdirty = 0;
   u_changed = 0;
   fldinfo *in1 = u_pageptr->fields;
-  cursorat(5, 2);
+  th_cursorat(5, 2);
   EXPECT_EQ(mark(times(K_RIGHT, 15) + times(K_DOWN, 4), K_ENTER), TH_RETURNED);
   EXPECT_EQ(canvastext(), text);
   EXPECT_TRUE(area() == shown) << th_screen();
@@ -260,16 +228,16 @@ TEST_F(Page, CopyLeavesThePageLookingTheSame) {
 TEST_F(Block, CopyNeverLosesAFieldUnderANewBoxFrame) {
   /* the field was placed first; then a box was drawn across its first
   ** cell, which the placement rule would now refuse */
-  addfield(10, 5, 4, "CUST->F");
-  addbox(10, 5, 20, 8);
-  cursorat(9, 4);
+  th_addfield(10, 5, 4, "CUST->F");
+  th_addbox(10, 5, 20, 8);
+  th_cursorat(9, 4);
   EXPECT_EQ(mark(times(K_RIGHT, 12) + times(K_DOWN, 5), K_ENTER), TH_RETURNED);
   EXPECT_EQ(pagefields(), "CUST->F@10,5/4 ");
   EXPECT_EQ(pageboxes(), "10,5,20,8:0 ");
   EXPECT_EQ(fieldtext(u_pastebuf.fields), "CUST->F@1,1/4 ");
   EXPECT_EQ(boxtext(u_pastebuf.boxes), "1,1,11,4:0 ");
   /* pasted elsewhere the field comes first, its box after it */
-  cursorat(40, 10);
+  th_cursorat(40, 10);
   EXPECT_EQ(paste({}), TH_RETURNED);
   EXPECT_EQ(pagefields(), "CUST->F@10,5/4 CUST->F@41,11/4 ");
   EXPECT_EQ(pageboxes(), "10,5,20,8:0 41,11,51,14:0 ");
@@ -289,12 +257,12 @@ TEST_F(Block, CopyNeverLosesAnythingWhenMemoryRunsOut) {
   };
   for (auto &c : cases) {
     th_reset();
-    addfield(11, 6, 2, "CUST->A");
-    addfield(13, 6, 2, "CUST->B");
-    addbox(10, 5, 15, 8);
-    addbox(15, 5, 17, 7, 1);
+    th_addfield(11, 6, 2, "CUST->A");
+    th_addfield(13, 6, 2, "CUST->B");
+    th_addbox(10, 5, 15, 8);
+    th_addbox(15, 5, 17, 7, 1);
     std::string fields = pagefields(), boxes = pageboxes();
-    cursorat(10, 5);
+    th_cursorat(10, 5);
     p_allocfailat(c.failat);
     /* the allocator's message is answered */
     keys(times(K_RIGHT, 9) + times(K_DOWN, 4) + std::vector<int>{K_ENTER, K_ENTER});
@@ -308,14 +276,14 @@ TEST_F(Block, CopyNeverLosesAnythingWhenMemoryRunsOut) {
 
 TEST_F(Block, TextAllocationFailureEmptiesTheBuffer) {
   puttext(0, 0, "keep");
-  addfield(2, 1, 2, "CUST->F");
-  cursorat(0, 0);
+  th_addfield(2, 1, 2, "CUST->F");
+  th_cursorat(0, 0);
   mark(times(K_RIGHT, 5) + times(K_DOWN, 2), K_ENTER);
   ASSERT_EQ(s_pasteok(), 1);
   for (int cut : {0, 1}) {
     std::string text = canvastext();
     u_changed = 0;
-    cursorat(0, 0);
+    th_cursorat(0, 0);
     p_allocfailat(1);
     keys(times(K_RIGHT, 5) + times(K_DOWN, 2) + std::vector<int>{cut ? K_CTRLEND : K_ENTER, K_ENTER});
     EXPECT_EQ(th_run(s_cutblock), TH_RETURNED);
@@ -326,14 +294,14 @@ TEST_F(Block, TextAllocationFailureEmptiesTheBuffer) {
     EXPECT_EQ(u_pastebuf.fields, nullptr);
     EXPECT_EQ(s_pasteok(), 0) << cut;
     /* paste does nothing until the next copy or cut succeeds */
-    cursorat(30, 10);
+    th_cursorat(30, 10);
     th_keys({K_ENTER});
     EXPECT_EQ(th_run(s_pasteblock), TH_RETURNED);
     EXPECT_EQ(p_scriptpending(), 1);
     th_run([] { w_getch(0, 0); }); /* the key is still there */
     EXPECT_EQ(pagefields(), "CUST->F@2,1/2 ");
     EXPECT_EQ(std::string(&canvas[10][30], 4), "    ");
-    cursorat(0, 0);
+    th_cursorat(0, 0);
     mark(times(K_RIGHT, 5) + times(K_DOWN, 2), K_ENTER);
     EXPECT_EQ(s_pasteok(), 1);
   }
@@ -341,10 +309,10 @@ TEST_F(Block, TextAllocationFailureEmptiesTheBuffer) {
 
 TEST_F(Block, PasteClampsToTheCanvas) {
   for (int x = 0; x < 30; x++) canvas[0][x] = (char)('A' + x % 26);
-  cursorat(0, 0);
+  th_cursorat(0, 0);
   mark(times(K_RIGHT, 29) + times(K_DOWN, 4), K_ENTER); /* 30 wide, 5 high */
   u_def.selattr = 0x5C;
-  cursorat(70, 22);
+  th_cursorat(70, 22);
   EXPECT_EQ(paste({}, K_RIGHT), P_EXIT_SCRIPTEND);
   EXPECT_EQ(th_text(31, 25, 48), "[PASTE] Move cursor; Enter to paste; Esc aborts.");
   EXPECT_EQ(th_raw(51, 20, 1), "\xDA");
@@ -352,7 +320,7 @@ TEST_F(Block, PasteClampsToTheCanvas) {
   EXPECT_EQ(th_attr(80, 24), 0x5C);
 
   s_drawscreen(0, 23);
-  cursorat(70, 22);
+  th_cursorat(70, 22);
   EXPECT_EQ(paste({K_DOWN, K_RIGHT}), TH_RETURNED);
   EXPECT_EQ(u_currx, 50);
   EXPECT_EQ(u_curry, 19);
@@ -361,7 +329,7 @@ TEST_F(Block, PasteClampsToTheCanvas) {
 
   /* Esc: nothing placed, the cursor stays where it went */
   std::string text = canvastext();
-  cursorat(10, 10);
+  th_cursorat(10, 10);
   EXPECT_EQ(paste({K_DOWN}, K_ESC), TH_RETURNED);
   EXPECT_EQ(canvastext(), text);
   EXPECT_EQ(u_currx, 10);
@@ -371,12 +339,12 @@ TEST_F(Block, PasteClampsToTheCanvas) {
 TEST_F(Block, PasteFeedbackShowsOnlyTheCurrentOutline) {
   for (int y = 0; y < S_ROWS; y++)
     for (int x = 0; x < S_COLS; x++) canvas[y][x] = (char)('a' + (x * 3 + y) % 26);
-  addfield(31, 11, 4, "CUST->F"); /* under the last outline's bottom side */
+  th_addfield(31, 11, 4, "CUST->F"); /* under the last outline's bottom side */
   s_drawscreen(0, 23);
-  cursorat(0, 0);
+  th_cursorat(0, 0);
   mark(times(K_RIGHT, 5) + times(K_DOWN, 2), K_ENTER); /* 6 wide, 3 high */
   std::string page = area();
-  cursorat(20, 10);
+  th_cursorat(20, 10);
   EXPECT_EQ(paste({K_RIGHT, K_RIGHT, K_DOWN, K_TAB, K_UP, K_UP, K_LEFT}, K_LEFT), P_EXIT_SCRIPTEND);
   EXPECT_EQ(u_currx, 28);
   EXPECT_EQ(u_curry, 9);
@@ -386,16 +354,16 @@ TEST_F(Block, PasteFeedbackShowsOnlyTheCurrentOutline) {
   EXPECT_TRUE(shown == area()) << th_screen();
   /* a block of one cell shows no outline */
   s_drawscreen(0, 23);
-  cursorat(40, 0);
+  th_cursorat(40, 0);
   mark({}, K_ENTER);
-  cursorat(50, 5);
+  th_cursorat(50, 5);
   EXPECT_EQ(paste({K_RIGHT, K_DOWN}, K_RIGHT), P_EXIT_SCRIPTEND);
   EXPECT_TRUE(area() == page) << th_screen();
 }
 
 TEST_F(Block, PlacingNeverWritesPastTheCanvas) {
   for (int x = 0; x < 30; x++) canvas[1][x] = 'x';
-  cursorat(0, 1);
+  th_cursorat(0, 1);
   mark(times(K_RIGHT, 29) + times(K_DOWN, 4), K_ENTER);
   std::string top(canvas[0], S_COLS);
   EXPECT_EQ(s_placeblock(70, 21), 0);
@@ -406,23 +374,23 @@ TEST_F(Block, PlacingNeverWritesPastTheCanvas) {
 }
 
 TEST_F(Block, FieldsNotPlaceableAreLeftOutAndReported) {
-  addfield(2, 0, 3, "CUST->A");
-  addfield(10, 0, 6, "CUST->B");
-  cursorat(0, 0);
+  th_addfield(2, 0, 3, "CUST->A");
+  th_addfield(10, 0, 6, "CUST->B");
+  th_cursorat(0, 0);
   mark(times(K_RIGHT, 16), K_ENTER); /* one row, columns 0..16 */
-  addfield(42, 5, 2, "CUST->X"); /* where A would start */
-  addfield(54, 5, 1, "CUST->Y"); /* four cells right of where B would start */
-  cursorat(40, 5);
+  th_addfield(42, 5, 2, "CUST->X"); /* where A would start */
+  th_addfield(54, 5, 1, "CUST->Y"); /* four cells right of where B would start */
+  th_cursorat(40, 5);
   EXPECT_EQ(paste({}), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(screenhas("Some fields were not placeable at new location.")) << th_screen();
+  EXPECT_TRUE(th_screenhas("Some fields were not placeable at new location.")) << th_screen();
   th_reset();
-  addfield(2, 0, 3, "CUST->A");
-  addfield(10, 0, 6, "CUST->B");
-  cursorat(0, 0);
+  th_addfield(2, 0, 3, "CUST->A");
+  th_addfield(10, 0, 6, "CUST->B");
+  th_cursorat(0, 0);
   mark(times(K_RIGHT, 16), K_ENTER);
-  addfield(42, 5, 2, "CUST->X");
-  addfield(54, 5, 1, "CUST->Y");
-  cursorat(40, 5);
+  th_addfield(42, 5, 2, "CUST->X");
+  th_addfield(54, 5, 1, "CUST->Y");
+  th_cursorat(40, 5);
   th_keys({K_SPACE, K_ENTER}); /* paste, answer the message */
   EXPECT_EQ(th_run(s_pasteblock), TH_RETURNED);
   EXPECT_EQ(pagefields(),
@@ -431,9 +399,9 @@ TEST_F(Block, FieldsNotPlaceableAreLeftOutAndReported) {
 }
 
 TEST_F(Block, ResetEmptiesTheBuffer) {
-  addfield(2, 1, 2, "CUST->F");
-  addbox(0, 0, 5, 3);
-  cursorat(0, 0);
+  th_addfield(2, 1, 2, "CUST->F");
+  th_addbox(0, 0, 5, 3);
+  th_cursorat(0, 0);
   mark(times(K_RIGHT, 5) + times(K_DOWN, 3), K_CTRLEND);
   ASSERT_EQ(s_pasteok(), 1);
   ASSERT_NE(u_pastebuf.fields, nullptr);

@@ -18,35 +18,16 @@
 
 namespace {
 
-boxinfo *addbox(int l, int t, int r, int b, int style = 0) {
-  boxinfo *x = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *x = {(unsigned char)l, (unsigned char)t, (unsigned char)r, (unsigned char)b,
-        (unsigned char)style, nullptr};
-  boxinfo **tail = &u_pageptr->boxes;
-  while (*tail) tail = &(*tail)->next;
-  *tail = x;
-  return x;
-}
-
 std::vector<boxinfo *> boxlist() {
   std::vector<boxinfo *> v;
   for (boxinfo *b = u_pageptr->boxes; b; b = b->next) v.push_back(b);
   return v;
 }
 
-void cursorat(int col, int row) {
-  u_currx = (short)col;
-  u_curry = (short)row;
-  u_fldptr = s_getfldptr();
-  u_boxptr = s_getboxptr();
-}
-
 int run(std::initializer_list<int> keys, void (*fn)(void)) {
   th_keys(keys);
   return th_run(fn);
 }
-
-bool screenhas(const std::string &text) { return th_screen().find(text) != std::string::npos; }
 
 /* every cell of the console, characters and colours */
 std::string cells() {
@@ -171,9 +152,9 @@ TEST_F(Box, OutlineCharacters) {
 /* ---- new boxes ------------------------------------------------------ */
 
 TEST_F(Box, EnterRightAwayIsIllegal) {
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   EXPECT_EQ(run({K_ENTER}, s_sbox), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(screenhas("Illegal coordinates for box.")) << th_screen();
+  EXPECT_TRUE(th_screenhas("Illegal coordinates for box.")) << th_screen();
   EXPECT_EQ(run({K_ENTER, K_ENTER}, s_sbox), TH_RETURNED);
   EXPECT_EQ(u_pageptr->boxes, nullptr);
   EXPECT_EQ(u_changed, 0);
@@ -199,8 +180,8 @@ TEST_F(Box, LinesAndOrderedCorners) {
   for (auto &c : cases) {
     th_reset();
     u_def.designattr = 0x3E;
-    addbox(0, 0, 5, 3); /* the new box goes to the end */
-    cursorat(c.x, c.y);
+    th_addbox(0, 0, 5, 3); /* the new box goes to the end */
+    th_cursorat(c.x, c.y);
     for (int k : c.keys) p_scriptkey(k);
     p_scriptkey(K_ENTER);
     EXPECT_EQ(th_run(c.style ? s_dbox : s_sbox), TH_RETURNED);
@@ -219,10 +200,10 @@ TEST_F(Box, LinesAndOrderedCorners) {
   EXPECT_EQ(th_raw(11, 16, 21), "\xC0" + std::string(19, '\xC4') + "\xD9");
 
   th_reset();
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   run({K_DOWN, K_DOWN, K_ENTER}, s_sbox);
   for (int y = 6; y <= 8; y++) EXPECT_EQ(p_cellchar(11, y), 0xB3) << y;
-  cursorat(10, 9);
+  th_cursorat(10, 9);
   run({K_TAB, K_ENTER}, s_dbox);
   EXPECT_EQ(th_raw(11, 10, 9), std::string(9, '\xCD'));
 }
@@ -231,7 +212,7 @@ TEST_F(Box, OutlineFollowsTheCursorAndLeavesNoTrace) {
   u_def.selattr = 0x5C;
   canvas[7][12] = 'K';
   s_drawscreen(0, 23);
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   /* half way: the outline of anchor and cursor in the selection colour */
   EXPECT_EQ(run({K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT, K_DOWN, K_DOWN, K_DOWN, K_LEFT}, s_sbox),
             P_EXIT_SCRIPTEND);
@@ -241,7 +222,7 @@ TEST_F(Box, OutlineFollowsTheCursorAndLeavesNoTrace) {
   EXPECT_EQ(th_text(31, 25, 44), "[BOX] Move cursor; Enter to end; Esc aborts.");
   s_drawscreen(0, 23); /* that mode was left half way */
   std::string before = cells();
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   run({K_RIGHT, K_RIGHT, K_DOWN, K_DOWN, K_ESC}, s_sbox);
   EXPECT_EQ(u_currx, 10);
   EXPECT_EQ(u_curry, 5);
@@ -259,21 +240,21 @@ TEST_F(Box, BoxAcrossAFieldFirstCellIsAccepted) {
   f->displen = 4;
   f->len = 4;
   s_insertfield(&u_pageptr->fields, f);
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   run({K_DOWN, K_DOWN, K_RIGHT, K_RIGHT, K_ENTER}, s_sbox);
   ASSERT_NE(u_pageptr->boxes, nullptr);
   /* the field stays drawn over the new frame */
   EXPECT_EQ(th_raw(11, 6, 4), std::string(4, '\xB1'));
   EXPECT_EQ(th_raw(13, 8, 1), "\xD9");
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   EXPECT_EQ(u_boxptr, u_pageptr->boxes);
   EXPECT_EQ(s_cursoronbox(), 1);
-  cursorat(11, 6);
+  th_cursorat(11, 6);
   EXPECT_EQ(s_cursoronbox(), 0);
 }
 
 TEST_F(Box, AllocationFailureCreatesNothing) {
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   p_allocfailat(1);
   EXPECT_EQ(run({K_DOWN, K_RIGHT, K_ENTER, K_ENTER}, s_sbox), TH_RETURNED);
   EXPECT_EQ(u_pageptr->boxes, nullptr);
@@ -286,9 +267,9 @@ struct Stretch : Box {
   boxinfo *first, *box, *last;
   void SetUp() override {
     th_reset();
-    first = addbox(0, 0, 3, 2);
-    box = addbox(10, 5, 30, 15, 1);
-    last = addbox(50, 0, 60, 2);
+    first = th_addbox(0, 0, 3, 2);
+    box = th_addbox(10, 5, 30, 15, 1);
+    last = th_addbox(50, 0, 60, 2);
     s_drawscreen(0, 23);
   }
   std::vector<int> coords() { return {box->left, box->top, box->right, box->bottom}; }
@@ -304,7 +285,7 @@ TEST_F(Stretch, NearestCornerWithTiesToLeftAndTop) {
   };
   for (auto &c : cases) {
     SetUp();
-    cursorat(c.x, c.y);
+    th_cursorat(c.x, c.y);
     ASSERT_EQ(u_boxptr, box);
     EXPECT_EQ(run({}, s_stretchbox), P_EXIT_SCRIPTEND);
     EXPECT_EQ(u_currx, c.cx) << c.x << "," << c.y;
@@ -324,7 +305,7 @@ TEST_F(Stretch, FeedbackShowsOnlyTheCurrentOutline) {
   for (int y = 0; y < S_ROWS; y++)
     for (int x = 0; x < S_COLS; x++) canvas[y][x] = (char)('a' + (x + y) % 26);
   s_drawscreen(0, 23);
-  cursorat(30, 14); /* the bottom-right corner moves; 10,5 is fixed */
+  th_cursorat(30, 14); /* the bottom-right corner moves; 10,5 is fixed */
   th_keys({K_LEFT, K_LEFT, K_UP, K_UP, K_UP, K_TAB, K_DOWN, K_HOME, K_RIGHT});
   EXPECT_EQ(th_run(s_stretchbox), P_EXIT_SCRIPTEND);
   EXPECT_EQ(u_currx, 1);
@@ -339,7 +320,7 @@ TEST_F(Stretch, FeedbackShowsOnlyTheCurrentOutline) {
 }
 
 TEST_F(Stretch, MovesTheNearCornerAndKeepsTheListPlace) {
-  cursorat(10, 10);
+  th_cursorat(10, 10);
   run({K_LEFT, K_LEFT, K_UP, K_ENTER}, s_stretchbox);
   EXPECT_EQ(coords(), std::vector<int>({8, 4, 30, 15}));
   EXPECT_EQ(u_currx, 8);
@@ -351,13 +332,13 @@ TEST_F(Stretch, MovesTheNearCornerAndKeepsTheListPlace) {
   EXPECT_EQ(th_raw(11, 6, 1), " "); /* the old corner is gone */
 
   /* the moving corner may cross the fixed one */
-  cursorat(30, 15);
+  th_cursorat(30, 15);
   run({K_HOME, K_DOWN, K_DOWN, K_SPACE}, s_stretchbox);
   EXPECT_EQ(coords(), std::vector<int>({0, 4, 8, 17}));
 }
 
 TEST_F(Stretch, EscAndFixedCornerLeaveTheBox) {
-  cursorat(20, 15);
+  th_cursorat(20, 15);
   run({K_LEFT, K_DOWN, K_ESC}, s_stretchbox);
   EXPECT_EQ(coords(), std::vector<int>({10, 5, 30, 15}));
   EXPECT_EQ(u_currx, 20);
@@ -366,14 +347,14 @@ TEST_F(Stretch, EscAndFixedCornerLeaveTheBox) {
   EXPECT_EQ(boxlist(), std::vector<boxinfo *>({first, box, last}));
 
   /* onto the fixed corner 30,15 from the top-left corner */
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   for (int i = 0; i < 20; i++) p_scriptkey(K_RIGHT);
   for (int i = 0; i < 10; i++) p_scriptkey(K_DOWN);
   p_scriptkey(K_ENTER);
   EXPECT_EQ(th_run(s_stretchbox), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(screenhas("Illegal coordinates for box.")) << th_screen();
+  EXPECT_TRUE(th_screenhas("Illegal coordinates for box.")) << th_screen();
   SetUp();
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   for (int i = 0; i < 20; i++) p_scriptkey(K_RIGHT);
   for (int i = 0; i < 10; i++) p_scriptkey(K_DOWN);
   th_keys({K_ENTER, K_ENTER});
@@ -389,12 +370,12 @@ TEST_F(Stretch, EscAndFixedCornerLeaveTheBox) {
 /* ---- move ----------------------------------------------------------- */
 
 TEST_F(Box, MoveClampsToTheCanvas) {
-  boxinfo *a = addbox(1, 1, 2, 2);
-  boxinfo *wide = addbox(10, 2, 29, 11); /* 20 wide, 10 high */
-  boxinfo *c = addbox(70, 0, 75, 3);
+  boxinfo *a = th_addbox(1, 1, 2, 2);
+  boxinfo *wide = th_addbox(10, 2, 29, 11); /* 20 wide, 10 high */
+  boxinfo *c = th_addbox(70, 0, 75, 3);
   canvas[2][15] = 'W';
   s_drawscreen(0, 23);
-  cursorat(15, 2);
+  th_cursorat(15, 2);
   ASSERT_EQ(u_boxptr, wide);
   EXPECT_EQ(run({K_END, K_PGDN, K_ENTER}, s_movebox), TH_RETURNED);
   EXPECT_EQ(std::vector<int>({wide->left, wide->top, wide->right, wide->bottom}),
@@ -409,7 +390,7 @@ TEST_F(Box, MoveClampsToTheCanvas) {
 
   /* Esc: the box and the cursor stay */
   u_changed = 0;
-  cursorat(70, 14);
+  th_cursorat(70, 14);
   ASSERT_EQ(u_boxptr, wide);
   EXPECT_EQ(run({K_HOME, K_PGUP, K_ESC}, s_movebox), TH_RETURNED);
   EXPECT_EQ(std::vector<int>({wide->left, wide->top, wide->right, wide->bottom}),
@@ -422,9 +403,9 @@ TEST_F(Box, MoveClampsToTheCanvas) {
 }
 
 TEST_F(Box, MoveShowsTheOutlineAtTheCursor) {
-  boxinfo *b = addbox(10, 2, 14, 4, 1);
+  boxinfo *b = th_addbox(10, 2, 14, 4, 1);
   s_drawscreen(0, 23);
-  cursorat(12, 2);
+  th_cursorat(12, 2);
   EXPECT_EQ(run({K_DOWN, K_RIGHT}, s_movebox), P_EXIT_SCRIPTEND);
   EXPECT_EQ(th_text(31, 25, 38), "[MOVE BOX] Enter to end; Esc to abort.");
   EXPECT_EQ(th_raw(12, 4, 5), "\xC9\xCD\xCD\xCD\xBB");

@@ -32,16 +32,6 @@ static fldinfo *addfield(int col, int row, int displen, int action = 0) {
   return f;
 }
 
-static boxinfo *addbox(int left, int top, int right, int bottom, int style = 0) {
-  boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *b = boxinfo{(unsigned char)left, (unsigned char)top, (unsigned char)right,
-               (unsigned char)bottom, (unsigned char)style, nullptr};
-  boxinfo **link = &u_pageptr->boxes;
-  while (*link) link = &(*link)->next;
-  *link = b;
-  return b;
-}
-
 static void setrow(int y, const std::string &text) {
   memset(canvas[y], ' ', S_COLS);
   memcpy(canvas[y], text.data(), text.size());
@@ -90,7 +80,7 @@ TEST(CursorKeys, EnterOnFieldOrBoxIsNotMovement) {
   u_fldptr = addfield(5, 5, 3);
   EXPECT_EQ(s_cursorkey(K_ENTER, 1), 0);
   u_fldptr = nullptr;
-  u_boxptr = addbox(0, 0, 10, 10);
+  u_boxptr = th_addbox(0, 0, 10, 10);
   EXPECT_EQ(s_cursorkey(K_ENTER, 1), 0);
   EXPECT_EQ(u_currx, 5);
   EXPECT_EQ(u_curry, 5);
@@ -297,8 +287,8 @@ TEST(Deleting, DelcharPullsRowAndFloatingFields) {
 TEST(Drawing, RowsShowCanvasBytesAsGlyphsAndWholeBoxFrames) {
   th_reset();
   setrow(5, std::string("a\rb\nc"));
-  addbox(6, 3, 16, 8, 1);
-  addbox(40, 15, 50, 18, 0); /* outside the rows drawn */
+  th_addbox(6, 3, 16, 8, 1);
+  th_addbox(40, 15, 50, 18, 0); /* outside the rows drawn */
   s_drawscreen(5, 5);
   EXPECT_EQ(th_raw(1, 6, 5), std::string("a\rb\nc"));
   /* the whole frame of an overlapping box, also outside the rows */
@@ -320,7 +310,7 @@ TEST(Drawing, RowsShowCanvasBytesAsGlyphsAndWholeBoxFrames) {
 TEST(Drawing, FieldsStayOverAFrameDrawnOutsideTheRows) {
   th_reset();
   /* a field on the top side of a box, a text edit on the bottom side */
-  addbox(50, 4, 70, 6);
+  th_addbox(50, 4, 70, 6);
   addfield(56, 4, 10, 0); /* a GET field */
   addfield(60, 10, 5, 0); /* below the box: not drawn */
   s_drawscreen(6, 6);
@@ -331,8 +321,8 @@ TEST(Drawing, FieldsStayOverAFrameDrawnOutsideTheRows) {
 
 TEST(Deleting, DelboxUnlinksAndErasesTheFrame) {
   th_reset();
-  boxinfo *a = addbox(0, 0, 5, 5);
-  boxinfo *b = addbox(10, 10, 20, 12);
+  boxinfo *a = th_addbox(0, 0, 5, 5);
+  boxinfo *b = th_addbox(10, 10, 20, 12);
   setrow(11, std::string(11, '.'));
   s_drawscreen(0, 23);
   ASSERT_EQ(th_raw(11, 11, 1), "\xDA");
@@ -418,7 +408,7 @@ TEST(DesignLoop, HotKeyRunsItsCommand) {
 
 TEST(UnderCursor, BoxLookupIsTheFrameOnly) {
   th_reset();
-  boxinfo *b = addbox(10, 5, 20, 9);
+  boxinfo *b = th_addbox(10, 5, 20, 9);
   struct {
     int x, y;
     boxinfo *want;
@@ -433,7 +423,7 @@ TEST(UnderCursor, BoxLookupIsTheFrameOnly) {
 
 TEST(DesignLoop, DelOnBoxFrameInsideAFieldDeletesTheBox) {
   th_reset();
-  addbox(0, 0, 10, 5);
+  th_addbox(0, 0, 10, 5);
   fldinfo *f = addfield(5, 0, 3);
   u_currx = 6;
   th_keys({K_DEL});

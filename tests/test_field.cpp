@@ -50,30 +50,6 @@ std::vector<def> tendefs() {
           {"F8", 'C', 7},  {"F9", 'M', 10}};
 }
 
-fldinfo *addfield(int col, int row, int displen, const char *name = "CUST->X",
-                  int len = 0) {
-  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-  memset(f, 0, sizeof *f);
-  snprintf(f->name, sizeof f->name, "%s", name);
-  f->type = 'C';
-  f->col = (unsigned char)col;
-  f->row = (unsigned char)row;
-  f->displen = (unsigned char)displen;
-  f->len = (unsigned char)(len ? len : displen);
-  s_insertfield(&u_pageptr->fields, f);
-  return f;
-}
-
-boxinfo *addbox(int l, int t, int r, int b, int style = 0) {
-  boxinfo *x = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *x = {(unsigned char)l, (unsigned char)t, (unsigned char)r, (unsigned char)b,
-        (unsigned char)style, nullptr};
-  boxinfo **tail = &u_pageptr->boxes;
-  while (*tail) tail = &(*tail)->next;
-  *tail = x;
-  return x;
-}
-
 /* an option block made from twelve strings */
 fldopts *makeopts(const std::vector<std::string> &s) {
   std::string b;
@@ -98,20 +74,10 @@ std::vector<fldinfo *> fieldlist() {
   return v;
 }
 
-/* the cursor on col, row, and what the design loop finds there */
-void cursorat(int col, int row) {
-  u_currx = (short)col;
-  u_curry = (short)row;
-  u_fldptr = s_getfldptr();
-  u_boxptr = s_getboxptr();
-}
-
 int run(std::initializer_list<int> keys, void (*fn)(void)) {
   th_keys(keys);
   return th_run(fn);
 }
-
-bool screenhas(const std::string &text) { return th_screen().find(text) != std::string::npos; }
 
 struct Field : ::testing::Test {
   void SetUp() override { th_reset(); }
@@ -120,8 +86,8 @@ struct Field : ::testing::Test {
 /* ---- placement, frame test, insertion ------------------------------- */
 
 TEST_F(Field, PlacementRuleBoundsByFieldsBoxesAndEdge) {
-  addfield(14, 3, 5);
-  addbox(30, 5, 40, 10);
+  th_addfield(14, 3, 5);
+  th_addbox(30, 5, 40, 10);
   struct {
     int col, row, room;
   } cases[] = {
@@ -161,10 +127,10 @@ TEST_F(Field, FrameTest) {
 }
 
 TEST_F(Field, InsertionKeepsReadingOrderAndSameKeyGoesFirst) {
-  fldinfo *a = addfield(79, 0, 1);
-  fldinfo *b = addfield(0, 1, 1);
-  fldinfo *c = addfield(5, 0, 2);
-  fldinfo *d = addfield(40, 23, 3);
+  fldinfo *a = th_addfield(79, 0, 1);
+  fldinfo *b = th_addfield(0, 1, 1);
+  fldinfo *c = th_addfield(5, 0, 2);
+  fldinfo *d = th_addfield(40, 23, 3);
   fldinfo *same = (fldinfo *)m_malloc(sizeof(fldinfo));
   *same = *b;
   same->next = a; /* a stale link is overwritten */
@@ -179,8 +145,8 @@ TEST_F(Field, InsertionKeepsReadingOrderAndSameKeyGoesFirst) {
 TEST_F(Field, DrawFieldGetSayAndHighlight) {
   u_def.designattr = 0x1A;
   u_def.selattr = 0x2B;
-  fldinfo *g = addfield(76, 4, 4);
-  fldinfo *s = addfield(0, 23, 3);
+  fldinfo *g = th_addfield(76, 4, 4);
+  fldinfo *s = th_addfield(0, 23, 3);
   s->action = 1;
   p_window(10, 10, 20, 12); /* the caller's window does not confine it */
   p_gotoxy(2, 2);
@@ -206,7 +172,7 @@ TEST_F(Field, GetFieldAtColumn75TakesRoom5) {
   u_def.defaction = 1;
   u_def.defaliasopt = 2;
   canvas[6][77] = 'Q';
-  cursorat(75, 6);
+  th_cursorat(75, 6);
   EXPECT_EQ(run({K_ENTER}, s_getfield), TH_RETURNED);
   ASSERT_EQ(nfields(), 1);
   fldinfo *f = u_pageptr->fields;
@@ -228,7 +194,7 @@ TEST_F(Field, GetFieldAtColumn75TakesRoom5) {
 TEST_F(Field, GetFieldPlacesAMemoryVariable) {
   /* entry 0 is M, whose one definition after a reset is DEFAULT, C 10 */
   ASSERT_EQ(u_currdbfile, 0);
-  cursorat(2, 2);
+  th_cursorat(2, 2);
   EXPECT_EQ(run({}, s_getfield), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_line(8).find("M->"), std::string::npos) << th_screen();
   run({K_ENTER}, s_getfield);
@@ -241,8 +207,8 @@ TEST_F(Field, GetFieldPlacesAMemoryVariable) {
 
 TEST_F(Field, GetFieldStopsAtTheNextField) {
   setdb({{"NAME", 'C', 10}});
-  addfield(14, 2, 3);
-  cursorat(10, 2);
+  th_addfield(14, 2, 3);
+  th_cursorat(10, 2);
   run({K_ENTER}, s_getfield);
   ASSERT_EQ(nfields(), 2);
   EXPECT_EQ(u_pageptr->fields->col, 10);
@@ -252,7 +218,7 @@ TEST_F(Field, GetFieldStopsAtTheNextField) {
 TEST_F(Field, GetFieldListOpensAtNextFieldAndAdvancesIt) {
   setdb(tendefs());
   dbfinfo *db = &u_dbfiles[1];
-  cursorat(0, 0);
+  th_cursorat(0, 0);
   /* the list shows the title and the first definitions */
   EXPECT_EQ(run({}, s_getfield), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_line(8).find("CUST->"), std::string::npos) << th_screen();
@@ -261,22 +227,22 @@ TEST_F(Field, GetFieldListOpensAtNextFieldAndAdvancesIt) {
   th_reset();
   setdb(tendefs());
   db = &u_dbfiles[1];
-  cursorat(0, 0);
+  th_cursorat(0, 0);
   run({K_DOWN, K_DOWN, K_ENTER}, s_getfield); /* definition 3 of 10 */
   EXPECT_STREQ(u_pageptr->fields->name, "CUST->F2");
   EXPECT_EQ(db->nextfield, 3);
-  cursorat(0, 1);
+  th_cursorat(0, 1);
   run({K_ENTER}, s_getfield); /* opens on definition 4 */
   EXPECT_STREQ(fieldlist()[1]->name, "CUST->F3");
   EXPECT_EQ(db->nextfield, 4);
 
   db->nextfield = 9;
-  cursorat(0, 2);
+  th_cursorat(0, 2);
   run({K_ENTER}, s_getfield); /* the last one: nextfield stays */
   EXPECT_STREQ(fieldlist()[2]->name, "CUST->F9");
   EXPECT_EQ(db->nextfield, 9);
 
-  cursorat(0, 3);
+  th_cursorat(0, 3);
   run({K_UP, K_ESC}, s_getfield);
   EXPECT_EQ(nfields(), 3);
   EXPECT_EQ(db->nextfield, 9);
@@ -284,20 +250,20 @@ TEST_F(Field, GetFieldListOpensAtNextFieldAndAdvancesIt) {
 
 TEST_F(Field, GetFieldRefusedOnFieldAndFrameAcceptedInsideBox) {
   setdb({{"NAME", 'C', 10}});
-  addfield(5, 1, 4);
-  addbox(20, 3, 40, 10);
+  th_addfield(5, 1, 4);
+  th_addbox(20, 3, 40, 10);
   struct {
     int col, row;
   } refused[] = {{5, 1}, {8, 1}, {20, 3}, {30, 10}, {40, 5}};
   for (auto &c : refused) {
-    cursorat(c.col, c.row);
+    th_cursorat(c.col, c.row);
     EXPECT_EQ(run({}, s_getfield), P_EXIT_SCRIPTEND);
-    EXPECT_TRUE(screenhas("Can not place a field at this location.")) << th_screen();
+    EXPECT_TRUE(th_screenhas("Can not place a field at this location.")) << th_screen();
     EXPECT_EQ(run({K_ENTER}, s_getfield), TH_RETURNED);
     EXPECT_EQ(nfields(), 1) << c.col << "," << c.row;
   }
   EXPECT_EQ(u_changed, 0);
-  cursorat(30, 6);
+  th_cursorat(30, 6);
   run({K_ENTER}, s_getfield);
   EXPECT_EQ(nfields(), 2);
   EXPECT_EQ(fieldlist()[1]->displen, 10);
@@ -305,9 +271,9 @@ TEST_F(Field, GetFieldRefusedOnFieldAndFrameAcceptedInsideBox) {
 
 TEST_F(Field, GetFieldWithoutDefinitionsPlacesNothing) {
   setdb({});
-  cursorat(3, 3);
+  th_cursorat(3, 3);
   EXPECT_EQ(run({}, s_getfield), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(screenhas("No fields defined in current database.")) << th_screen();
+  EXPECT_TRUE(th_screenhas("No fields defined in current database.")) << th_screen();
   EXPECT_EQ(run({K_ENTER}, s_getfield), TH_RETURNED);
   EXPECT_EQ(nfields(), 0);
   EXPECT_EQ(u_changed, 0);
@@ -315,7 +281,7 @@ TEST_F(Field, GetFieldWithoutDefinitionsPlacesNothing) {
 
 TEST_F(Field, GetFieldAllocationFailurePlacesNothing) {
   setdb({{"NAME", 'C', 10}});
-  cursorat(3, 3);
+  th_cursorat(3, 3);
   p_allocfailat(1);
   EXPECT_EQ(run({K_ENTER, K_ENTER}, s_getfield), TH_RETURNED);
   EXPECT_EQ(nfields(), 0);
@@ -325,11 +291,11 @@ TEST_F(Field, GetFieldAllocationFailurePlacesNothing) {
 /* ---- options form --------------------------------------------------- */
 
 TEST_F(Field, OptionsFormShowsTitleAndValues) {
-  fldinfo *f = addfield(10, 3, 7, "CUST->NAME", 20);
+  fldinfo *f = th_addfield(10, 3, 7, "CUST->NAME", 20);
   f->action = 1;
   f->aliasopt = 3;
   f->opts = makeopts({"@!", "", "", "", "", "", "", "", "hello"});
-  cursorat(12, 3);
+  th_cursorat(12, 3);
   EXPECT_EQ(run({}, s_editfield), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_line(4).find("Enter Options for Field: [C20]CUST->NAME"), std::string::npos)
       << th_screen();
@@ -357,10 +323,10 @@ TEST_F(Field, OptionsFormDisplayLengthRules) {
   };
   for (auto &c : cases) {
     th_reset();
-    fldinfo *f = addfield(c.col, 5, 2, "CUST->A", c.len);
-    if (c.nextcol >= 0) addfield(c.nextcol, 5, 1);
-    addfield(c.col + 2, 6, 1); /* a field of another row does not bound it */
-    cursorat(c.col, 5);
+    fldinfo *f = th_addfield(c.col, 5, 2, "CUST->A", c.len);
+    if (c.nextcol >= 0) th_addfield(c.nextcol, 5, 1);
+    th_addfield(c.col + 2, 6, 1); /* a field of another row does not bound it */
+    th_cursorat(c.col, 5);
     for (int k : c.keys) p_scriptkey(k);
     EXPECT_EQ(run({K_CTRLEND}, s_editfield), TH_RETURNED);
     EXPECT_EQ(f->displen, c.want) << c.col << " len " << c.len << " next " << c.nextcol;
@@ -369,8 +335,8 @@ TEST_F(Field, OptionsFormDisplayLengthRules) {
 }
 
 TEST_F(Field, OptionsFormChoicesAndEscape) {
-  fldinfo *f = addfield(10, 5, 4, "CUST->A", 10);
-  cursorat(10, 5);
+  fldinfo *f = th_addfield(10, 5, 4, "CUST->A", 10);
+  th_cursorat(10, 5);
   run({'2', K_TAB, K_DOWN, K_TAB, K_DOWN, K_DOWN, K_DOWN, K_CTRLEND}, s_editfield);
   EXPECT_EQ(f->action, 1);
   EXPECT_EQ(f->aliasopt, 3);
@@ -385,9 +351,9 @@ TEST_F(Field, OptionsFormChoicesAndEscape) {
 }
 
 TEST_F(Field, OptionBlockSizesAndBlanks) {
-  fldinfo *f = addfield(10, 5, 4, "CUST->A", 10);
+  fldinfo *f = th_addfield(10, 5, 4, "CUST->A", 10);
   f->opts = makeopts({"OLD"});
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   /* to Picture: one character replaces the old text */
   run({K_TAB, K_TAB, K_TAB, 'X', K_CTRLEND}, s_editfield);
   ASSERT_NE(f->opts, nullptr);
@@ -428,9 +394,9 @@ TEST_F(Field, OptionBlockSizesAndBlanks) {
 }
 
 TEST_F(Field, OptionBlockAllocationFailureKeepsTheOtherChanges) {
-  fldinfo *f = addfield(10, 5, 4, "CUST->A", 10);
+  fldinfo *f = th_addfield(10, 5, 4, "CUST->A", 10);
   f->opts = makeopts({"OLD"});
-  cursorat(10, 5);
+  th_cursorat(10, 5);
   /* the form's own save area is the first allocation, the block the
   ** second; the allocator's message is answered with Enter */
   p_allocfailat(2);
@@ -446,7 +412,7 @@ TEST_F(Field, OptionBlockAllocationFailureKeepsTheOtherChanges) {
 /* ---- duplicate ------------------------------------------------------ */
 
 TEST_F(Field, DupFieldCopiesOptionsAndFailsClean) {
-  fldinfo *f = addfield(10, 5, 4, "CUST->A", 10);
+  fldinfo *f = th_addfield(10, 5, 4, "CUST->A", 10);
   f->opts = makeopts({"P", "", "", "", "", "", "", "", "msg"});
   fldinfo *d = s_dupfield(f);
   ASSERT_NE(d, nullptr);
@@ -488,12 +454,12 @@ TEST_F(Field, DeleteAsksAndNoOrEscKeeps) {
   for (auto &c : cases) {
     th_reset();
     canvas[4][21] = 'T';
-    fldinfo *f = addfield(20, 4, 3);
-    addfield(30, 4, 2);
+    fldinfo *f = th_addfield(20, 4, 3);
+    th_addfield(30, 4, 2);
     s_drawscreen(0, 23);
-    cursorat(21, 4);
+    th_cursorat(21, 4);
     EXPECT_EQ(run({}, s_delfield), P_EXIT_SCRIPTEND);
-    EXPECT_TRUE(screenhas("Delete Field ?")) << th_screen();
+    EXPECT_TRUE(th_screenhas("Delete Field ?")) << th_screen();
     for (int k : c.keys) p_scriptkey(k);
     EXPECT_EQ(th_run(s_delfield), TH_RETURNED);
     EXPECT_EQ(nfields(), c.deleted ? 1 : 2);
@@ -514,11 +480,11 @@ struct Move : Field {
   fldinfo *a, *b, *c;
   void SetUp() override {
     th_reset();
-    a = addfield(5, 2, 10, "CUST->A", 10);
-    b = addfield(40, 2, 3, "CUST->B", 3);
-    c = addfield(0, 8, 2, "CUST->C", 2);
+    a = th_addfield(5, 2, 10, "CUST->A", 10);
+    b = th_addfield(40, 2, 3, "CUST->B", 3);
+    c = th_addfield(0, 8, 2, "CUST->C", 2);
     s_drawscreen(0, 23);
-    cursorat(7, 2);
+    th_cursorat(7, 2);
   }
 };
 
@@ -577,12 +543,12 @@ TEST_F(Move, RefusedCellPutsTheFieldBack) {
   for (auto &keys : cases) {
     for (int answer = 0; answer < 2; answer++) {
       SetUp();
-      addbox(20, 10, 30, 15);
+      th_addbox(20, 10, 30, 15);
       for (int k : keys) p_scriptkey(k);
       p_scriptkey(K_ENTER);
       if (!answer) {
         EXPECT_EQ(th_run(s_movefield), P_EXIT_SCRIPTEND);
-        EXPECT_TRUE(screenhas("Can not place a field at this location.")) << th_screen();
+        EXPECT_TRUE(th_screenhas("Can not place a field at this location.")) << th_screen();
         s_freefield(a); /* the mode was left half way */
         continue;
       }
@@ -626,7 +592,7 @@ std::string area() {
 TEST_F(Move, PassingOverTextFieldsAndFramesLeavesNoTrace) {
   /* the bar crosses text, a field and a box frame on rows 5 and 6 */
   memcpy(&canvas[5][3], "TEXTTEXT", 8);
-  addfield(8, 6, 3, "CUST->D", 3);
+  th_addfield(8, 6, 3, "CUST->D", 3);
   boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
   *box = {12, 4, 20, 7, 1, nullptr};
   u_pageptr->boxes = box;
@@ -634,7 +600,7 @@ TEST_F(Move, PassingOverTextFieldsAndFramesLeavesNoTrace) {
   for (int end : {K_ESC, K_ENTER}) {
     s_drawscreen(0, 23);
     std::string before = area();
-    cursorat(a->col + 2, a->row);
+    th_cursorat(a->col + 2, a->row);
     th_keys({K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_RIGHT, K_RIGHT, K_UP, K_LEFT, K_DOWN, K_DOWN,
              K_DOWN, K_DOWN, end});
     EXPECT_EQ(th_run(s_movefield), TH_RETURNED);
@@ -665,7 +631,7 @@ TEST_F(Move, CtrlRightJumpsThroughThePageAndMovesTheSameField) {
   ** the right edge the field stops at column 70 and ends shortened */
   b->col = 75;
   s_drawscreen(0, 23);
-  cursorat(0, 9);
+  th_cursorat(0, 9);
   run({K_CTRLRIGHT, K_ENTER}, s_movefield);
   EXPECT_EQ(a->col, 70);
   EXPECT_EQ(a->row, 2);
@@ -677,10 +643,10 @@ TEST_F(Move, CtrlRightJumpsThroughThePageAndMovesTheSameField) {
 /* ---- predicates, anchor --------------------------------------------- */
 
 TEST_F(Field, CursorOnField) {
-  addfield(10, 2, 3);
-  cursorat(12, 2);
+  th_addfield(10, 2, 3);
+  th_cursorat(12, 2);
   EXPECT_EQ(s_cursoronfld(), 1);
-  cursorat(13, 2);
+  th_cursorat(13, 2);
   EXPECT_EQ(s_cursoronfld(), 0);
 }
 
@@ -699,7 +665,7 @@ TEST_F(Field, AnchorQuestionStartsOnNo) {
     th_reset();
     u_def.anchored = (short)c.before;
     EXPECT_EQ(run({}, s_anchorflds), P_EXIT_SCRIPTEND);
-    EXPECT_TRUE(screenhas("Anchor Fields to Screen?")) << th_screen();
+    EXPECT_TRUE(th_screenhas("Anchor Fields to Screen?")) << th_screen();
     for (int k : c.keys) p_scriptkey(k);
     th_run(s_anchorflds);
     EXPECT_EQ(u_def.anchored, c.after);

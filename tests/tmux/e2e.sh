@@ -16,14 +16,6 @@ pos() { printf '%-8s:%-8s:%02d:%02d:%02d' "$@"; }
 # the whole status line in overwrite mode with floating fields
 st() { printf ' %s   %-25s  O F  HELP-F1  MENU-F10' "$1" "${2:-}"; }
 sp() { printf '%*s' "$1" ''; }
-# wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
-waitis() {
-  local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
-  while [ "$(tl_line "$n")" != "$want" ]; do
-    [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
-    sleep 0.05
-  done
-}
 # wait until screen line N shows TEXT from column COL on
 waitat() {
   local n=$1 col=$2 want=$3 end=$((SECONDS + TL_TIMEOUT)) line
@@ -31,14 +23,6 @@ waitat() {
     line=$(tl_line "$n")
     [ "${line:col-1:${#want}}" = "$want" ] && return 0
     [ $SECONDS -lt $end ] || tl_fail "line $n is '$line', expected '$want' from column $col"
-    sleep 0.05
-  done
-}
-# wait until TEXT is no longer on the screen
-waitgone() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  while tl_screen | grep -qF -- "$1"; do
-    [ $SECONDS -lt $end ] || tl_fail "still shown: $1"
     sleep 0.05
   done
 }

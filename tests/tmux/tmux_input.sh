@@ -19,21 +19,6 @@ export SHELL=/bin/sh
 waitpos() {
   tl_waitline 25 "$(printf '^ NONAME  :NONAME  :%02d:%02d:%02d ' "$@")"
 }
-# wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
-waitis() {
-  local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
-  while [ "$(tl_line "$n")" != "$want" ]; do
-    [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
-    sleep 0.05
-  done
-}
-waitgone() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  while tl_screen | grep -qF -- "$1"; do
-    [ $SECONDS -lt $end ] || tl_fail "still shown: $1"
-    sleep 0.05
-  done
-}
 # wait until WORD stands on a black background: the selection colour of
 # lists and questions (normattr and errattr have light backgrounds)
 waitsel() {

@@ -156,17 +156,12 @@ void s_box(int style) {
   box->style = (unsigned char)(style ? 1 : 0);
   box->next = NULL;
   s_normalize(&box->left, &box->top, &box->right, &box->bottom);
-  p_textinfo ti;
-  p_gettextinfo(&ti);
-  w_drawbox(box->left + 1, box->top + 1, box->right + 1, box->bottom + 1, box->style, 0,
-            u_def.designattr, nullptr);
-  /* fields lie over box frames: draw again those the new frame covered */
-  for (fldinfo *f = u_pageptr->fields; f; f = f->next)
-    if (f->row >= box->top && f->row <= box->bottom) s_drawfield(f, 0);
-  p_settextinfo(&ti);
   boxinfo **tail = &u_pageptr->boxes;
   while (*tail) tail = &(*tail)->next;
   *tail = box;
+  /* the box's rows drawn again: its frame over the text, and the fields
+  ** it crosses over the frame */
+  s_drawscreen(box->top, box->bottom);
   w_updatestatus(W_STALL);
   u_changed = 1;
 }

@@ -9,6 +9,19 @@
 
 static const char *const term = "xterm-256color";
 
+/* the writer sending to a memory sink for TERM; false (and the benchmark
+** skipped) when the terminfo entry is missing */
+static bool opensink(benchmark::State &state) {
+  if (p_opensink(term) == 0) return true;
+  state.SkipWithError("no terminfo entry");
+  return false;
+}
+
+/* bytes sent per iteration */
+static void reportbytes(benchmark::State &state) {
+  state.counters["bytes"] = benchmark::Counter((double)p_sinkbytes() / (double)state.iterations());
+}
+
 /* a screen of varied text and colours, like a design with boxes */
 static void paint(int seed) {
   for (int y = 1; y <= P_ROWS; y++) {
@@ -27,10 +40,7 @@ static void paint(int seed) {
 /* one character typed in overwrite mode: the cell at the cursor changes
 ** and the cursor moves one column on */
 static void BM_TypedCharacter(benchmark::State &state) {
-  if (p_opensink(term) != 0) {
-    state.SkipWithError("no terminfo entry");
-    return;
-  }
+  if (!opensink(state)) return;
   paint(0);
   p_gotoxy(10, 12);
   p_refresh();
@@ -45,16 +55,13 @@ static void BM_TypedCharacter(benchmark::State &state) {
     if (++x > 70) x = 10;
     if (++c > 'z') c = 'a';
   }
-  state.counters["bytes"] = benchmark::Counter((double)p_sinkbytes() / (double)state.iterations());
+  reportbytes(state);
 }
 BENCHMARK(BM_TypedCharacter);
 
 /* one changed cell away from the cursor: a move there and back */
 static void BM_OneCellElsewhere(benchmark::State &state) {
-  if (p_opensink(term) != 0) {
-    state.SkipWithError("no terminfo entry");
-    return;
-  }
+  if (!opensink(state)) return;
   paint(0);
   p_gotoxy(10, 12);
   p_refresh();
@@ -68,16 +75,13 @@ static void BM_OneCellElsewhere(benchmark::State &state) {
     p_refresh();
     k++;
   }
-  state.counters["bytes"] = benchmark::Counter((double)p_sinkbytes() / (double)state.iterations());
+  reportbytes(state);
 }
 BENCHMARK(BM_OneCellElsewhere);
 
 /* the whole screen drawn again */
 static void BM_FullRedraw(benchmark::State &state) {
-  if (p_opensink(term) != 0) {
-    state.SkipWithError("no terminfo entry");
-    return;
-  }
+  if (!opensink(state)) return;
   paint(0);
   p_refresh();
   p_sinkreset();
@@ -85,16 +89,13 @@ static void BM_FullRedraw(benchmark::State &state) {
     p_redrawall();
     p_refresh();
   }
-  state.counters["bytes"] = benchmark::Counter((double)p_sinkbytes() / (double)state.iterations());
+  reportbytes(state);
 }
 BENCHMARK(BM_FullRedraw);
 
 /* a new screen of varied content over the old one */
 static void BM_ChangedScreen(benchmark::State &state) {
-  if (p_opensink(term) != 0) {
-    state.SkipWithError("no terminfo entry");
-    return;
-  }
+  if (!opensink(state)) return;
   int seed = 0;
   paint(seed);
   p_refresh();
@@ -103,7 +104,7 @@ static void BM_ChangedScreen(benchmark::State &state) {
     paint(++seed);
     p_refresh();
   }
-  state.counters["bytes"] = benchmark::Counter((double)p_sinkbytes() / (double)state.iterations());
+  reportbytes(state);
 }
 BENCHMARK(BM_ChangedScreen);
 
@@ -112,10 +113,7 @@ BENCHMARK(BM_ChangedScreen);
 ** go out at the wait of the next turn, after its status line update, so
 ** each turn here is one character and one status update. */
 static void BM_DesignTypedCharacter(benchmark::State &state) {
-  if (p_opensink(term) != 0) {
-    state.SkipWithError("no terminfo entry");
-    return;
-  }
+  if (!opensink(state)) return;
   u_resetall();
   u_insmode = 0;
   s_expandscreen();

@@ -43,7 +43,7 @@ boot() {
   tl_start "$work"
   tl_waitline 5 'Telarion V2\.00'
   tl_keys Enter
-  waitis 25 "$(st "$(pos NONAME NONAME 0 0 0)")"
+  tl_waitis 25 "$(st "$(pos NONAME NONAME 0 0 0)")"
 }
 # Ctrl-F3, type the name, see the header summary, close it
 readdbf() {
@@ -54,5 +54,5 @@ readdbf() {
   tl_wait 'Database Last Modified: 5/17/90.'
   tl_wait "Total Number of Fields: $2."
   tl_keys Enter
-  waitgone 'Database Last Modified'
+  tl_waitgone 'Database Last Modified'
 }

@@ -9,8 +9,8 @@
 #   tl_line N             print screen line N
 #   tl_waitexit [SECS]    wait until the program has ended; prints its exit code
 #   tl_fail MSG           report, show the screen and exit 1
-#   waitis N TEXT         wait until screen line N is exactly TEXT
-#   waitgone TEXT         wait until TEXT is no longer on the screen
+#   tl_waitis N TEXT        wait until screen line N is exactly TEXT
+#   tl_waitgone TEXT        wait until TEXT is no longer on the screen
 #   tl_pid                print the process id of the running program
 #   tl_tty                print the terminal device of the pane
 #   tl_flag NAME          print a tmux format flag of the pane (alternate_on,
@@ -95,7 +95,7 @@ tl_flag() { tl_tmux display -p -t "$TL_SESSION" "#{$1}"; }
 tl_sgr() { printf '\033[<%s;%s;%s%s' "$@" | od -An -tx1; }
 
 # wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
-waitis() {
+tl_waitis() {
   local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
   while [ "$(tl_line "$n")" != "$want" ]; do
     [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
@@ -104,7 +104,7 @@ waitis() {
 }
 
 # wait until TEXT is no longer on the screen
-waitgone() {
+tl_waitgone() {
   local end=$((SECONDS + TL_TIMEOUT))
   while tl_screen | grep -qF -- "$1"; do
     [ $SECONDS -lt $end ] || tl_fail "still shown: $1"

@@ -14,73 +14,73 @@ readdbf CUSTOMER 6
 goto 5 2
 tl_keys F3
 # the choice list of the current database, in the order of its header
-waitis 8 "$(printf '%32s╔ CUSTOMER-> ╗' '')"
+tl_waitis 8 "$(printf '%32s╔ CUSTOMER-> ╗' '')"
 i=9
 for f in CUST_NAME ZIP CITY BALANCE SINCE ACTIVE; do
-  waitis $i "$(printf '%32s║ %-10s ║' '' $f)"
+  tl_waitis $i "$(printf '%32s║ %-10s ║' '' $f)"
   i=$((i + 1))
 done
-waitis 15 "$(printf '%32s╚════════════╝' '')"
+tl_waitis 15 "$(printf '%32s╚════════════╝' '')"
 tl_keys Enter
-waitis 3 "     $(rep ▒ 30)"
-waitis 25 "$(st "$(pos NONAME NONAME 0 2 5)" 'CUSTOMER->CUST_NAME  C30')"
+tl_waitis 3 "     $(rep ▒ 30)"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 2 5)" 'CUSTOMER->CUST_NAME  C30')"
 
 # the list now opens on the definition after the one chosen: ZIP
 goto 40 2
 tl_keys F3
 tl_wait 'CUSTOMER->'
 tl_keys Enter
-waitis 3 "     $(rep ▒ 30)     $(rep ▒ 5)"
-waitis 25 "$(st "$(pos NONAME NONAME 0 2 40)" 'CUSTOMER->ZIP        C 5')"
+tl_waitis 3 "     $(rep ▒ 30)     $(rep ▒ 5)"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 2 40)" 'CUSTOMER->ZIP        C 5')"
 
 # a cell of a field cannot start another one
 goto 44 2
 tl_keys F3
 tl_wait 'Can not place a field at this location.'
 tl_keys Enter
-waitgone 'Can not place a field'
+tl_waitgone 'Can not place a field'
 
 # four cells left before ZIP: CITY (length 20) gets four of them
 goto 36 2
 tl_keys F3
 tl_wait 'CUSTOMER->'
 tl_keys Enter
-waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)$(rep ▒ 5)"
-waitis 25 "$(st "$(pos NONAME NONAME 0 2 36)" 'CUSTOMER->CITY       C20')"
+tl_waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)$(rep ▒ 5)"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 2 36)" 'CUSTOMER->CITY       C20')"
 
 # options form of ZIP: display length 3, SAY, a picture; Ctrl-End completes
 goto 40 2
-waitis 25 "$(st "$(pos NONAME NONAME 0 2 40)" 'CUSTOMER->ZIP        C 5')"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 2 40)" 'CUSTOMER->ZIP        C 5')"
 tl_keys Enter
 tl_wait 'Enter Options for Field: [C5]CUSTOMER->ZIP'
-waitis 6 '  ║ Display Length: 5                                                       ║'
-waitis 7 '  ║ Action: GET                                                             ║'
-waitis 9 '  ║ Picture  :                                                              ║'
+tl_waitis 6 '  ║ Display Length: 5                                                       ║'
+tl_waitis 7 '  ║ Action: GET                                                             ║'
+tl_waitis 9 '  ║ Picture  :                                                              ║'
 tl_keys 3 Tab Down Tab Tab
 tl_keys -l '"99999"'
-waitis 9 '  ║ Picture  : "99999"                                                      ║'
+tl_waitis 9 '  ║ Picture  : "99999"                                                      ║'
 tl_keys C-End
-waitgone 'Enter Options for Field'
+tl_waitgone 'Enter Options for Field'
 # a SAY field is drawn with the lighter shade, three cells long now
-waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)$(rep ░ 3)"
+tl_waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)$(rep ░ 3)"
 
 # the form opens again with what was stored
 tl_keys Enter
 tl_wait 'Enter Options for Field: [C5]CUSTOMER->ZIP'
-waitis 6 '  ║ Display Length: 3                                                       ║'
-waitis 7 '  ║ Action: SAY                                                             ║'
-waitis 8 '  ║ Alias Option for FMT File Generation: Use Default for Screen            ║'
-waitis 9 '  ║ Picture  : "99999"                                                      ║'
-waitis 10 '  ║ Function :                                                              ║'
+tl_waitis 6 '  ║ Display Length: 3                                                       ║'
+tl_waitis 7 '  ║ Action: SAY                                                             ║'
+tl_waitis 8 '  ║ Alias Option for FMT File Generation: Use Default for Screen            ║'
+tl_waitis 9 '  ║ Picture  : "99999"                                                      ║'
+tl_waitis 10 '  ║ Function :                                                              ║'
 tl_keys Escape
-waitgone 'Enter Options for Field'
-waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)$(rep ░ 3)"
+tl_waitgone 'Enter Options for Field'
+tl_waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)$(rep ░ 3)"
 
 # move ZIP two rows down and two columns right
 tl_keys Space
-waitis 25 " $(pos NONAME NONAME 0 2 40)   [MOVE] Move cursor. Enter to end; Esc Aborts."
+tl_waitis 25 " $(pos NONAME NONAME 0 2 40)   [MOVE] Move cursor. Enter to end; Esc Aborts."
 tl_keys Down Down Right Right
-waitis 25 " $(pos NONAME NONAME 0 4 42)   [MOVE] Move cursor. Enter to end; Esc Aborts."
+tl_waitis 25 " $(pos NONAME NONAME 0 4 42)   [MOVE] Move cursor. Enter to end; Esc Aborts."
 # while it moves the field is a bar of blanks in selattr (black background)
 # and the cells it passed over are back in the cyan of the design area
 E=$(printf '\033')
@@ -93,38 +93,38 @@ done
 tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 3,4p | grep -qE "$E\[([0-9]+;)*40m" &&
   tl_fail "a trace of the bar is left on lines 3 or 4"
 tl_keys Enter
-waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)"
-waitis 5 "$(printf '%42s' '')$(rep ░ 3)"
-waitis 25 "$(st "$(pos NONAME NONAME 0 4 42)")"
+tl_waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)"
+tl_waitis 5 "$(printf '%42s' '')$(rep ░ 3)"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 4 42)")"
 # the field is found at its new place, with its options
 tl_keys Left
-waitis 25 "$(st "$(pos NONAME NONAME 0 4 41)")"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 4 41)")"
 tl_keys Right
-waitis 25 "$(st "$(pos NONAME NONAME 0 4 42)" 'CUSTOMER->ZIP        C 5')"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 4 42)" 'CUSTOMER->ZIP        C 5')"
 tl_keys Enter
 tl_wait 'Enter Options for Field: [C5]CUSTOMER->ZIP'
-waitis 9 '  ║ Picture  : "99999"                                                      ║'
+tl_waitis 9 '  ║ Picture  : "99999"                                                      ║'
 tl_keys Escape
-waitgone 'Enter Options for Field'
+tl_waitgone 'Enter Options for Field'
 
 # Del on CITY, answer No: it stays
 goto 37 2
-waitis 25 "$(st "$(pos NONAME NONAME 0 2 37)" 'CUSTOMER->CITY       C20')"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 2 37)" 'CUSTOMER->CITY       C20')"
 tl_keys DC
-waitis 12 "$(printf '%28s║    No  Yes        ║' '')"
+tl_waitis 12 "$(printf '%28s║    No  Yes        ║' '')"
 tl_keys Left Enter
-waitgone 'Delete Field ?'
-waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)"
+tl_waitgone 'Delete Field ?'
+tl_waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)"
 
 # Del on CUST_NAME, answer Yes (highlighted first)
 goto 20 2
 tl_keys DC
 tl_wait 'Delete Field ?'
 tl_keys Enter
-waitgone 'Delete Field ?'
-waitis 3 "$(printf '%36s' '')$(rep ▒ 4)"
-waitis 25 "$(st "$(pos NONAME NONAME 0 2 20)")"
-waitis 5 "$(printf '%42s' '')$(rep ░ 3)"
+tl_waitgone 'Delete Field ?'
+tl_waitis 3 "$(printf '%36s' '')$(rep ▒ 4)"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 2 20)")"
+tl_waitis 5 "$(printf '%42s' '')$(rep ░ 3)"
 
 # ---- memory variables ----------------------------------------------------
 boot
@@ -135,31 +135,31 @@ tl_keys -l default
 tl_keys C-End
 tl_wait 'Memory variable already exists.'
 tl_keys Enter
-waitgone 'Memory variable already exists.'
+tl_waitgone 'Memory variable already exists.'
 
 tl_keys M-F3
 tl_wait 'Enter Description:'
-waitis 11 "$(printf '%25s║    Name:               ║' '')"
-waitis 13 "$(printf '%25s║    Length: 10          ║' '')"
+tl_waitis 11 "$(printf '%25s║    Name:               ║' '')"
+tl_waitis 13 "$(printf '%25s║    Length: 10          ║' '')"
 tl_keys -l TOTAL
 tl_keys Enter Down
-waitis 12 "$(printf '%25s║    Type: Numeric       ║' '')"
+tl_waitis 12 "$(printf '%25s║    Type: Numeric       ║' '')"
 tl_keys Enter 8
-waitis 13 "$(printf '%25s║    Length: 8           ║' '')"
+tl_waitis 13 "$(printf '%25s║    Length: 8           ║' '')"
 # Enter on the last item completes the form
 tl_keys Enter
-waitgone 'Enter Description:'
+tl_waitgone 'Enter Description:'
 
 # the memory variables are the fields of M, the current database
 goto 3 6
 tl_keys F3
-waitis 8 "$(printf '%32s╔══ M-> ══╗' '')"
-waitis 9 "$(printf '%32s║ DEFAULT ║' '')"
-waitis 10 "$(printf '%32s║ TOTAL   ║' '')"
-waitis 11 "$(printf '%32s╚═════════╝' '')"
+tl_waitis 8 "$(printf '%32s╔══ M-> ══╗' '')"
+tl_waitis 9 "$(printf '%32s║ DEFAULT ║' '')"
+tl_waitis 10 "$(printf '%32s║ TOTAL   ║' '')"
+tl_waitis 11 "$(printf '%32s╚═════════╝' '')"
 tl_keys Down Enter
-waitis 7 "   $(rep ▒ 8)"
-waitis 25 "$(st "$(pos NONAME NONAME 0 6 3)" 'M->TOTAL             N 8')"
+tl_waitis 7 "   $(rep ▒ 8)"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 6 3)" 'M->TOTAL             N 8')"
 
 # ---- quick generation ----------------------------------------------------
 boot WIDE30.DBF
@@ -168,11 +168,11 @@ tl_keys M-a
 tl_wait 'Quick Gen'
 tl_keys q
 tl_wait 'Enter QuickGen Options:'
-waitis 7 "$(printf '%19s║   Screen Name:                       ║' '')"
-waitis 17 "$(printf '%19s║   Use Field Name as Title: Yes       ║' '')"
+tl_waitis 7 "$(printf '%19s║   Screen Name:                       ║' '')"
+tl_waitis 17 "$(printf '%19s║   Use Field Name as Title: Yes       ║' '')"
 tl_keys -l QG
 tl_keys C-End
-waitgone 'Enter QuickGen Options:'
+tl_waitgone 'Enter QuickGen Options:'
 
 # titles from the field names, fields between the margins 4 and 75, ten
 # blanks between a field and the next title; F04 would end past column 75
@@ -188,17 +188,17 @@ want=(''
   "    $(c F21 4)$g$(c F22 5)$g$(c F23 6)$g$(c F24 7)"
   "    $(c F25 8)$g$(c F26 9)$g$(c F27 10)"
   "    $(c F28 4)$g$(c F29 5)$g$(c F30 6)")
-for ((y = 1; y <= 24; y++)); do waitis $y "${want[y - 1]:-}"; done
+for ((y = 1; y <= 24; y++)); do tl_waitis $y "${want[y - 1]:-}"; done
 # the new screen is current; the cursor stands where the layout stopped
-waitis 25 "$(st "$(pos NONAME QG 0 9 64)")"
+tl_waitis 25 "$(st "$(pos NONAME QG 0 9 64)")"
 # a title is text, the cell after the colon is a field of WIDE30
 goto 9 1
-waitis 25 "$(st "$(pos NONAME QG 0 1 9)" 'WIDE30->F01          C 5')"
+tl_waitis 25 "$(st "$(pos NONAME QG 0 1 9)" 'WIDE30->F01          C 5')"
 # the first screen is still there
 tl_keys F6
 tl_wait 'Select Screen:'
 waitat 9 33 '║ NONAME         ║'
 waitat 10 33 '║ QG             ║'
 tl_keys Escape
-waitgone 'Select Screen:'
+tl_waitgone 'Select Screen:'
 echo "tmux_fields: ok"

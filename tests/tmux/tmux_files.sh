@@ -49,15 +49,15 @@ goto 8 2
 tl_keys F3
 tl_wait 'CUSTOMER->'
 tl_keys Enter
-waitis 3 "  Name: $(rep ▒ 30)"
+tl_waitis 3 "  Name: $(rep ▒ 30)"
 # CUST_NAME becomes a SAY field
 tl_keys Enter
 tl_wait 'Enter Options for Field: [C30]CUSTOMER->CUST_NAME'
 tl_keys Tab Down
-waitis 7 '  ║ Action: SAY                                                             ║'
+tl_waitis 7 '  ║ Action: SAY                                                             ║'
 tl_keys C-End
-waitgone 'Enter Options for Field'
-waitis 3 "  Name: $(rep ░ 30)"
+tl_waitgone 'Enter Options for Field'
+tl_waitis 3 "  Name: $(rep ░ 30)"
 
 goto 40 2
 tl_keys -l 'Zip:'
@@ -65,7 +65,7 @@ goto 45 2
 tl_keys F3
 tl_wait 'CUSTOMER->'
 tl_keys Enter
-waitis 3 "  Name: $(rep ░ 30)  Zip: $(rep ▒ 5)"
+tl_waitis 3 "  Name: $(rep ░ 30)  Zip: $(rep ▒ 5)"
 # ZIP gets a picture and a VALID clause long enough to need a second line
 tl_keys Enter
 tl_wait 'Enter Options for Field: [C5]CUSTOMER->ZIP'
@@ -73,9 +73,9 @@ tl_keys Tab Tab Tab
 tl_keys -l '"99999"'
 tl_keys Tab Tab Tab Tab
 tl_keys -l 'VAL(ZIP) > 0 .AND. .NOT. EMPTY(ZIP)'
-waitis 13 '  ║ Valid    : VAL(ZIP) > 0 .AND. .NOT. EMPTY(ZIP)                          ║'
+tl_waitis 13 '  ║ Valid    : VAL(ZIP) > 0 .AND. .NOT. EMPTY(ZIP)                          ║'
 tl_keys C-End
-waitgone 'Enter Options for Field'
+tl_waitgone 'Enter Options for Field'
 
 goto 0 1
 tl_keys F4
@@ -95,7 +95,7 @@ readdbf ORDERS 4
 
 # ---- page 1: text and a double box ------------------------------------
 tl_keys C-a
-waitis 25 "$(st "$(pos NONAME NONAME 1 4 52)")"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 1 4 52)")"
 goto 30 10
 tl_keys -l 'Second page'
 goto 20 12
@@ -124,8 +124,8 @@ tl_keys r
 tl_wait 'Rename Screen To:'
 tl_keys -l ENTRY
 tl_keys Enter
-waitgone 'Rename Screen To:'
-waitis 25 "$(st "$(pos NONAME ENTRY 1 5 7)")"
+tl_waitgone 'Rename Screen To:'
+tl_waitis 25 "$(st "$(pos NONAME ENTRY 1 5 7)")"
 
 # ---- Ctrl-F: ENTRY.FMT ------------------------------------------------------
 tl_keys C-f
@@ -145,7 +145,7 @@ tl_wait 'Rename NONAME ?'
 waitat 12 32 'NONAME'
 tl_keys -l PROJ
 tl_keys Enter
-waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+tl_waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
 [ -f "$work/PROJ.TLF" ] || tl_fail "PROJ.TLF was not written"
 [ "$(head -c 16 "$work/PROJ.TLF" | tr '\0' '@')" = 'TELAR V2.00 TLF@' ] ||
   tl_fail "PROJ.TLF does not start with the project signature"
@@ -159,13 +159,13 @@ printf 'PROJ ENTRY 1 5 7\n' | cmp -s - "$work/TELAR.PIK" ||
 
 # ---- the next start: same project, screen, page and cursor --------------------
 restart
-waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+tl_waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
 waitdesign "$P1" "page 1 after the start from the pick file"
 [ ! -e "$work/PROJ.ERR" ] || tl_fail "a clean pick-file read left PROJ.ERR"
 tl_keys C-PPage
 waitdesign "$P0" "page 0 after the start from the pick file"
 tl_keys C-NPage
-waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+tl_waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
 tl_keys M-x
 quitok
 
@@ -179,8 +179,8 @@ tl_wait "Done. See 'PROJ.ERR' for warnings..."
 printf '**** Error opening database file:\nORDERS.DBF\n\n' | cmp -s - "$work/PROJ.ERR" ||
   tl_fail "PROJ.ERR holds '$(cat -A "$work/PROJ.ERR")'"
 tl_keys Enter
-waitgone 'Read Pick File Status'
-waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+tl_waitgone 'Read Pick File Status'
+tl_waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
 waitdesign "$P1" "page 1 after the pick-file read with a warning"
 
 # F2 writes the project without ORDERS, with no question since it has a name
@@ -190,7 +190,7 @@ while grep -q ORDERS "$work/PROJ.TLF"; do
   [ $SECONDS -lt $end ] || tl_fail "F2 did not rewrite PROJ.TLF without ORDERS"
   sleep 0.05
 done
-waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+tl_waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
 
 # ---- Shift-F2: read it back; the cursor goes to 0,0 (no field on page 1) ------
 tl_keys S-F2
@@ -201,8 +201,8 @@ tl_wait 'Read Telarion File Status'
 tl_wait 'Done. Press any key...'
 [ ! -e "$work/PROJ.ERR" ] || tl_fail "a clean project read left PROJ.ERR"
 tl_keys Enter
-waitgone 'Read Telarion File Status'
-waitis 25 "$(st "$(pos PROJ ENTRY 1 0 0)")"
+tl_waitgone 'Read Telarion File Status'
+tl_waitis 25 "$(st "$(pos PROJ ENTRY 1 0 0)")"
 waitdesign "$P1" "page 1 after Shift-F2"
 
 # ---- Import FMT of ENTRY.FMT over the screen ENTRY ---------------------------
@@ -218,7 +218,7 @@ tl_wait 'Read FMT File Status'
 tl_wait 'Done...'
 [ ! -e "$work/ENTRY.ERR" ] || tl_fail "an import without problems left ENTRY.ERR: $(cat "$work/ENTRY.ERR")"
 tl_keys Enter
-waitgone 'Read FMT File Status'
+tl_waitgone 'Read FMT File Status'
 # the last page imported is current
 tl_waitline 25 '^ PROJ    :ENTRY   :01:'
 waitdesign "$P1" "page 1 after the import"
@@ -227,9 +227,9 @@ tl_waitline 25 '^ PROJ    :ENTRY   :00:'
 waitdesign "$P0" "page 0 after the import"
 # the imported fields are fields of CUSTOMER again
 goto 8 2
-waitis 25 "$(st "$(pos PROJ ENTRY 0 2 8)" 'CUSTOMER->CUST_NAME  C30')"
+tl_waitis 25 "$(st "$(pos PROJ ENTRY 0 2 8)" 'CUSTOMER->CUST_NAME  C30')"
 goto 49 2
-waitis 25 "$(st "$(pos PROJ ENTRY 0 2 49)" 'CUSTOMER->ZIP        C 5')"
+tl_waitis 25 "$(st "$(pos PROJ ENTRY 0 2 49)" 'CUSTOMER->ZIP        C 5')"
 
 # ---- Ctrl-F2 writes under a new name; Clear All empties; Shift-F2 reads it -----
 tl_keys C-F2
@@ -238,14 +238,14 @@ waitat 12 23 'PROJ'
 tl_keys -l COPY
 tl_keys Enter
 # the full redraw after the save leaves the field section blank
-waitis 25 "$(st "$(pos COPY ENTRY 0 2 49)")"
+tl_waitis 25 "$(st "$(pos COPY ENTRY 0 2 49)")"
 [ "$(head -c 16 "$work/COPY.TLF" | tr '\0' '@')" = 'TELAR V2.00 TLF@' ] ||
   tl_fail "COPY.TLF was not written"
 # saved, so no question: the design area and the names are empty at once
 tl_keys M-f
 tl_wait 'Clear All'
 tl_keys c
-waitis 25 "$(st "$(pos NONAME NONAME 0 2 49)")"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 2 49)")"
 waitdesign "" "design area after Clear All"
 tl_keys S-F2
 tl_wait 'Telarion File to Read:'
@@ -253,7 +253,7 @@ tl_keys -l COPY
 tl_keys Enter
 tl_wait 'Done. Press any key...'
 tl_keys Enter
-waitgone 'Read Telarion File Status'
-waitis 25 "$(st "$(pos COPY ENTRY 0 2 8)" 'CUSTOMER->CUST_NAME  C30')"
+tl_waitgone 'Read Telarion File Status'
+tl_waitis 25 "$(st "$(pos COPY ENTRY 0 2 8)" 'CUSTOMER->CUST_NAME  C30')"
 waitdesign "$P0" "page 0 after reading COPY"
 echo "tmux_files: ok"

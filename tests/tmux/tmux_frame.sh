@@ -56,15 +56,6 @@ zesc=$(tl_tmux capture-pane -e -p -t "$TL_SESSION" | sed -n "${zap}p")
 zsgr=$(printf '%s' "${zesc%%ap Memory*}" | grep -o $'\e\\[[0-9;:]*m' | tail -1)
 [ "$zsgr" != "$sgr" ] || tl_fail "Zap Memory is drawn like the disabled Write Mem"
 
-# waits until TEXT is gone from the screen
-tl_waitgone() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  while tl_screen | grep -qF -- "$1"; do
-    [ $SECONDS -lt $end ] || tl_fail "still on the screen: $1"
-    sleep 0.05
-  done
-}
-
 # F1: the help window of the highlighted entry, Read DBF
 tl_keys F1
 tl_wait ' Help '

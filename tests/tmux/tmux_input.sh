@@ -84,7 +84,7 @@ tl_waitline 25 '^.{57}O F  HELP-F1'
 tl_keys S-F1
 tl_wait ' Help '
 tl_keys Escape
-waitgone ' Help '
+tl_waitgone ' Help '
 
 # Ctrl-F3 reads a database header
 tl_keys C-F3
@@ -93,7 +93,7 @@ tl_keys -l CUSTOMER
 tl_keys Enter
 tl_wait 'Total Number of Fields: 6.'
 tl_keys Enter
-waitgone 'Total Number of Fields'
+tl_waitgone 'Total Number of Fields'
 # Esc pressed while the mouse moves: the Esc and the report come in one
 # piece; the Esc closes the prompt, and the movement, read after it, moves
 # the cursor one column
@@ -101,7 +101,7 @@ tl_keys C-F3
 tl_wait 'Database File to Read (.DBF extension assumed):'
 px=$((px + 1))
 tl_raw 1b $(tl_sgr 35 "$px" "$py" M)
-waitgone 'Database File to Read'
+tl_waitgone 'Database File to Read'
 waitpos 0 0 1
 tl_keys Home
 waitpos 0 0 0
@@ -132,12 +132,12 @@ waitpos 0 12 0
 tl_keys a b c
 waitpos 0 12 3
 tl_keys BSpace
-waitis 13 'ab'
+tl_waitis 13 'ab'
 tl_raw 08
-waitis 13 'a'
+tl_waitis 13 'a'
 waitpos 0 12 1
 tl_keys C-c C-z C-s C-q 'C-\' x
-waitis 13 'ax'
+tl_waitis 13 'ax'
 waitpos 0 12 2
 
 # ---- the mouse in the design area (mode 1) ------------------------------------
@@ -156,7 +156,7 @@ waitpos 0 6 2
 tl_keys x y z Left Left Left
 waitpos 0 6 2
 click 0
-waitis 7 '   yz'
+tl_waitis 7 '   yz'
 waitpos 0 6 3
 
 # two clicks are Enter: on an empty cell it goes to column 0 of the next
@@ -226,9 +226,9 @@ while [ $(($(readbytes "$pid") - before)) -lt $sent ]; do
 done
 tl_tmux resize-window -t "$TL_SESSION" -x 80 -y 25
 tl_waitline 25 'MENU-F10$'
-waitis 11 "$(printf '%37sWorld' '')"
+tl_waitis 11 "$(printf '%37sWorld' '')"
 tl_keys k
-waitis 7 '  kyz'
+tl_waitis 7 '  kyz'
 waitpos 0 6 3
 
 # ---- the DOS shell: mouse reporting off while it runs, on again after -----
@@ -241,7 +241,7 @@ tl_keys exit Enter
 tl_waitline 25 'MENU-F10$'
 waitflag mouse_any_flag 1
 waitflag alternate_on 1
-waitis 7 '  kyz'
+tl_waitis 7 '  kyz'
 # where the pointer went meanwhile is no movement: the first report only
 # tells where it is (13 columns away would move the cursor 2 columns)
 mouseto 30 1

@@ -121,6 +121,8 @@ void s_getfield(void) {
 
 /* ---- the options form ------------------------------------------------- */
 
+#define S_EDITFLDTOPIC 200 /* help on the field options */
+
 static const char *const actiontexts[] = {"GET", "SAY", NULL};
 static const char *const aliastexts[] = {"Use Default for Screen", "Generate True Alias",
                                          "Generate No Alias", "Generate M-> alias", NULL};
@@ -194,7 +196,8 @@ void s_editfield(void) {
   char title[64];
   snprintf(title, sizeof title, "Enter Options for Field: [%c%d]%s", fld->type, fld->len,
            fld->name);
-  int key = m_popform(3, 4, 78, 23, optform, 15, title, 0);
+  /* F1 explains the options themselves, not only how to fill in a form */
+  int key = m_popform(3, 4, 78, 23, optform, 15, title, S_EDITFLDTOPIC);
   if (key == K_ESC || key == 0) return;
   fld->action = (unsigned char)actionchoice.cur;
   fld->aliasopt = (unsigned char)aliaschoice.cur;

@@ -123,8 +123,9 @@ void f_readdbfile(void) {
   } else {
     const dbfinfo *db = &u_dbfiles[u_currdbfile];
     char msg[100];
+    /* the year byte counts from 1900: 90 is 1990, 126 is 2026 */
     snprintf(msg, sizeof msg, "Database Last Modified: %d/%d/%d.\n\rTotal Number of Fields: %d.",
-             db->month, db->day, db->year, db->nfields);
+             db->month, db->day, 1900 + db->year, db->nfields);
     w_popmsg(msg, u_def.infoattr, 0);
   }
   fclose(fp);

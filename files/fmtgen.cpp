@@ -211,7 +211,7 @@ void f_setgenopts(void) {
       {M_CHOICE, 0, 3, 3, 4, 0, 0, "Override all fields with alias ? ", &allc},
       {M_TEXT, 8, 8, 3, 5, 0, 0, "Specify Alias: ", alias},
   };
-  int key = m_popform(16, 9, 64, 17, items, 4, "Enter Gen Options", 0);
+  int key = m_popform(16, 9, 64, 17, items, 4, "Enter Gen Options", 120); /* its own help */
   if (key == 0 || key == 27) return;
   u_scrptr->genflags = (unsigned char)((memc.cur == 1 ? 1 : 0) |
                                        (dbfc.cur == 1 ? 2 : 0) |

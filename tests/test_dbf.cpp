@@ -197,7 +197,7 @@ TEST(DbfRead, ReadsTypedNameAndReportsTheDate) {
   th_type("customer");
   th_keys({K_ENTER});
   std::string scr = waitscreen([] { f_readdbfile(); });
-  EXPECT_TRUE(shows(scr, "Database Last Modified: 5/17/90.")) << scr;
+  EXPECT_TRUE(shows(scr, "Database Last Modified: 5/17/1990.")) << scr;
   EXPECT_TRUE(shows(scr, "Total Number of Fields: 6.")) << scr;
   EXPECT_EQ(th_attr(40, 12), u_def.infoattr);
 

@@ -51,7 +51,7 @@ readdbf() {
   tl_wait 'Database File to Read (.DBF extension assumed):'
   tl_keys -l "$1"
   tl_keys Enter
-  tl_wait 'Database Last Modified: 5/17/90.'
+  tl_wait 'Database Last Modified: 5/17/1990.'
   tl_wait "Total Number of Fields: $2."
   tl_keys Enter
   tl_waitgone 'Database Last Modified'

@@ -8,7 +8,8 @@
 ** and p_waitinput.  Mouse events queued in the script reach the driver
 ** state one per moment: the first of p_kbhit, p_mousepress and
 ** p_mousemotion in a moment delivers the event at the head of the
-** script (when the head is a mouse event); p_delay and p_waitinput
+** script (when the head is a mouse event; p_mousecell counts among them
+** too); p_delay and p_waitinput
 ** start a new moment and deliver one more.  So two queued clicks count
 ** as a press followed by a second press during the click wait.
 */
@@ -136,9 +137,19 @@ static void newmoment(void) {
 
 /* ---- mouse driver ------------------------------------------------------ */
 
-void p_resetmouse(void) { memset(&p_mouse, 0, sizeof p_mouse); }
+/* the pointer went to another cell, or a button was pressed, since the
+** last p_mousecell */
+static int pointernews;
+
+void p_resetmouse(void) {
+  memset(&p_mouse, 0, sizeof p_mouse);
+  pointernews = 0;
+}
 
 void p_mousereport(const p_decoded *d) {
+  if (!p_mouse.havecell || d->col != p_mouse.lastcol || d->row != p_mouse.lastrow ||
+      d->button == 0 || d->button == 1)
+    pointernews = 1;
   if (p_mouse.havecell) {
     p_mouse.mx += (d->col - p_mouse.lastcol) * 8;
     p_mouse.my += (d->row - p_mouse.lastrow) * 16;
@@ -206,6 +217,19 @@ void p_mousemotion(int *dx, int *dy) {
   if (dx) *dx = p_mouse.mx;
   if (dy) *dy = p_mouse.my;
   p_mouse.mx = p_mouse.my = 0;
+}
+
+int p_mousecell(int *col, int *row) {
+  if (p_backend == P_BHEADLESS)
+    deliver();
+  else if (p_backend == P_BTERMINAL)
+    p_termread(0);
+  if (col) *col = p_mouse.lastcol;
+  if (row) *row = p_mouse.lastrow;
+  if (paused() || !p_mouse.havecell) return 0;
+  int news = pointernews;
+  pointernews = 0;
+  return news ? 2 : 1;
 }
 
 /* ---- keyboard ---------------------------------------------------------- */

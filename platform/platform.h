@@ -92,6 +92,13 @@ void p_mousehide(void);
 void p_mousepress(int button, int *count, int *x, int *y);
 /* mickeys moved since the last read; reading resets them */
 void p_mousemotion(int *dx, int *dy);
+/* The cell (0-based) of the terminal's pointer as its last report gave
+** it.  2 when, since the previous call, the pointer went to another cell
+** or the left or right button was pressed; 1 when nothing new was
+** reported; 0 when no cell is known (no report yet, or none since the
+** terminal was given back).  Driver-style clicks and motion queued by
+** p_scriptclick and p_scriptmotion have no pointer cell. */
+int p_mousecell(int *col, int *row);
 
 /* ---- clock, memory, processes --------------------------------------- */
 void p_delay(int ms);              /* a real wait; input is still collected */
@@ -152,7 +159,7 @@ int p_openterminal(void);
 ** cursor 1,1, allocation hook off, mouse state zero.
 ** Headless time moves on only in p_delay and p_waitinput.  A mouse event
 ** at the head of the script reaches the driver state at the first
-** p_kbhit, p_mousepress or p_mousemotion of a moment, one event per
+** p_kbhit, p_mousepress, p_mousemotion or p_mousecell of a moment, one event per
 ** moment; p_delay and p_waitinput begin a new moment and deliver the next.
 ** So two queued clicks are a press followed by a second press during the
 ** click wait.  Mouse events queued behind keys wait until the keys are

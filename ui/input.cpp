@@ -33,20 +33,13 @@ static int mouseinq(int button, int *x, int *y) {
   return count;
 }
 
-/* design area: clicks counted, right button, movement in rows and columns */
-static int mousedesign(void) {
-  if (mouseinq(0, nullptr, nullptr)) {
-    p_delay(u_def.mousedelay);
-    if (!mouseinq(0, nullptr, nullptr)) return K_SPACE;
-    p_delay(u_def.mousedelay);
-    if (!mouseinq(0, nullptr, nullptr)) return K_ENTER;
-    return K_F10;
-  }
-  if (mouseinq(1, nullptr, nullptr)) return K_REPEAT;
-  int dx = 0, dy = 0;
-  p_mousemotion(&dx, &dy);
-  acc1cols = (short)(acc1cols + dx);
-  acc1rows = (short)(acc1rows + dy);
+/* the cell of the terminal's pointer that the design cursor is going to */
+static int ptrpending;
+static int ptrcol, ptrrow;
+
+/* Movement in the design area: the accumulators turned into a movement
+** code of whole rows and columns, or 0 while they hold less than a step. */
+static int designmove(void) {
   /* C++ division truncates toward zero and % keeps the dividend's sign */
   int rows = (acc1rows / MICKEYSROW) % 11;
   int cols = (acc1cols / MICKEYSCOL) % 11;
@@ -54,6 +47,88 @@ static int mousedesign(void) {
   acc1rows = (short)(acc1rows % MICKEYSROW);
   acc1cols = (short)(acc1cols % MICKEYSCOL);
   return K_MAKEMOVE(rows, cols);
+}
+
+static int clampto(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+/* A terminal shows its own pointer, so the design cursor goes where the
+** pointer is: the accumulators are fed with the distance from the
+** cursor's cell to the pointer's, at most 10 rows and 10 columns at a
+** time, so that no step is folded.  The turns of the caller's loop bring
+** the cursor the rest of the way.  The driver's relative motion describes
+** the same move and is dropped.  0 once the cursor stands there. */
+static int towardpointer(void) {
+  int dx = 0, dy = 0;
+  p_mousemotion(&dx, &dy);
+  int wantc = clampto(ptrcol, 0, S_COLS - 1) - u_currx;
+  int wantr = clampto(ptrrow, 0, S_ROWS - 1) - u_curry;
+  int dc = clampto(wantc, -10, 10), dr = clampto(wantr, -10, 10);
+  if (dc == wantc && dr == wantr) ptrpending = 0;
+  acc1cols = (short)(dc * MICKEYSCOL);
+  acc1rows = (short)(dr * MICKEYSROW);
+  return designmove();
+}
+
+/* The presses just counted were made where the cursor stands: only a
+** pointer that went to another cell meanwhile is followed. */
+static void clicked(void) {
+  int col, row;
+  if (p_mousecell(&col, &row) == 2 && (col != ptrcol || row != ptrrow)) {
+    ptrpending = 1;
+    ptrcol = col;
+    ptrrow = row;
+  }
+}
+
+static int countclicks(void) {
+  p_delay(u_def.mousedelay);
+  if (!mouseinq(0, nullptr, nullptr)) return K_SPACE;
+  p_delay(u_def.mousedelay);
+  if (!mouseinq(0, nullptr, nullptr)) return K_ENTER;
+  return K_F10;
+}
+
+/* design area: clicks counted, right button, movement in rows and
+** columns.  The cursor first goes to a pointer that moved or was clicked,
+** so that a click acts on the cell under the pointer. */
+static int mousedesign(void) {
+  int col, row;
+  int cell = p_mousecell(&col, &row);
+  if (cell == 2) {
+    ptrpending = 1;
+    ptrcol = col;
+    ptrrow = row;
+  }
+  if (ptrpending) {
+    int k = towardpointer();
+    if (k) return k;
+  }
+  if (mouseinq(0, nullptr, nullptr)) {
+    int k = countclicks();
+    clicked();
+    return k;
+  }
+  if (mouseinq(1, nullptr, nullptr)) {
+    clicked();
+    return K_REPEAT;
+  }
+  int dx = 0, dy = 0;
+  p_mousemotion(&dx, &dy);
+  /* a pointer whose cell is known is followed above; its motion, also
+  ** what it did in the menus and dialogs, is no movement here */
+  if (cell) return 0;
+  acc1cols = (short)(acc1cols + dx);
+  acc1rows = (short)(acc1rows + dy);
+  return designmove();
+}
+
+/* Outside the design area the pointer is not followed: where it went or
+** was clicked there (a menu entry, a form) is not where the cursor goes
+** afterwards. */
+static void forgetpointer(void) {
+  int col, row;
+  p_mousecell(&col, &row);
+  ptrpending = 0;
 }
 
 /* menus: one click gives the cell clicked, two clicks Enter */
@@ -100,6 +175,7 @@ static int mousevert(void) {
 }
 
 static int mousemap(int mode) {
+  if (mode != W_MDESIGN) forgetpointer();
   switch (mode) {
     case W_MDESIGN: return mousedesign();
     case W_MMENU: return mousemenu();
@@ -153,4 +229,5 @@ void w_hidemouse(void) {
 void w_resetinput(void) {
   w_mousepresent = 0;
   acc1rows = acc1cols = acc3cols = acc4rows = 0;
+  ptrpending = ptrcol = ptrrow = 0;
 }

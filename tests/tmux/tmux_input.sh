@@ -45,9 +45,9 @@ cputicks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 readbytes() { awk '/^rchar:/ {print $2}' "/proc/$1/io"; }
 
 # The pointer: the cell of the last report sent (1-based, as SGR counts).
-# Motion reports in the design area move the cursor: 8 mickeys make a
-# column and 16 a row, so a pointer moved by whole cells moves the cursor
-# by as many cells, taken modulo 11.
+# In the design area the cursor goes to the pointer's cell; in dialogs and
+# lists motion counts relatively: 8 mickeys make a column and 16 a row.
+# (tmux_pointer.sh sweeps the design area.)
 px=40 py=12
 mouseto() {
   px=$1 py=$2
@@ -71,8 +71,11 @@ start=$(date +%s%N)
 waitflag mouse_any_flag 1
 waitflag mouse_sgr_flag 1
 ttyhas -echo -icanon -isig -ixon || tl_fail "the terminal is not raw: $(stty -F "$(tl_tty)" -a)"
-# the first report only tells where the pointer is
+# the first report puts the cursor under the pointer
 mouseto "$px" "$py"
+waitpos 0 11 39
+tl_keys PPage Home
+waitpos 0 0 0
 
 # ---- named keys ---------------------------------------------------------------
 tl_keys IC
@@ -95,15 +98,15 @@ tl_wait 'Total Number of Fields: 6.'
 tl_keys Enter
 tl_waitgone 'Total Number of Fields'
 # Esc pressed while the mouse moves: the Esc and the report come in one
-# piece; the Esc closes the prompt, and the movement, read after it, moves
-# the cursor one column
+# piece; the Esc closes the prompt, and the movement, read after it, brings
+# the cursor to the pointer
 tl_keys C-F3
 tl_wait 'Database File to Read (.DBF extension assumed):'
 px=$((px + 1))
 tl_raw 1b $(tl_sgr 35 "$px" "$py" M)
 tl_waitgone 'Database File to Read'
-waitpos 0 0 1
-tl_keys Home
+waitpos 0 11 40
+tl_keys PPage Home
 waitpos 0 0 0
 
 # F3 at row 2, column 5: the field list (mouse mode 4); two rows of
@@ -143,13 +146,15 @@ waitpos 0 12 2
 # ---- the mouse in the design area (mode 1) ------------------------------------
 tl_keys PPage Home Down Down Down Down
 waitpos 0 4 0
-mouseto 43 16   # 3 columns right, 2 rows down
+mouseto 4 7     # the cursor goes to the pointer's cell
 waitpos 0 6 3
-mouseto 43 17
+mouseto 4 8
 waitpos 0 7 3
-mouseto 42 17
+mouseto 3 8
 waitpos 0 7 2
-mouseto 42 5    # 12 rows up in one report: modulo 11, one row
+mouseto 3 20    # 12 rows down in one report: all 12, in two steps
+waitpos 0 19 2
+mouseto 3 7
 waitpos 0 6 2
 
 # one click is Space: it overwrites the x
@@ -163,7 +168,7 @@ waitpos 0 6 3
 # row.  The second press must come while the program waits after the
 # first; when both arrive before it looked, they count as one click
 # (Space), and the double click is tried again.
-tl_keys Right Right Right Right Right Right Right
+mouseto 11 7
 waitpos 0 6 10
 tries=0
 while :; do
@@ -196,19 +201,26 @@ tl_keys n
 tl_waitline 10 '^ {37}Hello$'
 tl_keys Down
 waitpos 0 10 5
+# the right button too acts where the pointer is: on the row of World
+mouseto 40 11
+waitpos 0 10 39
 click 2
 tl_waitline 11 '^ {37}World$'
 
 # ---- the menu bar (mode 2): a click on the third title opens it -----------
-mouseto 17 1    # 25 columns left (modulo 11: 3) and 4 rows up
-waitpos 0 6 2
+# (where the pointer was clicked in the menus is not followed afterwards)
+mouseto 17 1
+waitpos 0 0 16
 tl_keys F10
 tl_waitline 25 'BACK-F10$'
+mouseto 20 1
 click 0
 tl_wait 'Read DBF  ^F3'
 tl_wait 'Get Field  F3'
 tl_keys Escape Escape
 tl_waitline 25 'MENU-F10$'
+waitpos 0 0 16
+mouseto 3 7
 waitpos 0 6 2
 
 # ---- a terminal too small: a message, and what is typed meanwhile is not
@@ -242,11 +254,11 @@ tl_waitline 25 'MENU-F10$'
 waitflag mouse_any_flag 1
 waitflag alternate_on 1
 tl_waitis 7 '  kyz'
-# where the pointer went meanwhile is no movement: the first report only
-# tells where it is (13 columns away would move the cursor 2 columns)
+# the first report after the shell brings the cursor to the pointer
 mouseto 30 1
+waitpos 0 0 29
 mouseto 31 1
-waitpos 0 6 4
+waitpos 0 0 30
 
 # waiting for keys takes no processor time: far less than the time passed
 ticks=$(($(cputicks "$pid") - ticks0))

@@ -173,7 +173,7 @@ void s_movetoscreen(void) {
 void s_editcomment(void) {
   char text[51];
   snprintf(text, sizeof text, "%s", u_scrptr->comment);
-  if (m_popfield("Edit screen comments:", text, 50, 50, M_TEXT, 0) == K_ESC) return;
+  if (m_popfield("Edit screen comments:", text, 50, 50, M_ANYTEXT, 0) == K_ESC) return;
   snprintf(u_scrptr->comment, sizeof u_scrptr->comment, "%s", text);
   u_changed = 1;
 }

@@ -237,7 +237,9 @@ void s_designturn(void) {
     s_movebox();
   } else if (key == K_SPACE && onfld) {
     s_movefield();
-  } else if (key >= 32 && key <= 126 && !onfld && !onbox) {
+  } else if (((key >= 32 && key <= 126) || (key >= 128 && key <= 254)) && !onfld && !onbox) {
+    /* 128 to 254: the accented letters, box and shade characters of code
+    ** page 437; 255 marks runs of blanks in a stored row */
     s_typechar(key);
   } else if (key == K_DEL && onbox) {
     s_delbox();

@@ -328,7 +328,7 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out, in
           len = (int)left; /* a cut character: dropped */
         } else if (len > 0) {
           int k = cp437byte(cp);
-          if (k) putkey(&s, k);
+          putkey(&s, k ? k : P_KEYNOGLYPH);
         } else {
           putkey(&s, (int)c); /* not UTF-8: the byte itself */
           len = 1;

@@ -217,6 +217,9 @@ typedef struct p_decoded {
 ** becomes 27). */
 int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out,
              int maxout, size_t *used);
+/* the key code of a typed character that code page 437 cannot show
+** (extended code 256 + 255, which no PC key has) */
+#define P_KEYNOGLYPH 511
 /* the code page 437 glyph of a byte, as UTF-8 */
 const char *p_cp437utf8(unsigned char c);
 

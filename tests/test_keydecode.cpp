@@ -79,8 +79,8 @@ TEST(KeyDecode, SequencesInARowAndUnknownOnesSwallowed) {
   EXPECT_EQ(keys("\x1b[3$a\x1b[7$b"), (std::vector<int>{K_DEL, 'a', K_HOME, 'b'}));
   /* unknown well-formed sequences leave nothing behind */
   EXPECT_EQ(keys("x\x1b[99~y\x1b[?1;2cz\x1b[200~\x1bO~w"), (std::vector<int>{'x', 'y', 'z', 'w'}));
-  /* unmapped characters are swallowed */
-  EXPECT_EQ(keys("\xe2\x82\xac!"), (std::vector<int>{'!'})); /* euro sign */
+  /* a character without a glyph becomes the one code that says so */
+  EXPECT_EQ(keys("\xe2\x82\xac!"), (std::vector<int>{P_KEYNOGLYPH, '!'})); /* euro sign */
   /* Esc before an ordinary control byte: Esc, then the byte */
   EXPECT_EQ(keys("\x1b\x01"), (std::vector<int>{27, 1}));
   EXPECT_EQ(keys("\x1b\x1b"), (std::vector<int>{27, 27}));

@@ -16,6 +16,24 @@
 
 int w_mousepresent = 0;
 
+/* line 25 as it was under the message about a character without a glyph */
+static unsigned char noglyphsave[2 * P_COLS];
+static int noglyphshown;
+
+/* A typed character that cannot be shown is said so on the message line,
+** which comes back as it was with the next key or mouse action. */
+static void noglyphmsg(void) {
+  if (!noglyphshown) p_gettext(1, P_ROWS, P_COLS, P_ROWS, noglyphsave);
+  noglyphshown = 1;
+  w_dispmsg2(" That character has no code page 437 glyph: it cannot be typed.", 1);
+}
+
+static void noglyphdone(void) {
+  if (!noglyphshown) return;
+  noglyphshown = 0;
+  p_puttext(1, P_ROWS, P_COLS, P_ROWS, noglyphsave);
+}
+
 /* mickeys not yet turned into steps */
 static short acc1rows, acc1cols; /* mode 1 */
 static short acc3cols;           /* mode 3 */
@@ -191,6 +209,11 @@ int w_getch(int topic, int mode) {
     if (p_kbhit()) {
       int c = p_getch();
       if (c == 0) c = 256 + p_getch();
+      if (c == W_KNOGLYPH) {
+        noglyphmsg();
+        continue;
+      }
+      noglyphdone();
       switch (c) {
         case K_F1:
           if (topic < 0) return c;
@@ -210,7 +233,10 @@ int w_getch(int topic, int mode) {
     }
     if (w_mousepresent) {
       int k = mousemap(mode);
-      if (k) return k;
+      if (k) {
+        noglyphdone();
+        return k;
+      }
     }
     p_waitinput(-1);
   }
@@ -230,4 +256,5 @@ void w_resetinput(void) {
   w_mousepresent = 0;
   acc1rows = acc1cols = acc3cols = acc4rows = 0;
   ptrpending = ptrcol = ptrrow = 0;
+  noglyphshown = 0;
 }

@@ -46,6 +46,11 @@ static void showfrom(const editstate *e, int col) {
   if (e->start + col <= e->len) m_putsn(e->buf + e->start + col, e->width - col);
 }
 
+/* the characters kind takes (digits are sorted out when typed) */
+static int typable(int key, int kind) {
+  return (key >= 32 && key <= 126) || (kind == M_ANYTEXT && key >= 128 && key <= 254);
+}
+
 static int endskey(int key, int flags) {
   if (key == K_ENTER || key == K_ESC) return 1;
   if ((flags & M_EUPDOWN) && (key == K_UP || key == K_DOWN)) return 1;
@@ -111,7 +116,7 @@ int m_editline(char *buf, int maxlen, int width, int flags, int kind, int topic)
     int key = w_getch(topic, W_MHORIZ);
     if (endskey(key, flags)) return key;
     if (fresh) {
-      if (key >= 32 && key <= 126) {
+      if (typable(key, kind)) {
         /* the first typed character replaces the old value */
         buf[0] = 0;
         e.len = 0;
@@ -160,7 +165,7 @@ int m_editline(char *buf, int maxlen, int width, int flags, int kind, int topic)
         }
         break;
       default:
-        if (key >= 32 && key <= 126) {
+        if (typable(key, kind)) {
           p_gotoxy(e.x0 + e.pos, e.y0);
           edittype(&e, key, maxlen, kind);
         }

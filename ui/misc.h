@@ -9,6 +9,10 @@
 #define M_CHOICE 1
 #define M_DIGITS 2
 #define M_TEXT 3
+/* free text that also takes the code page 437 characters 128 to 254
+** (accented letters, box and shade characters): option strings and
+** comments; names stay M_TEXT */
+#define M_ANYTEXT 4
 
 /* flags of m_editline: extra keys that end an edit */
 #define M_EUPDOWN 1

@@ -12,9 +12,11 @@
 #include "design/model.h"
 #include "design/screen.h"
 #include "files/file.h"
+#include "files/text.h"
 #include "platform/platform.h"
 #include "ui/keys.h"
 #include "ui/misc.h"
+#include "ui/status.h"
 
 void s_centertext(void) {
   int y = u_curry;
@@ -79,12 +81,16 @@ void s_delline(void) {
 /* Each read takes at most 80 characters, so a longer line goes on over
 ** the next rows, and the newline left behind by a line of exactly 80
 ** characters reads as an empty line.  0xFF would mark a run of spaces
-** in the stored row, so it is put in as a blank. */
+** in the stored row, so it is put in as a blank.  A UTF-8 file comes in
+** as code page 437 and tabs as blanks (f_textdecode); characters without
+** a glyph are counted on the message line. */
 void s_importtext(void) {
   char name[13] = "";
   if (m_popfield("Text File to Import:", name, 12, 12, M_TEXT, 0) == K_ESC) return;
   FILE *fp = f_dosfopen(name, "rt", 0);
   if (!fp) return;
+  long unmapped = 0;
+  fp = f_textdecode(fp, &unmapped);
   char line[S_COLS + 1];
   for (int y = 0; y < S_ROWS; y++) {
     if (!p_fgets(line, (int)sizeof line, fp)) break;
@@ -98,4 +104,10 @@ void s_importtext(void) {
   u_changed = 1;
   s_compressscreen();
   s_expandscreen();
+  if (unmapped > 0) {
+    char msg[64];
+    snprintf(msg, sizeof msg, "%ld character%s without a glyph read as '?'", unmapped,
+             unmapped == 1 ? "" : "s");
+    w_dispmsg2(msg, 0);
+  }
 }

@@ -17,6 +17,7 @@
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/file.h"
+#include "files/text.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/misc.h"
@@ -438,7 +439,7 @@ void f_importfmt(void) {
   }
 
   int line = 1;
-  int level = 0;
+  int level = f_textimport(&fp, log); /* UTF-8 and tabs: as code page 437 */
   for (;;) {
     int nlines;
     int passed = f_readstmt(fp, &nlines);

@@ -67,7 +67,15 @@ typedef struct textsrc {
   int col;        /* column of the next character on its line */
   int blanks;     /* blanks still owed to a tab */
   int pending;    /* a byte read ahead that is no UTF-8 sequence's part, or -1 */
+  int inuse;
 } textsrc;
+
+/* The states of the open decoding streams.  One import reads one file at
+** a time; a few more slots cover a stream that an ended run left open. */
+#define MAXSOURCES 4
+static textsrc sources[MAXSOURCES];
+
+void f_resettext(void) { memset(sources, 0, sizeof sources); }
 
 /* the next raw byte of the file */
 static int rawbyte(textsrc *t) {
@@ -137,7 +145,7 @@ static ssize_t textread(void *cookie, char *buf, size_t size) {
 static int textclose(void *cookie) {
   textsrc *t = (textsrc *)cookie;
   int r = fclose(t->fp);
-  p_free(t);
+  t->inuse = 0;
   return r;
 }
 
@@ -188,8 +196,14 @@ FILE *f_textdecode(FILE *fp, long *unmapped) {
   }
   if (!utf8) missing = 0;
   if (unmapped) *unmapped = missing;
-  textsrc *t = (textsrc *)p_malloc(sizeof(textsrc));
-  if (!t) return fp;
+  textsrc *t = nullptr;
+  for (int i = 0; i < MAXSOURCES && !t; i++)
+    if (!sources[i].inuse) t = &sources[i];
+  if (!t) {
+    if (unmapped) *unmapped = 0;
+    return fp;
+  }
+  t->inuse = 1;
   t->fp = fp;
   t->utf8 = utf8;
   t->atstart = 1;
@@ -199,7 +213,7 @@ FILE *f_textdecode(FILE *fp, long *unmapped) {
   cookie_io_functions_t io = {textread, nullptr, nullptr, textclose};
   FILE *s = fopencookie(t, "r", io);
   if (!s) {
-    p_free(t);
+    t->inuse = 0;
     if (unmapped) *unmapped = 0;
     return fp;
   }

@@ -21,6 +21,8 @@ FILE *f_textdecode(FILE *fp, long *unmapped);
 ** no glyph, writes a warning to log.  Returns the warning's level, 1, or
 ** 0 without a warning. */
 int f_textimport(FILE **fp, FILE *log);
+/* forgets every decoding stream: start-up state */
+void f_resettext(void);
 /* The code page 437 byte (128..254) that shows Unicode character cp, a
 ** blank for the no-break space, or 0 when none does. */
 int f_cp437of(unsigned long cp);

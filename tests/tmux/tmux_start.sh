@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tmux_start.sh: a newcomer's first start through tools/start.sh.  The
 # work folder is seeded from examples/ and the example design is the first
-# thing after the title; Müller typed and a UTF-8 text imported show as
-# Müller; F3 offers the table's fields; Gen FMT writes the format file of
+# thing after the title; Müller typed, and a UTF-8 text and format file
+# imported, show as Müller, tabs as blanks; a character without a glyph is
+# said so; F3 offers the table's fields; Gen FMT writes the format file of
 # the three pages; after quitting, the next start reopens the design from
 # the same folder without seeding it again.
 set -euo pipefail
@@ -40,6 +41,16 @@ waitpos 0 20 0
 tl_keys -l 'Kunde: Müller'
 tl_waitline 21 '^Kunde: Müller'
 
+# a character without a glyph: said so on the bottom line until the next key
+tl_keys -l '€'
+tl_waitline 25 'no code page 437 glyph'
+tl_waitline 21 '^Kunde: Müller$'
+tl_keys -l '!'
+tl_waitline 25 '^ CUSTEDIT:CUSTEDIT:00:20:14 .*MENU-F10$'
+tl_waitline 21 '^Kunde: Müller!$'
+tl_keys BSpace
+waitpos 0 20 13
+
 # F3 on a free cell: the table's fields
 tl_keys F3
 tl_wait 'CUSTOMER->'
@@ -76,13 +87,29 @@ LC_ALL=C grep -q $'^@ 00, 00 SAY "M\x81ller & S\x94hne  Customer file"' "$fmt" |
 LC_ALL=C grep -q $'^@ 20, 00 SAY "Kunde: M\x81ller"' "$fmt" || tl_fail "the typed text is not in the format file"
 grep -q '^@ 04, 21 GET CUSTOMER->CUST_NO PICTURE "99999"' "$fmt" || tl_fail "no field statement"
 
+# Import FMT of a format file written today in UTF-8: a new screen
+printf '@ 02, 04 SAY "Kunde: M\xc3\xbcller"\n@ 03, 04 SAY "\tGen\xc3\xa8ve"\n' >"$work/KUNDE.FMT"
+tl_keys M-f
+tl_wait 'Import FMT'
+tl_keys i
+tl_wait 'FMT File to import:'
+tl_keys -l KUNDE
+tl_keys Enter
+tl_wait 'Done...'
+tl_keys Enter
+tl_waitline 3 '^    Kunde: Müller$'
+tl_waitline 4 '^      Genève$' # the tab stops of the file's line
+tl_waitline 25 '^ CUSTEDIT:KUNDE   :00:'
+[ ! -e "$work/KUNDE.ERR" ] || tl_fail "KUNDE.ERR: $(cat "$work/KUNDE.ERR")"
+
 # quit; the next start opens the design from the same folder, unseeded
+# (the screen KUNDE was not saved: the first screen comes back)
 tl_keys M-x
 tl_wait 'Unsaved changes. Quit anyway ?'
 tl_keys Right Enter
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code"
-grep -q '^CUSTEDIT CUSTEDIT ' "$work/TELAR.PIK" || tl_fail "TELAR.PIK: $(cat "$work/TELAR.PIK")"
+grep -q '^CUSTEDIT KUNDE 0 ' "$work/TELAR.PIK" || tl_fail "TELAR.PIK: $(cat "$work/TELAR.PIK")"
 rm "$work/NOTICE.TXT"
 tl_tmux kill-session -t "$TL_SESSION"
 tl_start "$tmp"

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "design/model.h"
+#include "design/box.h"
 #include "design/screen.h"
 #include "tests/harness.h"
 #include "ui/input.h"
@@ -122,4 +123,19 @@ TEST(Pointer, WhereItWentInTheMenusIsNotFollowed) {
   design();
   EXPECT_EQ(u_currx, 16);
   EXPECT_EQ(u_curry, 1);
+}
+
+TEST(Pointer, AModeThatStopsTheCursorShortOfThePointerEndsTheFollowing) {
+  /* moving a box: the box stays inside the area, so the cursor stops at
+  ** column 60 while the pointer stands at 79 */
+  start();
+  boxinfo *b = th_addbox(30, 5, 49, 8);
+  th_cursorat(30, 5);
+  moveto(79, 5);
+  moveto(79, 5); /* nothing new: holds the Enter back until the steps end */
+  th_keys({K_ENTER});
+  EXPECT_EQ(th_run([] { s_movebox(); }), TH_RETURNED);
+  EXPECT_EQ(b->left, 60);
+  EXPECT_EQ(b->right, 79);
+  EXPECT_EQ(p_scriptpending(), 0);
 }

@@ -54,6 +54,9 @@ static int mouseinq(int button, int *x, int *y) {
 /* the cell of the terminal's pointer that the design cursor is going to */
 static int ptrpending;
 static int ptrcol, ptrrow;
+/* a step toward it was handed out with the cursor at ptrfromx, ptrfromy */
+static int ptrstepped;
+static int ptrfromx, ptrfromy;
 
 /* Movement in the design area: the accumulators turned into a movement
 ** code of whole rows and columns, or 0 while they hold less than a step. */
@@ -74,16 +77,25 @@ static int clampto(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v
 ** cursor's cell to the pointer's, at most 10 rows and 10 columns at a
 ** time, so that no step is folded.  The turns of the caller's loop bring
 ** the cursor the rest of the way.  The driver's relative motion describes
-** the same move and is dropped.  0 once the cursor stands there. */
+** the same move and is dropped.  0 once the cursor stands there, or when
+** the last step did not move it (a mode that keeps a box or block inside
+** the area stops the cursor short of the pointer). */
 static int towardpointer(void) {
   int dx = 0, dy = 0;
   p_mousemotion(&dx, &dy);
+  if (ptrstepped && u_currx == ptrfromx && u_curry == ptrfromy) {
+    ptrpending = ptrstepped = 0;
+    return 0;
+  }
   int wantc = clampto(ptrcol, 0, S_COLS - 1) - u_currx;
   int wantr = clampto(ptrrow, 0, S_ROWS - 1) - u_curry;
   int dc = clampto(wantc, -10, 10), dr = clampto(wantr, -10, 10);
   if (dc == wantc && dr == wantr) ptrpending = 0;
   acc1cols = (short)(dc * MICKEYSCOL);
   acc1rows = (short)(dr * MICKEYSROW);
+  ptrstepped = dc != 0 || dr != 0;
+  ptrfromx = u_currx;
+  ptrfromy = u_curry;
   return designmove();
 }
 
@@ -93,6 +105,7 @@ static void clicked(void) {
   int col, row;
   if (p_mousecell(&col, &row) == 2 && (col != ptrcol || row != ptrrow)) {
     ptrpending = 1;
+    ptrstepped = 0;
     ptrcol = col;
     ptrrow = row;
   }
@@ -114,6 +127,7 @@ static int mousedesign(void) {
   int cell = p_mousecell(&col, &row);
   if (cell == 2) {
     ptrpending = 1;
+    ptrstepped = 0;
     ptrcol = col;
     ptrrow = row;
   }
@@ -256,5 +270,6 @@ void w_resetinput(void) {
   w_mousepresent = 0;
   acc1rows = acc1cols = acc3cols = acc4rows = 0;
   ptrpending = ptrcol = ptrrow = 0;
+  ptrstepped = ptrfromx = ptrfromy = 0;
   noglyphshown = 0;
 }

@@ -11,12 +11,14 @@
 
 #include "design/model.h"
 #include "design/screen.h"
+#include "design/undo.h"
 #include "files/file.h"
 #include "platform/platform.h"
 #include "ui/keys.h"
 #include "ui/misc.h"
 
 void s_centertext(void) {
+  s_undobegin(S_UPAGE, "centre row");
   int y = u_curry;
   if (y < 0 || y >= S_ROWS) return;
   char *row = canvas[y];
@@ -35,6 +37,7 @@ void s_centertext(void) {
 }
 
 void s_insline(void) {
+  s_undobegin(S_UPAGE, "insert row");
   int y = u_curry;
   if (y < 0 || y >= S_ROWS) return;
   for (int r = S_ROWS - 1; r > y; r--) memcpy(canvas[r], canvas[r - 1], S_COLS);
@@ -56,6 +59,7 @@ void s_insline(void) {
 }
 
 void s_delline(void) {
+  s_undobegin(S_UPAGE, "delete row");
   int y = u_curry;
   if (y < 0 || y >= S_ROWS) return;
   for (int r = y; r < S_ROWS - 1; r++) memcpy(canvas[r], canvas[r + 1], S_COLS);
@@ -81,6 +85,7 @@ void s_delline(void) {
 ** characters reads as an empty line.  0xFF would mark a run of spaces
 ** in the stored row, so it is put in as a blank. */
 void s_importtext(void) {
+  s_undobegin(S_UPAGE, "import text");
   char name[13] = "";
   if (m_popfield("Text File to Import:", name, 12, 12, M_TEXT, 0) == K_ESC) return;
   FILE *fp = f_dosfopen(name, "rt", 0);

@@ -75,6 +75,7 @@ static struct {
   unsigned char *scr;               /* S_UDELSCR, S_UIMPORT: the screen before */
   short scridx;
   unsigned char *hdr;               /* S_UHEADER */
+  int join;                         /* a typed key that joins the newest step */
 } pend;
 
 /* the snapshot of the current page */
@@ -163,7 +164,7 @@ static void put(wbuf *w, const void *src, size_t n) {
     for (size_t i = 0; i < n; i++) w->hash = (w->hash ^ s[i]) * 1099511628211ULL;
     return;
   }
-  if (!grow((void **)&w->p, &w->cap, w->n + n, 1)) {
+  if (w->n + n > w->cap && !grow((void **)&w->p, &w->cap, w->n + n, 1)) {
     w->failed = 1;
     return;
   }
@@ -187,29 +188,28 @@ static void patch32(wbuf *w, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) w->p[at + i] = (unsigned char)(v >> (8 * i));
 }
 
-/* A page: each non-blank row as its number and its compressed text with
-** the NUL, 0xFF; the fields; the boxes.  The rows come from rows when it
-** is given (the canvas of the current page), else from the stored rows,
-** which are compressed again so that one text always gives one image. */
+/* a row without its trailing blanks, unless it is blank */
+static void putrow(wbuf *w, int y, const char *text, int n) {
+  while (n > 0 && text[n - 1] == ' ') n--;
+  if (n == 0) return;
+  put8(w, (unsigned)y);
+  put8(w, (unsigned)n);
+  put(w, text, (size_t)n);
+}
+
+/* A page: each non-blank row as its number, its length without trailing
+** blanks and its characters, then 0xFF; the fields; the boxes.  The rows
+** come from rows when it is given (the canvas of the current page), else
+** from the stored rows expanded, so one text always gives one image.
+** Rows are kept expanded: compressing them is left to an undo. */
 static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1]) {
-  char buf[S_COLS + 1], line[S_COLS + 1];
   if (rows) {
-    for (int y = 0; y < S_ROWS; y++) {
-      s_compressline(buf, rows[y]);
-      if ((unsigned char)buf[0] == 0xFF && (unsigned char)buf[1] == S_COLS && !buf[2]) continue;
-      put8(w, (unsigned)y);
-      put(w, buf, strlen(buf) + 1);
-    }
+    for (int y = 0; y < S_ROWS; y++) putrow(w, y, rows[y], S_COLS);
   } else {
+    char line[S_COLS + 1];
     for (const txtline *t = pg->texts; t; t = t->next) {
       s_expandline(line, t->text);
-      size_t n = strlen(line);
-      memset(line + n, ' ', S_COLS - n);
-      line[S_COLS] = 0;
-      s_compressline(buf, line);
-      if ((unsigned char)buf[0] == 0xFF && (unsigned char)buf[1] == S_COLS && !buf[2]) continue;
-      put8(w, t->row);
-      put(w, buf, strlen(buf) + 1);
+      putrow(w, t->row, line, (int)strlen(line));
     }
   }
   put8(w, 0xFF);
@@ -217,12 +217,20 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1])
   for (const fldinfo *f = pg->fields; f; f = f->next) n++;
   put32(w, n);
   for (const fldinfo *f = pg->fields; f; f = f->next) {
-    put(w, f->name, sizeof f->name);
-    unsigned char m[7] = {(unsigned char)f->type, f->col, f->row, f->len,
-                          f->displen, f->action, f->aliasopt};
+    /* name, seven members, the size of the options: one record */
+    unsigned char m[sizeof f->name + 7 + 4];
+    memcpy(m, f->name, sizeof f->name);
+    unsigned char *v = m + sizeof f->name;
+    v[0] = (unsigned char)f->type;
+    v[1] = f->col;
+    v[2] = f->row;
+    v[3] = f->len;
+    v[4] = f->displen;
+    v[5] = f->action;
+    v[6] = f->aliasopt;
+    uint32_t size = f->opts ? (uint32_t)s_optsize(f->opts) : 0;
+    for (int i = 0; i < 4; i++) v[7 + i] = (unsigned char)(size >> (8 * i));
     put(w, m, sizeof m);
-    uint32_t size = (uint32_t)s_optsize(f->opts);
-    put32(w, size);
     if (size) put(w, f->opts, size);
   }
   n = 0;
@@ -280,9 +288,13 @@ static unsigned char *takeimage(void) {
   return img;
 }
 
+/* the scratch buffer holds the image of the snapshot */
+static int scratchsnap;
+
 static void startimage(void) {
   scratch.n = 0;
   scratch.failed = 0;
+  scratchsnap = 0;
 }
 
 static unsigned char *pageimage(int scr, int page) {
@@ -352,15 +364,20 @@ static int getpage(rbuf *r, pageinfo *pg) {
   for (;;) {
     unsigned row = get8(r);
     if (r->bad || row == 0xFF) break;
-    const unsigned char *text = r->p;
-    size_t n = 0;
-    while (text + n < r->end && text[n]) n++;
-    if (!take(r, n + 1)) break;
+    unsigned len = get8(r);
+    const unsigned char *text = take(r, len);
+    if (!text || row >= S_ROWS || len > S_COLS) break;
+    char line[S_COLS + 1], buf[S_COLS + 1];
+    memcpy(line, text, len);
+    memset(line + len, ' ', S_COLS - len);
+    line[S_COLS] = 0;
+    s_compressline(buf, line);
+    size_t n = strlen(buf);
     txtline *t = (txtline *)p_malloc(sizeof(txtline) + n + 1);
     if (!t) goto short_;
     t->row = (unsigned char)row;
     t->text = (char *)(t + 1);
-    memcpy(t->text, text, n + 1);
+    memcpy(t->text, buf, n + 1);
     t->next = nullptr;
     *ttail = t;
     ttail = &t->next;
@@ -459,6 +476,7 @@ static int screenfrom(const unsigned char *img, scrinfo *s) {
 /* ---- the snapshot of the current page ------------------------------------ */
 
 static int takesnapshot(void) {
+  scratchsnap = 0;
   size_t nf = 0, nb = 0, no = 0;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
     nf++;
@@ -520,9 +538,13 @@ static int snapshotsame(void) {
   return !x && !y;
 }
 
+/* the image of the snapshot, made once for each command */
 static unsigned char *snapshotimage(void) {
-  startimage();
-  putpage(&scratch, &snappage, snapcanvas);
+  if (!scratchsnap) {
+    startimage();
+    putpage(&scratch, &snappage, snapcanvas);
+    scratchsnap = !scratch.failed;
+  }
   return takeimage();
 }
 
@@ -760,6 +782,12 @@ void s_undoflush(void) {
     freepend();
     return;
   }
+  if (pend.join) {
+    /* the run only grows: its image after is still the live page */
+    cur->va = here();
+    freepend();
+    return;
+  }
   if (pend.failed) {
     freepend();
     dropped();
@@ -848,8 +876,16 @@ void s_undobegin(int kind, const char *what, const char *name) {
   ** screens about, finds the newest step's image after made first */
   if (kind != S_UPAGE && kind != S_UTYPE && !closeopen(cur, 0)) pend.failed = 1;
   switch (kind) {
-    case S_UPAGE:
     case S_UTYPE:
+      /* a key that follows a run needs no snapshot: whatever it changes,
+      ** the run's image after is the live page */
+      if (joinsrun()) {
+        pend.join = 1;
+        break;
+      }
+      pend.failed = !takesnapshot();
+      break;
+    case S_UPAGE:
       pend.failed = !takesnapshot();
       break;
     case S_USCREEN:

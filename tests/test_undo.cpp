@@ -90,6 +90,26 @@ std::string design(bool view = true) {
   return s;
 }
 
+/* The console shows the current page: each field as its bar, the text
+** of the canvas wherever no field or box frame lies; the first cell that
+** differs, or empty. */
+std::string shownwrong() {
+  for (int y = 0; y < S_ROWS; y++)
+    for (int x = 0; x < S_COLS; x++) {
+      char want = canvas[y][x];
+      bool frame = false;
+      for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
+        frame = frame || onperimeter(x, y, b->left, b->top, b->right, b->bottom);
+      for (const fldinfo *f = u_pageptr->fields; f; f = f->next)
+        if (f->row == y && f->col <= x && x < f->col + f->displen)
+          want = (char)(f->action ? 0xB0 : 0xB1), frame = false;
+      char shown = th_raw(x + 1, y + 1, 1)[0];
+      if (!frame && shown != want)
+        return std::to_string(x) + "," + std::to_string(y) + " shows " + shown;
+    }
+  return "";
+}
+
 void put(int col, int row, const char *text) { memcpy(&canvas[row][col], text, strlen(text)); }
 
 fldinfo *addfield(pageinfo *pg, int col, int row, int displen, const char *name) {
@@ -291,6 +311,7 @@ TEST_F(Undo, EveryActionIsOneStepUndoneAndRedoneExactly) {
         << th_line(25);
     EXPECT_EQ(s_undocount(), 0);
     EXPECT_EQ(s_redocount(), 1);
+    EXPECT_EQ(shownwrong(), "");
 
     turn(K_CTRLY);
     if (a.flagkept) {
@@ -301,6 +322,7 @@ TEST_F(Undo, EveryActionIsOneStepUndoneAndRedoneExactly) {
     }
     EXPECT_NE(th_line(25).find(std::string("Redo: ") + a.what), std::string::npos)
         << th_line(25);
+    EXPECT_EQ(shownwrong(), "");
   }
 }
 

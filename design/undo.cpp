@@ -258,11 +258,12 @@ static void putheader(wbuf *w, const scrinfo *s) {
   put8(w, s->genflags);
 }
 
-/* a screen: its names and settings, then each page with its length */
+/* a screen: its names and settings, then each page with its length; the
+** page shown is no part of the design, so the hash leaves it out */
 static void putscreen(wbuf *w, int scr) {
   const scrinfo *s = &u_screens[scr];
   putheader(w, s);
-  put8(w, s->curpage);
+  if (!w->hashonly) put8(w, s->curpage);
   put8(w, s->pagecount);
   for (int p = 0; p < s->pagecount && p < S_MAXPAGES; p++) {
     size_t at = w->n;
@@ -703,8 +704,10 @@ static void appendname(char *what, size_t size, const scrinfo *scr) {
   if (n + 2 < size) snprintf(what + n, size - n, " %s", scr->name);
 }
 
-/* the steps of a command on the pages of one screen: pages changed in
-** place, or one page inserted or deleted */
+/* The steps of a command on the pages of one screen: one page inserted
+** or deleted, or else the pages changed in place, then those beyond the
+** shorter count deleted from the end or added at the end (what a command
+** that stopped halfway, short of memory, may leave). */
 static int pagesteps(s_ustep *s) {
   int scr = pend.vb.scr, n0 = pend.npages, n1 = u_screens[scr].pagecount;
   unsigned char *now[S_MAXPAGES] = {};
@@ -726,13 +729,22 @@ static int pagesteps(s_ustep *s) {
   } else if (n1 == n0 - 1 && pre + suf >= n1) {
     addop(s, S_ULPAGE, scr, pre, pend.pages[pre], nullptr);
     pend.pages[pre] = nullptr;
-  } else if (n1 == n0) {
-    for (int p = 0; p < n0; p++)
+  } else {
+    int both = n0 < n1 ? n0 : n1;
+    for (int p = 0; p < both; p++)
       if (!sameimage(pend.pages[p], now[p])) {
         addop(s, S_ULPAGE, scr, p, pend.pages[p], now[p]);
         pend.pages[p] = nullptr;
         now[p] = nullptr;
       }
+    for (int p = n0 - 1; p >= n1; p--) {
+      addop(s, S_ULPAGE, scr, p, pend.pages[p], nullptr);
+      pend.pages[p] = nullptr;
+    }
+    for (int p = n0; p < n1; p++) {
+      addop(s, S_ULPAGE, scr, p, nullptr, now[p]);
+      now[p] = nullptr;
+    }
   }
   for (int p = 0; p < n1; p++) p_free(now[p]);
   return 1;
@@ -883,25 +895,25 @@ void s_undobegin(int kind, const char *what, const char *name) {
         pend.join = 1;
         break;
       }
-      pend.failed = !takesnapshot();
+      if (!takesnapshot()) pend.failed = 1;
       break;
     case S_UPAGE:
-      pend.failed = !takesnapshot();
+      if (!takesnapshot()) pend.failed = 1;
       break;
     case S_USCREEN:
       for (int p = 0; p < pend.npages && !pend.failed; p++) {
         pend.pages[p] = pageimage(scr, p);
-        pend.failed = pend.pages[p] == nullptr;
+        if (!pend.pages[p]) pend.failed = 1;
       }
       break;
     case S_UDELSCR:
       appendname(pend.what, sizeof pend.what, u_scrptr);
       pend.scr = screenimage(scr);
-      pend.failed = pend.scr == nullptr;
+      if (!pend.scr) pend.failed = 1;
       break;
     case S_UHEADER:
       pend.hdr = headerimage(scr);
-      pend.failed = pend.hdr == nullptr;
+      if (!pend.hdr) pend.failed = 1;
       break;
     default:
       break;

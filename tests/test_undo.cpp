@@ -662,3 +662,53 @@ TEST_F(Undo, ShortMemoryWhileUndoingLeavesTheDesignAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Undo, ShortMemoryAnywhereInAScreenCommandLeavesAValidDesign) {
+  struct Cmd {
+    const char *name;
+    std::function<void()> run;
+  };
+  std::vector<Cmd> cmds = {
+      {"insert page", [] { th_run(s_inspagafter); }},
+      {"delete screen", [] { th_keys({K_ENTER}); th_run(s_delscreen); }},
+      {"change DBF",
+       [] {
+         th_type("CUST");
+         th_keys({K_ENTER});
+         th_type("ORD");
+         th_keys({K_ENTER, K_ENTER});
+         th_run(f_changedbf);
+       }},
+  };
+  for (const Cmd &c : cmds)
+    for (long n = 1; n <= 30; n++) {
+      SCOPED_TRACE(std::string(c.name) + " failing allocation " + std::to_string(n));
+      fixture();
+      th_cursorat(0, 20);
+      turn('a');
+      s_undoturn();
+      std::string before = design(), beforedesign = design(false);
+      p_allocfailat(n);
+      c.run();
+      /* keys left for a memory message that did not come */
+      while (p_scriptpending()) th_run([] { w_getch(-1, W_MNONE); });
+      p_allocfailat(0);
+      s_undoturn();
+      if (s_undocount() == 0) {
+        EXPECT_NE(th_line(25).find("Not enough memory to keep undo steps."), std::string::npos)
+            << th_line(25);
+      } else if (design(false) == beforedesign) {
+        /* the command stopped before it changed anything */
+        EXPECT_EQ(s_undocount(), 1);
+      } else {
+        /* the command's step, and the typing before it unless it went to
+        ** make room */
+        s_undo();
+        EXPECT_EQ(design(), before);
+      }
+    }
+}
+
+}  // namespace

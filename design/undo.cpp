@@ -3,9 +3,10 @@
 ** Undo and redo.  A step is a list of changes, each one page or one
 ** screen, held as images before and after (a missing image means the
 ** page or screen was not there), and where the user was before and
-** after.  An image is one block of bytes: the page's text rows in their
-** compressed form, its fields with their options and its boxes; a screen
-** image is the screen's names and settings followed by its page images.
+** after; or the names of one screen.  An image is one block of bytes:
+** the page's text rows without their trailing blanks, its fields with
+** their options and its boxes; a screen image is the screen's names and
+** settings followed by its page images.
 **
 ** A command that starts takes a snapshot of what it may change.  For the
 ** current page that is a plain copy of the canvas and of the two record
@@ -26,8 +27,10 @@
 #include "platform/platform.h"
 #include "ui/status.h"
 
+/* longest description of a step */
 #define S_UWHAT 44
 
+/* where the user was: screen, page, cursor */
 typedef struct s_uview {
   short scr, page, x, y;
 } s_uview;
@@ -1113,8 +1116,11 @@ void s_resetundo(void) {
   snapboxes = nullptr;
   snapopts = nullptr;
   snapfldcap = snapboxcap = snapoptcap = 0;
+  snappage = pageinfo{nullptr, nullptr, nullptr};
   p_free(scratch.p);
   scratch = wbuf{};
+  scratchsnap = 0;
+  keep = nullptr;
   /* room for the snapshots of ordinary pages, so that a command starting
   ** normally allocates nothing */
   grow((void **)&snapflds, &snapfldcap, 128, sizeof(fldinfo));

@@ -70,7 +70,8 @@ static int runlive; /* the newest step is a run of typing that may grow */
 static struct {
   int active;
   short kind;
-  char what[S_UWHAT + 1];
+  const char *what;   /* what the command does ... */
+  char name[24];      /* ... and to what, or empty */
   s_uview vb;
   short nscr, npages;
   int failed;
@@ -191,8 +192,12 @@ static void patch32(wbuf *w, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) w->p[at + i] = (unsigned char)(v >> (8 * i));
 }
 
+static const char blanks[S_COLS + 1] =
+    "                                                                                ";
+
 /* a row without its trailing blanks, unless it is blank */
 static void putrow(wbuf *w, int y, const char *text, int n) {
+  if (n == S_COLS && memcmp(text, blanks, S_COLS) == 0) return;
   while (n > 0 && text[n - 1] == ' ') n--;
   if (n == 0) return;
   put8(w, (unsigned)y);
@@ -479,8 +484,19 @@ static int screenfrom(const unsigned char *img, scrinfo *s) {
 
 /* ---- the snapshot of the current page ------------------------------------ */
 
+/* A typed key changes only its row and, while fields float, the columns
+** of the fields on that row; its snapshot is just those, and the page
+** before it is the live page with them put back. */
+static int rowsnap;
+static short snapy;
+static char snaprow[S_COLS + 1];
+static fldinfo *snaprowflds[S_COLS];
+static unsigned char snaprowcols[S_COLS];
+static int nsnaprow;
+
 static int takesnapshot(void) {
   scratchsnap = 0;
+  rowsnap = 0;
   size_t nf = 0, nb = 0, no = 0;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
     nf++;
@@ -519,6 +535,37 @@ static int takesnapshot(void) {
   return 1;
 }
 
+static int takerowsnapshot(void) {
+  if (u_curry < 0 || u_curry >= S_ROWS) return takesnapshot();
+  scratchsnap = 0;
+  rowsnap = 1;
+  snapy = u_curry;
+  memcpy(snaprow, canvas[snapy], sizeof snaprow);
+  nsnaprow = 0;
+  for (fldinfo *f = u_pageptr->fields; f; f = f->next)
+    if (f->row == snapy) {
+      /* fields of one row never overlap, so there are at most 80 */
+      if (nsnaprow == S_COLS) return takesnapshot();
+      snaprowflds[nsnaprow] = f;
+      snaprowcols[nsnaprow++] = f->col;
+    }
+  return 1;
+}
+
+/* puts the row and the columns of the snapshot and those of the live page
+** in each other's place */
+static void swaprow(void) {
+  char text[S_COLS + 1];
+  memcpy(text, canvas[snapy], sizeof text);
+  memcpy(canvas[snapy], snaprow, sizeof text);
+  memcpy(snaprow, text, sizeof text);
+  for (int i = 0; i < nsnaprow; i++) {
+    unsigned char c = snaprowflds[i]->col;
+    snaprowflds[i]->col = snaprowcols[i];
+    snaprowcols[i] = c;
+  }
+}
+
 static int samefield(const fldinfo *a, const fldinfo *b) {
   if (memcmp(a->name, b->name, sizeof a->name) != 0 || a->type != b->type ||
       a->col != b->col || a->row != b->row || a->len != b->len ||
@@ -529,6 +576,12 @@ static int samefield(const fldinfo *a, const fldinfo *b) {
 }
 
 static int snapshotsame(void) {
+  if (rowsnap) {
+    if (memcmp(snaprow, canvas[snapy], sizeof snaprow) != 0) return 0;
+    for (int i = 0; i < nsnaprow; i++)
+      if (snaprowflds[i]->col != snaprowcols[i]) return 0;
+    return 1;
+  }
   if (memcmp(snapcanvas, canvas, sizeof canvas) != 0) return 0;
   const fldinfo *a = snappage.fields, *b = u_pageptr->fields;
   for (; a && b; a = a->next, b = b->next)
@@ -542,11 +595,19 @@ static int snapshotsame(void) {
   return !x && !y;
 }
 
-/* the image of the snapshot, made once for each command */
+/* the image of the snapshot, made once for each command; a snapshot of
+** a row needs its page still shown */
 static unsigned char *snapshotimage(void) {
   if (!scratchsnap) {
     startimage();
-    putpage(&scratch, &snappage, snapcanvas);
+    if (rowsnap) {
+      if (!iscurrent(pend.vb.scr, pend.vb.page)) return nullptr;
+      swaprow();
+      putpage(&scratch, u_pageptr, canvas);
+      swaprow();
+    } else {
+      putpage(&scratch, &snappage, snapcanvas);
+    }
     scratchsnap = !scratch.failed;
   }
   return takeimage();
@@ -615,12 +676,13 @@ static s_uview here(void) {
 }
 
 static void freepend(void) {
-  for (int i = 0; i < S_MAXPAGES; i++) {
-    p_free(pend.pages[i]);
-    pend.pages[i] = nullptr;
-  }
-  p_free(pend.scr);
-  p_free(pend.hdr);
+  if (pend.kind == S_USCREEN)
+    for (int i = 0; i < S_MAXPAGES; i++) {
+      p_free(pend.pages[i]);
+      pend.pages[i] = nullptr;
+    }
+  if (pend.scr) p_free(pend.scr);
+  if (pend.hdr) p_free(pend.hdr);
   pend.scr = nullptr;
   pend.hdr = nullptr;
   pend.active = 0;
@@ -663,7 +725,8 @@ static s_ustep *newstep(void) {
   if (!s) return nullptr;
   memset(s, 0, sizeof *s);
   s->kind = pend.kind;
-  snprintf(s->what, sizeof s->what, "%s", pend.what);
+  if (pend.name[0]) snprintf(s->what, sizeof s->what, "%s %s", pend.what, pend.name);
+  else snprintf(s->what, sizeof s->what, "%s", pend.what);
   s->vb = pend.vb;
   s->va = here();
   return s;
@@ -880,8 +943,8 @@ void s_undobegin(int kind, const char *what, const char *name) {
   memset(&pend, 0, sizeof pend);
   pend.active = 1;
   pend.kind = (short)kind;
-  if (name) snprintf(pend.what, sizeof pend.what, "%s %s", what, name);
-  else snprintf(pend.what, sizeof pend.what, "%s", what);
+  pend.what = what;
+  s_undoname(name);
   pend.vb = here();
   pend.nscr = u_scrsdefined;
   pend.npages = u_scrptr->pagecount;
@@ -898,7 +961,7 @@ void s_undobegin(int kind, const char *what, const char *name) {
         pend.join = 1;
         break;
       }
-      if (!takesnapshot()) pend.failed = 1;
+      if (!takerowsnapshot()) pend.failed = 1;
       break;
     case S_UPAGE:
       if (!takesnapshot()) pend.failed = 1;
@@ -910,7 +973,7 @@ void s_undobegin(int kind, const char *what, const char *name) {
       }
       break;
     case S_UDELSCR:
-      appendname(pend.what, sizeof pend.what, u_scrptr);
+      s_undoname(u_scrptr->name);
       pend.scr = screenimage(scr);
       if (!pend.scr) pend.failed = 1;
       break;
@@ -925,8 +988,12 @@ void s_undobegin(int kind, const char *what, const char *name) {
 
 void s_undoname(const char *name) {
   if (!pend.active || !name) return;
-  size_t n = strlen(pend.what);
-  snprintf(pend.what + n, sizeof pend.what - n, " %s", name);
+  size_t n = 0;
+  while (n < sizeof pend.name - 1 && name[n]) {
+    pend.name[n] = name[n];
+    n++;
+  }
+  pend.name[n] = 0;
 }
 
 void s_undofreeing(const scrinfo *scr) {
@@ -1117,6 +1184,8 @@ void s_resetundo(void) {
   snapopts = nullptr;
   snapfldcap = snapboxcap = snapoptcap = 0;
   snappage = pageinfo{nullptr, nullptr, nullptr};
+  rowsnap = 0;
+  nsnaprow = 0;
   p_free(scratch.p);
   scratch = wbuf{};
   scratchsnap = 0;

@@ -29,12 +29,12 @@
 #define S_UKEEP 100
 #define S_UMAXBYTES (8L * 1024 * 1024)
 
-/* a command starts: what (and name, when given) describe it in the
-** messages.  Called only by a command that the loop or the menus start,
-** never by one that another command calls, since it ends the command
-** begun before. */
+/* A command starts: what (a text that lasts, and name, when given)
+** describe it in the messages.  Called only by a command that the loop or
+** the menus start, never by one that another command calls, since it ends
+** the command begun before. */
 void s_undobegin(int kind, const char *what, const char *name = nullptr);
-/* appends a name to the description of the command running */
+/* names what the command running works on, for its description */
 void s_undoname(const char *name);
 /* the command has ended: keeps a step when it changed the design */
 void s_undoflush(void);

@@ -12,6 +12,7 @@
 #include "design/model.h"
 #include "design/quickgen.h"
 #include "design/screen.h"
+#include "design/undo.h"
 #include "files/dbf.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
@@ -150,6 +151,7 @@ void u_resetall(void) {
   const char *dir = p_programdir();
   snprintf(u_telarpath, sizeof u_telarpath, "%s", dir ? dir : "");
   s_resetpaste();
+  s_resetundo();
   s_resetmodel();
   f_resetdbf();
   f_resetmemvars();

@@ -11,6 +11,7 @@
 #include "design/box.h"
 #include "design/field.h"
 #include "design/screen.h"
+#include "design/undo.h"
 #include "platform/platform.h"
 #include "ui/keys.h"
 #include "ui/status.h"
@@ -214,6 +215,7 @@ void s_copyblock(void) {
 }
 
 void s_cutblock(void) {
+  s_undobegin(S_UPAGE, "cut or copy block");
   w_dispmsg2("[BLK] Move cursor; Enter to copy; Ctl-End to cut.", 0);
   int ax = u_currx, ay = u_curry;
   int px, py, key;
@@ -256,6 +258,7 @@ void s_cutblock(void) {
 /* ---- paste ------------------------------------------------------------ */
 
 void s_pasteblock(void) {
+  s_undobegin(S_UPAGE, "paste block");
   pastebuf *pb = &u_pastebuf;
   if (!s_pasteok()) return;
   w_dispmsg2("[PASTE] Move cursor; Enter to paste; Esc aborts.", 0);

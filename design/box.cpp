@@ -12,6 +12,7 @@
 #include "design/field.h"
 #include "design/model.h"
 #include "design/screen.h"
+#include "design/undo.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/keys.h"
@@ -122,6 +123,7 @@ void s_sbox(void) { s_box(0); }
 void s_dbox(void) { s_box(1); }
 
 void s_box(int style) {
+  s_undobegin(S_UPAGE, style ? "draw double box" : "draw box");
   w_dispmsg2("[BOX] Move cursor; Enter to end; Esc aborts.", 0);
   int ax = u_currx, ay = u_curry;
   int px, py, key;
@@ -176,6 +178,7 @@ static boxinfo **linkof(const boxinfo *box) {
 }
 
 void s_stretchbox(void) {
+  s_undobegin(S_UPAGE, "stretch box");
   boxinfo *box = u_boxptr;
   if (!box) return;
   boxinfo **link = linkof(box);
@@ -239,6 +242,7 @@ void s_stretchbox(void) {
 }
 
 void s_movebox(void) {
+  s_undobegin(S_UPAGE, "move box");
   boxinfo *box = u_boxptr;
   if (!box) return;
   boxinfo **link = linkof(box);

@@ -12,6 +12,7 @@
 
 #include "app/main.h"
 #include "design/screen.h"
+#include "design/undo.h"
 #include "files/dbf.h"
 #include "platform/platform.h"
 #include "ui/input.h"
@@ -93,6 +94,7 @@ void copyfldinfo(fldinfo *fld, int index, int width) {
 }
 
 void s_getfield(void) {
+  s_undobegin(S_UPAGE, "place field");
   int room = s_placementok(u_currx, u_curry);
   if (room == 0) {
     w_popmsg(noplace, u_def.errattr, 60);
@@ -115,6 +117,7 @@ void s_getfield(void) {
   if (!fld) return;
   copyfldinfo(fld, i, room);
   s_insertfield(&u_pageptr->fields, fld);
+  s_undoname(fld->name);
   s_drawfield(fld, 0);
   u_changed = 1;
 }
@@ -190,6 +193,7 @@ static fldopts *makeopts(void) {
 }
 
 void s_editfield(void) {
+  s_undobegin(S_UPAGE, "edit field", u_fldptr ? u_fldptr->name : nullptr);
   fldinfo *fld = u_fldptr;
   if (!fld) return;
   loadform(fld);
@@ -238,6 +242,7 @@ static fldinfo **linkof(const fldinfo *fld) {
 }
 
 void s_delfield(void) {
+  s_undobegin(S_UPAGE, "delete field", u_fldptr ? u_fldptr->name : nullptr);
   fldinfo *fld = u_fldptr;
   if (!fld) return;
   int sel = 1;
@@ -259,6 +264,7 @@ static void putcursor(void) {
 }
 
 void s_movefield(void) {
+  s_undobegin(S_UPAGE, "move field", u_fldptr ? u_fldptr->name : nullptr);
   fldinfo *fld = u_fldptr;
   if (!fld) return;
   fldinfo **link = linkof(fld);

@@ -11,6 +11,7 @@
 
 #include "design/model.h"
 #include "design/screen.h"
+#include "design/undo.h"
 #include "files/file.h"
 #include "files/text.h"
 #include "platform/platform.h"
@@ -19,6 +20,7 @@
 #include "ui/status.h"
 
 void s_centertext(void) {
+  s_undobegin(S_UPAGE, "centre row");
   int y = u_curry;
   if (y < 0 || y >= S_ROWS) return;
   char *row = canvas[y];
@@ -37,6 +39,7 @@ void s_centertext(void) {
 }
 
 void s_insline(void) {
+  s_undobegin(S_UPAGE, "insert row");
   int y = u_curry;
   if (y < 0 || y >= S_ROWS) return;
   for (int r = S_ROWS - 1; r > y; r--) memcpy(canvas[r], canvas[r - 1], S_COLS);
@@ -58,6 +61,7 @@ void s_insline(void) {
 }
 
 void s_delline(void) {
+  s_undobegin(S_UPAGE, "delete row");
   int y = u_curry;
   if (y < 0 || y >= S_ROWS) return;
   for (int r = y; r < S_ROWS - 1; r++) memcpy(canvas[r], canvas[r + 1], S_COLS);
@@ -85,6 +89,7 @@ void s_delline(void) {
 ** as code page 437 and tabs as blanks (f_textdecode); characters without
 ** a glyph are counted on the message line. */
 void s_importtext(void) {
+  s_undobegin(S_UPAGE, "import text");
   char name[13] = "";
   if (m_popfield("Text File to Import:", name, 12, 12, M_TEXT, 0) == K_ESC) return;
   FILE *fp = f_dosfopen(name, "rt", 0);

@@ -11,6 +11,7 @@
 
 #include "app/main.h"
 #include "design/screen.h"
+#include "design/undo.h"
 #include "platform/platform.h"
 #include "ui/status.h"
 #include "ui/window.h"
@@ -193,6 +194,7 @@ void s_freepage(pageinfo *page) {
 }
 
 void s_freescreen(scrinfo *scr) {
+  s_undofreeing(scr);
   int n = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   for (int i = 0; i < n; i++) s_freepage(&scr->pages[i]);
 }

@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include "design/model.h"
+#include "design/undo.h"
 #include "ui/keys.h"
 #include "ui/misc.h"
 #include "ui/status.h"
@@ -37,6 +38,7 @@ static int confirm(const char *question) {
 /* ---- pages ----------------------------------------------------------- */
 
 void s_inspage(int after) {
+  s_undobegin(S_USCREEN, "insert page");
   scrinfo *scr = u_scrptr;
   if (scr->pagecount >= S_MAXPAGES) return;
   s_compressscreen();
@@ -59,6 +61,7 @@ void s_inspagafter(void) { s_inspage(1); }
 void s_inspagbefore(void) { s_inspage(0); }
 
 void s_delpage(void) {
+  s_undobegin(S_USCREEN, "delete page");
   if (!confirm("Delete Curent Page?")) return;
   scrinfo *scr = u_scrptr;
   s_freepage(u_pageptr);
@@ -94,6 +97,7 @@ void s_pagedown(void) {
 /* ---- screens --------------------------------------------------------- */
 
 void s_createscreen(void) {
+  s_undobegin(S_UNEWSCR, "create screen");
   if (u_scrsdefined >= S_MAXSCREENS) return;
   scrinfo *scr = &u_screens[u_scrsdefined];
   scr->name[0] = 0;
@@ -120,6 +124,7 @@ void s_createscreen(void) {
 }
 
 void s_delscreen(void) {
+  s_undobegin(S_UDELSCR, "delete screen");
   if (!confirm("Delete Curent Screen?")) return;
   scrinfo *scr = u_scrptr;
   s_freescreen(scr);
@@ -145,6 +150,7 @@ void s_delscreen(void) {
 }
 
 void s_renamescreen(void) {
+  s_undobegin(S_UHEADER, "rename screen");
   char name[9] = "";
   if (m_popfield("Rename Screen To:", name, 8, 8, M_TEXT, S_NAMETOPIC) == K_ESC) return;
   if (!s_scrnameok(name)) {
@@ -171,6 +177,7 @@ void s_movetoscreen(void) {
 }
 
 void s_editcomment(void) {
+  s_undobegin(S_UHEADER, "edit comment");
   char text[51];
   snprintf(text, sizeof text, "%s", u_scrptr->comment);
   if (m_popfield("Edit screen comments:", text, 50, 50, M_ANYTEXT, 0) == K_ESC) return;

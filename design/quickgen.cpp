@@ -17,6 +17,7 @@
 #include "app/main.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/undo.h"
 #include "files/dbf.h"
 #include "ui/keys.h"
 #include "ui/misc.h"
@@ -72,6 +73,7 @@ static void writetitle(const char *name) {
 static void errmsg(const char *text) { w_popmsg(text, u_def.errattr, 0); }
 
 void s_quickgen(void) {
+  s_undobegin(S_UNEWSCR, "quick generation");
   static const char *const noyes[] = {"No", "Yes", NULL};
   if (u_scrsdefined >= S_MAXSCREENS) return;
   scrinfo *scr = &u_screens[u_scrsdefined];

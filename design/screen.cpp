@@ -11,6 +11,7 @@
 #include "app/main.h"
 #include "design/box.h"
 #include "design/field.h"
+#include "design/undo.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/keys.h"
@@ -130,6 +131,7 @@ boxinfo *s_getboxptr(void) {
 }
 
 void s_typechar(int ch) {
+  s_undobegin(S_UTYPE, "type text");
   clampcursor();
   int x = u_currx, y = u_curry;
   char *row = canvas[y];
@@ -174,6 +176,7 @@ void s_delchar(void) {
 }
 
 void s_delbox(void) {
+  s_undobegin(S_UPAGE, "delete box");
   boxinfo *box = u_boxptr;
   if (!box) return;
   boxinfo **link = &u_pageptr->boxes;
@@ -219,6 +222,7 @@ void s_drawscreen(int first, int last) {
 }
 
 void s_designturn(void) {
+  s_undoturn();
   clampcursor();
   u_fldptr = s_getfldptr();
   u_boxptr = s_getboxptr();
@@ -246,12 +250,19 @@ void s_designturn(void) {
   } else if (key == K_DEL && onfld) {
     s_delfield();
   } else if (key == K_DEL) {
+    s_undobegin(S_UPAGE, "delete character");
     s_delchar();
   } else if (key == K_BACKSPACE && !onfld && !onbox) {
     if (u_currx > 0) {
+      /* undone, the cursor goes back right of the character */
+      s_undobegin(S_UPAGE, "delete character");
       u_currx--;
       s_delchar();
     }
+  } else if (key == K_CTRLZ) {
+    s_undo();
+  } else if (key == K_CTRLY) {
+    s_redo();
   } else if (key == K_F10 || w_ispopuphotkey(key)) {
     w_processmenu();
   } else if (w_ishotkey(key)) {

@@ -13,6 +13,7 @@
 
 #include "app/main.h"
 #include "design/model.h"
+#include "design/undo.h"
 #include "files/file.h"
 #include "files/memvar.h"
 #include "ui/misc.h"
@@ -133,6 +134,7 @@ void f_readdbfile(void) {
 }
 
 void f_changedbf(void) {
+  s_undobegin(S_USCREEN, "change DBF");
   char oldname[9] = "", newname[9] = "";
   formitem items[2] = {
       {M_TEXT, 8, 8, 5, 1, 0, 0, "Old Database: ", oldname},

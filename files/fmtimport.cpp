@@ -15,6 +15,7 @@
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/undo.h"
 #include "files/dbf.h"
 #include "files/file.h"
 #include "files/text.h"
@@ -376,6 +377,7 @@ static scrinfo *f_findscreen(const char *name) {
 }
 
 void f_importfmt(void) {
+  s_undobegin(S_UIMPORT, "import FMT");
   char typed[sizeof f_lastimport];
   char path[sizeof f_lastimport + 8];
   char base[sizeof f_lastimport];

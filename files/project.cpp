@@ -16,6 +16,7 @@
 
 #include "app/main.h"
 #include "design/model.h"
+#include "design/undo.h"
 #include "files/dbf.h"
 #include "files/file.h"
 #include "files/memvar.h"
@@ -641,6 +642,7 @@ static void basename8(char *dst, const char *src) {
 }
 
 void f_deldefs(void) {
+  s_undoclear();
   f_resetdbf();
   u_dbfiles[0].nfields = 1;
   u_dbfiles[0].nextfield = 0;

@@ -17,6 +17,8 @@
 #define K_CTRLL 12
 #define K_ENTER 13
 #define K_CTRLT 20
+#define K_CTRLY 25
+#define K_CTRLZ 26
 #define K_ESC 27
 #define K_SPACE 32
 

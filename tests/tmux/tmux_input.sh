@@ -128,8 +128,9 @@ tl_keys C-Right
 waitpos 0 2 5
 
 # Backspace as DEL (what tmux sends) and as BS deletes to the left;
-# Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q and Ctrl-\ are keys, neither signals nor
-# flow control: the program goes on and shows what is typed after them
+# Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-\ are keys, neither signals nor flow
+# control: the program goes on and shows what is typed after them (Ctrl-Z
+# is the undo key, tried in tmux_undo.sh)
 tl_keys PPage Home Down Down Down Down Down Down Down Down Down Down Down Down
 waitpos 0 12 0
 tl_keys a b c
@@ -139,7 +140,7 @@ tl_waitis 13 'ab'
 tl_raw 08
 tl_waitis 13 'a'
 waitpos 0 12 1
-tl_keys C-c C-z C-s C-q 'C-\' x
+tl_keys C-c C-s C-q 'C-\' x
 tl_waitis 13 'ax'
 waitpos 0 12 2
 

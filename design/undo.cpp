@@ -1,0 +1,1199 @@
+/*
+** undo.cpp
+** Undo and redo.  A step is a list of changes, each one page or one
+** screen, held as images before and after (a missing image means the
+** page or screen was not there), and where the user was before and
+** after; or the names of one screen.  An image is one block of bytes:
+** the page's text rows without their trailing blanks, its fields with
+** their options and its boxes; a screen image is the screen's names and
+** settings followed by its page images.
+**
+** A command that starts takes a snapshot of what it may change.  For the
+** current page that is a plain copy of the canvas and of the two record
+** lists into scratch space kept from one command to the next, so a typed
+** key costs a copy and a compare; images are made only when something
+** changed.  The image after the newest step is not made until it is
+** needed: until then the live page is that image.
+*/
+#include "design/undo.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "design/screen.h"
+#include "files/dbf.h"
+#include "files/memvar.h"
+#include "platform/platform.h"
+#include "ui/status.h"
+
+/* longest description of a step */
+#define S_UWHAT 44
+
+/* where the user was: screen, page, cursor */
+typedef struct s_uview {
+  short scr, page, x, y;
+} s_uview;
+
+#define S_ULPAGE 0
+#define S_ULSCREEN 1
+#define S_ULHEADER 2
+
+typedef struct s_uop {
+  unsigned char level;     /* S_ULPAGE, S_ULSCREEN, S_ULHEADER */
+  short scr, page;
+  unsigned char *before;   /* image, or null: not there before */
+  unsigned char *after;    /* image, or null: not there after */
+} s_uop;
+
+typedef struct s_ustep {
+  struct s_ustep *prev, *next;
+  char what[S_UWHAT + 1];
+  short kind;
+  short nops;
+  short open;               /* the after image of op 0 is the live page */
+  short row;                /* row of a run of typed characters */
+  s_uview vb, va;
+  long bytes;
+  s_uop ops[S_MAXPAGES];
+} s_ustep;
+
+/* the history, oldest first; cur is the newest step applied (null when
+** every step is undone), the steps after it can be redone */
+static s_ustep *head, *tail, *cur;
+static int nsteps;
+static long nbytes;
+static int recording = 1;
+static int runlive; /* the newest step is a run of typing that may grow */
+
+/* the command running */
+static struct {
+  int active;
+  short kind;
+  const char *what;   /* what the command does ... */
+  char name[24];      /* ... and to what, or empty */
+  s_uview vb;
+  short nscr, npages;
+  int failed;
+  unsigned char *pages[S_MAXPAGES]; /* S_USCREEN: the pages before */
+  unsigned char *scr;               /* S_UDELSCR, S_UIMPORT: the screen before */
+  short scridx;
+  unsigned char *hdr;               /* S_UHEADER */
+  int join;                         /* a typed key that joins the newest step */
+} pend;
+
+/* the snapshot of the current page */
+static char snapcanvas[S_ROWS][S_COLS + 1];
+static pageinfo snappage;
+static fldinfo *snapflds;
+static boxinfo *snapboxes;
+static char *snapopts;
+static size_t snapfldcap, snapboxcap, snapoptcap;
+
+/* the design as last saved, read or cleared, as a hash */
+static uint64_t cleanhash;
+static int cleanvalid, cleanseen;
+
+/* ---- memory ------------------------------------------------------------ */
+
+static void freestep(s_ustep *s) {
+  for (int i = 0; i < s->nops; i++) {
+    p_free(s->ops[i].before);
+    p_free(s->ops[i].after);
+  }
+  p_free(s);
+}
+
+static void unlinkstep(s_ustep *s) {
+  if (s->prev) s->prev->next = s->next;
+  else head = s->next;
+  if (s->next) s->next->prev = s->prev;
+  else tail = s->prev;
+  if (cur == s) cur = s->prev;
+  nsteps--;
+  nbytes -= s->bytes;
+  freestep(s);
+}
+
+/* the step being worked on, which short memory must not take away */
+static s_ustep *keep;
+
+static int dropoldest(void) {
+  if (!head || head == keep) return 0;
+  if (head == tail) runlive = 0;
+  unlinkstep(head);
+  return 1;
+}
+
+/* an allocation for the history: when memory is short the oldest steps
+** go first, one by one, until it succeeds or none is left */
+static void *ualloc(size_t size) {
+  for (;;) {
+    void *p = p_malloc(size);
+    if (p || !dropoldest()) return p;
+  }
+}
+
+/* grows a scratch array to hold n items, keeping what it held; 0 when
+** memory is short */
+static int grow(void **buf, size_t *cap, size_t n, size_t item) {
+  if (n <= *cap) return 1;
+  size_t want = *cap ? *cap : 16;
+  while (want < n) want *= 2;
+  void *p = ualloc(want * item);
+  if (!p) return 0;
+  if (*buf) memcpy(p, *buf, *cap * item);
+  p_free(*buf);
+  *buf = p;
+  *cap = want;
+  return 1;
+}
+
+/* ---- images ------------------------------------------------------------ */
+
+/* where the bytes of an image go: a buffer that grows, or only a hash */
+typedef struct wbuf {
+  unsigned char *p;
+  size_t n, cap;
+  int hashonly, failed;
+  uint64_t hash;
+} wbuf;
+
+static wbuf scratch;
+
+static void put(wbuf *w, const void *src, size_t n) {
+  if (w->failed) return;
+  const unsigned char *s = (const unsigned char *)src;
+  if (w->hashonly) {
+    for (size_t i = 0; i < n; i++) w->hash = (w->hash ^ s[i]) * 1099511628211ULL;
+    return;
+  }
+  if (w->n + n > w->cap && !grow((void **)&w->p, &w->cap, w->n + n, 1)) {
+    w->failed = 1;
+    return;
+  }
+  memcpy(w->p + w->n, s, n);
+  w->n += n;
+}
+
+static void put8(wbuf *w, unsigned v) {
+  unsigned char c = (unsigned char)v;
+  put(w, &c, 1);
+}
+
+static void put32(wbuf *w, uint32_t v) {
+  unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16),
+                        (unsigned char)(v >> 24)};
+  put(w, b, 4);
+}
+
+static void patch32(wbuf *w, size_t at, uint32_t v) {
+  if (w->failed || w->hashonly) return;
+  for (int i = 0; i < 4; i++) w->p[at + i] = (unsigned char)(v >> (8 * i));
+}
+
+static const char blanks[S_COLS + 1] =
+    "                                                                                ";
+
+/* a row without its trailing blanks, unless it is blank */
+static void putrow(wbuf *w, int y, const char *text, int n) {
+  if (n == S_COLS && memcmp(text, blanks, S_COLS) == 0) return;
+  while (n > 0 && text[n - 1] == ' ') n--;
+  if (n == 0) return;
+  put8(w, (unsigned)y);
+  put8(w, (unsigned)n);
+  put(w, text, (size_t)n);
+}
+
+/* A page: each non-blank row as its number, its length without trailing
+** blanks and its characters, then 0xFF; the fields; the boxes.  The rows
+** come from rows when it is given (the canvas of the current page), else
+** from the stored rows expanded, so one text always gives one image.
+** Rows are kept expanded: compressing them is left to an undo. */
+static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1]) {
+  if (rows) {
+    for (int y = 0; y < S_ROWS; y++) putrow(w, y, rows[y], S_COLS);
+  } else {
+    char line[S_COLS + 1];
+    for (const txtline *t = pg->texts; t; t = t->next) {
+      s_expandline(line, t->text);
+      putrow(w, t->row, line, (int)strlen(line));
+    }
+  }
+  put8(w, 0xFF);
+  uint32_t n = 0;
+  for (const fldinfo *f = pg->fields; f; f = f->next) n++;
+  put32(w, n);
+  for (const fldinfo *f = pg->fields; f; f = f->next) {
+    /* name, seven members, the size of the options: one record */
+    unsigned char m[sizeof f->name + 7 + 4];
+    memcpy(m, f->name, sizeof f->name);
+    unsigned char *v = m + sizeof f->name;
+    v[0] = (unsigned char)f->type;
+    v[1] = f->col;
+    v[2] = f->row;
+    v[3] = f->len;
+    v[4] = f->displen;
+    v[5] = f->action;
+    v[6] = f->aliasopt;
+    uint32_t size = f->opts ? (uint32_t)s_optsize(f->opts) : 0;
+    for (int i = 0; i < 4; i++) v[7 + i] = (unsigned char)(size >> (8 * i));
+    put(w, m, sizeof m);
+    if (size) put(w, f->opts, size);
+  }
+  n = 0;
+  for (const boxinfo *b = pg->boxes; b; b = b->next) n++;
+  put32(w, n);
+  for (const boxinfo *b = pg->boxes; b; b = b->next) {
+    unsigned char m[5] = {b->left, b->top, b->right, b->bottom, b->style};
+    put(w, m, sizeof m);
+  }
+}
+
+static int iscurrent(int scr, int page) {
+  return u_scrptr == &u_screens[scr] && u_pageptr == &u_screens[scr].pages[page];
+}
+
+/* a live page: the current one from the canvas */
+static void putlivepage(wbuf *w, int scr, int page) {
+  putpage(w, &u_screens[scr].pages[page], iscurrent(scr, page) ? canvas : nullptr);
+}
+
+static void putheader(wbuf *w, const scrinfo *s) {
+  put(w, s->name, sizeof s->name);
+  put(w, s->comment, sizeof s->comment);
+  put(w, s->alias, sizeof s->alias);
+  put8(w, s->genflags);
+}
+
+/* a screen: its names and settings, then each page with its length; the
+** page shown is no part of the design, so the hash leaves it out */
+static void putscreen(wbuf *w, int scr) {
+  const scrinfo *s = &u_screens[scr];
+  putheader(w, s);
+  if (!w->hashonly) put8(w, s->curpage);
+  put8(w, s->pagecount);
+  for (int p = 0; p < s->pagecount && p < S_MAXPAGES; p++) {
+    size_t at = w->n;
+    put32(w, 0);
+    size_t start = w->n;
+    putlivepage(w, scr, p);
+    patch32(w, at, (uint32_t)(w->n - start));
+  }
+}
+
+/* The image in the scratch buffer as a block of its own: 4 bytes of
+** length, then the bytes. */
+static unsigned char *takeimage(void) {
+  if (scratch.failed) {
+    scratch.failed = 0;
+    return nullptr;
+  }
+  unsigned char *img = (unsigned char *)ualloc(scratch.n + 4);
+  if (!img) return nullptr;
+  uint32_t n = (uint32_t)scratch.n;
+  memcpy(img, &n, 4);
+  memcpy(img + 4, scratch.p, scratch.n);
+  return img;
+}
+
+/* the scratch buffer holds the image of the snapshot */
+static int scratchsnap;
+
+static void startimage(void) {
+  scratch.n = 0;
+  scratch.failed = 0;
+  scratchsnap = 0;
+}
+
+static unsigned char *pageimage(int scr, int page) {
+  startimage();
+  putlivepage(&scratch, scr, page);
+  return takeimage();
+}
+
+static unsigned char *screenimage(int scr) {
+  startimage();
+  putscreen(&scratch, scr);
+  return takeimage();
+}
+
+static unsigned char *headerimage(int scr) {
+  startimage();
+  putheader(&scratch, &u_screens[scr]);
+  return takeimage();
+}
+
+static size_t imagesize(const unsigned char *img) {
+  uint32_t n;
+  memcpy(&n, img, 4);
+  return n;
+}
+
+static int sameimage(const unsigned char *a, const unsigned char *b) {
+  if (!a || !b) return a == b;
+  return imagesize(a) == imagesize(b) && memcmp(a + 4, b + 4, imagesize(a)) == 0;
+}
+
+/* ---- reading images back ------------------------------------------------ */
+
+typedef struct rbuf {
+  const unsigned char *p, *end;
+  int bad;
+} rbuf;
+
+static const unsigned char *take(rbuf *r, size_t n) {
+  if (r->bad || (size_t)(r->end - r->p) < n) {
+    r->bad = 1;
+    return nullptr;
+  }
+  const unsigned char *s = r->p;
+  r->p += n;
+  return s;
+}
+
+static unsigned get8(rbuf *r) {
+  const unsigned char *s = take(r, 1);
+  return s ? *s : 0;
+}
+
+static uint32_t get32(rbuf *r) {
+  const unsigned char *s = take(r, 4);
+  return s ? (uint32_t)s[0] | (uint32_t)s[1] << 8 | (uint32_t)s[2] << 16 | (uint32_t)s[3] << 24
+           : 0;
+}
+
+/* Builds the three lists of a page image; 0 when memory is short, and
+** then nothing stays allocated. */
+static int getpage(rbuf *r, pageinfo *pg) {
+  pg->fields = nullptr;
+  pg->boxes = nullptr;
+  pg->texts = nullptr;
+  txtline **ttail = &pg->texts;
+  for (;;) {
+    unsigned row = get8(r);
+    if (r->bad || row == 0xFF) break;
+    unsigned len = get8(r);
+    const unsigned char *text = take(r, len);
+    if (!text || row >= S_ROWS || len > S_COLS) break;
+    char line[S_COLS + 1], buf[S_COLS + 1];
+    memcpy(line, text, len);
+    memset(line + len, ' ', S_COLS - len);
+    line[S_COLS] = 0;
+    s_compressline(buf, line);
+    size_t n = strlen(buf);
+    txtline *t = (txtline *)p_malloc(sizeof(txtline) + n + 1);
+    if (!t) goto short_;
+    t->row = (unsigned char)row;
+    t->text = (char *)(t + 1);
+    memcpy(t->text, buf, n + 1);
+    t->next = nullptr;
+    *ttail = t;
+    ttail = &t->next;
+  }
+  {
+    uint32_t n = get32(r);
+    fldinfo **ftail = &pg->fields;
+    for (uint32_t i = 0; i < n && !r->bad; i++) {
+      const unsigned char *name = take(r, sizeof ((fldinfo *)0)->name);
+      const unsigned char *m = take(r, 7);
+      uint32_t size = get32(r);
+      const unsigned char *opts = take(r, size);
+      if (r->bad) break;
+      fldinfo *f = (fldinfo *)p_malloc(sizeof(fldinfo));
+      if (!f) goto short_;
+      memcpy(f->name, name, sizeof f->name);
+      f->name[sizeof f->name - 1] = 0;
+      f->type = (char)m[0];
+      f->col = m[1];
+      f->row = m[2];
+      f->len = m[3];
+      f->displen = m[4];
+      f->action = m[5];
+      f->aliasopt = m[6];
+      f->opts = nullptr;
+      f->next = nullptr;
+      *ftail = f;
+      ftail = &f->next;
+      if (size) {
+        f->opts = (fldopts *)p_malloc(size);
+        if (!f->opts) goto short_;
+        memcpy(f->opts, opts, size);
+      }
+    }
+  }
+  {
+    uint32_t n = get32(r);
+    boxinfo **btail = &pg->boxes;
+    for (uint32_t i = 0; i < n && !r->bad; i++) {
+      const unsigned char *m = take(r, 5);
+      if (!m) break;
+      boxinfo *b = (boxinfo *)p_malloc(sizeof(boxinfo));
+      if (!b) goto short_;
+      *b = boxinfo{m[0], m[1], m[2], m[3], m[4], nullptr};
+      *btail = b;
+      btail = &b->next;
+    }
+  }
+  return 1;
+short_:
+  s_freepage(pg);
+  return 0;
+}
+
+static int pagefrom(const unsigned char *img, pageinfo *pg) {
+  rbuf r = {img + 4, img + 4 + imagesize(img), 0};
+  return getpage(&r, pg);
+}
+
+static void getheader(rbuf *r, scrinfo *s) {
+  const unsigned char *m = take(r, sizeof s->name + sizeof s->comment + sizeof s->alias);
+  if (m) {
+    memcpy(s->name, m, sizeof s->name);
+    memcpy(s->comment, m + sizeof s->name, sizeof s->comment);
+    memcpy(s->alias, m + sizeof s->name + sizeof s->comment, sizeof s->alias);
+    s->name[sizeof s->name - 1] = 0;
+    s->comment[sizeof s->comment - 1] = 0;
+    s->alias[sizeof s->alias - 1] = 0;
+  }
+  s->genflags = (unsigned char)get8(r);
+}
+
+static int screenfrom(const unsigned char *img, scrinfo *s) {
+  rbuf r = {img + 4, img + 4 + imagesize(img), 0};
+  memset(s, 0, sizeof *s);
+  getheader(&r, s);
+  s->curpage = (unsigned char)get8(&r);
+  unsigned n = get8(&r);
+  if (n < 1) n = 1;
+  if (n > S_MAXPAGES) n = S_MAXPAGES;
+  s->pagecount = 0;
+  for (unsigned p = 0; p < n; p++) {
+    uint32_t size = get32(&r);
+    const unsigned char *bytes = take(&r, size);
+    rbuf pr = {bytes, bytes ? bytes + size : nullptr, bytes ? 0 : 1};
+    if (!getpage(&pr, &s->pages[p])) {
+      s_freescreen(s);
+      return 0;
+    }
+    s->pagecount = (unsigned char)(p + 1);
+  }
+  if (s->curpage >= s->pagecount) s->curpage = (unsigned char)(s->pagecount - 1);
+  return 1;
+}
+
+/* ---- the snapshot of the current page ------------------------------------ */
+
+/* A typed key changes only its row and, while fields float, the columns
+** of the fields on that row; its snapshot is just those, and the page
+** before it is the live page with them put back. */
+static int rowsnap;
+static short snapy;
+static char snaprow[S_COLS + 1];
+static fldinfo *snaprowflds[S_COLS];
+static unsigned char snaprowcols[S_COLS];
+static int nsnaprow;
+
+static int takesnapshot(void) {
+  scratchsnap = 0;
+  rowsnap = 0;
+  size_t nf = 0, nb = 0, no = 0;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
+    nf++;
+    no += (size_t)s_optsize(f->opts);
+  }
+  for (const boxinfo *b = u_pageptr->boxes; b; b = b->next) nb++;
+  if (!grow((void **)&snapflds, &snapfldcap, nf, sizeof(fldinfo)) ||
+      !grow((void **)&snapboxes, &snapboxcap, nb, sizeof(boxinfo)) ||
+      !grow((void **)&snapopts, &snapoptcap, no, 1))
+    return 0;
+  memcpy(snapcanvas, canvas, sizeof canvas);
+  size_t i = 0, o = 0;
+  fldinfo **ftail = &snappage.fields;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next, i++) {
+    fldinfo *c = &snapflds[i];
+    *c = *f;
+    if (f->opts) {
+      int size = s_optsize(f->opts);
+      c->opts = snapopts + o;
+      memcpy(c->opts, f->opts, (size_t)size);
+      o += (size_t)size;
+    }
+    *ftail = c;
+    ftail = &c->next;
+  }
+  *ftail = nullptr;
+  i = 0;
+  boxinfo **btail = &snappage.boxes;
+  for (const boxinfo *b = u_pageptr->boxes; b; b = b->next, i++) {
+    snapboxes[i] = *b;
+    *btail = &snapboxes[i];
+    btail = &snapboxes[i].next;
+  }
+  *btail = nullptr;
+  snappage.texts = nullptr;
+  return 1;
+}
+
+static int takerowsnapshot(void) {
+  if (u_curry < 0 || u_curry >= S_ROWS) return takesnapshot();
+  scratchsnap = 0;
+  rowsnap = 1;
+  snapy = u_curry;
+  memcpy(snaprow, canvas[snapy], sizeof snaprow);
+  nsnaprow = 0;
+  for (fldinfo *f = u_pageptr->fields; f; f = f->next)
+    if (f->row == snapy) {
+      /* fields of one row never overlap, so there are at most 80 */
+      if (nsnaprow == S_COLS) return takesnapshot();
+      snaprowflds[nsnaprow] = f;
+      snaprowcols[nsnaprow++] = f->col;
+    }
+  return 1;
+}
+
+/* puts the row and the columns of the snapshot and those of the live page
+** in each other's place */
+static void swaprow(void) {
+  char text[S_COLS + 1];
+  memcpy(text, canvas[snapy], sizeof text);
+  memcpy(canvas[snapy], snaprow, sizeof text);
+  memcpy(snaprow, text, sizeof text);
+  for (int i = 0; i < nsnaprow; i++) {
+    unsigned char c = snaprowflds[i]->col;
+    snaprowflds[i]->col = snaprowcols[i];
+    snaprowcols[i] = c;
+  }
+}
+
+static int samefield(const fldinfo *a, const fldinfo *b) {
+  if (memcmp(a->name, b->name, sizeof a->name) != 0 || a->type != b->type ||
+      a->col != b->col || a->row != b->row || a->len != b->len ||
+      a->displen != b->displen || a->action != b->action || a->aliasopt != b->aliasopt)
+    return 0;
+  int size = s_optsize(a->opts);
+  return size == s_optsize(b->opts) && (size == 0 || memcmp(a->opts, b->opts, (size_t)size) == 0);
+}
+
+static int snapshotsame(void) {
+  if (rowsnap) {
+    if (memcmp(snaprow, canvas[snapy], sizeof snaprow) != 0) return 0;
+    for (int i = 0; i < nsnaprow; i++)
+      if (snaprowflds[i]->col != snaprowcols[i]) return 0;
+    return 1;
+  }
+  if (memcmp(snapcanvas, canvas, sizeof canvas) != 0) return 0;
+  const fldinfo *a = snappage.fields, *b = u_pageptr->fields;
+  for (; a && b; a = a->next, b = b->next)
+    if (!samefield(a, b)) return 0;
+  if (a || b) return 0;
+  const boxinfo *x = snappage.boxes, *y = u_pageptr->boxes;
+  for (; x && y; x = x->next, y = y->next)
+    if (x->left != y->left || x->top != y->top || x->right != y->right ||
+        x->bottom != y->bottom || x->style != y->style)
+      return 0;
+  return !x && !y;
+}
+
+/* the image of the snapshot, made once for each command; a snapshot of
+** a row needs its page still shown */
+static unsigned char *snapshotimage(void) {
+  if (!scratchsnap) {
+    startimage();
+    if (rowsnap) {
+      if (!iscurrent(pend.vb.scr, pend.vb.page)) return nullptr;
+      swaprow();
+      putpage(&scratch, u_pageptr, canvas);
+      swaprow();
+    } else {
+      putpage(&scratch, &snappage, snapcanvas);
+    }
+    scratchsnap = !scratch.failed;
+  }
+  return takeimage();
+}
+
+/* ---- the saved design -------------------------------------------------- */
+
+static uint64_t designhash(void) {
+  wbuf w = {};
+  w.hashonly = 1;
+  w.hash = 14695981039346656037ULL;
+  put32(&w, (uint32_t)u_scrsdefined);
+  for (int s = 0; s < u_scrsdefined; s++) putscreen(&w, s);
+  put32(&w, (uint32_t)u_dbfsdefined);
+  for (int d = 0; d < u_dbfsdefined && d < F_MAXDBF; d++) {
+    const dbfinfo *db = &u_dbfiles[d];
+    put(&w, db->name, sizeof db->name);
+    if (db->path) put(&w, db->path, strlen(db->path) + 1);
+    put8(&w, 0);
+    unsigned char date[3] = {db->year, db->month, db->day};
+    put(&w, date, 3);
+    put32(&w, (uint32_t)db->nfields);
+    if (db->fldtab && db->nfields > 0) put(&w, db->fldtab, (size_t)db->nfields * sizeof(dbffield));
+  }
+  return w.hash;
+}
+
+/* u_changed is 0 only just after the project was written, read or
+** cleared, or after an undo or redo that found the design as it was
+** then; the design of that moment is remembered as a hash */
+static void observe(void) {
+  if (u_changed) {
+    cleanseen = 0;
+  } else if (!cleanseen) {
+    cleanhash = designhash();
+    cleanvalid = 1;
+    cleanseen = 1;
+  }
+}
+
+/* ---- messages ---------------------------------------------------------- */
+
+static void message(const char *text) {
+  /* the field or box section is brought up to date first, so that the
+  ** next turn of the loop leaves the message standing */
+  u_fldptr = s_getfldptr();
+  u_boxptr = s_getboxptr();
+  w_updatestatus(W_STFIELD);
+  w_dispmsg2(text, 0);
+}
+
+static void dropped(void) {
+  s_undoclear();
+  message("Not enough memory to keep undo steps.");
+}
+
+/* ---- keeping steps ------------------------------------------------------ */
+
+static s_uview here(void) {
+  s_uview v;
+  v.scr = (short)(u_scrptr - u_screens);
+  v.page = u_scrptr->curpage;
+  v.x = u_currx;
+  v.y = u_curry;
+  return v;
+}
+
+static void freepend(void) {
+  if (pend.kind == S_USCREEN)
+    for (int i = 0; i < S_MAXPAGES; i++) {
+      p_free(pend.pages[i]);
+      pend.pages[i] = nullptr;
+    }
+  if (pend.scr) p_free(pend.scr);
+  if (pend.hdr) p_free(pend.hdr);
+  pend.scr = nullptr;
+  pend.hdr = nullptr;
+  pend.active = 0;
+}
+
+/* The image after the newest step, while the live page is still that
+** image: made from the live page, or from the snapshot when a command
+** has just changed the page it was taken of. */
+static int closeopen(s_ustep *s, int fromsnap) {
+  if (!s || !s->open) return 1;
+  s_uop *op = &s->ops[0];
+  keep = s;
+  unsigned char *img = fromsnap ? snapshotimage() : pageimage(op->scr, op->page);
+  keep = nullptr;
+  if (!img) return 0;
+  op->after = img;
+  s->bytes += (long)imagesize(img) + 4;
+  nbytes += (long)imagesize(img) + 4;
+  s->open = 0;
+  return 1;
+}
+
+static void discardredo(void) {
+  s_ustep *s = cur ? cur->next : head;
+  while (s) {
+    s_ustep *next = s->next;
+    unlinkstep(s);
+    s = next;
+  }
+}
+
+static void trim(void) {
+  while (head && head != tail &&
+         (nsteps > S_UMAXSTEPS || (nsteps > S_UKEEP && nbytes > S_UMAXBYTES)))
+    dropoldest();
+}
+
+static s_ustep *newstep(void) {
+  s_ustep *s = (s_ustep *)ualloc(sizeof(s_ustep));
+  if (!s) return nullptr;
+  memset(s, 0, sizeof *s);
+  s->kind = pend.kind;
+  if (pend.name[0]) snprintf(s->what, sizeof s->what, "%s %s", pend.what, pend.name);
+  else snprintf(s->what, sizeof s->what, "%s", pend.what);
+  s->vb = pend.vb;
+  s->va = here();
+  return s;
+}
+
+static void addop(s_ustep *s, int level, int scr, int page, unsigned char *before,
+                  unsigned char *after) {
+  s_uop *op = &s->ops[s->nops++];
+  op->level = (unsigned char)level;
+  op->scr = (short)scr;
+  op->page = (short)page;
+  op->before = before;
+  op->after = after;
+  if (before) s->bytes += (long)imagesize(before) + 4;
+  if (after) s->bytes += (long)imagesize(after) + 4;
+}
+
+static void push(s_ustep *s) {
+  s->bytes += (long)sizeof *s;
+  s->prev = tail;
+  s->next = nullptr;
+  if (tail) tail->next = s;
+  else head = s;
+  tail = s;
+  cur = s;
+  nsteps++;
+  nbytes += s->bytes;
+  trim();
+}
+
+/* A typed character joins the run of the newest step when it follows it
+** directly on the same row, where the run left the cursor. */
+static int joinsrun(void) {
+  if (!runlive || !cur || cur != tail || !cur->open || cur->kind != S_UTYPE) return 0;
+  return cur->va.scr == pend.vb.scr && cur->va.page == pend.vb.page &&
+         cur->va.x == pend.vb.x && cur->va.y == pend.vb.y && cur->row == pend.vb.y;
+}
+
+static void appendname(char *what, size_t size, const scrinfo *scr) {
+  size_t n = strlen(what);
+  if (n + 2 < size) snprintf(what + n, size - n, " %s", scr->name);
+}
+
+/* The steps of a command on the pages of one screen: one page inserted
+** or deleted, or else the pages changed in place, then those beyond the
+** shorter count deleted from the end or added at the end (what a command
+** that stopped halfway, short of memory, may leave). */
+static int pagesteps(s_ustep *s) {
+  int scr = pend.vb.scr, n0 = pend.npages, n1 = u_screens[scr].pagecount;
+  unsigned char *now[S_MAXPAGES] = {};
+  for (int p = 0; p < n1; p++) {
+    now[p] = pageimage(scr, p);
+    if (!now[p]) {
+      for (int q = 0; q < p; q++) p_free(now[q]);
+      return 0;
+    }
+  }
+  int pre = 0, suf = 0;
+  while (pre < n0 && pre < n1 && sameimage(pend.pages[pre], now[pre])) pre++;
+  while (suf < n0 - pre && suf < n1 - pre &&
+         sameimage(pend.pages[n0 - 1 - suf], now[n1 - 1 - suf]))
+    suf++;
+  if (n1 == n0 + 1 && pre + suf >= n0) {
+    addop(s, S_ULPAGE, scr, pre, nullptr, now[pre]);
+    now[pre] = nullptr;
+  } else if (n1 == n0 - 1 && pre + suf >= n1) {
+    addop(s, S_ULPAGE, scr, pre, pend.pages[pre], nullptr);
+    pend.pages[pre] = nullptr;
+  } else {
+    int both = n0 < n1 ? n0 : n1;
+    for (int p = 0; p < both; p++)
+      if (!sameimage(pend.pages[p], now[p])) {
+        addop(s, S_ULPAGE, scr, p, pend.pages[p], now[p]);
+        pend.pages[p] = nullptr;
+        now[p] = nullptr;
+      }
+    for (int p = n0 - 1; p >= n1; p--) {
+      addop(s, S_ULPAGE, scr, p, pend.pages[p], nullptr);
+      pend.pages[p] = nullptr;
+    }
+    for (int p = n0; p < n1; p++) {
+      addop(s, S_ULPAGE, scr, p, nullptr, now[p]);
+      now[p] = nullptr;
+    }
+  }
+  for (int p = 0; p < n1; p++) p_free(now[p]);
+  return 1;
+}
+
+/* the steps of a command on the screen table */
+static int screensteps(s_ustep *s) {
+  int k = (int)(u_scrptr - u_screens);
+  if (pend.kind == S_UDELSCR) {
+    int idx = pend.vb.scr;
+    if (u_scrsdefined == pend.nscr - 1) {
+      addop(s, S_ULSCREEN, idx, 0, pend.scr, nullptr);
+      pend.scr = nullptr;
+      return 1;
+    }
+    unsigned char *img = screenimage(idx);
+    if (!img) return 0;
+    if (sameimage(img, pend.scr)) {
+      p_free(img);
+      return 1;
+    }
+    addop(s, S_ULSCREEN, idx, 0, pend.scr, img);
+    pend.scr = nullptr;
+    return 1;
+  }
+  if (pend.kind == S_UIMPORT && pend.scr && pend.scridx == k) {
+    unsigned char *img = screenimage(k);
+    if (!img) return 0;
+    appendname(s->what, sizeof s->what, u_scrptr);
+    addop(s, S_ULSCREEN, k, 0, pend.scr, img);
+    pend.scr = nullptr;
+    return 1;
+  }
+  if (u_scrsdefined == pend.nscr + 1) {
+    int idx = u_scrsdefined - 1;
+    unsigned char *img = screenimage(idx);
+    if (!img) return 0;
+    appendname(s->what, sizeof s->what, &u_screens[idx]);
+    addop(s, S_ULSCREEN, idx, 0, nullptr, img);
+  }
+  return 1;
+}
+
+void s_undoflush(void) {
+  if (!pend.active) return;
+  if (!recording) {
+    freepend();
+    return;
+  }
+  if (pend.join) {
+    /* the run only grows: its image after is still the live page */
+    cur->va = here();
+    freepend();
+    return;
+  }
+  if (pend.failed) {
+    freepend();
+    dropped();
+    return;
+  }
+  int pagekind = pend.kind == S_UPAGE || pend.kind == S_UTYPE;
+  if (pagekind && iscurrent(pend.vb.scr, pend.vb.page) && snapshotsame()) {
+    freepend();
+    runlive = 0;
+    return;
+  }
+  if (pend.kind == S_UTYPE && joinsrun()) {
+    cur->va = here();
+    freepend();
+    return;
+  }
+  runlive = 0;
+  if (!closeopen(cur, pagekind && cur && cur->ops[0].scr == pend.vb.scr &&
+                          cur->ops[0].page == pend.vb.page)) {
+    freepend();
+    dropped();
+    return;
+  }
+  s_ustep *s = newstep();
+  int ok = s != nullptr;
+  if (ok && pagekind) {
+    /* the page the command worked on, wherever the user is now */
+    s->va.scr = pend.vb.scr;
+    s->va.page = pend.vb.page;
+    unsigned char *before = snapshotimage();
+    ok = before != nullptr;
+    if (ok) {
+      addop(s, S_ULPAGE, pend.vb.scr, pend.vb.page, before, nullptr);
+      /* the live page is the image after until something else is kept */
+      s->open = 1;
+      s->row = pend.vb.y;
+    }
+  } else if (ok && pend.kind == S_USCREEN) {
+    ok = pagesteps(s);
+  } else if (ok && pend.kind == S_UHEADER) {
+    unsigned char *img = headerimage(pend.vb.scr);
+    ok = img != nullptr;
+    if (ok && sameimage(img, pend.hdr)) {
+      p_free(img);
+    } else if (ok) {
+      addop(s, S_ULHEADER, pend.vb.scr, 0, pend.hdr, img);
+      pend.hdr = nullptr;
+    }
+  } else if (ok) {
+    ok = screensteps(s);
+  }
+  freepend();
+  if (!ok) {
+    if (s) freestep(s);
+    dropped();
+    return;
+  }
+  if (s->nops == 0 && !s->open) {
+    freestep(s);
+    return;
+  }
+  /* a new edit after an undo: what was undone cannot come back */
+  discardredo();
+  push(s);
+  runlive = s->kind == S_UTYPE;
+}
+
+void s_undobegin(int kind, const char *what, const char *name) {
+  /* commands are begun only where they start, so one still open has
+  ** ended: the loop has not turned, as when commands run one after another
+  ** without it */
+  if (pend.active) s_undoflush();
+  if (!recording || !u_scrptr || !u_pageptr) return;
+  observe();
+  memset(&pend, 0, sizeof pend);
+  pend.active = 1;
+  pend.kind = (short)kind;
+  pend.what = what;
+  s_undoname(name);
+  pend.vb = here();
+  pend.nscr = u_scrsdefined;
+  pend.npages = u_scrptr->pagecount;
+  pend.scridx = -1;
+  int scr = pend.vb.scr;
+  /* a command that may change more than this page, or move pages and
+  ** screens about, finds the newest step's image after made first */
+  if (kind != S_UPAGE && kind != S_UTYPE && !closeopen(cur, 0)) pend.failed = 1;
+  switch (kind) {
+    case S_UTYPE:
+      /* a key that follows a run needs no snapshot: whatever it changes,
+      ** the run's image after is the live page */
+      if (joinsrun()) {
+        pend.join = 1;
+        break;
+      }
+      if (!takerowsnapshot()) pend.failed = 1;
+      break;
+    case S_UPAGE:
+      if (!takesnapshot()) pend.failed = 1;
+      break;
+    case S_USCREEN:
+      for (int p = 0; p < pend.npages && !pend.failed; p++) {
+        pend.pages[p] = pageimage(scr, p);
+        if (!pend.pages[p]) pend.failed = 1;
+      }
+      break;
+    case S_UDELSCR:
+      s_undoname(u_scrptr->name);
+      pend.scr = screenimage(scr);
+      if (!pend.scr) pend.failed = 1;
+      break;
+    case S_UHEADER:
+      pend.hdr = headerimage(scr);
+      if (!pend.hdr) pend.failed = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void s_undoname(const char *name) {
+  if (!pend.active || !name) return;
+  size_t n = 0;
+  while (n < sizeof pend.name - 1 && name[n]) {
+    pend.name[n] = name[n];
+    n++;
+  }
+  pend.name[n] = 0;
+}
+
+void s_undofreeing(const scrinfo *scr) {
+  if (!pend.active || pend.kind != S_UIMPORT || pend.scr || pend.failed) return;
+  uintptr_t at = (uintptr_t)scr, first = (uintptr_t)u_screens;
+  if (at < first || at >= (uintptr_t)(u_screens + u_scrsdefined)) return;
+  int idx = (int)((at - first) / sizeof(scrinfo));
+  pend.scr = screenimage(idx);
+  pend.scridx = (short)idx;
+  pend.failed = pend.scr == nullptr;
+}
+
+void s_undoturn(void) {
+  if (pend.active) s_undoflush();
+  else runlive = 0;
+  observe();
+}
+
+/* ---- applying steps ----------------------------------------------------- */
+
+/* what one change builds before anything of the design is touched */
+typedef struct s_ubuilt {
+  pageinfo page;
+  scrinfo scr;
+} s_ubuilt;
+
+static void freebuilt(const s_ustep *s, s_ubuilt *b, int upto, int forward) {
+  for (int i = 0; i < upto; i++) {
+    const s_uop *op = &s->ops[i];
+    const unsigned char *img = forward ? op->after : op->before;
+    if (!img) continue;
+    if (op->level == S_ULPAGE) s_freepage(&b[i].page);
+    else if (op->level == S_ULSCREEN) s_freescreen(&b[i].scr);
+  }
+}
+
+static void commit(const s_uop *op, const unsigned char *from, const unsigned char *to,
+                   s_ubuilt *b) {
+  if (op->level == S_ULHEADER) {
+    rbuf r = {to + 4, to + 4 + imagesize(to), 0};
+    getheader(&r, &u_screens[op->scr]);
+    return;
+  }
+  if (op->level == S_ULPAGE) {
+    scrinfo *s = &u_screens[op->scr];
+    int p = op->page;
+    if (from && to) {
+      s_freepage(&s->pages[p]);
+      s->pages[p] = b->page;
+    } else if (to) {
+      memmove(&s->pages[p + 1], &s->pages[p], (size_t)(s->pagecount - p) * sizeof(pageinfo));
+      s->pages[p] = b->page;
+      s->pagecount++;
+    } else {
+      s_freepage(&s->pages[p]);
+      memmove(&s->pages[p], &s->pages[p + 1],
+              (size_t)(s->pagecount - 1 - p) * sizeof(pageinfo));
+      s->pagecount--;
+    }
+    if (s->curpage >= s->pagecount) s->curpage = (unsigned char)(s->pagecount - 1);
+    return;
+  }
+  int k = op->scr;
+  if (from && to) {
+    s_freescreen(&u_screens[k]);
+    u_screens[k] = b->scr;
+  } else if (to) {
+    memmove(&u_screens[k + 1], &u_screens[k], (size_t)(u_scrsdefined - k) * sizeof(scrinfo));
+    u_screens[k] = b->scr;
+    u_scrsdefined++;
+  } else {
+    s_freescreen(&u_screens[k]);
+    memmove(&u_screens[k], &u_screens[k + 1],
+            (size_t)(u_scrsdefined - 1 - k) * sizeof(scrinfo));
+    u_scrsdefined--;
+  }
+}
+
+static void showview(const s_uview *v) {
+  int scr = v->scr < u_scrsdefined ? v->scr : u_scrsdefined - 1;
+  u_scrptr = &u_screens[scr];
+  int page = v->page < u_scrptr->pagecount ? v->page : u_scrptr->pagecount - 1;
+  u_scrptr->curpage = (unsigned char)page;
+  u_pageptr = &u_scrptr->pages[page];
+  u_currx = v->x;
+  u_curry = v->y;
+  s_expandscreen();
+}
+
+/* Undoes (forward 0) or redoes (forward 1) a step.  Everything the step
+** puts back is built first, so that short memory leaves the design as it
+** was. */
+static int apply(s_ustep *s, int forward) {
+  s_compressscreen();
+  if (u_canvasdirty) return 0; /* the canvas could not be stored */
+  if (!closeopen(s, 0)) return 0;
+  s_ubuilt b[S_MAXPAGES];
+  int n = s->nops;
+  for (int i = 0; i < n; i++) {
+    const s_uop *op = &s->ops[i];
+    const unsigned char *img = forward ? op->after : op->before;
+    int ok = 1;
+    if (img && op->level == S_ULPAGE) ok = pagefrom(img, &b[i].page);
+    else if (img && op->level == S_ULSCREEN) ok = screenfrom(img, &b[i].scr);
+    if (!ok) {
+      freebuilt(s, b, i, forward);
+      return 0;
+    }
+  }
+  if (forward)
+    for (int i = 0; i < n; i++) commit(&s->ops[i], s->ops[i].before, s->ops[i].after, &b[i]);
+  else
+    for (int i = n - 1; i >= 0; i--)
+      commit(&s->ops[i], s->ops[i].after, s->ops[i].before, &b[i]);
+  showview(forward ? &s->va : &s->vb);
+  return 1;
+}
+
+/* after an undo or redo the project is unchanged only when the design is
+** the one last saved */
+static void setchanged(void) {
+  u_changed = cleanvalid && designhash() == cleanhash ? 0 : 1;
+  cleanseen = u_changed == 0;
+}
+
+static void undoredo(int forward) {
+  s_undoflush();
+  observe();
+  runlive = 0;
+  s_ustep *s = forward ? (cur ? cur->next : head) : cur;
+  if (!s) {
+    message(forward ? "Nothing to redo." : "Nothing to undo.");
+    return;
+  }
+  if (!apply(s, forward)) {
+    message(forward ? "Redo: not enough memory." : "Undo: not enough memory.");
+    return;
+  }
+  cur = forward ? s : s->prev;
+  setchanged();
+  char text[S_UWHAT + 8];
+  snprintf(text, sizeof text, "%s: %s", forward ? "Redo" : "Undo", s->what);
+  message(text);
+}
+
+void s_undo(void) { undoredo(0); }
+
+void s_redo(void) { undoredo(1); }
+
+/* ---- the history as a whole ---------------------------------------------- */
+
+void s_undoclear(void) {
+  freepend();
+  while (head) unlinkstep(head);
+  cur = nullptr;
+  runlive = 0;
+  cleanvalid = 0;
+  cleanseen = 0;
+}
+
+void s_undorecording(int on) {
+  recording = on ? 1 : 0;
+  if (!recording) s_undoclear();
+}
+
+int s_undocount(void) {
+  int n = 0;
+  for (const s_ustep *s = cur; s; s = s->prev) n++;
+  return n;
+}
+
+int s_redocount(void) {
+  int n = 0;
+  for (const s_ustep *s = cur ? cur->next : head; s; s = s->next) n++;
+  return n;
+}
+
+long s_undobytes(void) { return nbytes; }
+
+void s_resetundo(void) {
+  s_undoclear();
+  recording = 1;
+  p_free(snapflds);
+  p_free(snapboxes);
+  p_free(snapopts);
+  snapflds = nullptr;
+  snapboxes = nullptr;
+  snapopts = nullptr;
+  snapfldcap = snapboxcap = snapoptcap = 0;
+  snappage = pageinfo{nullptr, nullptr, nullptr};
+  rowsnap = 0;
+  nsnaprow = 0;
+  p_free(scratch.p);
+  scratch = wbuf{};
+  scratchsnap = 0;
+  keep = nullptr;
+  /* room for the snapshots of ordinary pages, so that a command starting
+  ** normally allocates nothing */
+  grow((void **)&snapflds, &snapfldcap, 128, sizeof(fldinfo));
+  grow((void **)&snapboxes, &snapboxcap, 64, sizeof(boxinfo));
+  grow((void **)&snapopts, &snapoptcap, 4096, 1);
+  grow((void **)&scratch.p, &scratch.cap, 16384, 1);
+}

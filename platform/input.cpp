@@ -52,12 +52,16 @@ struct scriptentry {
 };
 static std::deque<scriptentry> script;
 static int delivered; /* a mouse event was delivered in this moment */
+/* measuring sink: the key at the head of the script has arrived, which
+** it does only at a wait, as typed keys reach a program that waits */
+static int arrived;
 
 void p_resetinput(void) {
   keyhead = keycount = 0;
   pendingscan = -1;
   script.clear();
   delivered = 0;
+  arrived = 0;
 }
 
 void p_scriptkey(int code) {
@@ -156,7 +160,7 @@ void p_mousereport(const p_decoded *d) {
 int p_mousereset(void) {
   int enabled = p_mouse.enabled;
   p_resetmouse();
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
     p_mouse.present = 1;
   } else if (p_backend == P_BTERMINAL && p_termmousecapable()) {
     p_mouse.present = 1;
@@ -177,7 +181,7 @@ void p_mousehide(void) { p_mouse.shown--; }
 static int paused(void) { return p_backend == P_BTERMINAL && p_termpaused(); }
 
 void p_mousepress(int button, int *count, int *x, int *y) {
-  if (p_backend == P_BHEADLESS)
+  if (p_scripted())
     deliver();
   else if (p_backend == P_BTERMINAL)
     p_termread(0);
@@ -194,7 +198,7 @@ void p_mousepress(int button, int *count, int *x, int *y) {
 }
 
 void p_mousemotion(int *dx, int *dy) {
-  if (p_backend == P_BHEADLESS)
+  if (p_scripted())
     deliver();
   else if (p_backend == P_BTERMINAL)
     p_termread(0);
@@ -212,10 +216,11 @@ void p_mousemotion(int *dx, int *dy) {
 
 int p_kbhit(void) {
   if (pendingscan >= 0) return 1;
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
     /* a key queued behind a mouse event comes in a later moment, so that
     ** the mouse is acted on first */
     if (deliver()) return 0;
+    if (p_backend == P_BSINK && !arrived) return 0;
     return !script.empty() && script.front().kind == S_KEY;
   }
   if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
@@ -224,11 +229,13 @@ int p_kbhit(void) {
 
 /* the next key code, or -1 when none is waiting */
 static int nextkey(void) {
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
     deliver();
     if (script.empty() || script.front().kind != S_KEY) return -1;
+    if (p_backend == P_BSINK && !arrived) return -1;
     int c = script.front().d.code;
     script.pop_front();
+    arrived = 0;
     return c;
   }
   if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
@@ -254,9 +261,12 @@ int p_getch(void) {
 
 int p_waitinput(int ms) {
   if (pendingscan >= 0) return 1;
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
+    /* the measuring sink sends at each wait what a terminal would get */
+    if (p_backend == P_BSINK) p_termrefresh();
     /* nothing will ever arrive once the script is used up */
     if (script.empty()) throw p_exitsignal{P_EXIT_SCRIPTEND};
+    arrived = 1;
     newmoment();
     return 1;
   }
@@ -269,7 +279,8 @@ int p_waitinput(int ms) {
 }
 
 void p_delay(int ms) {
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
+    if (p_backend == P_BSINK) p_termrefresh();
     newmoment();
     return;
   }

@@ -162,7 +162,9 @@ void p_openheadless(void);
 int p_isheadless(void);
 /* The screen writer of the real backend, sending into memory as it would
 ** to a terminal of type term (80 x 25): for measuring and testing what
-** p_refresh sends.  Returns 0 on success. */
+** p_refresh sends.  Input and exits are those of the headless backend
+** (the script; p_isheadless answers 1), and each wait for input (p_waitinput,
+** p_delay) refreshes first, as on a terminal.  Returns 0 on success. */
 int p_opensink(const char *term);
 size_t p_sinkbytes(void);          /* bytes sent since the last reset */
 const char *p_sinkdata(size_t *n); /* and those bytes */

@@ -30,10 +30,10 @@ void p_openheadless(void) {
   failat = 0;
 }
 
-int p_isheadless(void) { return p_backend == P_BHEADLESS; }
+int p_isheadless(void) { return p_scripted(); }
 
 void p_exit(int code) {
-  if (p_backend == P_BHEADLESS) throw p_exitsignal{code};
+  if (p_scripted()) throw p_exitsignal{code};
   if (p_backend == P_BTERMINAL) p_termexit(code);
   exit(code);
 }

@@ -16,6 +16,7 @@
 
 #include <deque>
 
+#include "platform/keycodes.h"
 #include "platform/pinternal.h"
 
 int p_backend = P_BNONE;
@@ -251,8 +252,8 @@ int p_getch(void) {
   for (;;) {
     int c = nextkey();
     if (c > 0) {
-      if (c < 256) return c;
-      pendingscan = (c - 256) & 0xFF;
+      if (c < K_EXTENDED) return c;
+      pendingscan = (c - K_EXTENDED) & 0xFF;
       return 0;
     }
     if (c < 0) p_waitinput(-1); /* a code 0 in the script is skipped */

@@ -30,6 +30,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include "platform/keycodes.h"
 #include "platform/pinternal.h"
 
 /* ---- capabilities ------------------------------------------------------ */
@@ -137,14 +138,19 @@ static void loadcaps(void) {
     const char *name;
     int code;
   } keys[] = {
-      {"kf1", 315},   {"kf2", 316},   {"kf3", 317},   {"kf4", 318},   {"kf5", 319},   {"kf6", 320},
-      {"kf7", 321},   {"kf8", 322},   {"kf9", 323},   {"kf10", 324},  {"kf11", 389},  {"kf12", 390},
-      {"kf13", 340},  {"kf14", 341},  {"kf15", 342},  {"kf16", 343},  {"kf17", 344},  {"kf18", 345},
-      {"kf19", 346},  {"kf20", 347},  {"kf21", 348},  {"kf22", 349},  {"kf23", 391},  {"kf24", 392},
-      {"kf25", 350},  {"kf26", 351},  {"kf27", 352},  {"kf28", 353},  {"kf29", 354},  {"kf30", 355},
-      {"kf31", 356},  {"kf32", 357},  {"kf33", 358},  {"kf34", 359},  {"kf35", 393},  {"kf36", 394},
-      {"khome", 327}, {"kend", 335},  {"kich1", 338}, {"kdch1", 339}, {"kpp", 329},   {"knp", 337},
-      {"kcuu1", 328}, {"kcud1", 336}, {"kcub1", 331}, {"kcuf1", 333}, {"kcbt", 271},
+      {"kf1", K_F1},          {"kf2", K_F2},          {"kf3", K_F3},          {"kf4", K_F4},
+      {"kf5", K_F5},          {"kf6", K_F6},          {"kf7", K_F7},          {"kf8", K_F8},
+      {"kf9", K_F9},          {"kf10", K_F10},        {"kf11", K_F11},        {"kf12", K_F12},
+      /* F13.. are the shifted keys, F25.. the controlled ones, as terminfo counts */
+      {"kf13", K_SHIFTF1},    {"kf14", K_SHIFTF1 + 1}, {"kf15", K_SHIFTF1 + 2}, {"kf16", K_SHIFTF1 + 3},
+      {"kf17", K_SHIFTF1 + 4}, {"kf18", K_SHIFTF1 + 5}, {"kf19", K_SHIFTF1 + 6}, {"kf20", K_SHIFTF1 + 7},
+      {"kf21", K_SHIFTF1 + 8}, {"kf22", K_SHIFTF1 + 9}, {"kf23", K_SHIFTF11},   {"kf24", K_SHIFTF12},
+      {"kf25", K_CTRLF1},     {"kf26", K_CTRLF1 + 1}, {"kf27", K_CTRLF1 + 2}, {"kf28", K_CTRLF1 + 3},
+      {"kf29", K_CTRLF1 + 4}, {"kf30", K_CTRLF1 + 5}, {"kf31", K_CTRLF1 + 6}, {"kf32", K_CTRLF1 + 7},
+      {"kf33", K_CTRLF1 + 8}, {"kf34", K_CTRLF1 + 9}, {"kf35", K_CTRLF11},    {"kf36", K_CTRLF12},
+      {"khome", K_HOME},      {"kend", K_END},        {"kich1", K_INS},       {"kdch1", K_DEL},
+      {"kpp", K_PGUP},        {"knp", K_PGDN},        {"kcuu1", K_UP},        {"kcud1", K_DOWN},
+      {"kcub1", K_LEFT},      {"kcuf1", K_RIGHT},     {"kcbt", K_SHIFTTAB},
   };
   p_decodeclearkeys();
   for (auto &k : keys) {

@@ -98,10 +98,14 @@ void p_delay(int ms);              /* a real wait; input is still collected */
 time_t p_time(void);
 unsigned long long p_freemem(void); /* bytes available to the program */
 /* allocator of model records; p_allocfailat(n) makes the nth following
-** allocation fail (n = 0 switches the hook off) */
+** allocation fail (n = 0 switches the hook off); p_allocfailpending
+** tells how many allocations are still to come before that one, 0 once
+** it has failed (or with the hook off), so that a test can go on arming
+** the hook one allocation later until a run passes it */
 void *p_malloc(size_t size);
 void p_free(void *p);
 void p_allocfailat(long n);
+long p_allocfailpending(void);
 /* Runs the user's shell in the full terminal and waits for it; the
 ** terminal is given back afterwards.  0 on success, -1 when it could not
 ** be started. */

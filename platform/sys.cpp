@@ -67,6 +67,8 @@ void p_free(void *p) { free(p); }
 
 void p_allocfailat(long n) { failat = n > 0 ? n : 0; }
 
+long p_allocfailpending(void) { return failat; }
+
 /* ---- processes --------------------------------------------------------- */
 
 int p_runshell(int quiet) {

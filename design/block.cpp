@@ -21,7 +21,7 @@ pastebuf u_pastebuf;
 /* releases the text and the two lists; the mark is left alone */
 static void emptybuf(void) {
   if (u_pastebuf.text) m_free(u_pastebuf.text);
-  u_pastebuf.text = NULL;
+  u_pastebuf.text = nullptr;
   s_freefldlist(&u_pastebuf.fields);
   s_freeboxlist(&u_pastebuf.boxes);
 }
@@ -75,7 +75,7 @@ int s_extractblock(void) {
     fldinfo *f = *flink;
     if (t <= f->row && f->row < b && l <= f->col && f->col + f->displen <= r) {
       *flink = f->next;
-      f->next = NULL;
+      f->next = nullptr;
       f->col = (unsigned char)(f->col - l);
       f->row = (unsigned char)(f->row - t);
       *ftail = f;
@@ -89,7 +89,7 @@ int s_extractblock(void) {
     boxinfo *x = *blink;
     if (l <= x->left && t <= x->top && x->right < r && x->bottom < b) {
       *blink = x->next;
-      x->next = NULL;
+      x->next = nullptr;
       x->left = (unsigned char)(x->left - l);
       x->right = (unsigned char)(x->right - l);
       x->top = (unsigned char)(x->top - t);
@@ -155,7 +155,7 @@ int s_placeblock(int col, int row) {
     d->top = (unsigned char)t;
     d->right = (unsigned char)r;
     d->bottom = (unsigned char)m;
-    d->next = NULL;
+    d->next = nullptr;
     appendbox(d);
   }
   return notplaced;
@@ -177,7 +177,7 @@ void s_copyblock(void) {
   placetext(pb->left, pb->top);
 
   fldinfo *orig = pb->fields, **ftail = &pb->fields;
-  pb->fields = NULL;
+  pb->fields = nullptr;
   while (orig) {
     fldinfo *f = orig;
     orig = orig->next;
@@ -192,11 +192,11 @@ void s_copyblock(void) {
   }
 
   boxinfo *borig = pb->boxes, **btail = &pb->boxes;
-  pb->boxes = NULL;
+  pb->boxes = nullptr;
   while (borig) {
     boxinfo *b = borig;
     borig = borig->next;
-    b->next = NULL;
+    b->next = nullptr;
     boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
     if (d) {
       *d = *b;

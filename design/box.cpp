@@ -154,7 +154,7 @@ void s_box(int style) {
   box->right = (unsigned char)u_currx;
   box->bottom = (unsigned char)u_curry;
   box->style = (unsigned char)(style ? 1 : 0);
-  box->next = NULL;
+  box->next = nullptr;
   s_normalize(&box->left, &box->top, &box->right, &box->bottom);
   boxinfo **tail = &u_pageptr->boxes;
   while (*tail) tail = &(*tail)->next;
@@ -172,7 +172,7 @@ void s_box(int style) {
 static boxinfo **linkof(const boxinfo *box) {
   boxinfo **link = &u_pageptr->boxes;
   while (*link && *link != box) link = &(*link)->next;
-  return *link ? link : NULL;
+  return *link ? link : nullptr;
 }
 
 void s_stretchbox(void) {
@@ -283,4 +283,4 @@ void s_movebox(void) {
   w_updatestatus(W_STALL);
 }
 
-int s_cursoronbox(void) { return u_boxptr != NULL; }
+int s_cursoronbox(void) { return u_boxptr != nullptr; }

@@ -6,11 +6,16 @@
 #ifndef box_h
 #define box_h
 
+#include "design/model.h"
+
 /* a cell operation of s_perimcells: save one display cell into two
 ** bytes, or write two saved bytes back (x, y are model coordinates) */
 typedef void (*s_cellop)(int x, int y, unsigned char *two);
 
-#define S_OUTLINESIZE 416
+/* what s_perimcells saves of the largest rectangle, the whole design
+** area: two cells of every column (top and bottom) and of every row
+** (left and right), so the corners twice, two bytes a cell */
+#define S_OUTLINESIZE (2 * (S_COLS + S_ROWS) * 2)
 extern unsigned char s_outlinebuf[S_OUTLINESIZE];
 
 void s_sbox(void);

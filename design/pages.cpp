@@ -47,9 +47,9 @@ void s_inspage(int after) {
   scr->pagecount++;
   memmove(&scr->pages[scr->curpage + 1], &scr->pages[scr->curpage],
           (size_t)(scr->pagecount - 1 - scr->curpage) * sizeof(pageinfo));
-  scr->pages[scr->curpage].fields = NULL;
-  scr->pages[scr->curpage].boxes = NULL;
-  scr->pages[scr->curpage].texts = NULL;
+  scr->pages[scr->curpage].fields = nullptr;
+  scr->pages[scr->curpage].boxes = nullptr;
+  scr->pages[scr->curpage].texts = nullptr;
   u_changed = 1;
   s_expandscreen();
 }
@@ -114,7 +114,7 @@ void s_createscreen(void) {
   s_datetext(date);
   snprintf(scr->comment, sizeof scr->comment, "Screen created %s", date);
   u_pageptr = &scr->pages[0];
-  s_initscr(scr, NULL, NULL);
+  s_initscr(scr, nullptr, nullptr);
   u_changed = 1;
   s_expandscreen();
 }
@@ -128,9 +128,9 @@ void s_delscreen(void) {
     scr->pagecount = 1;
     scr->curpage = 0;
     scr->genflags = 3;
-    scr->pages[0].fields = NULL;
-    scr->pages[0].boxes = NULL;
-    scr->pages[0].texts = NULL;
+    scr->pages[0].fields = nullptr;
+    scr->pages[0].boxes = nullptr;
+    scr->pages[0].texts = nullptr;
   } else {
     int i = (int)(scr - u_screens);
     memmove(&u_screens[i], &u_screens[i + 1],

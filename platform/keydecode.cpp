@@ -170,10 +170,6 @@ static int tilookup(const unsigned char *b, size_t n, int *code) {
   return prefix ? NEEDMORE : 0;
 }
 
-/* Control sequence after ESC [ at b[0..n) (b points at the byte after
-** '['): returns the bytes it takes after the '[' or NEEDMORE, and emits
-** what it means; *unknown is set for a well-formed key sequence that the
-** tables do not know. */
 /* the key a CSI or SS3 sequence names by its final letter: the cursor
 ** keys A..D, Home H, End F, F1..F4 P..S */
 static int letterkey(int c) {
@@ -189,6 +185,10 @@ static int letterkey(int c) {
   }
 }
 
+/* Control sequence after ESC [ at b[0..n) (b points at the byte after
+** '['): returns the bytes it takes after the '[' or NEEDMORE, and emits
+** what it means; *unknown is set for a well-formed key sequence that the
+** tables do not know. */
 static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *unknown) {
   if (n == 0) return NEEDMORE;
   if (b[0] == '[') { /* Linux console F1..F5 */
@@ -204,7 +204,7 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
   }
   /* parameters, intermediates, final */
   size_t k = 0;
-  int params[8] = {0}, np = 0, havedigit = 0;
+  int params[8] = {0}, np = 0;
   int priv = 0;
   if (b[0] >= 0x3C && b[0] <= 0x3F) priv = b[k++];
   for (;; k++) {
@@ -212,10 +212,8 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
     unsigned char c = b[k];
     if (c >= '0' && c <= '9') {
       if (np < 8 && params[np] < 100000) params[np] = params[np] * 10 + (c - '0');
-      havedigit = 1;
     } else if (c == ';' || c == ':') {
       if (np < 7) np++;
-      havedigit = 0;
     } else if (c == '$' && !priv) {
       break; /* rxvt ends its shifted keys with '$' */
     } else if (c >= 0x20 && c <= 0x3F) {
@@ -226,7 +224,6 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
       return (int)k; /* broken sequence: drop what came so far */
     }
   }
-  (void)havedigit;
   int final = b[k], len = (int)k + 1;
   int count = np + 1;
   if (priv == '<') { /* SGR mouse */

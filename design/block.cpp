@@ -121,12 +121,6 @@ static void placetext(int col, int row) {
   }
 }
 
-static void appendbox(boxinfo *box) {
-  boxinfo **tail = &u_pageptr->boxes;
-  while (*tail) tail = &(*tail)->next;
-  *tail = box;
-}
-
 int s_placeblock(int col, int row) {
   pastebuf *pb = &u_pastebuf;
   int notplaced = 0;
@@ -156,7 +150,7 @@ int s_placeblock(int col, int row) {
     d->right = (unsigned char)r;
     d->bottom = (unsigned char)m;
     d->next = nullptr;
-    appendbox(d);
+    s_appendbox(d);
   }
   return notplaced;
 }
@@ -207,7 +201,7 @@ void s_copyblock(void) {
     b->right = (unsigned char)(b->right + pb->left);
     b->top = (unsigned char)(b->top + pb->top);
     b->bottom = (unsigned char)(b->bottom + pb->top);
-    appendbox(b);
+    s_appendbox(b);
   }
   u_canvasdirty = dirty;
   u_changed = changed;
@@ -216,19 +210,7 @@ void s_copyblock(void) {
 void s_cutblock(void) {
   w_dispmsg2("[BLK] Move cursor; Enter to copy; Ctl-End to cut.", 0);
   int ax = u_currx, ay = u_curry;
-  int px, py, key;
-  for (;;) {
-    px = u_currx;
-    py = u_curry;
-    key = s_rectkey(40, K_CTRLEND);
-    if (s_rectend(key, K_CTRLEND)) break;
-    if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
-    if (u_currx != ax || u_curry != ay) {
-      s_perimcells(ax, ay, u_currx, u_curry, s_outlinebuf, s_savecell);
-      s_drawoutline(ax, ay, u_currx, u_curry, 0);
-    }
-  }
-  if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+  int key = s_rubberband(ax, ay, 0, 40, K_CTRLEND);
   w_updatestatus(W_STALL);
   if (key == K_ESC) {
     u_currx = (short)ax;
@@ -260,21 +242,8 @@ void s_pasteblock(void) {
   if (!s_pasteok()) return;
   w_dispmsg2("[PASTE] Move cursor; Enter to paste; Esc aborts.", 0);
   int w = pb->width, h = pb->height;
-  int outline = w > 1 || h > 1;
-  int px, py, key;
-  for (;;) {
-    if (u_currx + w > S_COLS) u_currx = (short)(S_COLS - w);
-    if (u_curry + h > S_ROWS) u_curry = (short)(S_ROWS - h);
-    px = u_currx;
-    py = u_curry;
-    if (outline) {
-      s_perimcells(px, py, px + w - 1, py + h - 1, s_outlinebuf, s_savecell);
-      s_drawoutline(px, py, px + w - 1, py + h - 1, 0);
-    }
-    key = s_rectkey(310, 0);
-    if (outline) s_perimcells(px, py, px + w - 1, py + h - 1, s_outlinebuf, s_restorecell);
-    if (s_rectend(key, 0)) break;
-  }
+  int px, py;
+  int key = s_dragrect(w, h, 0, w > 1 || h > 1, 310, &px, &py);
   w_updatestatus(W_STALL);
   if (key == K_ESC) return;
   u_currx = (short)px;

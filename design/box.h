@@ -39,5 +39,18 @@ int s_cursoronbox(void);
 int s_rectkey(int topic, int extra);
 /* 1 when key ends a rectangle mode (Enter, Space, Esc or extra) */
 int s_rectend(int key, int extra);
+/* The two rectangle modes.  The rubber band: the corner (ax, ay) stays
+** and the cursor is the other one, the outline in style following it.
+** The drag: a rectangle of w x h with its top left corner at the cursor,
+** kept on the canvas, its outline (only where outline is set) following
+** it; *px, *py get the last corner it stood at.  Either reads keys with
+** s_rectkey(topic, extra), takes the outline away again when a key ends
+** the mode, and returns that key, the cursor left where the mode ended. */
+int s_rubberband(int ax, int ay, int style, int topic, int extra);
+int s_dragrect(int w, int h, int style, int outline, int topic, int *px, int *py);
+/* box at the end of the current page's boxes */
+void s_appendbox(boxinfo *box);
+/* the link of the current page's boxes that points at box, or null */
+boxinfo **s_boxlink(const boxinfo *box);
 
 #endif

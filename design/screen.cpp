@@ -176,9 +176,8 @@ void s_delchar(void) {
 void s_delbox(void) {
   boxinfo *box = u_boxptr;
   if (!box) return;
-  boxinfo **link = &u_pageptr->boxes;
-  while (*link && *link != box) link = &(*link)->next;
-  if (!*link) return;
+  boxinfo **link = s_boxlink(box);
+  if (!link) return;
   *link = box->next;
   s_drawscreen(box->top, box->bottom);
   m_free(box);

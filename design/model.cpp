@@ -150,6 +150,21 @@ void s_initscr(scrinfo *scr, const char *name, const char *comment) {
   scr->pages[0].texts = nullptr;
 }
 
+void s_nonamescreen(scrinfo *scr, int keepnotes) {
+  if (keepnotes) {
+    copytext(scr->name, sizeof scr->name, "NONAME");
+    scr->curpage = 0;
+    scr->pagecount = 1;
+    scr->pages[0].fields = nullptr;
+    scr->pages[0].boxes = nullptr;
+    scr->pages[0].texts = nullptr;
+  } else {
+    s_initscr(scr, "NONAME", "");
+  }
+  /* whatever the configuration gives to screens created later */
+  scr->genflags = 3;
+}
+
 void s_freefield(fldinfo *fld) {
   if (!fld) return;
   if (fld->opts) m_free(fld->opts);
@@ -271,10 +286,7 @@ void s_resetmodel(void) {
   int n = u_scrsdefined > S_MAXSCREENS ? S_MAXSCREENS : u_scrsdefined;
   for (int i = 0; i < n; i++) s_freescreen(&u_screens[i]);
   memset(u_screens, 0, sizeof u_screens);
-  s_initscr(&u_screens[0], "NONAME", "");
-  /* the start-up screen has alias generation for memory and database
-  ** fields whatever the configuration gives to screens created later */
-  u_screens[0].genflags = 3;
+  s_nonamescreen(&u_screens[0], 0);
   u_scrsdefined = 1;
   u_scrptr = &u_screens[0];
   u_pageptr = &u_screens[0].pages[0];

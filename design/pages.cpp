@@ -124,13 +124,7 @@ void s_delscreen(void) {
   scrinfo *scr = u_scrptr;
   s_freescreen(scr);
   if (u_scrsdefined <= 1) {
-    snprintf(scr->name, sizeof scr->name, "NONAME");
-    scr->pagecount = 1;
-    scr->curpage = 0;
-    scr->genflags = 3;
-    scr->pages[0].fields = nullptr;
-    scr->pages[0].boxes = nullptr;
-    scr->pages[0].texts = nullptr;
+    s_nonamescreen(scr, 1);
   } else {
     int i = (int)(scr - u_screens);
     memmove(&u_screens[i], &u_screens[i + 1],

@@ -142,14 +142,8 @@ int s_placeblock(int col, int row) {
   for (const boxinfo *b = pb->boxes; b; b = b->next) {
     int l = b->left + col, t = b->top + row, r = b->right + col, m = b->bottom + row;
     if (l < 0 || t < 0 || r >= S_COLS || m >= S_ROWS) continue;
-    boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
+    boxinfo *d = s_newbox(l, t, r, m, b->style);
     if (!d) break;
-    *d = *b;
-    d->left = (unsigned char)l;
-    d->top = (unsigned char)t;
-    d->right = (unsigned char)r;
-    d->bottom = (unsigned char)m;
-    d->next = nullptr;
     s_appendbox(d);
   }
   return notplaced;

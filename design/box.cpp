@@ -157,6 +157,18 @@ int s_dragrect(int w, int h, int style, int outline, int topic, int *px, int *py
 
 /* ---- the box list ----------------------------------------------------- */
 
+boxinfo *s_newbox(int left, int top, int right, int bottom, int style) {
+  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
+  if (!box) return nullptr;
+  box->left = (unsigned char)left;
+  box->top = (unsigned char)top;
+  box->right = (unsigned char)right;
+  box->bottom = (unsigned char)bottom;
+  box->style = (unsigned char)style;
+  box->next = nullptr;
+  return box;
+}
+
 void s_appendbox(boxinfo *box) {
   boxinfo **tail = &u_pageptr->boxes;
   while (*tail) tail = &(*tail)->next;
@@ -189,14 +201,8 @@ void s_box(int style) {
     w_popmsg(illegal, u_def.errattr, 0);
     return;
   }
-  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
+  boxinfo *box = s_newbox(ax, ay, u_currx, u_curry, style ? 1 : 0);
   if (!box) return;
-  box->left = (unsigned char)ax;
-  box->top = (unsigned char)ay;
-  box->right = (unsigned char)u_currx;
-  box->bottom = (unsigned char)u_curry;
-  box->style = (unsigned char)(style ? 1 : 0);
-  box->next = nullptr;
   s_normalize(&box->left, &box->top, &box->right, &box->bottom);
   s_appendbox(box);
   /* the box's rows drawn again: its frame over the text, and the fields

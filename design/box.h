@@ -48,6 +48,8 @@ int s_rectend(int key, int extra);
 ** the mode, and returns that key, the cursor left where the mode ended. */
 int s_rubberband(int ax, int ay, int style, int topic, int extra);
 int s_dragrect(int w, int h, int style, int outline, int topic, int *px, int *py);
+/* a new box record, linked nowhere; null when memory ran out (shown) */
+boxinfo *s_newbox(int left, int top, int right, int bottom, int style);
 /* box at the end of the current page's boxes */
 void s_appendbox(boxinfo *box);
 /* the link of the current page's boxes that points at box, or null */

@@ -1,11 +1,15 @@
 /* bench_output.cpp: bytes the screen writer sends to a terminal */
 #include <benchmark/benchmark.h>
 
+#include <string.h>
+
 #include "app/main.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "platform/pinternal.h"
+#include "design/pages.h"
 #include "ui/keys.h"
+#include "ui/window.h"
 
 static const char *const term = "xterm-256color";
 
@@ -109,32 +113,139 @@ static void BM_ChangedScreen(benchmark::State &state) {
 BENCHMARK(BM_ChangedScreen);
 
 /* one character typed in the design loop, as the user sees it: the cell,
-** the cursor, and the position on the status line.  The bytes of a key
-** go out at the wait of the next turn, after its status line update, so
-** each turn here is one character and one status update. */
+** the cursor, and the position on the status line.  Each key arrives at
+** a wait, where the writer sends what the turn before changed; so the
+** bytes of one iteration are those of one key and its status update. */
 static void BM_DesignTypedCharacter(benchmark::State &state) {
   if (!opensink(state)) return;
   u_resetall();
   u_insmode = 0;
   s_expandscreen();
-  p_refresh();
-  size_t typed = 0;
   char c = 'a';
+  auto typed = [&](int key) {
+    p_scriptkey(key);
+    s_designturn();
+  };
+  typed(K_HOME); /* the first screen and status line, not counted */
+  typed(K_HOME);
+  size_t bytes = 0;
   for (auto _ : state) {
     if (u_currx >= 70) { /* back to the start of the row, not counted */
-      p_keypush(K_HOME);
-      s_designturn();
-      p_refresh();
+      typed(K_HOME);
+      typed(K_HOME);
     }
     size_t before = p_sinkbytes();
-    p_keypush(c);
-    s_designturn();
-    p_refresh();
-    typed += p_sinkbytes() - before;
+    typed(c);
+    bytes += p_sinkbytes() - before;
     if (++c > 'z') c = 'a';
   }
-  state.counters["bytes"] = benchmark::Counter((double)typed / (double)state.iterations());
+  state.counters["bytes"] = benchmark::Counter((double)bytes / (double)state.iterations());
 }
 BENCHMARK(BM_DesignTypedCharacter);
+
+/* the program from its start until it waits for the n-th key, with
+** keys (a space for the title, then nothing the design loop acts on) */
+static size_t startbytes(int keys) {
+  p_opensink(term);
+  for (int i = 0; i < keys; i++) p_scriptkey(i == 0 ? ' ' : K_HOME);
+  try {
+    main_start(0, nullptr);
+  } catch (const p_exitsignal &) { /* the script is used up */
+  }
+  return p_sinkbytes();
+}
+
+/* the title screen, as the program shows it at start */
+static void BM_TitleScreen(benchmark::State &state) {
+  if (!opensink(state)) return;
+  size_t bytes = 0;
+  for (auto _ : state) bytes += startbytes(0);
+  state.counters["bytes"] = benchmark::Counter((double)bytes / (double)state.iterations());
+}
+BENCHMARK(BM_TitleScreen);
+
+/* the first design screen after the title: the bytes from the key that
+** leaves the title to the first wait of the design loop */
+static void BM_FirstDesignScreen(benchmark::State &state) {
+  if (!opensink(state)) return;
+  size_t bytes = 0;
+  for (auto _ : state) bytes += startbytes(1) - startbytes(0);
+  state.counters["bytes"] = benchmark::Counter((double)bytes / (double)state.iterations());
+}
+BENCHMARK(BM_FirstDesignScreen);
+
+/* a dense page: text on every row, a field on every row, boxes */
+static void densepage(void) {
+  static const char text[] = "Name ....... Street .......... City ....... Zip ..... Phone ......... Note ....";
+  for (int y = 0; y < S_ROWS; y++) {
+    for (int x = 0; x < S_COLS; x++) canvas[y][x] = text[(x + y * 7) % (sizeof text - 1)];
+    canvas[y][S_COLS] = 0;
+  }
+  u_canvasdirty = 1;
+  s_compressscreen();
+  fldinfo **tail = &u_pageptr->fields;
+  for (int row = 0; row < S_ROWS; row++) {
+    fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
+    memset(f, 0, sizeof *f);
+    snprintf(f->name, sizeof f->name, "CUST->F%d", row);
+    f->type = 'C';
+    f->col = (unsigned char)(20 + (row * 3) % 40);
+    f->row = (unsigned char)row;
+    f->len = f->displen = 12;
+    f->action = row & 1;
+    *tail = f;
+    tail = &f->next;
+  }
+  boxinfo **btail = &u_pageptr->boxes;
+  for (int i = 0; i < 4; i++) {
+    boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
+    *b = boxinfo{(unsigned char)(i * 20), (unsigned char)(2 + i), (unsigned char)(i * 20 + 15),
+                 (unsigned char)(12 + i), (unsigned char)(i & 1), nullptr};
+    *btail = b;
+    btail = &b->next;
+  }
+  s_expandscreen();
+}
+
+/* an empty page and a dense page after it, with the writer in step */
+static void twopages(void) {
+  u_resetall();
+  s_expandscreen();
+  s_inspage(1);
+  densepage();
+  p_refresh();
+}
+
+/* from the empty page to the dense one and back: bytes per page change,
+** beside the dense page drawn on a blank terminal (BM_DensePageWhole) */
+static void BM_PageChangeDense(benchmark::State &state) {
+  if (!opensink(state)) return;
+  twopages();
+  size_t bytes = 0, n = 0;
+  for (auto _ : state) {
+    s_pageup();
+    p_refresh();
+    size_t before = p_sinkbytes();
+    s_pagedown();
+    p_refresh();
+    bytes += p_sinkbytes() - before;
+    n++;
+  }
+  state.counters["bytes"] = benchmark::Counter((double)bytes / (double)n);
+}
+BENCHMARK(BM_PageChangeDense);
+
+/* the dense page sent whole to a terminal that is cleared first */
+static void BM_DensePageWhole(benchmark::State &state) {
+  if (!opensink(state)) return;
+  twopages();
+  p_sinkreset();
+  for (auto _ : state) {
+    p_redrawall();
+    p_refresh();
+  }
+  reportbytes(state);
+}
+BENCHMARK(BM_DensePageWhole);
 
 BENCHMARK_MAIN();

@@ -22,7 +22,7 @@ pastebuf u_pastebuf;
 /* releases the text and the two lists; the mark is left alone */
 static void emptybuf(void) {
   if (u_pastebuf.text) m_free(u_pastebuf.text);
-  u_pastebuf.text = NULL;
+  u_pastebuf.text = nullptr;
   s_freefldlist(&u_pastebuf.fields);
   s_freeboxlist(&u_pastebuf.boxes);
 }
@@ -76,7 +76,7 @@ int s_extractblock(void) {
     fldinfo *f = *flink;
     if (t <= f->row && f->row < b && l <= f->col && f->col + f->displen <= r) {
       *flink = f->next;
-      f->next = NULL;
+      f->next = nullptr;
       f->col = (unsigned char)(f->col - l);
       f->row = (unsigned char)(f->row - t);
       *ftail = f;
@@ -90,7 +90,7 @@ int s_extractblock(void) {
     boxinfo *x = *blink;
     if (l <= x->left && t <= x->top && x->right < r && x->bottom < b) {
       *blink = x->next;
-      x->next = NULL;
+      x->next = nullptr;
       x->left = (unsigned char)(x->left - l);
       x->right = (unsigned char)(x->right - l);
       x->top = (unsigned char)(x->top - t);
@@ -122,12 +122,6 @@ static void placetext(int col, int row) {
   }
 }
 
-static void appendbox(boxinfo *box) {
-  boxinfo **tail = &u_pageptr->boxes;
-  while (*tail) tail = &(*tail)->next;
-  *tail = box;
-}
-
 int s_placeblock(int col, int row) {
   pastebuf *pb = &u_pastebuf;
   int notplaced = 0;
@@ -149,15 +143,9 @@ int s_placeblock(int col, int row) {
   for (const boxinfo *b = pb->boxes; b; b = b->next) {
     int l = b->left + col, t = b->top + row, r = b->right + col, m = b->bottom + row;
     if (l < 0 || t < 0 || r >= S_COLS || m >= S_ROWS) continue;
-    boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
+    boxinfo *d = s_newbox(l, t, r, m, b->style);
     if (!d) break;
-    *d = *b;
-    d->left = (unsigned char)l;
-    d->top = (unsigned char)t;
-    d->right = (unsigned char)r;
-    d->bottom = (unsigned char)m;
-    d->next = NULL;
-    appendbox(d);
+    s_appendbox(d);
   }
   return notplaced;
 }
@@ -178,7 +166,7 @@ void s_copyblock(void) {
   placetext(pb->left, pb->top);
 
   fldinfo *orig = pb->fields, **ftail = &pb->fields;
-  pb->fields = NULL;
+  pb->fields = nullptr;
   while (orig) {
     fldinfo *f = orig;
     orig = orig->next;
@@ -193,11 +181,11 @@ void s_copyblock(void) {
   }
 
   boxinfo *borig = pb->boxes, **btail = &pb->boxes;
-  pb->boxes = NULL;
+  pb->boxes = nullptr;
   while (borig) {
     boxinfo *b = borig;
     borig = borig->next;
-    b->next = NULL;
+    b->next = nullptr;
     boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
     if (d) {
       *d = *b;
@@ -208,7 +196,7 @@ void s_copyblock(void) {
     b->right = (unsigned char)(b->right + pb->left);
     b->top = (unsigned char)(b->top + pb->top);
     b->bottom = (unsigned char)(b->bottom + pb->top);
-    appendbox(b);
+    s_appendbox(b);
   }
   u_canvasdirty = dirty;
   u_changed = changed;
@@ -218,19 +206,7 @@ void s_cutblock(void) {
   s_undobegin(S_UPAGE, "cut or copy block");
   w_dispmsg2("[BLK] Move cursor; Enter to copy; Ctl-End to cut.", 0);
   int ax = u_currx, ay = u_curry;
-  int px, py, key;
-  for (;;) {
-    px = u_currx;
-    py = u_curry;
-    key = s_rectkey(40, K_CTRLEND);
-    if (s_rectend(key, K_CTRLEND)) break;
-    if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
-    if (u_currx != ax || u_curry != ay) {
-      s_perimcells(ax, ay, u_currx, u_curry, s_outlinebuf, s_savecell);
-      s_drawoutline(ax, ay, u_currx, u_curry, 0);
-    }
-  }
-  if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+  int key = s_rubberband(ax, ay, 0, 40, K_CTRLEND);
   w_updatestatus(W_STALL);
   if (key == K_ESC) {
     u_currx = (short)ax;
@@ -263,21 +239,8 @@ void s_pasteblock(void) {
   if (!s_pasteok()) return;
   w_dispmsg2("[PASTE] Move cursor; Enter to paste; Esc aborts.", 0);
   int w = pb->width, h = pb->height;
-  int outline = w > 1 || h > 1;
-  int px, py, key;
-  for (;;) {
-    if (u_currx + w > S_COLS) u_currx = (short)(S_COLS - w);
-    if (u_curry + h > S_ROWS) u_curry = (short)(S_ROWS - h);
-    px = u_currx;
-    py = u_curry;
-    if (outline) {
-      s_perimcells(px, py, px + w - 1, py + h - 1, s_outlinebuf, s_savecell);
-      s_drawoutline(px, py, px + w - 1, py + h - 1, 0);
-    }
-    key = s_rectkey(310, 0);
-    if (outline) s_perimcells(px, py, px + w - 1, py + h - 1, s_outlinebuf, s_restorecell);
-    if (s_rectend(key, 0)) break;
-  }
+  int px, py;
+  int key = s_dragrect(w, h, 0, w > 1 || h > 1, 310, &px, &py);
   w_updatestatus(W_STALL);
   if (key == K_ESC) return;
   u_currx = (short)px;

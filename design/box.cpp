@@ -116,6 +116,72 @@ int s_rectkey(int topic, int extra) {
   }
 }
 
+/* ---- the two modes ---------------------------------------------------- */
+
+int s_rubberband(int ax, int ay, int style, int topic, int extra) {
+  if (u_currx != ax || u_curry != ay) {
+    s_perimcells(ax, ay, u_currx, u_curry, s_outlinebuf, s_savecell);
+    s_drawoutline(ax, ay, u_currx, u_curry, style);
+  }
+  int px, py, key;
+  for (;;) {
+    px = u_currx;
+    py = u_curry;
+    key = s_rectkey(topic, extra);
+    if (s_rectend(key, extra)) break;
+    if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+    if (u_currx != ax || u_curry != ay) {
+      s_perimcells(ax, ay, u_currx, u_curry, s_outlinebuf, s_savecell);
+      s_drawoutline(ax, ay, u_currx, u_curry, style);
+    }
+  }
+  if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+  return key;
+}
+
+int s_dragrect(int w, int h, int style, int outline, int topic, int *px, int *py) {
+  int key;
+  for (;;) {
+    if (u_currx + w > S_COLS) u_currx = (short)(S_COLS - w);
+    if (u_curry + h > S_ROWS) u_curry = (short)(S_ROWS - h);
+    *px = u_currx;
+    *py = u_curry;
+    if (outline) {
+      s_perimcells(*px, *py, *px + w - 1, *py + h - 1, s_outlinebuf, s_savecell);
+      s_drawoutline(*px, *py, *px + w - 1, *py + h - 1, style);
+    }
+    key = s_rectkey(topic, 0);
+    if (outline) s_perimcells(*px, *py, *px + w - 1, *py + h - 1, s_outlinebuf, s_restorecell);
+    if (s_rectend(key, 0)) return key;
+  }
+}
+
+/* ---- the box list ----------------------------------------------------- */
+
+boxinfo *s_newbox(int left, int top, int right, int bottom, int style) {
+  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
+  if (!box) return nullptr;
+  box->left = (unsigned char)left;
+  box->top = (unsigned char)top;
+  box->right = (unsigned char)right;
+  box->bottom = (unsigned char)bottom;
+  box->style = (unsigned char)style;
+  box->next = nullptr;
+  return box;
+}
+
+void s_appendbox(boxinfo *box) {
+  boxinfo **tail = &u_pageptr->boxes;
+  while (*tail) tail = &(*tail)->next;
+  *tail = box;
+}
+
+boxinfo **s_boxlink(const boxinfo *box) {
+  boxinfo **link = &u_pageptr->boxes;
+  while (*link && *link != box) link = &(*link)->next;
+  return *link ? link : nullptr;
+}
+
 /* ---- new boxes -------------------------------------------------------- */
 
 void s_sbox(void) { s_box(0); }
@@ -126,19 +192,7 @@ void s_box(int style) {
   s_undobegin(S_UPAGE, style ? "draw double box" : "draw box");
   w_dispmsg2("[BOX] Move cursor; Enter to end; Esc aborts.", 0);
   int ax = u_currx, ay = u_curry;
-  int px, py, key;
-  for (;;) {
-    px = u_currx;
-    py = u_curry;
-    key = s_rectkey(70, 0);
-    if (s_rectend(key, 0)) break;
-    if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
-    if (u_currx != ax || u_curry != ay) {
-      s_perimcells(ax, ay, u_currx, u_curry, s_outlinebuf, s_savecell);
-      s_drawoutline(ax, ay, u_currx, u_curry, style);
-    }
-  }
-  if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+  int key = s_rubberband(ax, ay, style, 70, 0);
   w_updatestatus(W_STALL);
   if (key == K_ESC) {
     u_currx = (short)ax;
@@ -149,18 +203,10 @@ void s_box(int style) {
     w_popmsg(illegal, u_def.errattr, 0);
     return;
   }
-  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
+  boxinfo *box = s_newbox(ax, ay, u_currx, u_curry, style ? 1 : 0);
   if (!box) return;
-  box->left = (unsigned char)ax;
-  box->top = (unsigned char)ay;
-  box->right = (unsigned char)u_currx;
-  box->bottom = (unsigned char)u_curry;
-  box->style = (unsigned char)(style ? 1 : 0);
-  box->next = NULL;
   s_normalize(&box->left, &box->top, &box->right, &box->bottom);
-  boxinfo **tail = &u_pageptr->boxes;
-  while (*tail) tail = &(*tail)->next;
-  *tail = box;
+  s_appendbox(box);
   /* the box's rows drawn again: its frame over the text, and the fields
   ** it crosses over the frame */
   s_drawscreen(box->top, box->bottom);
@@ -170,18 +216,11 @@ void s_box(int style) {
 
 /* ---- stretch and move ------------------------------------------------- */
 
-/* the link of the current page that points at box, or null */
-static boxinfo **linkof(const boxinfo *box) {
-  boxinfo **link = &u_pageptr->boxes;
-  while (*link && *link != box) link = &(*link)->next;
-  return *link ? link : NULL;
-}
-
 void s_stretchbox(void) {
   s_undobegin(S_UPAGE, "stretch box");
   boxinfo *box = u_boxptr;
   if (!box) return;
-  boxinfo **link = linkof(box);
+  boxinfo **link = s_boxlink(box);
   if (!link) return;
   w_dispmsg2("[STRETCH BOX] Enter to end; Esc to quit.", 0);
   int ox = u_currx, oy = u_curry;
@@ -205,23 +244,7 @@ void s_stretchbox(void) {
 
   *link = box->next;
   s_drawscreen(box->top, box->bottom);
-  if (fx != u_currx || fy != u_curry) {
-    s_perimcells(fx, fy, u_currx, u_curry, s_outlinebuf, s_savecell);
-    s_drawoutline(fx, fy, u_currx, u_curry, box->style);
-  }
-  int px, py, key;
-  for (;;) {
-    px = u_currx;
-    py = u_curry;
-    key = s_rectkey(380, 0);
-    if (s_rectend(key, 0)) break;
-    if (fx != px || fy != py) s_perimcells(fx, fy, px, py, s_outlinebuf, s_restorecell);
-    if (fx != u_currx || fy != u_curry) {
-      s_perimcells(fx, fy, u_currx, u_curry, s_outlinebuf, s_savecell);
-      s_drawoutline(fx, fy, u_currx, u_curry, box->style);
-    }
-  }
-  if (fx != px || fy != py) s_perimcells(fx, fy, px, py, s_outlinebuf, s_restorecell);
+  int key = s_rubberband(fx, fy, box->style, 380, 0);
   box->next = *link;
   *link = box;
 
@@ -245,7 +268,7 @@ void s_movebox(void) {
   s_undobegin(S_UPAGE, "move box");
   boxinfo *box = u_boxptr;
   if (!box) return;
-  boxinfo **link = linkof(box);
+  boxinfo **link = s_boxlink(box);
   if (!link) return;
   w_dispmsg2("[MOVE BOX] Enter to end; Esc to abort.", 0);
   *link = box->next;
@@ -256,18 +279,8 @@ void s_movebox(void) {
   int ox = u_currx, oy = u_curry;
   u_currx = box->left;
   u_curry = box->top;
-  int px, py, key;
-  for (;;) {
-    if (u_currx + width > S_COLS) u_currx = (short)(S_COLS - width);
-    if (u_curry + height > S_ROWS) u_curry = (short)(S_ROWS - height);
-    px = u_currx;
-    py = u_curry;
-    s_perimcells(px, py, px + width - 1, py + height - 1, s_outlinebuf, s_savecell);
-    s_drawoutline(px, py, px + width - 1, py + height - 1, box->style);
-    key = s_rectkey(310, 0);
-    s_perimcells(px, py, px + width - 1, py + height - 1, s_outlinebuf, s_restorecell);
-    if (s_rectend(key, 0)) break;
-  }
+  int px, py;
+  int key = s_dragrect(width, height, box->style, 1, 310, &px, &py);
 
   if (key == K_ESC) {
     u_currx = (short)ox;
@@ -287,4 +300,4 @@ void s_movebox(void) {
   w_updatestatus(W_STALL);
 }
 
-int s_cursoronbox(void) { return u_boxptr != NULL; }
+int s_cursoronbox(void) { return u_boxptr != nullptr; }

@@ -89,8 +89,8 @@ void copyfldinfo(fldinfo *fld, int index, int width) {
   fld->displen = (unsigned char)(def->len < width ? def->len : width);
   fld->action = (unsigned char)(u_def.defaction & 0xFF);
   fld->aliasopt = (unsigned char)(u_def.defaliasopt & 0xFF);
-  fld->opts = NULL;
-  fld->next = NULL;
+  fld->opts = nullptr;
+  fld->next = nullptr;
 }
 
 void s_getfield(void) {
@@ -126,9 +126,9 @@ void s_getfield(void) {
 
 #define S_EDITFLDTOPIC 200 /* help on the field options */
 
-static const char *const actiontexts[] = {"GET", "SAY", NULL};
+static const char *const actiontexts[] = {"GET", "SAY", nullptr};
 static const char *const aliastexts[] = {"Use Default for Screen", "Generate True Alias",
-                                         "Generate No Alias", "Generate M-> alias", NULL};
+                                         "Generate No Alias", "Generate M-> alias", nullptr};
 
 static char lenbuf[4];
 static choicelist actionchoice = {0, 2, actiontexts};
@@ -180,9 +180,9 @@ static fldopts *makeopts(void) {
     m_purgelblanks(optbuf[i]);
     size += strlen(optbuf[i]) + 1;
   }
-  if (size <= S_NOPTS) return NULL;
+  if (size <= S_NOPTS) return nullptr;
   char *block = (char *)m_malloc(size);
-  if (!block) return NULL;
+  if (!block) return nullptr;
   char *p = block;
   for (int i = 0; i < S_NOPTS; i++) {
     size_t n = strlen(optbuf[i]) + 1;
@@ -209,7 +209,7 @@ void s_editfield(void) {
   /* the old block goes first: when the new one cannot be allocated the
   ** field has no options */
   if (fld->opts) m_free(fld->opts);
-  fld->opts = NULL;
+  fld->opts = nullptr;
   fld->opts = makeopts();
   s_drawscreen(fld->row, fld->row);
   u_changed = 1;
@@ -219,15 +219,15 @@ void s_editfield(void) {
 
 fldinfo *s_dupfield(const fldinfo *fld) {
   fldinfo *copy = (fldinfo *)m_malloc(sizeof(fldinfo));
-  if (!copy) return NULL;
+  if (!copy) return nullptr;
   *copy = *fld;
-  copy->next = NULL;
+  copy->next = nullptr;
   if (fld->opts) {
     int size = s_optsize(fld->opts);
     copy->opts = (fldopts *)m_malloc((size_t)size);
     if (!copy->opts) {
       m_free(copy);
-      return NULL;
+      return nullptr;
     }
     memcpy(copy->opts, fld->opts, (size_t)size);
   }
@@ -238,7 +238,7 @@ fldinfo *s_dupfield(const fldinfo *fld) {
 static fldinfo **linkof(const fldinfo *fld) {
   fldinfo **link = &u_pageptr->fields;
   while (*link && *link != fld) link = &(*link)->next;
-  return *link ? link : NULL;
+  return *link ? link : nullptr;
 }
 
 void s_delfield(void) {
@@ -252,7 +252,7 @@ void s_delfield(void) {
   *link = fld->next;
   s_drawscreen(fld->row, fld->row);
   s_freefield(fld);
-  u_fldptr = NULL;
+  u_fldptr = nullptr;
   u_changed = 1;
 }
 
@@ -280,7 +280,7 @@ void s_movefield(void) {
 
   /* The moving field is in no list, so the jump to the next field must
   ** not start from it: u_fldptr names only fields of the page here. */
-  u_fldptr = NULL;
+  u_fldptr = nullptr;
   unsigned char save[2 * S_COLS];
   int key;
   for (;;) {
@@ -321,7 +321,7 @@ void s_movefield(void) {
 
 /* ---- predicates, anchor ----------------------------------------------- */
 
-int s_cursoronfld(void) { return u_fldptr != NULL; }
+int s_cursoronfld(void) { return u_fldptr != nullptr; }
 
 void s_anchorflds(void) {
   int sel = 0;

@@ -115,7 +115,7 @@ void s_compressscreen(void) {
     t->row = (unsigned char)y;
     t->text = (char *)(t + 1);
     memcpy(t->text, buf, len + 1);
-    t->next = NULL;
+    t->next = nullptr;
     *tail = t;
     tail = &t->next;
   }
@@ -127,8 +127,8 @@ void s_expandscreen(void) {
     for (txtline *t = u_pageptr->texts; t; t = t->next)
       if (t->row < S_ROWS) s_expandline(canvas[t->row], t->text);
   /* records named under the cursor may belong to a page just freed */
-  u_fldptr = u_pageptr ? s_getfldptr() : NULL;
-  u_boxptr = u_pageptr ? s_getboxptr() : NULL;
+  u_fldptr = u_pageptr ? s_getfldptr() : nullptr;
+  u_boxptr = u_pageptr ? s_getboxptr() : nullptr;
   s_drawscreen(0, S_ROWS - 1);
   w_updatestatus(W_STALL);
 }
@@ -146,9 +146,24 @@ void s_initscr(scrinfo *scr, const char *name, const char *comment) {
   scr->curpage = 0;
   scr->pagecount = 1;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
-  scr->pages[0].fields = NULL;
-  scr->pages[0].boxes = NULL;
-  scr->pages[0].texts = NULL;
+  scr->pages[0].fields = nullptr;
+  scr->pages[0].boxes = nullptr;
+  scr->pages[0].texts = nullptr;
+}
+
+void s_nonamescreen(scrinfo *scr, int keepnotes) {
+  if (keepnotes) {
+    copytext(scr->name, sizeof scr->name, "NONAME");
+    scr->curpage = 0;
+    scr->pagecount = 1;
+    scr->pages[0].fields = nullptr;
+    scr->pages[0].boxes = nullptr;
+    scr->pages[0].texts = nullptr;
+  } else {
+    s_initscr(scr, "NONAME", "");
+  }
+  /* whatever the configuration gives to screens created later */
+  scr->genflags = 3;
 }
 
 void s_freefield(fldinfo *fld) {
@@ -164,7 +179,7 @@ void s_freefldlist(fldinfo **head) {
     s_freefield(f);
     f = next;
   }
-  *head = NULL;
+  *head = nullptr;
 }
 
 void s_freeboxlist(boxinfo **head) {
@@ -174,7 +189,7 @@ void s_freeboxlist(boxinfo **head) {
     m_free(b);
     b = next;
   }
-  *head = NULL;
+  *head = nullptr;
 }
 
 void s_freetxtlist(txtline **head) {
@@ -184,7 +199,7 @@ void s_freetxtlist(txtline **head) {
     m_free(t);
     t = next;
   }
-  *head = NULL;
+  *head = nullptr;
 }
 
 void s_freepage(pageinfo *page) {
@@ -222,7 +237,7 @@ int s_createtext(int row, int col, const char *text, FILE *log, int line) {
 
 int s_scrnameok(const char *name) {
   if (!name || !*name) return 0;
-  return strpbrk(name, "*? \\></.,'\"") == NULL;
+  return strpbrk(name, "*? \\></.,'\"") == nullptr;
 }
 
 /* ---- option blocks --------------------------------------------------- */
@@ -273,15 +288,12 @@ void s_resetmodel(void) {
   int n = u_scrsdefined > S_MAXSCREENS ? S_MAXSCREENS : u_scrsdefined;
   for (int i = 0; i < n; i++) s_freescreen(&u_screens[i]);
   memset(u_screens, 0, sizeof u_screens);
-  s_initscr(&u_screens[0], "NONAME", "");
-  /* the start-up screen has alias generation for memory and database
-  ** fields whatever the configuration gives to screens created later */
-  u_screens[0].genflags = 3;
+  s_nonamescreen(&u_screens[0], 0);
   u_scrsdefined = 1;
   u_scrptr = &u_screens[0];
   u_pageptr = &u_screens[0].pages[0];
-  u_fldptr = NULL;
-  u_boxptr = NULL;
+  u_fldptr = nullptr;
+  u_boxptr = nullptr;
   u_currx = 0;
   u_curry = 0;
   copytext(u_tlrfname, sizeof u_tlrfname, "NONAME");

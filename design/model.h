@@ -95,6 +95,12 @@ void s_blankscreencpy(void);
 void s_compressscreen(void);
 void s_expandscreen(void);
 void s_initscr(scrinfo *scr, const char *name, const char *comment);
+/* scr as the one screen there is when no other is: named "NONAME", one
+** empty page that is current, aliases generated for memory and database
+** fields (genflags 3).  Its comment and alias keep their text when
+** keepnotes is set (the only screen deleted, the definitions cleared);
+** otherwise they are emptied (start-up).  Its lists must be free. */
+void s_nonamescreen(scrinfo *scr, int keepnotes);
 void s_freefield(fldinfo *fld);
 void s_freefldlist(fldinfo **head);
 void s_freeboxlist(boxinfo **head);

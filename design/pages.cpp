@@ -49,9 +49,9 @@ void s_inspage(int after) {
   scr->pagecount++;
   memmove(&scr->pages[scr->curpage + 1], &scr->pages[scr->curpage],
           (size_t)(scr->pagecount - 1 - scr->curpage) * sizeof(pageinfo));
-  scr->pages[scr->curpage].fields = NULL;
-  scr->pages[scr->curpage].boxes = NULL;
-  scr->pages[scr->curpage].texts = NULL;
+  scr->pages[scr->curpage].fields = nullptr;
+  scr->pages[scr->curpage].boxes = nullptr;
+  scr->pages[scr->curpage].texts = nullptr;
   u_changed = 1;
   s_expandscreen();
 }
@@ -118,7 +118,7 @@ void s_createscreen(void) {
   s_datetext(date);
   snprintf(scr->comment, sizeof scr->comment, "Screen created %s", date);
   u_pageptr = &scr->pages[0];
-  s_initscr(scr, NULL, NULL);
+  s_initscr(scr, nullptr, nullptr);
   u_changed = 1;
   s_expandscreen();
 }
@@ -129,13 +129,7 @@ void s_delscreen(void) {
   scrinfo *scr = u_scrptr;
   s_freescreen(scr);
   if (u_scrsdefined <= 1) {
-    snprintf(scr->name, sizeof scr->name, "NONAME");
-    scr->pagecount = 1;
-    scr->curpage = 0;
-    scr->genflags = 3;
-    scr->pages[0].fields = NULL;
-    scr->pages[0].boxes = NULL;
-    scr->pages[0].texts = NULL;
+    s_nonamescreen(scr, 1);
   } else {
     int i = (int)(scr - u_screens);
     memmove(&u_screens[i], &u_screens[i + 1],

@@ -74,7 +74,7 @@ static void errmsg(const char *text) { w_popmsg(text, u_def.errattr, 0); }
 
 void s_quickgen(void) {
   s_undobegin(S_UNEWSCR, "quick generation");
-  static const char *const noyes[] = {"No", "Yes", NULL};
+  static const char *const noyes[] = {"No", "Yes", nullptr};
   if (u_scrsdefined >= S_MAXSCREENS) return;
   scrinfo *scr = &u_screens[u_scrsdefined];
   char gap[3], skip[3], left[3], right[3], top[3], bottom[3], perrow[3];
@@ -147,7 +147,7 @@ void s_quickgen(void) {
   char date[25], comment[51];
   s_datetext(date);
   snprintf(comment, sizeof comment, "Quickgen generated on %s", date);
-  s_initscr(scr, NULL, comment);
+  s_initscr(scr, nullptr, comment);
   s_blankscreencpy();
 
   u_curry = (short)qg_top;
@@ -176,9 +176,9 @@ void s_quickgen(void) {
       scr->pagecount++;
       scr->curpage++;
       u_pageptr = &scr->pages[scr->curpage];
-      u_pageptr->fields = NULL;
-      u_pageptr->boxes = NULL;
-      u_pageptr->texts = NULL;
+      u_pageptr->fields = nullptr;
+      u_pageptr->boxes = nullptr;
+      u_pageptr->texts = nullptr;
       u_curry = (short)qg_top;
     }
     fldinfo *fld = (fldinfo *)m_malloc(sizeof(fldinfo));

@@ -41,7 +41,7 @@ static int inpage(const fldinfo *fld) {
 static int nextfield(void) {
   fldinfo *first = u_pageptr->fields;
   if (!first) return 0;
-  fldinfo *target = NULL;
+  fldinfo *target = nullptr;
   int here = u_curry * S_COLS + u_currx;
   if (u_fldptr && inpage(u_fldptr)) {
     target = u_fldptr->next ? u_fldptr->next : first;
@@ -121,13 +121,13 @@ int s_cursorkey(int key, int designmode) {
 fldinfo *s_getfldptr(void) {
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
     if (f->row == u_curry && f->col <= u_currx && u_currx < f->col + f->displen) return f;
-  return NULL;
+  return nullptr;
 }
 
 boxinfo *s_getboxptr(void) {
   for (boxinfo *b = u_pageptr->boxes; b; b = b->next)
     if (onperimeter(u_currx, u_curry, b->left, b->top, b->right, b->bottom)) return b;
-  return NULL;
+  return nullptr;
 }
 
 void s_typechar(int ch) {
@@ -179,13 +179,12 @@ void s_delbox(void) {
   s_undobegin(S_UPAGE, "delete box");
   boxinfo *box = u_boxptr;
   if (!box) return;
-  boxinfo **link = &u_pageptr->boxes;
-  while (*link && *link != box) link = &(*link)->next;
-  if (!*link) return;
+  boxinfo **link = s_boxlink(box);
+  if (!link) return;
   *link = box->next;
   s_drawscreen(box->top, box->bottom);
   m_free(box);
-  u_boxptr = NULL;
+  u_boxptr = nullptr;
   u_changed = 1;
 }
 
@@ -232,7 +231,7 @@ void s_designturn(void) {
   p_textattr(u_def.designattr);
   int key = w_getch(50, W_MDESIGN);
   if (s_cursorkey(key, 1)) return;
-  int onfld = u_fldptr != NULL, onbox = u_boxptr != NULL;
+  int onfld = u_fldptr != nullptr, onbox = u_boxptr != nullptr;
   if (key == K_ENTER && onbox) {
     s_stretchbox();
   } else if (key == K_ENTER && onfld) {

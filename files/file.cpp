@@ -63,11 +63,6 @@ int f_checkopenas(char *path, const char *mode, int ask, char *name,
   return 1;
 }
 
-int f_checkopen(char *path, const char *mode, int ask) {
-  char name[F_PATHMAX];
-  return f_checkopenas(path, mode, ask, name, sizeof name);
-}
-
 FILE *f_dosfopen(char *path, const char *mode, int ask) {
   char name[F_PATHMAX];
   if (!f_checkopenas(path, mode, ask, name, sizeof name)) return nullptr;

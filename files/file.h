@@ -14,10 +14,9 @@
 FILE *f_dosfopen(char *path, const char *mode, int ask);
 /* The checks of f_dosfopen without the opening: 1 when path may be
 ** opened with mode (the overwrite question, if asked, was answered Yes),
-** 0 when the reason has been shown or the overwrite was declined. */
-int f_checkopen(char *path, const char *mode, int ask);
-/* f_checkopen that also gives the name to open: an existing file whose
-** name differs from path only in letter case, else path itself */
+** 0 when the reason has been shown or the overwrite was declined.  name
+** gets the name to open: an existing file whose name differs from path
+** only in letter case, else path itself. */
 int f_checkopenas(char *path, const char *mode, int ask, char *name,
                   size_t namesize);
 [[noreturn]] void f_abort(void);

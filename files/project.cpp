@@ -619,7 +619,9 @@ int f_readproject(FILE *fp, FILE *log) {
       f_skipitem(t, fp);
     }
   }
-  /* a list of screens that held none leaves the one empty screen */
+  /* a list of screens that held none leaves one empty screen; unlike
+  ** s_nonamescreen's it is made as a newly created screen is, with the
+  ** configured generation flags */
   if (u_scrsdefined == 0) {
     s_initscr(&u_screens[0], "NONAME", "");
     u_scrsdefined = 1;
@@ -649,13 +651,7 @@ void f_deldefs(void) {
   for (int s = 0; s < u_scrsdefined; s++) s_freescreen(&u_screens[s]);
   u_scrsdefined = 1;
   scrinfo *scr = &u_screens[0];
-  snprintf(scr->name, sizeof scr->name, "NONAME");
-  scr->pagecount = 1;
-  scr->curpage = 0;
-  scr->genflags = 3;
-  scr->pages[0].fields = nullptr;
-  scr->pages[0].boxes = nullptr;
-  scr->pages[0].texts = nullptr;
+  s_nonamescreen(scr, 1);
   snprintf(u_tlrfname, sizeof u_tlrfname, "NONAME");
   u_scrptr = scr;
   u_pageptr = &scr->pages[0];

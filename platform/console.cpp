@@ -12,6 +12,7 @@
 #include "platform/pinternal.h"
 
 unsigned char p_scr[P_ROWS][P_COLS][2];
+unsigned char p_rowdirty[P_ROWS];
 p_textinfo p_ti;
 int p_cursoron = 1;
 
@@ -28,6 +29,7 @@ void p_resetconsole(void) {
       p_scr[y][x][0] = ' ';
       p_scr[y][x][1] = 7;
     }
+  memset(p_rowdirty, 1, sizeof p_rowdirty);
   p_ti.winleft = 1;
   p_ti.wintop = 1;
   p_ti.winright = P_COLS;
@@ -69,8 +71,11 @@ int p_wherey(void) { return p_ti.cury; }
 /* moves the window's lines up by one and blanks its last line */
 static void scrollup(void) {
   int l = p_ti.winleft - 1, n = winw();
-  for (int y = p_ti.wintop - 1; y < p_ti.winbottom - 1; y++)
+  for (int y = p_ti.wintop - 1; y < p_ti.winbottom - 1; y++) {
     memcpy(p_scr[y][l], p_scr[y + 1][l], (size_t)n * 2);
+    p_rowdirty[y] = 1;
+  }
+  p_rowdirty[p_ti.winbottom - 1] = 1;
   for (int x = 0; x < n; x++) {
     p_scr[p_ti.winbottom - 1][l + x][0] = ' ';
     p_scr[p_ti.winbottom - 1][l + x][1] = p_ti.attribute;
@@ -93,9 +98,11 @@ void p_putch(int c) {
   } else if (c == '\a') {
     /* no bell */
   } else {
-    unsigned char *cell = p_scr[p_ti.wintop + p_ti.cury - 2][p_ti.winleft + p_ti.curx - 2];
+    int y = p_ti.wintop + p_ti.cury - 2;
+    unsigned char *cell = p_scr[y][p_ti.winleft + p_ti.curx - 2];
     cell[0] = (unsigned char)c;
     cell[1] = p_ti.attribute;
+    p_rowdirty[y] = 1;
     if (p_ti.curx < winw()) {
       p_ti.curx++;
     } else {
@@ -131,6 +138,7 @@ static void blank(int y, int x0, int x1) { /* 0-based row, columns x0..x1 */
     p_scr[y][x][0] = ' ';
     p_scr[y][x][1] = p_ti.attribute;
   }
+  p_rowdirty[y] = 1;
 }
 
 void p_clrscr(void) {
@@ -168,7 +176,10 @@ int p_gettext(int left, int top, int right, int bottom, unsigned char *buf) {
 int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf) {
   if (!validwin(left, top, right, bottom)) return 0;
   size_t n = (size_t)(right - left + 1) * 2;
-  for (int y = top; y <= bottom; y++, buf += n) memcpy(p_scr[y - 1][left - 1], buf, n);
+  for (int y = top; y <= bottom; y++, buf += n) {
+    memcpy(p_scr[y - 1][left - 1], buf, n);
+    p_rowdirty[y - 1] = 1;
+  }
   return 1;
 }
 

@@ -17,6 +17,7 @@
 
 #include <deque>
 
+#include "platform/keycodes.h"
 #include "platform/pinternal.h"
 
 int p_backend = P_BNONE;
@@ -53,12 +54,16 @@ struct scriptentry {
 };
 static std::deque<scriptentry> script;
 static int delivered; /* a mouse event was delivered in this moment */
+/* measuring sink: the key at the head of the script has arrived, which
+** it does only at a wait, as typed keys reach a program that waits */
+static int arrived;
 
 void p_resetinput(void) {
   keyhead = keycount = 0;
   pendingscan = -1;
   script.clear();
   delivered = 0;
+  arrived = 0;
 }
 
 void p_scriptkey(int code) {
@@ -167,7 +172,7 @@ void p_mousereport(const p_decoded *d) {
 int p_mousereset(void) {
   int enabled = p_mouse.enabled;
   p_resetmouse();
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
     p_mouse.present = 1;
   } else if (p_backend == P_BTERMINAL && p_termmousecapable()) {
     p_mouse.present = 1;
@@ -188,7 +193,7 @@ void p_mousehide(void) { p_mouse.shown--; }
 static int paused(void) { return p_backend == P_BTERMINAL && p_termpaused(); }
 
 void p_mousepress(int button, int *count, int *x, int *y) {
-  if (p_backend == P_BHEADLESS)
+  if (p_scripted())
     deliver();
   else if (p_backend == P_BTERMINAL)
     p_termread(0);
@@ -205,7 +210,7 @@ void p_mousepress(int button, int *count, int *x, int *y) {
 }
 
 void p_mousemotion(int *dx, int *dy) {
-  if (p_backend == P_BHEADLESS)
+  if (p_scripted())
     deliver();
   else if (p_backend == P_BTERMINAL)
     p_termread(0);
@@ -236,10 +241,11 @@ int p_mousecell(int *col, int *row) {
 
 int p_kbhit(void) {
   if (pendingscan >= 0) return 1;
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
     /* a key queued behind a mouse event comes in a later moment, so that
     ** the mouse is acted on first */
     if (deliver()) return 0;
+    if (p_backend == P_BSINK && !arrived) return 0;
     return !script.empty() && script.front().kind == S_KEY;
   }
   if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
@@ -248,11 +254,13 @@ int p_kbhit(void) {
 
 /* the next key code, or -1 when none is waiting */
 static int nextkey(void) {
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
     deliver();
     if (script.empty() || script.front().kind != S_KEY) return -1;
+    if (p_backend == P_BSINK && !arrived) return -1;
     int c = script.front().d.code;
     script.pop_front();
+    arrived = 0;
     return c;
   }
   if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
@@ -268,8 +276,8 @@ int p_getch(void) {
   for (;;) {
     int c = nextkey();
     if (c > 0) {
-      if (c < 256) return c;
-      pendingscan = (c - 256) & 0xFF;
+      if (c < K_EXTENDED) return c;
+      pendingscan = (c - K_EXTENDED) & 0xFF;
       return 0;
     }
     if (c < 0) p_waitinput(-1); /* a code 0 in the script is skipped */
@@ -278,9 +286,12 @@ int p_getch(void) {
 
 int p_waitinput(int ms) {
   if (pendingscan >= 0) return 1;
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
+    /* the measuring sink sends at each wait what a terminal would get */
+    if (p_backend == P_BSINK) p_termrefresh();
     /* nothing will ever arrive once the script is used up */
     if (script.empty()) throw p_exitsignal{P_EXIT_SCRIPTEND};
+    arrived = 1;
     newmoment();
     return 1;
   }
@@ -293,7 +304,8 @@ int p_waitinput(int ms) {
 }
 
 void p_delay(int ms) {
-  if (p_backend == P_BHEADLESS) {
+  if (p_scripted()) {
+    if (p_backend == P_BSINK) p_termrefresh();
     newmoment();
     return;
   }

@@ -11,6 +11,7 @@
 */
 #include <string.h>
 
+#include "platform/keycodes.h"
 #include "platform/pinternal.h"
 
 /* ---- keys and modifiers ------------------------------------------------ */
@@ -26,16 +27,16 @@ enum {
 
 /* codes of the cursor keys: plain, Ctrl, Alt (Shift gives the plain code) */
 static const short cursorcodes[10][3] = {
-    {328, 397, 408}, /* Up */
-    {336, 401, 416}, /* Down */
-    {333, 372, 413}, /* Right */
-    {331, 371, 411}, /* Left */
-    {327, 375, 407}, /* Home */
-    {335, 373, 415}, /* End */
-    {338, 402, 418}, /* Ins */
-    {339, 403, 419}, /* Del */
-    {329, 388, 409}, /* PgUp */
-    {337, 374, 417}, /* PgDn */
+    {K_UP, K_CTRLUP, K_ALTUP},
+    {K_DOWN, K_CTRLDOWN, K_ALTDOWN},
+    {K_RIGHT, K_CTRLRIGHT, K_ALTRIGHT},
+    {K_LEFT, K_CTRLLEFT, K_ALTLEFT},
+    {K_HOME, K_CTRLHOME, K_ALTHOME},
+    {K_END, K_CTRLEND, K_ALTEND},
+    {K_INS, K_CTRLINS, K_ALTINS},
+    {K_DEL, K_CTRLDEL, K_ALTDEL},
+    {K_PGUP, K_CTRLPGUP, K_ALTPGUP},
+    {K_PGDN, K_CTRLPGDN, K_ALTPGDN},
 };
 
 /* the code of a key under modifiers; Alt wins over Ctrl over Shift, as
@@ -47,8 +48,8 @@ static int keycode(int key, int mods) {
     return mods & M_ALT ? c[2] : mods & M_CTRL ? c[1] : c[0];
   }
   int f = key - KY_F1; /* 0..11 */
-  if (f < 10) return (mods & M_ALT ? 360 : mods & M_CTRL ? 350 : mods & M_SHIFT ? 340 : 315) + f;
-  return (mods & M_ALT ? 395 : mods & M_CTRL ? 393 : mods & M_SHIFT ? 391 : 389) + (f - 10);
+  if (f < 10) return (mods & M_ALT ? K_ALTF1 : mods & M_CTRL ? K_CTRLF1 : mods & M_SHIFT ? K_SHIFTF1 : K_F1) + f;
+  return (mods & M_ALT ? K_ALTF11 : mods & M_CTRL ? K_CTRLF11 : mods & M_SHIFT ? K_SHIFTF11 : K_F11) + (f - 10);
 }
 
 /* Alt with a printable character: the scan code of its key, or 0 */
@@ -57,12 +58,12 @@ static int altcode(int c) {
   if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
   if (c >= 'a' && c <= 'z') {
     const char *p = (const char *)memchr(rows, c, sizeof rows - 1);
-    return p ? 256 + 16 + (int)(p - rows) : 0;
+    return p ? K_ALTQ + (int)(p - rows) : 0;
   }
-  if (c >= '1' && c <= '9') return 376 + (c - '1');
-  if (c == '0') return 385;
-  if (c == '-') return 386;
-  if (c == '=') return 387;
+  if (c >= '1' && c <= '9') return K_ALT1 + (c - '1');
+  if (c == '0') return K_ALT0;
+  if (c == '-') return K_ALTMINUS;
+  if (c == '=') return K_ALTEQUALS;
   return 0;
 }
 
@@ -169,10 +170,6 @@ static int tilookup(const unsigned char *b, size_t n, int *code) {
   return prefix ? NEEDMORE : 0;
 }
 
-/* Control sequence after ESC [ at b[0..n) (b points at the byte after
-** '['): returns the bytes it takes after the '[' or NEEDMORE, and emits
-** what it means; *unknown is set for a well-formed key sequence that the
-** tables do not know. */
 /* the key a CSI or SS3 sequence names by its final letter: the cursor
 ** keys A..D, Home H, End F, F1..F4 P..S */
 static int letterkey(int c) {
@@ -188,6 +185,10 @@ static int letterkey(int c) {
   }
 }
 
+/* Control sequence after ESC [ at b[0..n) (b points at the byte after
+** '['): returns the bytes it takes after the '[' or NEEDMORE, and emits
+** what it means; *unknown is set for a well-formed key sequence that the
+** tables do not know. */
 static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *unknown) {
   if (n == 0) return NEEDMORE;
   if (b[0] == '[') { /* Linux console F1..F5 */
@@ -203,7 +204,7 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
   }
   /* parameters, intermediates, final */
   size_t k = 0;
-  int params[8] = {0}, np = 0, havedigit = 0;
+  int params[8] = {0}, np = 0;
   int priv = 0;
   if (b[0] >= 0x3C && b[0] <= 0x3F) priv = b[k++];
   for (;; k++) {
@@ -211,10 +212,8 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
     unsigned char c = b[k];
     if (c >= '0' && c <= '9') {
       if (np < 8 && params[np] < 100000) params[np] = params[np] * 10 + (c - '0');
-      havedigit = 1;
     } else if (c == ';' || c == ':') {
       if (np < 7) np++;
-      havedigit = 0;
     } else if (c == '$' && !priv) {
       break; /* rxvt ends its shifted keys with '$' */
     } else if (c >= 0x20 && c <= 0x3F) {
@@ -225,7 +224,6 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
       return (int)k; /* broken sequence: drop what came so far */
     }
   }
-  (void)havedigit;
   int final = b[k], len = (int)k + 1;
   int count = np + 1;
   if (priv == '<') { /* SGR mouse */
@@ -248,7 +246,7 @@ static int csi(const unsigned char *b, size_t n, int extramods, sink *s, int *un
     mods |= M_SHIFT;
     break;
   case 'Z':
-    putkey(s, 271);
+    putkey(s, K_SHIFTTAB);
     return len;
   case '~': case '^': case '$': case '@':
     if (final == '^') mods |= M_CTRL;
@@ -296,7 +294,7 @@ static int ss3(const unsigned char *b, size_t n, int extramods, sink *s, int *un
     key = letterkey(c - 'a' + 'A');
     mods |= M_CTRL;
     break;
-  case 'M': putkey(s, 13); return (int)k + 1; /* keypad Enter */
+  case 'M': putkey(s, K_ENTER); return (int)k + 1; /* keypad Enter */
   case 'X': putkey(s, '='); return (int)k + 1;
   default:
     if (key != KY_NONE) break;
@@ -328,7 +326,7 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out, in
           len = (int)left; /* a cut character: dropped */
         } else if (len > 0) {
           int k = cp437byte(cp);
-          putkey(&s, k ? k : P_KEYNOGLYPH);
+          putkey(&s, k ? k : K_NOGLYPH);
         } else {
           putkey(&s, (int)c); /* not UTF-8: the byte itself */
           len = 1;
@@ -336,7 +334,7 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out, in
         i += (size_t)len;
         continue;
       }
-      if (c == 127) c = 8;
+      if (c == 127) c = K_BACKSPACE; /* Delete, as most terminals send Backspace */
       if (c) putkey(&s, (int)c); /* NUL (Ctrl-Space) has no code */
       i++;
       continue;
@@ -344,7 +342,7 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out, in
     /* Esc */
     if (left == 1) {
       if (!final) break;
-      putkey(&s, 27);
+      putkey(&s, K_ESC);
       i++;
       continue;
     }
@@ -389,16 +387,16 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out, in
       if (code) putkey(&s, code);
       i += 2;
     } else if (c == 0x7F || c == 8) {
-      putkey(&s, 270); /* Alt-Backspace */
+      putkey(&s, K_ALTBACKSPACE);
       i += 2;
     } else if (c == 13) {
-      putkey(&s, 284); /* Alt-Enter */
+      putkey(&s, K_ALTENTER);
       i += 2;
     } else if (c == 9) {
-      putkey(&s, 271); /* the Linux console's Shift-Tab */
+      putkey(&s, K_SHIFTTAB); /* the Linux console's */
       i += 2;
     } else {
-      putkey(&s, 27); /* Esc, then whatever follows on its own */
+      putkey(&s, K_ESC); /* then whatever follows on its own */
       i++;
     }
   }

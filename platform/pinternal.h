@@ -14,10 +14,14 @@
 #define P_BTERMINAL 2
 #define P_BSINK 3
 extern int p_backend;
+/* input comes from the test script (headless, and the measuring sink) */
+static inline int p_scripted(void) { return p_backend == P_BHEADLESS || p_backend == P_BSINK; }
 
 /* the virtual screen: [row][col][0 char, 1 attribute], 0-based */
 extern unsigned char p_scr[P_ROWS][P_COLS][2];
 extern p_textinfo p_ti;
+/* rows of p_scr written since the writer last looked at them */
+extern unsigned char p_rowdirty[P_ROWS];
 extern int p_cursoron;
 void p_resetconsole(void);
 

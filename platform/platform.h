@@ -105,10 +105,14 @@ void p_delay(int ms);              /* a real wait; input is still collected */
 time_t p_time(void);
 unsigned long long p_freemem(void); /* bytes available to the program */
 /* allocator of model records; p_allocfailat(n) makes the nth following
-** allocation fail (n = 0 switches the hook off) */
+** allocation fail (n = 0 switches the hook off); p_allocfailpending
+** tells how many allocations are still to come before that one, 0 once
+** it has failed (or with the hook off), so that a test can go on arming
+** the hook one allocation later until a run passes it */
 void *p_malloc(size_t size);
 void p_free(void *p);
 void p_allocfailat(long n);
+long p_allocfailpending(void);
 /* Runs the user's shell in the full terminal and waits for it; the
 ** terminal is given back afterwards.  0 on success, -1 when it could not
 ** be started. */
@@ -169,7 +173,9 @@ void p_openheadless(void);
 int p_isheadless(void);
 /* The screen writer of the real backend, sending into memory as it would
 ** to a terminal of type term (80 x 25): for measuring and testing what
-** p_refresh sends.  Returns 0 on success. */
+** p_refresh sends.  Input and exits are those of the headless backend
+** (the script; p_isheadless answers 1), and each wait for input (p_waitinput,
+** p_delay) refreshes first, as on a terminal.  Returns 0 on success. */
 int p_opensink(const char *term);
 size_t p_sinkbytes(void);          /* bytes sent since the last reset */
 const char *p_sinkdata(size_t *n); /* and those bytes */
@@ -217,9 +223,6 @@ typedef struct p_decoded {
 ** becomes 27). */
 int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out,
              int maxout, size_t *used);
-/* the key code of a typed character that code page 437 cannot show
-** (extended code 256 + 255, which no PC key has) */
-#define P_KEYNOGLYPH 511
 /* the code page 437 glyph of a byte, as UTF-8 */
 const char *p_cp437utf8(unsigned char c);
 

@@ -30,10 +30,10 @@ void p_openheadless(void) {
   failat = 0;
 }
 
-int p_isheadless(void) { return p_backend == P_BHEADLESS; }
+int p_isheadless(void) { return p_scripted(); }
 
 void p_exit(int code) {
-  if (p_backend == P_BHEADLESS) throw p_exitsignal{code};
+  if (p_scripted()) throw p_exitsignal{code};
   if (p_backend == P_BTERMINAL) p_termexit(code);
   exit(code);
 }
@@ -66,6 +66,8 @@ void *p_malloc(size_t size) {
 void p_free(void *p) { free(p); }
 
 void p_allocfailat(long n) { failat = n > 0 ? n : 0; }
+
+long p_allocfailpending(void) { return failat; }
 
 /* ---- processes --------------------------------------------------------- */
 

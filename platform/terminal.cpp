@@ -4,6 +4,10 @@
 ** writer.  The writer keeps a copy of what the terminal shows and sends
 ** only the cells that differ from the virtual screen, with cursor moves
 ** and colour changes only where needed, in one write() per refresh.
+** Only rows written since the last refresh are compared.  Where the
+** terminal erases in the current background (bce), a screen drawn from
+** scratch is cleared to its commonest blank, which is then not sent; a
+** run of one character goes out as one character and a repeat count.
 ** Capabilities come from terminfo; cells go out as UTF-8.
 **
 ** The same writer can run against a memory sink for a given terminal
@@ -26,15 +30,22 @@
 #include <curses.h>
 #include <term.h>
 
+#include "platform/keycodes.h"
 #include "platform/pinternal.h"
 
 /* ---- capabilities ------------------------------------------------------ */
 
 static struct {
-  std::string cup, sgr0, bold, blink, rev, smcup, rmcup, civis, cnorm, clear, smkx, rmkx;
+  std::string cup, sgr0, bold, blink, rev, smcup, rmcup, civis, cnorm, clear, smkx, rmkx, rep, cr, cud1;
   std::string fg[16], bg[8];
   int colors;    /* 16, 8, or 0 (monochrome) */
   int am, xenl;  /* automatic margins, newline glitch */
+  int bce;       /* erasing fills with the current background (and colours are known) */
+  int scrc;      /* saving and restoring the cursor keeps its colour too (ESC 7, ESC 8) */
+  /* the parameters of those that are one "ESC [ ... m" each, so that a
+  ** colour change goes out as one sequence; empty where not */
+  std::string pfg[16], pbg[8], pbold, pblink, prev;
+  std::string sgr0pre, psgr0; /* sgr0 as what comes before its "ESC [ m", and "0" */
 } cap;
 
 /* A capability string without its padding ("$<5>", "$<20/>"): delays
@@ -67,6 +78,15 @@ static int readterm(const char *term, int fd) {
   return 0;
 }
 
+/* the parameters of a capability that is exactly one "ESC [ params m" */
+static std::string sgrparams(const std::string &c) {
+  if (c.size() < 3 || c[0] != '\x1b' || c[1] != '[' || c.back() != 'm') return std::string();
+  std::string p = c.substr(2, c.size() - 3);
+  for (char ch : p)
+    if ((ch < '0' || ch > '9') && ch != ';') return std::string();
+  return p.empty() ? std::string("0") : p;
+}
+
 static int ansicolour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
 static void loadcaps(void) {
@@ -82,6 +102,9 @@ static void loadcaps(void) {
   cap.clear = getcap("clear");
   cap.smkx = getcap("smkx");
   cap.rmkx = getcap("rmkx");
+  cap.rep = getcap("rep");
+  cap.cr = getcap("cr");
+  cap.cud1 = getcap("cud1");
   cap.am = tigetflag("am") > 0;
   cap.xenl = tigetflag("xenl") > 0;
   int n = tigetnum("colors");
@@ -94,19 +117,40 @@ static void loadcaps(void) {
       cap.fg[pc] = tiparm(setaf.c_str(), ansicolour(pc & 7) + (pc & 8));
     for (int pc = 0; pc < 8; pc++) cap.bg[pc] = tiparm(setab.c_str(), ansicolour(pc));
   }
+  cap.bce = cap.colors && tigetflag("bce") > 0;
+  cap.scrc = getcap("sc") == "\x1b" "7" && getcap("rc") == "\x1b" "8";
+  for (int i = 0; i < 16; i++) cap.pfg[i] = sgrparams(cap.fg[i]);
+  for (int i = 0; i < 8; i++) cap.pbg[i] = sgrparams(cap.bg[i]);
+  cap.pbold = sgrparams(cap.bold);
+  cap.pblink = sgrparams(cap.blink);
+  cap.prev = sgrparams(cap.rev);
+  cap.sgr0pre.clear();
+  cap.psgr0.clear();
+  for (const char *tail : {"\x1b[m", "\x1b[0m"}) {
+    size_t n = strlen(tail);
+    if (cap.psgr0.empty() && cap.sgr0.size() >= n && cap.sgr0.compare(cap.sgr0.size() - n, n, tail) == 0) {
+      cap.sgr0pre = cap.sgr0.substr(0, cap.sgr0.size() - n);
+      cap.psgr0 = "0";
+    }
+  }
   /* key strings for the decoder, for forms its own tables lack */
   static const struct {
     const char *name;
     int code;
   } keys[] = {
-      {"kf1", 315},   {"kf2", 316},   {"kf3", 317},   {"kf4", 318},   {"kf5", 319},   {"kf6", 320},
-      {"kf7", 321},   {"kf8", 322},   {"kf9", 323},   {"kf10", 324},  {"kf11", 389},  {"kf12", 390},
-      {"kf13", 340},  {"kf14", 341},  {"kf15", 342},  {"kf16", 343},  {"kf17", 344},  {"kf18", 345},
-      {"kf19", 346},  {"kf20", 347},  {"kf21", 348},  {"kf22", 349},  {"kf23", 391},  {"kf24", 392},
-      {"kf25", 350},  {"kf26", 351},  {"kf27", 352},  {"kf28", 353},  {"kf29", 354},  {"kf30", 355},
-      {"kf31", 356},  {"kf32", 357},  {"kf33", 358},  {"kf34", 359},  {"kf35", 393},  {"kf36", 394},
-      {"khome", 327}, {"kend", 335},  {"kich1", 338}, {"kdch1", 339}, {"kpp", 329},   {"knp", 337},
-      {"kcuu1", 328}, {"kcud1", 336}, {"kcub1", 331}, {"kcuf1", 333}, {"kcbt", 271},
+      {"kf1", K_F1},          {"kf2", K_F2},          {"kf3", K_F3},          {"kf4", K_F4},
+      {"kf5", K_F5},          {"kf6", K_F6},          {"kf7", K_F7},          {"kf8", K_F8},
+      {"kf9", K_F9},          {"kf10", K_F10},        {"kf11", K_F11},        {"kf12", K_F12},
+      /* F13.. are the shifted keys, F25.. the controlled ones, as terminfo counts */
+      {"kf13", K_SHIFTF1},    {"kf14", K_SHIFTF1 + 1}, {"kf15", K_SHIFTF1 + 2}, {"kf16", K_SHIFTF1 + 3},
+      {"kf17", K_SHIFTF1 + 4}, {"kf18", K_SHIFTF1 + 5}, {"kf19", K_SHIFTF1 + 6}, {"kf20", K_SHIFTF1 + 7},
+      {"kf21", K_SHIFTF1 + 8}, {"kf22", K_SHIFTF1 + 9}, {"kf23", K_SHIFTF11},   {"kf24", K_SHIFTF12},
+      {"kf25", K_CTRLF1},     {"kf26", K_CTRLF1 + 1}, {"kf27", K_CTRLF1 + 2}, {"kf28", K_CTRLF1 + 3},
+      {"kf29", K_CTRLF1 + 4}, {"kf30", K_CTRLF1 + 5}, {"kf31", K_CTRLF1 + 6}, {"kf32", K_CTRLF1 + 7},
+      {"kf33", K_CTRLF1 + 8}, {"kf34", K_CTRLF1 + 9}, {"kf35", K_CTRLF11},    {"kf36", K_CTRLF12},
+      {"khome", K_HOME},      {"kend", K_END},        {"kich1", K_INS},       {"kdch1", K_DEL},
+      {"kpp", K_PGUP},        {"knp", K_PGDN},        {"kcuu1", K_UP},        {"kcud1", K_DOWN},
+      {"kcub1", K_LEFT},      {"kcuf1", K_RIGHT},     {"kcbt", K_SHIFTTAB},
   };
   p_decodeclearkeys();
   for (auto &k : keys) {
@@ -163,6 +207,24 @@ static void moveto(int y, int x) {
   ty = y;
 }
 
+/* SGR parts of one colour change, gathered into as few sequences as the
+** capabilities allow */
+static std::string sgrpend;
+static void sgrpart(const std::string &cap_, const std::string &params) {
+  if (params.empty()) {
+    if (!sgrpend.empty()) outbuf += "\x1b[" + sgrpend + "m";
+    sgrpend.clear();
+    outbuf += cap_;
+    return;
+  }
+  if (!sgrpend.empty()) sgrpend += ';';
+  sgrpend += params;
+}
+static void sgrflush(void) {
+  if (!sgrpend.empty()) outbuf += "\x1b[" + sgrpend + "m";
+  sgrpend.clear();
+}
+
 static void setattr(int a) {
   if (a == tattr) return;
   int fg = a & 15, bg = (a >> 4) & 7, bl = a & 0x80;
@@ -174,25 +236,42 @@ static void setattr(int a) {
     if (cap.colors < 16 && (ofg & 8) && !bright) reset = 1;
     if (!cap.colors && ((tattr >> 4) & 7) && !bg) reset = 1;
   }
-  if (reset) outbuf += cap.sgr0;
+  if (reset) {
+    if (cap.psgr0.empty()) {
+      sgrpart(cap.sgr0, std::string());
+    } else {
+      if (!cap.sgr0pre.empty()) sgrpart(cap.sgr0pre, std::string());
+      sgrpart(std::string(), cap.psgr0);
+    }
+  }
   int old = reset || tattr < 0 ? -1 : tattr;
   if (cap.colors) {
     int fgi = cap.colors == 16 ? fg : fg & 7;
-    if (old < 0 || (cap.colors == 16 ? old & 15 : old & 7) != fgi) outbuf += cap.fg[fgi];
-    if (old < 0 || ((old >> 4) & 7) != bg) outbuf += cap.bg[bg];
+    if (old < 0 || (cap.colors == 16 ? old & 15 : old & 7) != fgi) sgrpart(cap.fg[fgi], cap.pfg[fgi]);
+    if (old < 0 || ((old >> 4) & 7) != bg) sgrpart(cap.bg[bg], cap.pbg[bg]);
   } else if (bg && (old < 0 || !((old >> 4) & 7))) {
-    outbuf += cap.rev; /* monochrome: a coloured background shows reversed */
+    sgrpart(cap.rev, cap.prev); /* monochrome: a coloured background shows reversed */
   }
-  if (bright && (old < 0 || !(old & 8))) outbuf += cap.bold;
-  if (bl && (old < 0 || !(old & 0x80))) outbuf += cap.blink;
+  if (bright && (old < 0 || !(old & 8))) sgrpart(cap.bold, cap.pbold);
+  if (bl && (old < 0 || !(old & 0x80))) sgrpart(cap.blink, cap.pblink);
+  sgrflush();
   tattr = a;
 }
 
-static void drawcell(int y, int x) {
-  unsigned char c = p_scr[y][x][0], a = p_scr[y][x][1];
-  /* on terminals that scroll when their last cell is written, leave it
-  ** (and do not move there for nothing at every refresh) */
-  if (cap.am && !cap.xenl && y == trows - 1 && x == tcols - 1) return;
+/* on terminals that scroll when their last cell is written, that cell is
+** left alone */
+static int lastcellscrolls(int y, int x) { return cap.am && !cap.xenl && y == trows - 1 && x == tcols - 1; }
+
+/* puts the terminal cursor on cell (y, x) the cheapest way */
+static void gotocell(int y, int x) {
+  if (ty == y - 1 && tx == -1 && x == 0 && (cap.xenl || !cap.am) && !cap.cr.empty() && !cap.cud1.empty()) {
+    /* from the right margin to the start of the next line */
+    outbuf += cap.cr;
+    outbuf += cap.cud1;
+    tx = 0;
+    ty = y;
+    return;
+  }
   if (ty != y || tx != x) {
     /* on the same line a short gap of cells already right is cheaper to
     ** write again than a cursor move */
@@ -212,6 +291,12 @@ static void drawcell(int y, int x) {
     }
     if (!done) moveto(y, x);
   }
+}
+
+static void drawcell(int y, int x) {
+  unsigned char c = p_scr[y][x][0], a = p_scr[y][x][1];
+  if (lastcellscrolls(y, x)) return; /* nor is it moved to at every refresh */
+  gotocell(y, x);
   setattr(a);
   outbuf += p_cp437utf8(c);
   front[y][x][0] = c;
@@ -228,6 +313,107 @@ static void showcursor(int on) {
 
 static const char toosmallmsg[] = "Telarion needs a terminal of at least 80 x 25";
 
+static int sameasfront(int y, int x) {
+  return front[y][x][0] == p_scr[y][x][0] && front[y][x][1] == p_scr[y][x][1];
+}
+
+/* the attribute of most blank cells on the screen, and how many have it */
+static int commonblank(int *count) {
+  int n[256] = {0};
+  for (int y = 0; y < P_ROWS; y++)
+    for (int x = 0; x < P_COLS; x++)
+      if (p_scr[y][x][0] == ' ') n[p_scr[y][x][1]]++;
+  int best = 7;
+  for (int a = 0; a < 256; a++)
+    if (n[a] > n[best]) best = a;
+  *count = n[best];
+  return best;
+}
+
+/* Clears the terminal.  Where erasing takes the current background, to
+** attribute a, and the terminal then shows blanks of a; otherwise to
+** the terminal's own colours, and what it shows is unknown. */
+static void clearscreen(int a, int known) {
+  if (known) {
+    setattr(a);
+  } else {
+    outbuf += cap.sgr0;
+    tattr = -2;
+  }
+  outbuf += cap.clear; /* which also homes the cursor */
+  tx = ty = 0;
+  for (int y = 0; y < P_ROWS; y++)
+    for (int x = 0; x < P_COLS; x++) {
+      front[y][x][0] = ' ';
+      front[y][x][1] = (unsigned char)a;
+    }
+}
+
+/* fewest blanks of one colour worth a clear to that colour: a good part
+** of the screen */
+#define CLEARMIN (P_ROWS * P_COLS / 4)
+
+/* The cursor's place at the end of a refresh.  Where the drawing passes
+** it and then goes on in other colours elsewhere (a typed character and
+** the status line), the place and its colour are saved there and
+** restored at the end, which is shorter than a move and a colour change
+** back. */
+static int wantx, wanty, saved, savedattr;
+
+/* some cell after (y, x) still to be drawn in a colour other than the
+** terminal's */
+static int morecolours(int y, int x) {
+  for (; y < P_ROWS; y++, x = -1)
+    if (p_rowdirty[y])
+      for (int k = x + 1; k < P_COLS; k++)
+        if (!sameasfront(y, k) && p_scr[y][k][1] != tattr) return 1;
+  return 0;
+}
+
+static void savehere(int y, int x) {
+  if (cap.scrc && !saved && tx == wantx && ty == wanty && morecolours(y, x)) {
+    outbuf += "\x1b" "7";
+    saved = 1;
+    savedattr = tattr;
+  }
+}
+
+/* shortest run of one character worth sending as a repeat */
+#define REPMIN 8
+
+/* Draws the cells of row y that differ from the terminal (all of them
+** when all is set); runs of one plain character as a repeat where the
+** terminal has one. */
+static void drawrow(int y, int all) {
+  for (int x = 0; x < P_COLS; x++) {
+    if (!all && sameasfront(y, x)) continue;
+    unsigned char c = p_scr[y][x][0], a = p_scr[y][x][1];
+    if (!cap.rep.empty() && (cap.xenl || !cap.am) && c >= 0x20 && c < 0x7F) {
+      int last = x; /* the last cell of the run still to send */
+      for (int k = x + 1; k < P_COLS && p_scr[y][k][0] == c && p_scr[y][k][1] == a; k++)
+        if (all || !sameasfront(y, k)) last = k;
+      if (lastcellscrolls(y, last)) last--;
+      int n = last - x + 1;
+      if (n >= REPMIN) {
+        gotocell(y, x);
+        setattr(a);
+        outbuf += tiparm(cap.rep.c_str(), c, n);
+        for (int k = x; k <= last; k++) {
+          front[y][k][0] = c;
+          front[y][k][1] = a;
+        }
+        tx = last + 1;
+        if (tx >= tcols) tx = -1;
+        x = last;
+        savehere(y, x);
+        continue;
+      }
+    }
+    drawcell(y, x);
+    savehere(y, x);
+  }
+}
+
 void p_termrefresh(void) {
   if (!active && p_backend != P_BSINK) return;
   if (toosmall) {
@@ -243,18 +429,40 @@ void p_termrefresh(void) {
     flushout();
     return;
   }
-  if (fullredraw && needclear) {
-    outbuf += cap.sgr0;
-    outbuf += cap.clear; /* which also homes the cursor */
-    tattr = -2;
-    tx = ty = 0;
-    needclear = 0;
+  int all = 0; /* every cell is to be drawn, the terminal's being unknown */
+  if (fullredraw) {
+    int n = 0, a = cap.bce ? commonblank(&n) : 7;
+    if (needclear) {
+      if (cap.bce && n >= CLEARMIN) {
+        tattr = -1;
+        clearscreen(a, 1);
+      } else {
+        clearscreen(7, 0);
+        all = 1;
+      }
+      needclear = 0;
+    } else {
+      all = 1;
+    }
+    memset(p_rowdirty, 1, sizeof p_rowdirty);
   }
+  wantx = p_ti.winleft + p_ti.curx - 2;
+  wanty = p_ti.wintop + p_ti.cury - 2;
+  saved = 0;
+  if (p_cursoron && tattr >= 0) savehere(0, -1);
   for (int y = 0; y < P_ROWS; y++)
-    for (int x = 0; x < P_COLS; x++)
-      if (fullredraw || front[y][x][0] != p_scr[y][x][0] || front[y][x][1] != p_scr[y][x][1]) drawcell(y, x);
+    if (p_rowdirty[y]) {
+      drawrow(y, all);
+      p_rowdirty[y] = 0;
+    }
   fullredraw = 0;
-  int cx = p_ti.winleft + p_ti.curx - 2, cy = p_ti.wintop + p_ti.cury - 2;
+  int cx = wantx, cy = wanty;
+  if (saved && (cx != tx || cy != ty)) {
+    outbuf += "\x1b" "8";
+    tx = cx;
+    ty = cy;
+    tattr = savedattr;
+  }
   if (p_cursoron) {
     if (cx != tx || cy != ty) moveto(cy, cx);
     showcursor(1);

@@ -3,8 +3,10 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,8 +15,19 @@
 #include "design/screen.h"
 #include "ui/window.h"
 
-static std::string th_basedir;
+static std::string th_basedir; /* this run's directory, below which each test gets one */
+static std::string th_dir;     /* the current test's */
 static int th_count = 0;
+
+/* out of the run's directories and rid of them when the tests end */
+static void th_removeall(void) {
+  if (th_basedir.empty()) return;
+  if (chdir("/") != 0) return;
+  std::error_code ec;
+  std::filesystem::remove_all(th_basedir, ec);
+  th_basedir.clear();
+  th_dir.clear();
+}
 
 void th_reset(void) {
   p_openheadless();
@@ -22,11 +35,17 @@ void th_reset(void) {
   if (th_basedir.empty()) {
     char tmpl[] = "/tmp/telarion-test-XXXXXX";
     char *d = mkdtemp(tmpl);
-    th_basedir = d ? d : "/tmp";
+    if (!d) abort();
+    th_basedir = d;
+    static int registered = 0;
+    if (!registered++) atexit(th_removeall);
   }
   std::string dir = th_basedir + "/t" + std::to_string(++th_count);
-  std::string cmd = "mkdir -p '" + dir + "'";
-  if (system(cmd.c_str()) != 0 || chdir(dir.c_str()) != 0) abort();
+  if (mkdir(dir.c_str(), 0700) != 0 || chdir(dir.c_str()) != 0) abort();
+  /* the test before leaves nothing behind */
+  std::error_code ec;
+  if (!th_dir.empty()) std::filesystem::remove_all(th_dir, ec);
+  th_dir = dir;
 }
 
 void th_keys(std::initializer_list<int> codes) {
@@ -91,7 +110,7 @@ std::string th_readfile(const std::string &name) {
 
 bool th_exists(const std::string &name) { return access(name.c_str(), F_OK) == 0; }
 
-fldinfo *th_addfield(int col, int row, int displen, const char *name, int len) {
+fldinfo *th_newfield(int col, int row, int displen, const char *name, int len) {
   fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
   memset(f, 0, sizeof *f);
   snprintf(f->name, sizeof f->name, "%s", name);
@@ -100,6 +119,11 @@ fldinfo *th_addfield(int col, int row, int displen, const char *name, int len) {
   f->row = (unsigned char)row;
   f->displen = (unsigned char)displen;
   f->len = (unsigned char)(len ? len : displen);
+  return f;
+}
+
+fldinfo *th_addfield(int col, int row, int displen, const char *name, int len) {
+  fldinfo *f = th_newfield(col, row, displen, name, len);
   s_insertfield(&u_pageptr->fields, f);
   return f;
 }

@@ -44,8 +44,10 @@ void th_writefile(const std::string &name, const std::string &bytes);
 std::string th_readfile(const std::string &name);
 bool th_exists(const std::string &name);
 
-/* a field of type C on the current page, linked in reading order; len 0
-** means the display length */
+/* a field record of type C, linked nowhere; len 0 means the display
+** length */
+fldinfo *th_newfield(int col, int row, int displen, const char *name = "CUST->X", int len = 0);
+/* such a field on the current page, linked in reading order */
 fldinfo *th_addfield(int col, int row, int displen, const char *name = "CUST->X",
                      int len = 0);
 /* a box appended to the current page's boxes */

@@ -255,7 +255,9 @@ TEST_F(Block, CopyNeverLosesAnythingWhenMemoryRunsOut) {
       {4, "CUST->A@1,1/2 CUST->B@3,1/2 ", "5,0,7,2:1 "},
       {5, "CUST->A@1,1/2 CUST->B@3,1/2 ", "0,0,5,3:0 "},
   };
-  for (auto &c : cases) {
+  /* each allocation fails once, until a copy needs no more than it had */
+  for (int n = 1;; n++) {
+    SCOPED_TRACE(n);
     th_reset();
     th_addfield(11, 6, 2, "CUST->A");
     th_addfield(13, 6, 2, "CUST->B");
@@ -263,14 +265,26 @@ TEST_F(Block, CopyNeverLosesAnythingWhenMemoryRunsOut) {
     th_addbox(15, 5, 17, 7, 1);
     std::string fields = pagefields(), boxes = pageboxes();
     th_cursorat(10, 5);
-    p_allocfailat(c.failat);
+    p_allocfailat(n);
     /* the allocator's message is answered */
     keys(times(K_RIGHT, 9) + times(K_DOWN, 4) + std::vector<int>{K_ENTER, K_ENTER});
-    EXPECT_EQ(th_run(s_cutblock), TH_RETURNED) << c.failat;
-    EXPECT_EQ(pagefields(), fields) << c.failat;
-    EXPECT_EQ(pageboxes(), boxes) << c.failat;
-    EXPECT_EQ(fieldtext(u_pastebuf.fields), c.buffields) << c.failat;
-    EXPECT_EQ(boxtext(u_pastebuf.boxes), c.bufboxes) << c.failat;
+    EXPECT_EQ(th_run(s_cutblock), TH_RETURNED);
+    bool whole = p_allocfailpending() > 0;
+    p_allocfailat(0);
+    EXPECT_EQ(pagefields(), fields);
+    EXPECT_EQ(pageboxes(), boxes);
+    if (whole) {
+      EXPECT_EQ(n, 6);
+      EXPECT_EQ(fieldtext(u_pastebuf.fields), "CUST->A@1,1/2 CUST->B@3,1/2 ");
+      EXPECT_EQ(boxtext(u_pastebuf.boxes), "0,0,5,3:0 5,0,7,2:1 ");
+      break;
+    }
+    ASSERT_LT(n, 100);
+    for (auto &c : cases)
+      if (c.failat == n) {
+        EXPECT_EQ(fieldtext(u_pastebuf.fields), c.buffields);
+        EXPECT_EQ(boxtext(u_pastebuf.boxes), c.bufboxes);
+      }
   }
 }
 

@@ -222,6 +222,7 @@ struct emucell {
 struct emulator {
   emucell grid[P_ROWS][P_COLS];
   int cx = 0, cy = 0, fg = -1, bg = -1, bold = 0, blink = 0, cursor = 1;
+  std::vector<int> saved = {0, 0, -1, -1, 0, 0};
 
   void feed(const std::string &s) {
     size_t i = 0;
@@ -231,6 +232,14 @@ struct emulator {
         ASSERT_LT(i + 1, s.size());
         if (s[i + 1] == '(') { /* character set: ignored */
           i += 3;
+          continue;
+        }
+        if (s[i + 1] == '7' || s[i + 1] == '8') { /* cursor and colours saved, restored */
+          if (s[i + 1] == '7')
+            saved = {cx, cy, fg, bg, bold, blink};
+          else
+            cx = saved[0], cy = saved[1], fg = saved[2], bg = saved[3], bold = saved[4], blink = saved[5];
+          i += 2;
           continue;
         }
         ASSERT_EQ(s[i + 1], '[') << "at " << i;
@@ -262,6 +271,13 @@ struct emulator {
           ASSERT_EQ(p[0], 2);
           for (auto &row : grid)
             for (auto &cell : row) cell = emucell{" ", -1, bg, 0};
+        } else if (f == 'b') { /* the glyph before, repeated */
+          ASSERT_GT(cx, 0);
+          emucell last = grid[cy][cx - 1];
+          for (int k = 0; k < p[0]; k++) {
+            ASSERT_LT(cx, P_COLS) << "repeated past the margin";
+            grid[cy][cx++] = last;
+          }
         } else if (f == 'm') {
           for (int n : p) {
             if (n == 0) fg = bg = -1, bold = blink = 0;
@@ -275,6 +291,12 @@ struct emulator {
         } else {
           FAIL() << "sequence ending in " << f;
         }
+        continue;
+      }
+      if (c == '\r' || c == '\n') { /* raw output: a line feed only moves down */
+        if (c == '\r') cx = 0;
+        else ASSERT_LT(++cy, P_ROWS) << "scrolled at " << i;
+        i++;
         continue;
       }
       ASSERT_GE(c, 0x20) << "control byte at " << i;
@@ -415,4 +437,102 @@ TEST(Writer, PaddingOfTheTerminfoEntryIsNotSent) {
   EXPECT_EQ(out.find("$<"), std::string::npos) << out;
   EXPECT_NE(out.find("\x1b[10;30H"), std::string::npos);
   EXPECT_NE(out.find("menu"), std::string::npos);
+}
+
+/* what a person sees: glyph and background, and the foreground of
+** anything but a blank (a cleared cell has the terminal's own) */
+static std::string visiblediff(const emulator &emu) {
+  for (int y = 1; y <= P_ROWS; y++)
+    for (int x = 1; x <= P_COLS; x++) {
+      const emucell &e = emu.grid[y - 1][x - 1];
+      int a = p_cellattr(x, y);
+      auto ansi = [](int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); };
+      int fg = ansi(a & 7) + (a & 8), bg = ansi((a >> 4) & 7);
+      bool blank = p_cellchar(x, y) == ' ';
+      if (e.glyph != p_cp437utf8(p_cellchar(x, y)) || e.bg != bg || (!blank && e.fg != fg))
+        return "cell " + std::to_string(x) + "," + std::to_string(y) + " shows '" + e.glyph + "'";
+    }
+  return "";
+}
+
+TEST(Writer, ScreenOfOneBlankIsClearedToItAndNotSent) {
+  ASSERT_EQ(p_opensink("xterm-256color"), 0);
+  emulator emu;
+  p_textattr(0x1E);
+  p_clrscr();
+  p_gotoxy(30, 5);
+  p_cputs("Title");
+  p_refresh();
+  size_t n;
+  const char *d = p_sinkdata(&n);
+  std::string out(d, n);
+  emu.take();
+  EXPECT_EQ(visiblediff(emu), "");
+  EXPECT_NE(out.find(";93;44m\x1b[H\x1b[2J"), std::string::npos) << out; /* one SGR, then the clear */
+  EXPECT_LT(n, 60u) << out;
+  /* a terminal without erasing in the current colour gets every cell */
+  ASSERT_EQ(p_opensink("ansi"), 0);
+  p_textattr(0x1E);
+  p_clrscr();
+  p_refresh();
+  EXPECT_GT(p_sinkbytes(), 1900u);
+}
+
+TEST(Writer, RunsRepeatAndColoursComeBackWithTheCursor) {
+  ASSERT_EQ(p_opensink("xterm-256color"), 0);
+  emulator emu;
+  p_textattr(0x3F);
+  p_clrscr();
+  p_refresh();
+  emu.take();
+  /* a run of one character: the character and a repeat count */
+  p_gotoxy(5, 3);
+  p_textattr(0x70);
+  p_cputs(std::string(60, '-').c_str());
+  p_gotoxy(1, 10);
+  p_refresh();
+  size_t n;
+  const char *d = p_sinkdata(&n);
+  std::string out(d, n);
+  EXPECT_NE(out.find("-\x1b[59b"), std::string::npos) << out;
+  emu.take();
+  EXPECT_EQ(visiblediff(emu), "");
+  /* a character typed at the cursor and a status cell in another colour:
+  ** the place and colour at the cursor are saved and restored */
+  p_gotoxy(20, 12);
+  p_refresh();
+  emu.take();
+  p_textattr(0x3F);
+  p_putch('x');
+  p_gotoxy(70, 25);
+  p_textattr(0x70);
+  p_putch('7');
+  p_gotoxy(21, 12);
+  p_textattr(0x3F);
+  p_refresh();
+  d = p_sinkdata(&n);
+  out.assign(d, n);
+  EXPECT_EQ(out, "\x1b[97;46mx\x1b" "7\x1b[25;70H\x1b[30;47m7\x1b" "8");
+  emu.take();
+  EXPECT_EQ(visiblediff(emu), "");
+  EXPECT_EQ(emu.cx, 20);
+  EXPECT_EQ(emu.cy, 11);
+  /* the colour restored is the terminal's: the next character needs none */
+  p_putch('y');
+  p_refresh();
+  EXPECT_EQ(std::string(p_sinkdata(&n)), "y");
+  emu.take();
+  /* cells put back from a saved copy and a line end cleared are sent */
+  unsigned char copy[2 * 10 * 2];
+  ASSERT_TRUE(p_gettext(5, 3, 14, 4, copy));
+  p_gotoxy(1, 3);
+  p_textattr(0x4F);
+  p_clreol();
+  p_refresh();
+  emu.take();
+  EXPECT_EQ(visiblediff(emu), "");
+  ASSERT_TRUE(p_puttext(5, 3, 14, 4, copy));
+  p_refresh();
+  emu.take();
+  EXPECT_EQ(visiblediff(emu), "");
 }

@@ -17,18 +17,10 @@
 
 /* a field linked into the current page in reading order */
 static fldinfo *addfield(int col, int row, int displen, int action = 0) {
-  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-  memset(f, 0, sizeof *f);
-  snprintf(f->name, sizeof f->name, "CUST->F%d_%d", col, row);
-  f->type = 'C';
-  f->col = (unsigned char)col;
-  f->row = (unsigned char)row;
-  f->len = f->displen = (unsigned char)displen;
+  char name[20];
+  snprintf(name, sizeof name, "CUST->F%d_%d", col, row);
+  fldinfo *f = th_addfield(col, row, displen, name);
   f->action = (unsigned char)action;
-  fldinfo **link = &u_pageptr->fields;
-  while (*link && (*link)->row * 80 + (*link)->col < row * 80 + col) link = &(*link)->next;
-  f->next = *link;
-  *link = f;
   return f;
 }
 

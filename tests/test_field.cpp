@@ -424,11 +424,18 @@ TEST_F(Field, DupFieldCopiesOptionsAndFailsClean) {
   EXPECT_EQ(memcmp(d->opts, f->opts, (size_t)s_optsize(f->opts)), 0);
   s_freefield(d);
 
-  for (int n : {1, 2}) {
+  for (int n = 1;; n++) { /* each allocation fails once, until none is left to fail */
     p_allocfailat(n);
     th_keys({K_ENTER});
     fldinfo *r = f;
     th_run([&] { r = s_dupfield(f); });
+    if (p_allocfailpending() > 0) {
+      ASSERT_NE(r, nullptr) << n;
+      EXPECT_EQ(n, 3); /* the record and its option block */
+      s_freefield(r);
+      break;
+    }
+    ASSERT_LT(n, 100);
     EXPECT_EQ(r, nullptr) << n;
   }
   p_allocfailat(0);

@@ -40,14 +40,7 @@ fldopts *mkopts(std::vector<std::string> s) {
 
 fldinfo *mkfield(int row, int col, const char *name, int len, int displen,
                  int action = 0, int aliasopt = 0, fldopts *opts = nullptr) {
-  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-  memset(f, 0, sizeof *f);
-  snprintf(f->name, sizeof f->name, "%s", name);
-  f->type = 'C';
-  f->row = (unsigned char)row;
-  f->col = (unsigned char)col;
-  f->len = (unsigned char)len;
-  f->displen = (unsigned char)displen;
+  fldinfo *f = th_newfield(col, row, displen, name, len);
   f->action = (unsigned char)action;
   f->aliasopt = (unsigned char)aliasopt;
   f->opts = opts;
@@ -55,15 +48,6 @@ fldinfo *mkfield(int row, int col, const char *name, int len, int displen,
 }
 
 void addfield(fldinfo *f) { s_insertfield(&u_pageptr->fields, f); }
-
-void addbox(int left, int top, int right, int bottom, int style) {
-  boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *b = boxinfo{(unsigned char)left, (unsigned char)top, (unsigned char)right,
-               (unsigned char)bottom, (unsigned char)style, nullptr};
-  boxinfo **link = &u_pageptr->boxes;
-  while (*link) link = &(*link)->next;
-  *link = b;
-}
 
 /* stores the current page and starts a new, empty one */
 void newpage() {
@@ -119,8 +103,8 @@ TEST(FmtGen, TextRowsFieldsBoxesInOrder) {
   addfield(mkfield(2, 40, "CUST->CITY", 15, 15, 1));
   addfield(mkfield(4, 0, "M->DEFAULT", 10, 10));
   addfield(mkfield(7, 79, "CUST->FLAG", 1, 1));
-  addbox(3, 2, 40, 10, 0);
-  addbox(0, 0, 79, 23, 1);
+  th_addbox(3, 2, 40, 10, 0);
+  th_addbox(0, 0, 79, 23, 1);
   EXPECT_EQ(screenfmt(),
             "@ 01, 04 SAY \"Say \"hi\"  to   all\"\n"
             "@ 02, 40 SAY CUST->CITY \n"
@@ -155,7 +139,7 @@ TEST(FmtGen, PagesAreSeparatedByRead) {
   addfield(mkfield(1, 1, "CUST->A", 2, 2));
   newpage();
   put(2, 2, "three");
-  addbox(1, 1, 5, 5, 0);
+  th_addbox(1, 1, 5, 5, 0);
   EXPECT_EQ(screenfmt(),
             "@ 00, 00 SAY \"one\"\n"
             "READ\n"
@@ -272,7 +256,7 @@ TEST(FmtGen, GenFmtAllWritesEveryScreen) {
   u_pageptr = &second->pages[0];
   s_blankscreencpy();
   put(1, 1, "second");
-  addbox(2, 2, 4, 4, 1);
+  th_addbox(2, 2, 4, 4, 1);
   EXPECT_EQ(th_run(f_genfmtall), TH_RETURNED);
   EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"first\"\n");
   EXPECT_EQ(th_readfile("SECOND.FMT"),

@@ -80,7 +80,7 @@ TEST(KeyDecode, SequencesInARowAndUnknownOnesSwallowed) {
   /* unknown well-formed sequences leave nothing behind */
   EXPECT_EQ(keys("x\x1b[99~y\x1b[?1;2cz\x1b[200~\x1bO~w"), (std::vector<int>{'x', 'y', 'z', 'w'}));
   /* a character without a glyph becomes the one code that says so */
-  EXPECT_EQ(keys("\xe2\x82\xac!"), (std::vector<int>{P_KEYNOGLYPH, '!'})); /* euro sign */
+  EXPECT_EQ(keys("\xe2\x82\xac!"), (std::vector<int>{K_NOGLYPH, '!'})); /* euro sign */
   /* Esc before an ordinary control byte: Esc, then the byte */
   EXPECT_EQ(keys("\x1b\x01"), (std::vector<int>{27, 1}));
   EXPECT_EQ(keys("\x1b\x1b"), (std::vector<int>{27, 27}));

@@ -21,27 +21,6 @@ static void setrow(int y, const std::string &text) {
 static std::string row(int y) { return std::string(canvas[y]); }
 static std::string pad(const std::string &s) { return s + std::string(80 - s.size(), ' '); }
 
-static fldinfo *addfield(int col, int row, int displen) {
-  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-  memset(f, 0, sizeof *f);
-  f->col = (unsigned char)col;
-  f->row = (unsigned char)row;
-  f->len = f->displen = (unsigned char)displen;
-  fldinfo **link = &u_pageptr->fields;
-  while (*link && (*link)->row * 80 + (*link)->col < row * 80 + col) link = &(*link)->next;
-  f->next = *link;
-  *link = f;
-  return f;
-}
-
-static boxinfo *addbox(int left, int top, int right, int bottom) {
-  boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *b = boxinfo{(unsigned char)left, (unsigned char)top, (unsigned char)right,
-               (unsigned char)bottom, 0, u_pageptr->boxes};
-  u_pageptr->boxes = b;
-  return b;
-}
-
 /* the fields of the page as "col,row" in list order */
 static std::string fields(void) {
   std::string s;
@@ -78,7 +57,7 @@ TEST(Centre, BlankRowDoesNothingAndFieldsStay) {
   EXPECT_EQ(u_changed, 0);
   EXPECT_EQ(u_canvasdirty, 0);
   setrow(2, "HELLO");
-  fldinfo *f = addfield(0, 2, 3);
+  fldinfo *f = th_addfield(0, 2, 3);
   s_centertext();
   EXPECT_EQ(f->col, 0);
   EXPECT_EQ(u_canvasdirty, 1);
@@ -87,11 +66,11 @@ TEST(Centre, BlankRowDoesNothingAndFieldsStay) {
 TEST(Rows, InsertMovesTextAndFieldsDownAndDropsRow23) {
   th_reset();
   for (int y = 0; y < 24; y++) setrow(y, "row " + std::to_string(y));
-  addfield(10, 2, 3);
-  addfield(10, 5, 3);
-  addfield(20, 22, 3);
-  addfield(0, 23, 3);
-  addfield(30, 23, 3);
+  th_addfield(10, 2, 3);
+  th_addfield(10, 5, 3);
+  th_addfield(20, 22, 3);
+  th_addfield(0, 23, 3);
+  th_addfield(30, 23, 3);
   u_currx = 7;
   u_curry = 5;
   s_insline();
@@ -112,8 +91,8 @@ TEST(Rows, InsertAtRow23BlanksItAndDeletesItsFields) {
   th_reset();
   setrow(22, "keep");
   setrow(23, "gone");
-  addfield(5, 22, 2);
-  addfield(5, 23, 2);
+  th_addfield(5, 22, 2);
+  th_addfield(5, 23, 2);
   u_curry = 23;
   s_insline();
   EXPECT_EQ(row(22), pad("keep"));
@@ -125,10 +104,10 @@ TEST(Rows, InsertAtRow23BlanksItAndDeletesItsFields) {
 TEST(Rows, DeleteRowZeroMovesEverythingUp) {
   th_reset();
   for (int y = 0; y < 24; y++) setrow(y, "row " + std::to_string(y));
-  addfield(1, 0, 2);
-  addfield(3, 0, 2);
-  addfield(8, 1, 2);
-  addfield(8, 23, 2);
+  th_addfield(1, 0, 2);
+  th_addfield(3, 0, 2);
+  th_addfield(8, 1, 2);
+  th_addfield(8, 23, 2);
   u_curry = 0;
   s_delline();
   EXPECT_EQ(row(0), pad("row 1"));
@@ -142,7 +121,7 @@ TEST(Rows, DeleteRowZeroMovesEverythingUp) {
 
 TEST(Rows, BoxesKeepTheirRows) {
   th_reset();
-  boxinfo *b = addbox(2, 3, 10, 6);
+  boxinfo *b = th_addbox(2, 3, 10, 6);
   u_curry = 1;
   s_insline();
   s_delline();
@@ -200,8 +179,8 @@ TEST(Import, ThirtyLinesFillTheRowsAndTheRestIsIgnored) {
 TEST(Import, ShortFileReplacesOnlyTheBeginnings) {
   th_reset();
   for (int y = 0; y < 24; y++) setrow(y, std::string(80, '.'));
-  fldinfo *f = addfield(40, 1, 5);
-  boxinfo *b = addbox(50, 10, 60, 12);
+  fldinfo *f = th_addfield(40, 1, 5);
+  boxinfo *b = th_addbox(50, 10, 60, 12);
   th_writefile("three.txt", "a\nbb\nccc");
   EXPECT_EQ(import("three.txt"), TH_RETURNED);
   EXPECT_EQ(row(0), "a" + std::string(79, '.'));

@@ -396,15 +396,7 @@ TEST(Screens, EditComment) {
 
 /* a field of page p at (col, row), the page's only one */
 static fldinfo *pagefield(pageinfo *p, int col, int row, const char *name) {
-  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-  memset(f, 0, sizeof *f);
-  snprintf(f->name, sizeof f->name, "%s", name);
-  f->type = 'C';
-  f->col = (unsigned char)col;
-  f->row = (unsigned char)row;
-  f->len = f->displen = 4;
-  p->fields = f;
-  return f;
+  return p->fields = th_newfield(col, row, 4, name);
 }
 
 TEST(Pages, RecordsUnderTheCursorNeverOutliveTheirPage) {
@@ -415,9 +407,7 @@ TEST(Pages, RecordsUnderTheCursorNeverOutliveTheirPage) {
   u_currx = 11;
   u_curry = 3;
   u_fldptr = pagefield(u_pageptr, 10, 3, "GONE->F");
-  boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *b = boxinfo{0, 3, 30, 6, 0, nullptr};
-  u_pageptr->boxes = u_boxptr = b;
+  u_boxptr = th_addbox(0, 3, 30, 6);
   th_keys({K_ENTER});
   EXPECT_EQ(run(s_delpage), TH_RETURNED);
   EXPECT_EQ(u_fldptr, nullptr);

@@ -603,7 +603,7 @@ TEST(ProjectRead, MemoryExhaustedAborts) {
   /* The read allocates two database tables, then 18 records: 6 fields,
   ** 2 option blocks, 4 boxes, 6 text rows.  A database that cannot be
   ** read is reported; any record that cannot be had ends the program. */
-  for (int n = 1; n <= 21; n++) {
+  for (int n = 1;; n++) {
     SCOPED_TRACE(n);
     th_reset();
     buildproject();
@@ -614,9 +614,16 @@ TEST(ProjectRead, MemoryExhaustedAborts) {
     testing::internal::CaptureStdout();
     int rc = th_run([&] { readbytes(bytes); });
     std::string out = testing::internal::GetCapturedStdout();
-    if (n <= 2 || n == 21) {
+    if (p_allocfailpending() > 0) { /* the read needs fewer: it is whole */
       EXPECT_EQ(rc, TH_RETURNED);
-      EXPECT_EQ(u_dbfsdefined, n == 21 ? 3 : 2);
+      EXPECT_EQ(u_dbfsdefined, 3);
+      EXPECT_EQ(n, 21); /* 20 allocations, each of them failed once above */
+      break;
+    }
+    ASSERT_LT(n, 1000);
+    if (n <= 2) {
+      EXPECT_EQ(rc, TH_RETURNED);
+      EXPECT_EQ(u_dbfsdefined, 2);
     } else {
       EXPECT_EQ(rc, 1);
       EXPECT_NE(out.find("Program aborted due to unrecoverable errors."), std::string::npos);

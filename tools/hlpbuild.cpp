@@ -25,10 +25,12 @@
 #include <stdlib.h>
 #include <string.h>
 
-#define SIG "TELAR V2.00 HELP"
-#define MAXTOPICS 50
-#define MAXLINES 50
-#define LINELEN 51
+#include "../ui/help.h" /* the format the reader expects */
+
+#define SIG W_HLPSIG
+#define MAXTOPICS W_MAXTOPICS
+#define MAXLINES W_MAXLINES
+#define LINELEN W_LINELEN
 
 typedef struct topic {
   int number;

@@ -223,7 +223,7 @@ int w_getch(int topic, int mode) {
     if (p_kbhit()) {
       int c = p_getch();
       if (c == 0) c = 256 + p_getch();
-      if (c == W_KNOGLYPH) {
+      if (c == K_NOGLYPH) {
         noglyphmsg();
         continue;
       }

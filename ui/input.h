@@ -13,10 +13,6 @@
 #define W_MHORIZ 3    /* line editor, forms, question boxes */
 #define W_MVERT 4     /* choice lists */
 
-/* a typed character without a code page 437 glyph; w_getch answers it
-** with a message and never returns it */
-#define W_KNOGLYPH P_KEYNOGLYPH
-
 extern int w_mousepresent;
 
 int w_getch(int topic, int mode);

@@ -18,7 +18,11 @@
 #   tl_sgr B X Y M|m      print the hex bytes of an SGR mouse report: button
 #                         code B at column X, line Y (1-based), press M or
 #                         release m; for tl_raw
-set -u
+#   tl_click B X Y        press and release SGR button B (0 left, 2 right)
+#                         at column X, line Y (1-based)
+# Any command that fails ends the test with a failure, a misspelled
+# helper included.
+set -euo pipefail
 
 TL_PROG=$(readlink -f "${1:?usage: $0 path-to-telarion}")
 TL_SOCK="tl$$"
@@ -93,6 +97,7 @@ tl_pid() {
 tl_tty() { tl_tmux display -p -t "$TL_SESSION" '#{pane_tty}'; }
 tl_flag() { tl_tmux display -p -t "$TL_SESSION" "#{$1}"; }
 tl_sgr() { printf '\033[<%s;%s;%s%s' "$@" | od -An -tx1; }
+tl_click() { tl_raw $(tl_sgr "$1" "$2" "$3" M) $(tl_sgr "$1" "$2" "$3" m); }
 
 # wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
 tl_waitis() {

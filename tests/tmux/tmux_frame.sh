@@ -81,25 +81,22 @@ tl_waitline 1 '^Hello *$'
 
 # the mouse in the menus, as SGR reports: a click on a title opens its
 # pull-down, a click on an entry highlights it, a double click chooses it
-click() { # column row (1-based)
-  tl_raw $(printf '\e[<0;%d;%dM\e[<0;%d;%dm' "$1" "$2" "$1" "$2" | od -An -tx1)
-}
 tl_keys F10
 tl_waitline 25 'BACK-F10$'
-click 28 1
+tl_click 0 28 1
 tl_wait 'Box       F4'
-click 20 6
+tl_click 0 20 6
 tl_waitline 2 '^Stretch the box under the cursor \(same as pressing Enter on box\)\. *$'
-click 3 1
+tl_click 0 3 1
 tl_wait 'Core Left'
-click 5 4
+tl_click 0 5 4
 tl_waitline 2 '^Information about the Telarion program\. *$'
 # the two clicks of a double click must both fall within the click wait;
 # a late second click only highlights About again, so try once more
 end=$((SECONDS + TL_TIMEOUT))
 until tl_screen | grep -qF 'Telarion V2.00'; do
   [ $SECONDS -lt $end ] || tl_fail "a double click did not choose About"
-  click 5 4; sleep 0.05; click 5 4
+  tl_click 0 5 4; sleep 0.05; tl_click 0 5 4
   sleep 1
 done
 tl_waitline 25 'MENU-F10$'

@@ -6,12 +6,9 @@
 # terminal too small and enlarged again; the DOS shell; the terminal given
 # back after quit and after SIGTERM, SIGHUP and SIGINT; no processor time
 # spent while waiting.
-export LC_ALL=C.UTF-8
-source "$(dirname "$0")/lib.sh"
-data="$(cd "$(dirname "$0")/../data" && pwd)"
+source "$(dirname "$0")/e2e.sh"
 
 work=$(mktemp -d /tmp/telarion-input-XXXXXX)
-trap 'tl_cleanup; rm -rf "$work"' EXIT
 export SHELL=/bin/sh
 
 # ---- helpers ----------------------------------------------------------------
@@ -53,8 +50,8 @@ mouseto() {
   px=$1 py=$2
   tl_raw $(tl_sgr 35 "$px" "$py" M)
 }
-# press and release at the pointer: SGR button 0 is the left, 2 the right
-click() { tl_raw $(tl_sgr "$1" "$px" "$py" M) $(tl_sgr "$1" "$px" "$py" m); }
+# tl_click B "$px" "$py": press and release at the pointer (SGR button 0
+# is the left, 2 the right)
 
 printf '3F 4F 74 78 70 1E 0F 5E\n400 0 0 3 0 80\n' >"$work/TELAR.CFG"
 cp "$data/CUSTOMER.DBF" "$work/"
@@ -118,7 +115,7 @@ tl_wait 'CUSTOMER->'
 waitsel CUST_NAME
 mouseto 40 14
 waitsel ZIP
-click 0
+tl_click 0 "$px" "$py"
 tl_waitline 25 'CUSTOMER->ZIP        C 5'
 
 # Ctrl-Right jumps to the next field
@@ -161,7 +158,7 @@ waitpos 0 6 2
 # one click is Space: it overwrites the x
 tl_keys x y z Left Left Left
 waitpos 0 6 2
-click 0
+tl_click 0 "$px" "$py"
 tl_waitis 7 '   yz'
 waitpos 0 6 3
 
@@ -173,8 +170,8 @@ mouseto 11 7
 waitpos 0 6 10
 tries=0
 while :; do
-  click 0
-  click 0
+  tl_click 0 "$px" "$py"
+  tl_click 0 "$px" "$py"
   end=$((SECONDS + TL_TIMEOUT))
   until tl_line 25 | grep -qE '^ NONAME  :NONAME  :00:(07:00|06:11) '; do
     [ $SECONDS -lt $end ] || tl_fail "a double click gave neither Enter nor Space"
@@ -205,7 +202,7 @@ waitpos 0 10 5
 # the right button too acts where the pointer is: on the row of World
 mouseto 40 11
 waitpos 0 10 39
-click 2
+tl_click 2 "$px" "$py"
 tl_waitline 11 '^ {37}World$'
 
 # ---- the menu bar (mode 2): a click on the third title opens it -----------
@@ -215,7 +212,7 @@ waitpos 0 0 16
 tl_keys F10
 tl_waitline 25 'BACK-F10$'
 mouseto 20 1
-click 0
+tl_click 0 "$px" "$py"
 tl_wait 'Read DBF  ^F3'
 tl_wait 'Get Field  F3'
 tl_keys Escape Escape
@@ -230,7 +227,7 @@ tl_tmux resize-window -t "$TL_SESSION" -x 70 -y 20
 tl_wait 'Telarion needs a terminal of at least 80 x 25'
 before=$(readbytes "$pid")
 tl_keys q w
-click 0
+tl_click 0 "$px" "$py"
 sent=$((2 + 2 * $(tl_sgr 0 "$px" "$py" M | wc -w)))
 end=$((SECONDS + TL_TIMEOUT))
 while [ $(($(readbytes "$pid") - before)) -lt $sent ]; do
@@ -274,7 +271,7 @@ tl_wait 'Unsaved changes. Quit anyway ?'
 waitsel No
 mouseto 36 1
 waitsel Yes
-click 0
+tl_click 0 "$px" "$py"
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code, expected 0"
 [ -s "$work/TELAR.PIK" ] || tl_fail "TELAR.PIK was not written"

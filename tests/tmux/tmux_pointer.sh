@@ -18,7 +18,7 @@ mouseto() { tl_raw $(tl_sgr 35 $(($1 + 1)) $(($2 + 1)) M); }
 # the cell at column COL of screen line N is blank (trailing blanks are
 # not captured)
 blankat() { tl_waitline "$1" "^(.{0,$2}\$|.{$2} )"; }
-click() { tl_raw $(tl_sgr 0 $(($1 + 1)) $(($2 + 1)) M) $(tl_sgr 0 $(($1 + 1)) $(($2 + 1)) m); }
+click() { tl_click 0 $(($1 + 1)) $(($2 + 1)); }
 
 tl_start "$work"
 tl_waitline 5 'Telarion V2\.00'

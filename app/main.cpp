@@ -16,6 +16,7 @@
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/pick.h"
+#include "files/project.h"
 #include "platform/platform.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -154,6 +155,7 @@ void u_resetall(void) {
   f_resetmemvars();
   s_resetquickgen();
   f_resetimport();
+  f_resetproject();
   w_resetmenu();
   w_resetinput();
   w_resetstatus();

@@ -837,12 +837,15 @@ TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   EXPECT_STREQ(u_tlrfname, "P");
 }
 
-TEST(ProjectCommands, ReadWithoutALogLeavesTheProjectEmpty) {
+/* A log that cannot be made (a directory of its name) never stops the
+** read: the project is read in full, and its reports, which would have
+** gone to the log, are shown in the status window. */
+TEST(ProjectCommands, ReadWithoutALogGoesOn) {
   th_reset();
   buildproject();
   snprintf(u_tlrfname, sizeof u_tlrfname, "P");
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  /* a directory where the log should go: it cannot be opened */
+  ASSERT_EQ(unlink("ORDERS.DBF"), 0); /* a report: its fields lose their database */
   ASSERT_EQ(mkdir("P.ERR", 0755), 0);
   th_type("P");
   th_keys({K_ENTER});
@@ -850,19 +853,19 @@ TEST(ProjectCommands, ReadWithoutALogLeavesTheProjectEmpty) {
   EXPECT_TRUE(shows("Unable to open file.")) << th_screen();
   th_type("P");
   th_keys({K_ENTER, K_ENTER});
-  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
-  EXPECT_EQ(th_screen().find("Read Telarion File Status"), std::string::npos)
-      << "the area is restored";
-  EXPECT_STREQ(u_tlrfname, "P");
-  EXPECT_EQ(u_scrsdefined, 1);
-  EXPECT_EQ(u_dbfsdefined, 1);
-  EXPECT_EQ(u_dbfiles[0].nfields, 1);
-  EXPECT_EQ(u_screens[0].pages[0].texts, nullptr);
-  EXPECT_EQ(u_changed, 0);
-  /* once the log can be written the same file reads in full */
-  ASSERT_EQ(rmdir("P.ERR"), 0);
-  th_type("P");
-  th_keys({K_ENTER, K_ENTER});
-  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Read Telarion File Status")) << th_screen();
+  EXPECT_TRUE(shows("Database 'ORDERS' is undefined.")) << th_screen();
+  EXPECT_TRUE(shows("Done. Press any key...")) << th_screen();
   EXPECT_EQ(u_scrsdefined, 3);
+  th_type("P");
+  th_keys({K_ENTER, K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_FALSE(shows("Read Telarion File Status")) << "the area is restored";
+  EXPECT_STREQ(u_tlrfname, "P");
+  EXPECT_EQ(u_scrsdefined, 3);
+  EXPECT_EQ(u_dbfiles[0].nfields, 4);
+  struct stat st;
+  ASSERT_EQ(stat("P.ERR", &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
 }

@@ -84,6 +84,7 @@ int p_runshell(int quiet) {
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL); /* ignored by the program, not by its shell */
     if (quiet) {
       int nul = open("/dev/null", O_RDWR);
       if (nul >= 0) {

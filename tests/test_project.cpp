@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/mount.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "app/main.h"
 #include "design/model.h"
 #include "files/dbf.h"
+#include "files/fmtgen.h"
 #include "files/memvar.h"
 #include "files/project.h"
 #include "tests/harness.h"
@@ -868,4 +871,140 @@ TEST(ProjectCommands, ReadWithoutALogGoesOn) {
   struct stat st;
   ASSERT_EQ(stat("P.ERR", &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+/* ---- saving: what is replaced, and how ---------------------------------- */
+
+/* A link to a device, like a FIFO, is no project file: the save is
+** refused with a message and the link stays what it was. */
+TEST(ProjectSave, ALinkToADeviceIsNeverReplaced) {
+  th_reset();
+  ASSERT_EQ(symlink("/dev/null", "X.TLF"), 0);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "X");
+  u_changed = 1;
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Unable to open file.")) << th_screen();
+  struct stat st;
+  ASSERT_EQ(lstat("X.TLF", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(u_changed, 1);
+  EXPECT_EQ(listdir(), "X.TLF ");
+}
+
+/* A file with other hard links is written in place, so that every name
+** sees the new project; owner and group stay those of the old file. */
+TEST(ProjectSave, HardLinksAndOwnerAreKept) {
+  th_reset();
+  th_writefile("P.TLF", "old");
+  ASSERT_EQ(link("P.TLF", "SHARED.TLF"), 0);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("P.TLF").size(), 52u);
+  EXPECT_EQ(th_readfile("SHARED.TLF"), th_readfile("P.TLF"));
+  struct stat a, b;
+  ASSERT_EQ(stat("P.TLF", &a), 0);
+  ASSERT_EQ(stat("SHARED.TLF", &b), 0);
+  EXPECT_EQ(a.st_ino, b.st_ino);
+  EXPECT_EQ(listdir(), "P.TLF SHARED.TLF ");
+
+  /* a file of another owner and group (root can make one) keeps them */
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  th_writefile("O.TLF", "old");
+  ASSERT_EQ(chown("O.TLF", 1234, 5678), 0);
+  ASSERT_EQ(chmod("O.TLF", 0604), 0);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "O");
+  buildproject();
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  ASSERT_EQ(stat("O.TLF", &a), 0);
+  EXPECT_EQ(a.st_uid, 1234u);
+  EXPECT_EQ(a.st_gid, 5678u);
+  EXPECT_EQ(a.st_mode & 07777, 0604u);
+  EXPECT_GT(th_readfile("O.TLF").size(), 52u);
+}
+
+/* In a directory the user may not write, a writable project file is
+** still saved: in place.  Run as an ordinary user in a child process
+** (root may write everywhere). */
+TEST(ProjectSave, AReadOnlyDirectoryDoesNotBlockAWritableFile) {
+  th_reset();
+  char tmpl[] = "/tmp/telarion-rodir-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  std::string file = dir + "/RO.TLF";
+  th_writefile(file, "old");
+  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (chdir(dir.c_str()) != 0) _exit(4);
+    snprintf(u_tlrfname, sizeof u_tlrfname, "RO");
+    u_changed = 1;
+    int rc = th_run([] { f_writetlr(); });
+    _exit(rc == TH_RETURNED && u_changed == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  chmod(dir.c_str(), 0755);
+  std::string saved = th_readfile(file);
+  std::string cmd = "rm -rf '" + dir + "'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+  EXPECT_EQ(saved.size(), 52u);
+}
+
+/* While a save is being written its file has no name: a kill that
+** cannot be caught leaves nothing but the old project behind. */
+TEST(ProjectSave, AKilledSaveLeavesNoFile) {
+  th_reset();
+  th_writefile("BIG.TLF", "old");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    p_saving sv;
+    FILE *fp = p_savebegin("BIG.TLF", &sv);
+    if (!fp) _exit(1);
+    for (int i = 0; i < 100000; i++) fputc('x', fp);
+    fflush(fp);
+    raise(SIGKILL);
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not get as far as the kill";
+  EXPECT_EQ(listdir(), "BIG.TLF ");
+  EXPECT_EQ(th_readfile("BIG.TLF"), "old");
+  /* and a save that is abandoned leaves nothing either */
+  p_saving sv;
+  FILE *fp = p_savebegin("BIG.TLF", &sv);
+  ASSERT_NE(fp, nullptr);
+  fputs("new", fp);
+  EXPECT_NE(p_saveend(&sv, 1), 0);
+  EXPECT_EQ(listdir(), "BIG.TLF ");
+  EXPECT_EQ(th_readfile("BIG.TLF"), "old");
+}
+
+/* Gen FMT onto a full disk keeps the old format file. */
+TEST(ProjectSave, GenFmtOntoAFullDiskKeepsTheOldFile) {
+  th_reset();
+  Mount disk("disk", "size=64k");
+  if (!disk.on) GTEST_SKIP() << "no right to mount a small file system here";
+  ASSERT_EQ(chdir("disk"), 0);
+  th_writefile("NONAME.FMT", "@ 00, 00 SAY \"old\"\n");
+  fill("FILLER");
+  memcpy(canvas[3], "Some text", 9);
+  u_canvasdirty = 1;
+  EXPECT_EQ(th_run(f_genfmt), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Error writing file 'NONAME.FMT'.")) << th_screen();
+  EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"old\"\n");
+  EXPECT_EQ(listdir(), "FILLER NONAME.FMT ");
+  ASSERT_EQ(unlink("FILLER"), 0);
+  ASSERT_EQ(th_run(f_genfmt), TH_RETURNED);
+  EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 03, 00 SAY \"Some text\"\n");
+  ASSERT_EQ(chdir(".."), 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <string>
@@ -230,7 +231,9 @@ TEST(FileOpen, OnlyRegularFilesOpenAndNothingBlocks) {
   alarm(20);
   ASSERT_EQ(mkfifo("PIPE.FMT", 0644), 0);
   ASSERT_EQ(symlink("PIPE.FMT", "TOPIPE.TXT"), 0);
-  ASSERT_EQ(symlink("/dev/null", "DEV.TLF"), 0);
+  /* a device node of the test's own: a fault must not touch the system's */
+  bool dev = mknod("nulldev", S_IFCHR | 0666, makedev(1, 3)) == 0;
+  ASSERT_EQ(symlink(dev ? "nulldev" : "PIPE.FMT", "DEV.TLF"), 0);
   ASSERT_EQ(mkdir("DIR.DBF", 0755), 0);
   for (const char *name : {"PIPE.FMT", "TOPIPE.TXT", "DEV.TLF", "DIR.DBF"})
     for (const char *mode : {"rt", "rb", "wt", "wb"}) {

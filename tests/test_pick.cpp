@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -204,6 +205,7 @@ TEST(PickRead, ALogThatCannotBeMadeNeverStopsTheRead) {
 /* A project file that is there but cannot be read (here: no project
 ** file, only its name) is not replaced by F2 without the question. */
 TEST(PickRead, AnUnreadableProjectIsNotOverwrittenUnasked) {
+  alarm(20); /* a FIFO that blocked the read would end the test here */
   for (int kind = 0; kind < 2; kind++) {
     SCOPED_TRACE(kind);
     th_reset();
@@ -237,6 +239,7 @@ TEST(PickRead, AnUnreadableProjectIsNotOverwrittenUnasked) {
     /* once written, it is saved again without a question */
     ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   }
+  alarm(0);
 }
 
 /* The log opened is the one removed, whatever the letter case of its

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -879,7 +880,11 @@ TEST(ProjectCommands, ReadWithoutALogGoesOn) {
 ** refused with a message and the link stays what it was. */
 TEST(ProjectSave, ALinkToADeviceIsNeverReplaced) {
   th_reset();
-  ASSERT_EQ(symlink("/dev/null", "X.TLF"), 0);
+  /* a device node of the test's own (like /dev/null): a fault here must
+  ** not destroy the system's */
+  if (mknod("nulldev", S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "no right to make a device node";
+  ASSERT_EQ(symlink("nulldev", "X.TLF"), 0);
   snprintf(u_tlrfname, sizeof u_tlrfname, "X");
   u_changed = 1;
   EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
@@ -887,10 +892,10 @@ TEST(ProjectSave, ALinkToADeviceIsNeverReplaced) {
   struct stat st;
   ASSERT_EQ(lstat("X.TLF", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(stat("/dev/null", &st), 0);
+  ASSERT_EQ(lstat("nulldev", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_EQ(u_changed, 1);
-  EXPECT_EQ(listdir(), "X.TLF ");
+  EXPECT_EQ(listdir(), "X.TLF nulldev ");
 }
 
 /* A file with other hard links is written in place, so that every name
@@ -1007,4 +1012,157 @@ TEST(ProjectSave, GenFmtOntoAFullDiskKeepsTheOldFile) {
   ASSERT_EQ(th_run(f_genfmt), TH_RETURNED);
   EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 03, 00 SAY \"Some text\"\n");
   ASSERT_EQ(chdir(".."), 0);
+}
+
+/* ---- names, records and logs that come from files ----------------------- */
+
+/* A typed project name must make a file name and one word of the pick
+** file: a blank, a path or any character the name rule refuses is
+** refused wherever the name is typed, and nothing is written. */
+TEST(ProjectNames, TypedNamesThatThePickFileCannotHoldAreRefused) {
+  const char *bad[] = {"my proj", "../ab", "a/b", "a\\b", "x*y", "q'z"};
+  for (const char *name : bad) {
+    SCOPED_TRACE(name);
+    th_reset();
+    u_changed = 1;
+    th_type(name);
+    th_keys({K_ENTER});
+    EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+    EXPECT_TRUE(shows("Illegal name for project.")) << th_screen();
+    th_type(name);
+    th_keys({K_ENTER, K_ENTER});
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_STREQ(u_tlrfname, "NONAME");
+    th_type(name);
+    th_keys({K_ENTER, K_ENTER});
+    ASSERT_EQ(th_run([] { f_writetlras(); }), TH_RETURNED);
+    EXPECT_STREQ(u_tlrfname, "NONAME");
+    EXPECT_EQ(u_changed, 1);
+    EXPECT_EQ(listdir(), "") << "nothing written";
+    /* nor is such a name read */
+    th_writefile(std::string(name) + ".TLF", writebytes());
+    th_type(name);
+    th_keys({K_ENTER, K_ENTER});
+    u_changed = 0;
+    ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+    EXPECT_STREQ(u_tlrfname, "NONAME");
+  }
+  /* a good name with an extension typed is cut at the dot, as before */
+  th_reset();
+  th_type("ok_1-2.x");
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("ok_1-2.TLF").size(), 52u);
+}
+
+/* Screen names from a project file never choose where Gen FMT writes: a
+** name that breaks the rule, or that another screen has, is replaced by
+** one of the screen's own and the log says so; a written project then
+** reads back unchanged and without a report. */
+TEST(ProjectNames, ScreenNamesFromAFileAreChecked) {
+  th_reset();
+  auto scr = [](const std::string &name) {
+    return list(6, (name == "-" ? std::string() : str(132, name)) + list(7, ""));
+  };
+  std::string bytes = SIG + list(1, "") + list(2, "") +
+                      list(3, scr("../zz") + scr("GOOD") + scr("good") + scr("-") +
+                                  scr("a b") + scr("SCREEN2") + scr(std::string("t\tab")));
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 1);
+  ASSERT_EQ(u_scrsdefined, 7);
+  const char *want[] = {"SCREEN1", "GOOD", "SCREEN3", "SCREEN4", "SCREEN5", "SCREEN2", "SCREEN7"};
+  for (int i = 0; i < 7; i++) EXPECT_STREQ(u_screens[i].name, want[i]) << i;
+  EXPECT_NE(log.find("Screen name '../zz' cannot be used. Screen renamed 'SCREEN1'."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Screen name 'good' cannot be used. Screen renamed 'SCREEN3'."),
+            std::string::npos)
+      << log;
+  /* Gen FMT of the first screen writes in the current directory */
+  u_scrptr = &u_screens[0];
+  u_pageptr = &u_scrptr->pages[0];
+  ASSERT_EQ(th_run(f_genfmt), TH_RETURNED);
+  EXPECT_TRUE(th_exists("SCREEN1.FMT"));
+  EXPECT_FALSE(th_exists("../zz.FMT"));
+  std::string again = writebytes();
+  f_deldefs();
+  EXPECT_EQ(readbytes(again, &log), 0) << log;
+  EXPECT_EQ(writebytes(), again);
+}
+
+/* A memory-variable record that lacks items gets the values of a new
+** variable (C, 10), so its fields keep their width; a record without a
+** name is no variable.  Reading what was written gives the same bytes. */
+TEST(ProjectRead, MemoryVariableRecordsWithoutItemsStayValid) {
+  th_reset();
+  std::string field = list(8, str(130, "M->NOLEN") +
+                                  data(137, std::string("C\x05\x02\x0A\x0A\x00\x00", 7)));
+  std::string bytes = SIG + list(1, "") +
+                      list(2, list(5, str(130, "NOLEN")) + list(5, byte(141, 'N')) +
+                              list(5, str(130, "WIDE") + byte(141, 'Q') + byte(131, 200))) +
+                      list(3, list(6, str(132, "S") + list(7, field)));
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 0) << log;
+  ASSERT_EQ(u_dbfiles[0].nfields, 3);
+  EXPECT_STREQ(u_memvars[1].name, "NOLEN");
+  EXPECT_EQ(u_memvars[1].type, 'C');
+  EXPECT_EQ(u_memvars[1].len, 10);
+  EXPECT_STREQ(u_memvars[2].name, "WIDE");
+  EXPECT_EQ(u_memvars[2].type, 'C');
+  EXPECT_EQ(u_memvars[2].len, 80);
+  const fldinfo *f = u_screens[0].pages[0].fields;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->len, 10);
+  EXPECT_EQ(f->displen, 10);
+  std::string once = writebytes();
+  f_deldefs();
+  EXPECT_EQ(readbytes(once, &log), 0) << log;
+  EXPECT_EQ(writebytes(), once);
+}
+
+/* The log removed after a clean read is the one opened, whatever the
+** letter case of its name; a file refused for its signature leaves no
+** log, and the project named after it is not saved over it unasked. */
+TEST(ProjectCommands, LogsAndRefusedFiles) {
+  th_reset();
+  th_writefile("BASE.TLF", writebytes());
+  th_writefile("base.err", "old warnings");
+  th_type("BASE");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_FALSE(th_exists("base.err"));
+  EXPECT_EQ(listdir(), "BASE.TLF ");
+
+  th_reset();
+  const std::string junk = "this is not a project file";
+  th_writefile("MED.TLF", junk);
+  th_type("MED");
+  th_keys({K_ENTER, K_ENTER}); /* the name, the message */
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_STREQ(u_tlrfname, "MED");
+  EXPECT_EQ(listdir(), "MED.TLF ") << "no empty log";
+  EXPECT_FALSE(shows("Read Telarion File Status")) << "no wait after the message";
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+  th_keys({K_LEFT, K_ENTER}); /* No */
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("MED.TLF"), junk);
+  /* a project file cut short is not replaced unasked either */
+  th_reset();
+  buildproject();
+  std::string whole = writebytes();
+  th_writefile("CUT.TLF", whole.substr(0, whole.size() / 2));
+  th_type("CUT");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+  /* Clear All forgets it */
+  th_keys({K_ESC});
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  u_changed = 0;
+  ASSERT_EQ(th_run([] { f_clearall(); }), TH_RETURNED);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "CUT");
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_NE(th_readfile("CUT.TLF"), whole.substr(0, whole.size() / 2));
 }

@@ -496,7 +496,7 @@ static int boxfits(const boxinfo *b) {
 /* Each record is linked into its list as soon as it is made, so that the
 ** page owns it whatever happens while its items are read; one that
 ** cannot stand on the page is taken out again. */
-static void pagerecord(FILE *fp, pageinfo *pg, const char *scrname) {
+static void pagerecord(FILE *fp, pageinfo *pg) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
   pg->texts = nullptr;
@@ -516,7 +516,6 @@ static void pagerecord(FILE *fp, pageinfo *pg, const char *scrname) {
         s_freefield(f);
         continue;
       }
-      checkfield(f, scrname);
       ftail = &f->next;
     } else if (t == T_BOX) {
       boxinfo *b = (boxinfo *)need(sizeof(boxinfo));
@@ -604,7 +603,7 @@ static void screenrecord(FILE *fp) {
         } else {
           /* counted at once, so that a page cut short is kept */
           pageinfo *pg = &scr->pages[scr->pagecount++];
-          pagerecord(fp, pg, scr->name);
+          pagerecord(fp, pg);
         }
         break;
       default: f_skipitem(t, fp); break;
@@ -676,6 +675,13 @@ int f_readproject(FILE *fp, FILE *log) {
     /* the file ended inside an item: what follows in it is not known */
     if (rdend) rdbad = F_READCUT;
   }
+  /* The fields are checked once every definition of the file is known,
+  ** whatever the order of its lists, so that the project written from
+  ** what was read reads back the same. */
+  for (int s = 0; s < u_scrsdefined; s++)
+    for (int p = 0; p < u_screens[s].pagecount; p++)
+      for (fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next)
+        checkfield(f, u_screens[s].name);
   /* a list of screens that held none leaves the one empty screen */
   if (u_scrsdefined == 0) {
     s_initscr(&u_screens[0], "NONAME", "");

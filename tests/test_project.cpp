@@ -1166,3 +1166,25 @@ TEST(ProjectCommands, LogsAndRefusedFiles) {
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_NE(th_readfile("CUT.TLF"), whole.substr(0, whole.size() / 2));
 }
+
+/* Fields are checked against every definition in the file, whatever the
+** order of its lists: a memory-variable list after the screens counts,
+** and the project written reads back to the same bytes. */
+TEST(ProjectRead, ListsInAnyOrderReadBackTheSame) {
+  th_reset();
+  std::string field = list(8, str(130, "M->LATE") + data(137, std::string("C\x00\x00\x05\x05\x00\x00", 7)));
+  std::string bytes = SIG + list(3, list(6, str(132, "S") + list(7, field))) +
+                      list(2, list(5, str(130, "LATE") + byte(141, 'N') + byte(131, 8)));
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 1);
+  EXPECT_EQ(log, "Field definition for 'M->LATE' in screen 'S' has changed. Using new.\n");
+  const fldinfo *f = u_screens[0].pages[0].fields;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->type, 'N');
+  EXPECT_EQ(f->len, 8);
+  EXPECT_EQ(f->displen, 5);
+  std::string once = writebytes();
+  f_deldefs();
+  EXPECT_EQ(readbytes(once, &log), 0) << log;
+  EXPECT_EQ(writebytes(), once);
+}

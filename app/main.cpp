@@ -18,6 +18,7 @@
 #include "files/memvar.h"
 #include "files/pick.h"
 #include "files/text.h"
+#include "files/project.h"
 #include "platform/platform.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -157,6 +158,7 @@ void u_resetall(void) {
   f_resetmemvars();
   s_resetquickgen();
   f_resetimport();
+  f_resetproject();
   f_resettext();
   w_resetmenu();
   w_resetinput();

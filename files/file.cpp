@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "app/main.h"
+#include "design/model.h"
 #include "platform/platform.h"
 #include "ui/misc.h"
 #include "ui/window.h"
@@ -30,6 +31,12 @@ int f_checkopenas(char *path, const char *mode, int ask, char *name,
   ** save never puts a second copy beside it */
   p_resolvename(path, name, namesize);
   int exists = p_fileexists(name);
+  /* a directory, FIFO, device or socket is no file to read or to write:
+  ** opening it could hang or replace what is not a file */
+  if (exists && !p_fileregular(name)) {
+    m_poperrmsg(120);
+    return 0;
+  }
   if (!exists) {
     const char *slash = strrchr(path, '/');
     if (slash && slash != path) {
@@ -63,12 +70,40 @@ int f_checkopenas(char *path, const char *mode, int ask, char *name,
   return 1;
 }
 
-FILE *f_dosfopen(char *path, const char *mode, int ask) {
-  char name[F_PATHMAX];
-  if (!f_checkopenas(path, mode, ask, name, sizeof name)) return nullptr;
+FILE *f_dosfopenas(char *path, const char *mode, int ask, char *name, size_t namesize) {
+  if (!f_checkopenas(path, mode, ask, name, namesize)) return nullptr;
   FILE *fp = p_fopen(name, mode);
   if (!fp) m_poperrmsg(120);
   return fp;
+}
+
+FILE *f_dosfopen(char *path, const char *mode, int ask) {
+  char name[F_PATHMAX];
+  return f_dosfopenas(path, mode, ask, name, sizeof name);
+}
+
+FILE *f_savebegin(char *path, int ask, p_saving *sv) {
+  char real[F_PATHMAX];
+  if (!f_checkopenas(path, "wb", ask, real, sizeof real)) return nullptr;
+  FILE *fp = p_savebegin(real, sv);
+  if (!fp) m_poperrmsg(120);
+  return fp;
+}
+
+int f_saveend(p_saving *sv, int bad, const char *shown) {
+  if (p_saveend(sv, bad) == 0) return 0;
+  char msg[80];
+  snprintf(msg, sizeof msg, "Error writing file '%.40s'.", shown);
+  w_popmsg(msg, u_def.errattr, 0);
+  return 1;
+}
+
+int f_nameok(const char *name) {
+  size_t n = strlen(name);
+  if (n < 1 || n > 8 || !s_scrnameok(name)) return 0;
+  for (const unsigned char *p = (const unsigned char *)name; *p; p++)
+    if (*p < 0x20 || *p == 0x7F) return 0;
+  return 1;
 }
 
 [[noreturn]] void f_abort(void) {

@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include "platform/platform.h"
+
 /* Opens path with mode after checking the name; shows what is wrong and
 ** returns null when it cannot.  ask: ask before overwriting. */
 FILE *f_dosfopen(char *path, const char *mode, int ask);
@@ -19,6 +21,21 @@ FILE *f_dosfopen(char *path, const char *mode, int ask);
 ** only in letter case, else path itself. */
 int f_checkopenas(char *path, const char *mode, int ask, char *name,
                   size_t namesize);
+/* f_dosfopen that also gives the name opened (see f_checkopenas) */
+FILE *f_dosfopenas(char *path, const char *mode, int ask, char *name, size_t namesize);
+/* Saving a file safely (p_savebegin): the checks of f_dosfopen for
+** writing, then a stream for the new content; null when the reason has
+** been shown or the overwrite was declined.  f_saveend finishes the save
+** (abandons it when bad is nonzero) and shows "Error writing file '%s'."
+** with shown when it failed: 0 when the file holds the new content. */
+FILE *f_savebegin(char *path, int ask, p_saving *sv);
+int f_saveend(p_saving *sv, int bad, const char *shown);
+/* The rule of project names and of screen names that come from files:
+** 1 to 8 characters that the screen-name rule allows (no blank, no
+** slash, backslash or dot, ...) and no control character, so that the
+** name makes a file name of the current directory and one word of the
+** pick file. */
+int f_nameok(const char *name);
 [[noreturn]] void f_abort(void);
 /* Draws the status window of a file reader (frame on columns 15..65,
 ** lines 2..8 in infoattr, titled) and leaves the output window on its

@@ -174,20 +174,16 @@ void f_fmtscreen(FILE *fp, scrinfo *scr) {
 }
 
 /* writes the file of one screen; a file that cannot be opened has been
-** reported by f_dosfopen, a failed write is reported here */
+** reported, a failed write is reported by f_saveend, and the old file
+** then stays as it was */
 static void f_genone(scrinfo *scr) {
   char path[sizeof scr->name + 8];
-  char msg[80];
   snprintf(path, sizeof path, "%.8s.FMT", scr->name);
-  FILE *fp = f_dosfopen(path, "wt", 0);
+  p_saving sv;
+  FILE *fp = f_savebegin(path, 0, &sv);
   if (!fp) return;
   f_fmtscreen(fp, scr);
-  int bad = ferror(fp) != 0;
-  if (f_closechecked(fp) != 0) bad = 1;
-  if (bad) {
-    snprintf(msg, sizeof msg, "Error writing file '%s'.", path);
-    w_popmsg(msg, u_def.errattr, 0);
-  }
+  f_saveend(&sv, ferror(fp) != 0, path);
 }
 
 void f_genfmt(void) { f_genone(u_scrptr); }

@@ -186,6 +186,14 @@ int f_importfield(int row, int col, const char *name, int say, FILE *log,
               (int)(dash - name), name);
       db = -1;
     }
+    /* an alias that does not fit the record cannot be kept as written,
+    ** and cut it would bind the field to another database */
+    if ((size_t)(dash - name) > F_MAXALIAS) {
+      fprintf(log, "Discarding field '%s' with an alias longer than %d characters on line %d.\n",
+              name, F_MAXALIAS, line);
+      m_free(fld);
+      return 1;
+    }
   }
 
   const dbffield *def = nullptr;
@@ -396,6 +404,13 @@ void f_importfmt(void) {
   f_copycut(base, typed, strcspn(typed, "."), sizeof base - 1);
   FILE *fp = f_dosfopen(path, "rt", 0);
   if (!fp) return;
+  /* the screen name comes from the file's name: it must make a file name
+  ** of its own and fit the pick file */
+  if (!f_nameok(base)) {
+    fclose(fp);
+    m_poperrmsg(410);
+    return;
+  }
 
   scrinfo *scr = f_findscreen(base);
   if (scr) {
@@ -433,7 +448,8 @@ void f_importfmt(void) {
   f_drawstatus("Read FMT File Status");
   p_cputs("Opening error log file...\r\n");
   snprintf(logname, sizeof logname, "%s.ERR", base);
-  FILE *log = f_dosfopen(logname, "wt", 0);
+  char logopened[sizeof logname + 8];
+  FILE *log = f_dosfopenas(logname, "wt", 0, logopened, sizeof logopened);
   if (!log) {
     m_restorescreen(15, 2, 65, 8, save, &info);
     fclose(fp);
@@ -462,7 +478,7 @@ void f_importfmt(void) {
   if (level == 0) {
     fclose(log);
     log = nullptr;
-    p_remove(logname);
+    p_remove(logopened);
     p_cputs("Done...");
   } else {
     p_cprintf("Done. See '%s.ERR' for warnings...", base);

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "app/main.h"
 #include "design/model.h"
 #include "files/file.h"
 #include "files/project.h"
@@ -17,8 +18,38 @@
 #include "ui/input.h"
 #include "ui/window.h"
 
-#define PICK_NAMELEN 8 /* project and screen names */
 #define PICK_TOKEN 256
+#define PICK_LINE 2048
+
+/* The five blank-separated fields of the line, as "%s %s %d %d %d"
+** reads them, but a name longer than its buffer is cut instead of
+** running into the next field.  Returns how many fields were read. */
+static int splitline(const char *line, char *proj, char *scr, int *page, int *row, int *col) {
+  char *names[2] = {proj, scr};
+  int *nums[3] = {page, row, col};
+  int n = 0;
+  const char *p = line;
+  while (n < 5) {
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+    if (!*p) break;
+    size_t len = 0;
+    while (p[len] && p[len] != ' ' && !(p[len] >= '\t' && p[len] <= '\r')) len++;
+    if (n < 2) {
+      size_t k = len < PICK_TOKEN - 1 ? len : PICK_TOKEN - 1;
+      memcpy(names[n], p, k);
+      names[n][k] = '\0';
+    } else {
+      char num[32];
+      size_t k = len < sizeof num - 1 ? len : sizeof num - 1;
+      memcpy(num, p, k);
+      num[k] = '\0';
+      if (sscanf(num, "%d", nums[n - 2]) != 1) break;
+    }
+    n++;
+    p += len;
+  }
+  return n;
+}
 
 void f_readpickfile(FILE *fp) {
   unsigned char *save;
@@ -27,39 +58,47 @@ void f_readpickfile(FILE *fp) {
     m_poperrmsg(200);
     return;
   }
-  char line[2 * PICK_TOKEN + 64];
+  char line[PICK_LINE];
   char proj[PICK_TOKEN] = "", scr[PICK_TOKEN] = "";
   int page = -1, row = 0, col = 0;
-  int n = p_fgets(line, sizeof line, fp)
-              ? sscanf(line, "%255s %255s %d %d %d", proj, scr, &page, &row, &col)
-              : 0;
-  /* a name longer than its place names no project */
-  if (n < 1 || strlen(proj) > PICK_NAMELEN || strlen(scr) > PICK_NAMELEN) {
+  int n = p_fgets(line, sizeof line, fp) ? splitline(line, proj, scr, &page, &row, &col) : 0;
+  if (n < 1) {
     m_restorescreen(15, 2, 65, 8, save, &ti);
     return;
   }
-  snprintf(u_tlrfname, sizeof u_tlrfname, "%s", proj);
+  /* the cursor holds whatever the names are */
   if (n < 3) page = -1;
   if (n >= 4) u_curry = (short)(row < 0 ? 0 : row > S_ROWS - 1 ? S_ROWS - 1 : row);
   if (n >= 5) u_currx = (short)(col < 0 ? 0 : col > S_COLS - 1 ? S_COLS - 1 : col);
+  /* The project name forms the names of the files read and written: one
+  ** that breaks the name rule (too long, a path, ...) names no project,
+  ** and the screen and page of that project mean nothing. */
+  if (!f_nameok(proj)) {
+    m_restorescreen(15, 2, 65, 8, save, &ti);
+    w_popmsg("Illegal project name in TELAR.PIK.", u_def.errattr, 0);
+    return;
+  }
+  snprintf(u_tlrfname, sizeof u_tlrfname, "%s", proj);
 
-  char fname[sizeof u_tlrfname + 4], errname[sizeof u_tlrfname + 4];
+  char fname[sizeof u_tlrfname + 4], errname[sizeof u_tlrfname + 4], logname[1024];
   snprintf(fname, sizeof fname, "%s.TLF", u_tlrfname);
   snprintf(errname, sizeof errname, "%s.ERR", u_tlrfname);
   FILE *tlf = p_fopen(fname, "rb");
   if (!tlf) {
+    /* a file that is there but cannot be read must not be replaced
+    ** unasked by the empty project of that name */
+    char real[1024];
+    p_resolvename(fname, real, sizeof real);
+    if (p_fileexists(real)) f_markunread(u_tlrfname);
     m_restorescreen(15, 2, 65, 8, save, &ti);
     return;
   }
   f_drawstatus("Read Pick File Status");
   p_cputs("Opening error log file...\r\n");
-  FILE *log = f_dosfopen(errname, "wt", 0);
-  if (!log) {
-    fclose(tlf);
-    m_restorescreen(15, 2, 65, 8, save, &ti);
-    return;
-  }
+  /* without a log the read goes on: its reports go to this window */
+  FILE *log = f_dosfopenas(errname, "wt", 0, logname, sizeof logname);
   int rep = f_readproject(tlf, log);
+  if (f_readbad()) f_markunread(u_tlrfname);
 
   u_scrptr = &u_screens[0];
   for (int i = 0; n >= 2 && i < u_scrsdefined; i++)
@@ -71,12 +110,19 @@ void f_readpickfile(FILE *fp) {
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];
 
   fclose(tlf);
-  fclose(log);
+  if (log) {
+    fclose(log);
+    /* a file refused for its signature leaves an empty log: the message
+    ** has been shown */
+    if (!rep || f_readbad() == F_READSIG) p_remove(logname);
+  }
   if (!rep) {
-    p_remove(errname);
     p_cputs("Done...");
-  } else {
-    p_cprintf("Done. See '%s.ERR' for warnings...", u_tlrfname);
+  } else if (f_readbad() != F_READSIG) {
+    if (log)
+      p_cprintf("Done. See '%s.ERR' for warnings...", u_tlrfname);
+    else
+      p_cputs("Done. Press any key...");
     /* any key ends the wait, F1 included: the window offers no help */
     w_getch(-1, W_MNONE);
   }

@@ -10,6 +10,7 @@
 */
 #include "files/project.h"
 
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -165,6 +166,31 @@ int f_writeproject(FILE *fp) {
 static int rdend;
 static int reports;
 static FILE *rdlog;
+static int rdbad; /* F_READSIG or F_READCUT: the file was not read whole */
+
+/* The name of a project whose file could not be read: saving it under
+** that name asks before the file is replaced. */
+static char unreadname[F_FNAMELEN + 1];
+
+/* A report of the read: to the log, or to the status window when no log
+** could be made, so that it is seen all the same. */
+static void report(const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  if (rdlog) {
+    vfprintf(rdlog, fmt, ap);
+  } else {
+    char buf[256];
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    for (const char *p = buf; *p; p++)
+      if (*p == '\n')
+        p_cputs("\r\n");
+      else
+        p_putch((unsigned char)*p);
+  }
+  va_end(ap);
+  reports++;
+}
 
 static int get8(FILE *fp) {
   if (rdend) return -1;
@@ -253,13 +279,13 @@ static void dbrecord(FILE *fp) {
   FILE *dbf = p_fopen(path, "rb");
   if (!dbf) {
     p_cprintf("    **** Error opening database file:\r\n         %s\r\n", path);
-    fprintf(rdlog, "**** Error opening database file:\n%s\n\n", path);
+    if (rdlog) fprintf(rdlog, "**** Error opening database file:\n%s\n\n", path);
     reports++;
     return;
   }
   if (f_readdbfhdr(dbf, name, path)) {
     p_cprintf("    **** Error reading database file: %s\r\n", name);
-    fprintf(rdlog, "**** Error reading database file: %s\n\n", name);
+    if (rdlog) fprintf(rdlog, "**** Error reading database file: %s\n\n", name);
     reports++;
   } else {
     const dbfinfo *db = &u_dbfiles[u_dbfsdefined - 1];
@@ -272,6 +298,10 @@ static void dbrecord(FILE *fp) {
 static void memrecord(FILE *fp) {
   memvar v;
   memset(&v, 0, sizeof v);
+  /* what the record lacks is the value of a new variable, so that every
+  ** field of it can be shown and generated */
+  v.type = 'C';
+  v.len = 10;
   for (;;) {
     int t = get8(fp);
     if (t < 0) return;
@@ -285,6 +315,10 @@ static void memrecord(FILE *fp) {
     else
       f_skipitem(t, fp);
   }
+  if (!v.type || !strchr("CNFDL", v.type)) v.type = 'C';
+  if (v.len < 1) v.len = 1;
+  if (v.len > 80) v.len = 80;
+  if (!v.name[0]) return; /* a variable without a name is no variable */
   dbfinfo *m = &u_dbfiles[0];
   if (m->nfields >= 255) return;
   /* a name defined already (DEFAULT above all) is not defined twice */
@@ -304,9 +338,8 @@ static void checkfield(fldinfo *f, const char *scrname) {
   const char *fname = arrow ? arrow + 2 : "";
   int d = f_finddbf(alias);
   if (d < 0) {
-    fprintf(rdlog, "Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
-            alias, f->name, scrname);
-    reports++;
+    report("Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
+           alias, f->name, scrname);
     return;
   }
   const dbfinfo *db = &u_dbfiles[d];
@@ -314,18 +347,17 @@ static void checkfield(fldinfo *f, const char *scrname) {
   for (int i = 0; i < db->nfields && !def; i++)
     if (strcasecmp(db->fldtab[i].name, fname) == 0) def = &db->fldtab[i];
   if (!def) {
-    fprintf(rdlog, "Field '%s' used in screen '%s' has been deleted from database.\n", f->name,
-            scrname);
-    reports++;
+    report("Field '%s' used in screen '%s' has been deleted from database.\n", f->name,
+           scrname);
     return;
   }
   if (def->len == f->len && def->type == f->type) return;
-  fprintf(rdlog, "Field definition for '%s' in screen '%s' has changed. Using new.\n", f->name,
-          scrname);
-  reports++;
+  report("Field definition for '%s' in screen '%s' has changed. Using new.\n", f->name,
+         scrname);
   f->len = def->len;
   f->type = def->type;
   if (f->displen > f->len) f->displen = f->len;
+  if (f->displen == 0) f->displen = 1; /* a field is always seen */
   u_changed = 1;
 }
 
@@ -465,7 +497,7 @@ static int boxfits(const boxinfo *b) {
 /* Each record is linked into its list as soon as it is made, so that the
 ** page owns it whatever happens while its items are read; one that
 ** cannot stand on the page is taken out again. */
-static void pagerecord(FILE *fp, pageinfo *pg, const char *scrname) {
+static void pagerecord(FILE *fp, pageinfo *pg) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
   pg->texts = nullptr;
@@ -485,7 +517,6 @@ static void pagerecord(FILE *fp, pageinfo *pg, const char *scrname) {
         s_freefield(f);
         continue;
       }
-      checkfield(f, scrname);
       ftail = &f->next;
     } else if (t == T_BOX) {
       boxinfo *b = (boxinfo *)need(sizeof(boxinfo));
@@ -525,6 +556,27 @@ static void pagerecord(FILE *fp, pageinfo *pg, const char *scrname) {
   }
 }
 
+/* A screen name from the file forms the name of its format file and
+** stands in the pick file: one that breaks the name rule, or that an
+** earlier screen has, is replaced by a name of its own, and the log says
+** so. */
+static void checkscrname(scrinfo *scr) {
+  int taken = 0;
+  for (const scrinfo *o = u_screens; o < scr && !taken; o++)
+    if (strcasecmp(o->name, scr->name) == 0) taken = 1;
+  if (!taken && f_nameok(scr->name)) return;
+  char name[sizeof scr->name];
+  for (unsigned k = (unsigned)(scr - u_screens) + 1;; k++) {
+    snprintf(name, sizeof name, "SCREEN%u", k % 100u);
+    taken = 0;
+    for (const scrinfo *o = u_screens; o < scr && !taken; o++)
+      if (strcasecmp(o->name, name) == 0) taken = 1;
+    if (!taken) break;
+  }
+  report("Screen name '%s' cannot be used. Screen renamed '%s'.\n", scr->name, name);
+  memcpy(scr->name, name, sizeof name);
+}
+
 static void screenrecord(FILE *fp) {
   if (u_scrsdefined >= S_MAXSCREENS) {
     f_skipitem(T_SCR, fp);
@@ -552,7 +604,7 @@ static void screenrecord(FILE *fp) {
         } else {
           /* counted at once, so that a page cut short is kept */
           pageinfo *pg = &scr->pages[scr->pagecount++];
-          pagerecord(fp, pg, scr->name);
+          pagerecord(fp, pg);
         }
         break;
       default: f_skipitem(t, fp); break;
@@ -565,17 +617,20 @@ static void screenrecord(FILE *fp) {
     scr->pagecount = 1;
   }
   if (scr->curpage >= scr->pagecount) scr->curpage = 0;
+  checkscrname(scr);
 }
 
 int f_readproject(FILE *fp, FILE *log) {
   rdend = 0;
   reports = 0;
+  rdbad = 0;
   rdlog = log;
   char sig[F_SIGLEN];
   memset(sig, 0, sizeof sig);
   size_t got = fread(sig, 1, F_SIGLEN, fp);
   sig[F_SIGLEN - 1] = '\0';
   if (got != F_SIGLEN || strcmp(sig, F_TLFSIG) != 0) {
+    rdbad = F_READSIG;
     m_poperrmsg(140);
     return 1;
   }
@@ -618,7 +673,16 @@ int f_readproject(FILE *fp, FILE *log) {
     } else {
       f_skipitem(t, fp);
     }
+    /* the file ended inside an item: what follows in it is not known */
+    if (rdend) rdbad = F_READCUT;
   }
+  /* The fields are checked once every definition of the file is known,
+  ** whatever the order of its lists, so that the project written from
+  ** what was read reads back the same. */
+  for (int s = 0; s < u_scrsdefined; s++)
+    for (int p = 0; p < u_screens[s].pagecount; p++)
+      for (fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next)
+        checkfield(f, u_screens[s].name);
   /* a list of screens that held none leaves one empty screen; unlike
   ** s_nonamescreen's it is made as a newly created screen is, with the
   ** configured generation flags */
@@ -633,7 +697,27 @@ int f_readproject(FILE *fp, FILE *log) {
   return reports != 0;
 }
 
+int f_readbad(void) { return rdbad; }
+
+void f_markunread(const char *name) {
+  snprintf(unreadname, sizeof unreadname, "%.*s", F_FNAMELEN, name);
+}
+
+void f_resetproject(void) {
+  unreadname[0] = '\0';
+  rdbad = 0;
+}
+
 /* ---- commands --------------------------------------------------------- */
+
+/* A typed project name, cut at its first '.': it must make a file name
+** of the current directory and one word of the pick file. */
+static int typedname(char *name) {
+  name[strcspn(name, ".")] = '\0';
+  if (f_nameok(name)) return 1;
+  w_popmsg("Illegal name for project.", u_def.errattr, 0);
+  return 0;
+}
 
 /* the name without extension, cut to the project name's length */
 static void basename8(char *dst, const char *src) {
@@ -653,6 +737,7 @@ void f_deldefs(void) {
   scrinfo *scr = &u_screens[0];
   s_nonamescreen(scr, 1);
   snprintf(u_tlrfname, sizeof u_tlrfname, "NONAME");
+  unreadname[0] = '\0';
   u_scrptr = scr;
   u_pageptr = &scr->pages[0];
   u_fldptr = nullptr;
@@ -689,8 +774,11 @@ void f_readtlr(void) {
     m_poperrmsg(200);
     return;
   }
-  basename8(name, name);
-  char fname[F_FNAMELEN + 5], errname[F_FNAMELEN + 5];
+  if (!typedname(name)) {
+    m_restorescreen(15, 2, 65, 8, save, &ti);
+    return;
+  }
+  char fname[F_FNAMELEN + 5], errname[F_FNAMELEN + 5], logname[1024];
   snprintf(fname, sizeof fname, "%s.TLF", name);
   FILE *fp = f_dosfopen(fname, "rb", 0);
   if (!fp) {
@@ -704,24 +792,25 @@ void f_readtlr(void) {
   w_updatestatus(W_STPOS);
   p_cputs("Opening error log file...\r\n");
   snprintf(errname, sizeof errname, "%s.ERR", name);
-  FILE *log = f_dosfopen(errname, "wt", 0);
-  if (!log) {
-    m_restorescreen(15, 2, 65, 8, save, &ti);
-    fclose(fp);
-    s_expandscreen();
-    return;
-  }
+  /* without a log the read goes on: its reports go to this window */
+  FILE *log = f_dosfopenas(errname, "wt", 0, logname, sizeof logname);
   int rep = f_readproject(fp, log);
   fclose(fp);
-  fclose(log);
-  if (!rep) {
-    p_remove(errname);
-    p_cputs("Done. Press any key...");
-  } else {
-    p_cprintf("Done. See '%s.ERR' for warnings...", u_tlrfname);
+  if (f_readbad()) f_markunread(name);
+  if (log) {
+    fclose(log);
+    /* the log of a file refused for its signature is empty: the message
+    ** has been shown */
+    if (!rep || f_readbad() == F_READSIG) p_remove(logname);
   }
-  /* any key ends the wait, F1 included: the window offers no help */
-  w_getch(-1, W_MNONE);
+  if (f_readbad() != F_READSIG) {
+    if (rep && log)
+      p_cprintf("Done. See '%s.ERR' for warnings...", u_tlrfname);
+    else
+      p_cputs("Done. Press any key...");
+    /* any key ends the wait, F1 included: the window offers no help */
+    w_getch(-1, W_MNONE);
+  }
   m_restorescreen(15, 2, 65, 8, save, &ti);
 
   u_scrptr = &u_screens[0];
@@ -739,29 +828,20 @@ void f_readtlr(void) {
 ** without an error, so a failed save leaves the old file as it was. */
 static void saveproject(int ask) {
   basename8(u_tlrfname, u_tlrfname);
+  /* a file that could not be read is not written over unasked: it may
+  ** hold what this session never saw */
+  if (unreadname[0] && strcasecmp(unreadname, u_tlrfname) == 0) ask = 1;
   char fname[sizeof u_tlrfname + 4];
   snprintf(fname, sizeof fname, "%s.TLF", u_tlrfname);
-  char real[1024];
-  if (!f_checkopenas(fname, "wb", ask, real, sizeof real)) return;
-  char tmp[sizeof real + 16];
-  FILE *fp = p_opentemp(real, tmp, sizeof tmp);
-  if (!fp) {
-    m_poperrmsg(120);
-    return;
-  }
+  p_saving sv;
+  FILE *fp = f_savebegin(fname, ask, &sv);
+  if (!fp) return;
   w_dispmsg2("Writing Telarion File...", 0);
   s_compressscreen();
   int bad = f_writeproject(fp);
-  if (p_syncfile(fp)) bad = 1;
-  if (f_closechecked(fp)) bad = 1;
-  if (!bad && p_replacefile(tmp, real)) bad = 1;
-  if (bad) {
-    p_remove(tmp);
-    char msg[40];
-    snprintf(msg, sizeof msg, "Error writing file '%s'.", fname);
-    w_popmsg(msg, u_def.errattr, 0);
-  } else {
+  if (!f_saveend(&sv, bad, fname)) {
     u_changed = 0;
+    unreadname[0] = '\0';
   }
   w_updatestatus(W_STALL);
 }
@@ -771,6 +851,7 @@ void f_writetlr(void) {
   if (strcasecmp(u_tlrfname, "NONAME") == 0) {
     char name[F_FNAMELEN + 1] = "NONAME";
     if (m_popfield("Rename NONAME ?", name, F_FNAMELEN, F_FNAMELEN, M_TEXT, 0) == 27) return;
+    if (!typedname(name)) return;
     snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
     ask = 1;
   }
@@ -783,6 +864,7 @@ void f_writetlras(void) {
   if (m_popfield("Telarion File to Write (w/o ext):", name, F_FNAMELEN, F_FNAMELEN, M_TEXT,
                  0) == 27)
     return;
+  if (!typedname(name)) return;
   snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
   saveproject(1);
 }

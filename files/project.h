@@ -14,7 +14,19 @@ void f_writetlr(void);
 void f_writetlras(void);
 void f_clearall(void);
 void f_deldefs(void);
+/* log may be null: the reports then go to the status window */
 int f_readproject(FILE *fp, FILE *log);
+/* how the last f_readproject ended: 0 the file was read whole,
+** F_READSIG refused for its signature, F_READCUT the file ended inside
+** an item */
+#define F_READSIG 2
+#define F_READCUT 1
+int f_readbad(void);
+/* the project of that name could not be read from its file: the next
+** save under that name asks before replacing the file */
+void f_markunread(const char *name);
+/* the project module's own state back to start-up */
+void f_resetproject(void);
 /* 0 when every byte was written */
 int f_writeproject(FILE *fp);
 void f_skipitem(int tag, FILE *fp);

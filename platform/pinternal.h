@@ -66,6 +66,10 @@ int p_termshell(void);
 void p_decodeclearkeys(void);
 void p_decodeaddkey(const char *s, int code);
 
+/* removes the named temporary file of a save in progress; safe in a
+** signal handler */
+void p_droptemp(void);
+
 /* runs the shell with fd 0..2 as given; -1 when it could not be started,
 ** else its exit status */
 int p_runshell(int quiet);

@@ -126,12 +126,14 @@ void p_restoreterminal(void);
 /* the directory of the running executable, ending in '/' */
 const char *p_programdir(void);
 int p_fileexists(const char *path);  /* a file or directory of that name */
+int p_fileregular(const char *path); /* a regular file (links followed) */
 int p_direxists(const char *path);
 int p_filewritable(const char *path);
 /* Opens a file.  For reading, a name that does not exist as typed also
 ** finds a file in the same directory whose name differs only in letter
-** case.  New files are created with the name as given.  A directory
-** does not open. */
+** case.  New files are created with the name as given.  Only a regular
+** file opens (not a directory, FIFO, device or socket), and opening
+** never blocks. */
 FILE *p_fopen(const char *path, const char *mode);
 /* the name p_fopen would open for reading (case-blind lookup); returns
 ** path itself copied when no other match exists */
@@ -143,15 +145,29 @@ char *p_fgets(char *buf, int n, FILE *fp);
 /* reads one character of DOS text: CR LF comes back as LF; at a Ctrl-Z
 ** (0x1A), which is left unread, and after it: EOF */
 int p_fgetc(FILE *fp);
-/* Safe replacement of a file: p_opentemp creates a new file of its own
-** name (written into tmp) in the directory of path and opens it "wb";
-** null when it cannot.  p_syncfile flushes a stream and makes its data
-** durable: 0 on success.  p_replacefile gives tmp the permission bits of
-** path (or those of a newly created file when path does not exist) and
-** renames it over path: 0 on success, path untouched otherwise. */
-FILE *p_opentemp(const char *path, char *tmp, size_t tmpsize);
-int p_syncfile(FILE *fp);
-int p_replacefile(const char *tmp, const char *path);
+/* Safe saving of a file.  p_savebegin opens a stream for the new
+** content of path (the file a symbolic link names, when path is one):
+** a file of its own in the same directory, with the old file's owner,
+** group and permission bits (those of a new file when path does not
+** exist), which p_saveend makes durable and renames over path; or the
+** file itself, written in place, when it has other hard links, when its
+** owner or group cannot be kept, or when no file can be made in its
+** directory.  Null (errno set) when it cannot, EINVAL when path exists
+** but is no regular file: nothing else is ever replaced.  p_saveend(sv,
+** bad) finishes the save, or abandons it when bad is nonzero (the
+** writer saw an error); 0 when path now holds the new content.  A failed
+** or abandoned save leaves no file of its own behind, and the old file
+** as it was (written in place, it holds what was written). */
+typedef struct p_saving {
+  FILE *fp;
+  int fd;
+  int inplace;        /* writing the file itself */
+  int unnamed;        /* the temporary file has no name yet */
+  char path[4096];    /* the file replaced */
+  char tmp[4096 + 16]; /* the temporary file's name, when it has one */
+} p_saving;
+FILE *p_savebegin(const char *path, p_saving *sv);
+int p_saveend(p_saving *sv, int bad);
 
 /* ---- start-up of the backend ---------------------------------------- */
 /* Sets the terminal up (raw mode, alternate screen, mouse reporting).

@@ -86,6 +86,7 @@ int p_runshell(int quiet) {
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL); /* ignored by the program, not by its shell */
     if (quiet) {
       int nul = open("/dev/null", O_RDWR);
       if (nul >= 0) {
@@ -204,15 +205,50 @@ void p_resolvename(const char *path, char *out, size_t outsize) {
   out[n] = 0;
 }
 
-FILE *p_fopen(const char *path, const char *mode) {
-  FILE *fp = mode[0] == 'r' ? fopen(resolve(path).c_str(), mode) : fopen(path, mode);
-  /* a directory is no file: reading one would give an empty or damaged
-  ** file where the open itself must fail */
+int p_fileregular(const char *path) {
   struct stat st;
-  if (fp && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
-    fclose(fp);
-    errno = EISDIR;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+/* Only regular files are opened.  The open itself never waits: a FIFO
+** or a device is opened without blocking, seen for what it is and shut
+** again, so that neither reading nor writing can hang on it; a directory
+** is no file either.  A file to be written is truncated only once it is
+** known to be a regular file. */
+FILE *p_fopen(const char *path, const char *mode) {
+  std::string name = mode[0] == 'r' ? resolve(path) : std::string(path);
+  int plus = mode[0] && (mode[1] == '+' || (mode[1] && mode[2] == '+'));
+  int flags = mode[0] == 'r' ? (plus ? O_RDWR : O_RDONLY)
+              : mode[0] == 'w' ? (plus ? O_RDWR : O_WRONLY) | O_CREAT
+              : mode[0] == 'a' ? (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND
+                               : -1;
+  if (flags < 0) {
+    errno = EINVAL;
     return NULL;
+  }
+  int fd = open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return NULL;
+  struct stat st;
+  int ok = fstat(fd, &st) == 0;
+  if (!ok || !S_ISREG(st.st_mode)) {
+    int e = ok && S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    errno = e;
+    return NULL;
+  }
+  if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
+    int e = errno;
+    close(fd);
+    errno = e;
+    return NULL;
+  }
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  FILE *fp = fdopen(fd, mode);
+  if (!fp) {
+    int e = errno;
+    close(fd);
+    errno = e;
   }
   return fp;
 }

@@ -618,14 +618,76 @@ int p_termmousecapable(void) {
   return 0;
 }
 
-static void fatalsignal(int sig) {
+/* What a signal handler does before the process stops or ends: the
+** terminal gets back the modes it had before the program (main screen,
+** no mouse reporting, its own settings).  Only async-signal-safe calls. */
+static void sigrestore(void) {
   if (sigactive) {
     if (sigmouse) writeall(mouseoff, sizeof mouseoff - 1);
     writeall(restoreseq, restorelen);
     if (havetio) tcsetattr(0, TCSAFLUSH, &savedtio);
   }
+}
+
+static void fatalsignal(int sig) {
+  sigrestore();
+  p_droptemp(); /* a save cut short leaves no file of its own */
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+static void stopsignal(int sig);
+
+static void catchstop(void) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = stopsignal;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, NULL);
+}
+
+/* Stopped from outside (kill -TSTP, the shell's job control): the
+** terminal is put back first, so that the shell's prompt comes on the
+** main screen; on SIGCONT the input loop takes the terminal again and
+** redraws everything. */
+static void stopsignal(int sig) {
+  int e = errno;
+  sigrestore();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, NULL);
+  raise(sig); /* stops here until continued */
+  catchstop();
+  errno = e;
+}
+
+/* Every signal whose default ends the process restores the terminal
+** first; one that is ignored or handled already (inherited, or by a
+** sanitizer's runtime) is left so.  A write to a closed pipe is an
+** error of that write, not the end of the program. */
+static void catchsignals(void) {
+  static const int fatal[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+                              SIGPWR,  SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                              SIGILL,  SIGSEGV, SIGSTKFLT};
+  struct sigaction sa, old;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = fatalsignal;
+  sa.sa_flags = 0;
+  for (int sig : fatal)
+    if (sigaction(sig, NULL, &old) == 0 && old.sa_handler == SIG_DFL &&
+        !(old.sa_flags & SA_SIGINFO))
+      sigaction(sig, &sa, NULL);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+    if (sigaction(sig, NULL, &old) == 0 && old.sa_handler == SIG_DFL &&
+        !(old.sa_flags & SA_SIGINFO))
+      sigaction(sig, &sa, NULL);
+  signal(SIGPIPE, SIG_IGN);
+  if (sigaction(SIGTSTP, NULL, &old) == 0 && old.sa_handler == SIG_DFL) catchstop();
 }
 
 static void notesignal(int sig) {
@@ -655,12 +717,7 @@ int p_openterminal(void) {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &sa, NULL);
     sigaction(SIGCONT, &sa, NULL);
-    sa.sa_handler = fatalsignal;
-    sa.sa_flags = 0;
-    sigaction(SIGTERM, &sa, NULL);
-    sigaction(SIGHUP, &sa, NULL);
-    sigaction(SIGINT, &sa, NULL);
-    sigaction(SIGQUIT, &sa, NULL);
+    catchsignals();
     atexit(atexitrestore);
   }
   preparerestore();
@@ -683,7 +740,7 @@ int p_termshell(void) {
   /* what the console shows above the cursor, typically the line that
   ** tells how to come back, stays visible above the shell's prompt */
   int last = p_ti.wintop + p_ti.cury - 2;
-  std::string s;
+  std::string s = cap.clear; /* every shell starts on a cleared screen */
   for (int y = 0; y < last && y < P_ROWS; y++) {
     std::string line;
     for (int x = 0; x < P_COLS; x++) line += p_cp437utf8(p_scr[y][x][0]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <string>
@@ -218,4 +219,46 @@ TEST(FileOpen, CheckedClose) {
   ASSERT_NE(fp, nullptr);
   fputs("data", fp);
   EXPECT_NE(f_closechecked(fp), 0);
+}
+
+/* A FIFO, a device, a link to either, or a directory is no file: it is
+** refused at once with the message of an unopenable file, for reading
+** and for writing, and nothing is created, truncated or replaced.  A
+** FIFO that nobody writes would block an open for reading forever, so
+** a hang ends the test through the alarm. */
+TEST(FileOpen, OnlyRegularFilesOpenAndNothingBlocks) {
+  th_reset();
+  alarm(20);
+  ASSERT_EQ(mkfifo("PIPE.FMT", 0644), 0);
+  ASSERT_EQ(symlink("PIPE.FMT", "TOPIPE.TXT"), 0);
+  /* a device node of the test's own: a fault must not touch the system's */
+  bool dev = mknod("nulldev", S_IFCHR | 0666, makedev(1, 3)) == 0;
+  ASSERT_EQ(symlink(dev ? "nulldev" : "PIPE.FMT", "DEV.TLF"), 0);
+  ASSERT_EQ(mkdir("DIR.DBF", 0755), 0);
+  for (const char *name : {"PIPE.FMT", "TOPIPE.TXT", "DEV.TLF", "DIR.DBF"})
+    for (const char *mode : {"rt", "rb", "wt", "wb"}) {
+      SCOPED_TRACE(std::string(name) + " " + mode);
+      char buf[64];
+      snprintf(buf, sizeof buf, "%s", name);
+      std::string scr = waitscreen([&] { f_dosfopen(buf, mode, 1); });
+      EXPECT_NE(scr.find("Unable to open file."), std::string::npos) << scr;
+      EXPECT_EQ(scr.find("Overwrite"), std::string::npos) << "no question for what is no file";
+      EXPECT_EQ(p_fopen(name, mode), nullptr);
+    }
+  /* TELAR.CFG, TELAR.HLP and the pick file are opened plainly: the same */
+  ASSERT_EQ(mkfifo("TELAR.PIK", 0644), 0);
+  EXPECT_EQ(p_fopen("TELAR.PIK", "rt"), nullptr);
+  EXPECT_EQ(p_fopen("telar.pik", "rt"), nullptr) << "found by case-blind lookup, still refused";
+  struct stat st;
+  ASSERT_EQ(lstat("DEV.TLF", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat("PIPE.FMT", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  /* a regular file still opens, and opened for writing it is emptied */
+  th_writefile("PLAIN.TXT", "old");
+  FILE *fp = p_fopen("PLAIN.TXT", "wb");
+  ASSERT_NE(fp, nullptr);
+  fclose(fp);
+  EXPECT_EQ(th_readfile("PLAIN.TXT"), "");
+  alarm(0);
 }

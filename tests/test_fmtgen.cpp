@@ -1,5 +1,6 @@
 /* test_fmtgen.cpp: format-file generation and the generation options */
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -263,16 +264,18 @@ TEST(FmtGen, GenFmtAllWritesEveryScreen) {
             "@ 01, 01 SAY \"second\"\n@ 02, 02 TO 04, 04 DOUBLE\n");
 }
 
-TEST(FmtGen, WriteErrorIsReported) {
+TEST(FmtGen, ALinkToADeviceIsNotWritten) {
   th_reset();
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   ASSERT_EQ(symlink("/dev/full", "NONAME.FMT"), 0);
   put(4, 6, "Hello");
   /* the message box waits for a key: the script ends there */
   EXPECT_EQ(th_run(f_genfmt), P_EXIT_SCRIPTEND);
-  EXPECT_NE(th_screen().find("Error writing file 'NONAME.FMT'."),
-            std::string::npos)
+  EXPECT_NE(th_screen().find("Unable to open file."), std::string::npos)
       << th_screen();
+  struct stat st;
+  ASSERT_EQ(lstat("NONAME.FMT", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
   EXPECT_EQ(u_changed, 0);
 }
 

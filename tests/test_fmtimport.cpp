@@ -262,7 +262,6 @@ TEST(FmtImport, FieldsAndNames) {
             "m->total N8/8 GET 7,0 a2;"
             "CUST->AMOUNT N8/8 SAY 8,0 a2;"
             "SALES->AMOUNT C10/10 GET 9,0 a2;"
-            "VERYLONG->FIELDNAMET C10/10 GET 10,0 a2;"
             "CUST->DESCRIPTIO C30/30 GET 11,0 a2;"
             "CUST->NAME C20/20 SAY 12,0 a2;"
             "CUST->NAME C20/10 GET 13,70 a2;");
@@ -271,8 +270,8 @@ TEST(FmtImport, FieldsAndNames) {
             "No definition found for field 'SALES->AMOUNT', using default "
             "values.\n"
             "Warning: Database 'VERYLONGALIAS' is undefined.\n"
-            "No definition found for field "
-            "'VERYLONGALIAS->FIELDNAMETOOLONG', using default values.\n"
+            "Discarding field 'VERYLONGALIAS->FIELDNAMETOOLONG' with an alias "
+            "longer than 8 characters on line 6.\n"
             "Discarding field 'CUST->CITY' with illegal coordinates on line 8.\n");
 }
 
@@ -284,13 +283,12 @@ TEST(FmtImport, AliasLongerThanADatabaseNameIsNotCutToOne) {
                "@ 1, 0 GET CUSTOMERS->NAME\n"
                "@ 2, 0 GET customer->NAME\n");
   EXPECT_EQ(runimport("longa", {K_ENTER}), TH_RETURNED);
-  EXPECT_EQ(fields(u_pageptr),
-            "CUSTOMER->NAME C10/10 GET 1,0 a0;"
-            "customer->NAME C20/20 GET 2,0 a0;");
+  /* cut to fit, the alias would name CUSTOMER: the field is discarded */
+  EXPECT_EQ(fields(u_pageptr), "customer->NAME C20/20 GET 2,0 a0;");
   EXPECT_EQ(th_readfile("longa.ERR"),
             "Warning: Database 'CUSTOMERS' is undefined.\n"
-            "No definition found for field 'CUSTOMERS->NAME', using default "
-            "values.\n");
+            "Discarding field 'CUSTOMERS->NAME' with an alias longer than 8 "
+            "characters on line 1.\n");
 }
 
 TEST(FmtImport, DiscardedFieldsWarnAndGoOn) {

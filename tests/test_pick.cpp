@@ -2,6 +2,8 @@
 ** at quit */
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -141,29 +143,113 @@ TEST(PickRead, CursorIsLimitedToThePage) {
   }
 }
 
-TEST(PickRead, LongOrMissingNamesNameNoProject) {
+/* A project name that breaks the name rule (too long, a path, a name
+** that is no file name) names no project: the cursor is applied, the
+** screen and page are not, and a message says why. */
+TEST(PickRead, IllegalProjectNamesNameNoProjectButKeepTheCursor) {
   const std::string longname(300, 'P');
   const std::string lines[] = {
-      longname + " MAIN 0 3 4\n",
-      "PROJ " + longname + " 0 3 4\n",
-      "ABCDEFGHI MAIN 0 3 4\n",
-      "",
-      "\n",
-      std::string(5000, 'Q'),
+      longname + " FIRST 1 3 4\n",
+      "ABCDEFGHI FIRST 1 3 4\n",
+      "../PROJ FIRST 1 3 4\n",
+      "/tmp/zz FIRST 1 3 4\n",
+      "PRO.J FIRST 1 3 4\n",
   };
   for (auto &line : lines) {
     SCOPED_TRACE(line.substr(0, 20));
     writeproject(false);
+    th_writefile("ABCDEFGH.TLF", th_readfile("PROJ.TLF"));
+    EXPECT_EQ(readpick(line), P_EXIT_SCRIPTEND) << "the message waits for a key";
+    EXPECT_TRUE(th_screenhas("Illegal project name in TELAR.PIK.")) << th_screen();
+    th_keys({K_ENTER});
     ASSERT_EQ(readpick(line), TH_RETURNED);
     EXPECT_STREQ(u_tlrfname, "NONAME");
-    EXPECT_EQ(u_curry, 0);
-    EXPECT_EQ(u_currx, 0);
+    EXPECT_EQ(u_curry, 3);
+    EXPECT_EQ(u_currx, 4);
     EXPECT_EQ(u_scrsdefined, 1);
+    EXPECT_STREQ(u_scrptr->name, "NONAME");
   }
-  /* a name of eight characters is still a name */
-  th_reset();
-  ASSERT_EQ(readpick("ABCDEFGH MAIN 0 3 4\n"), TH_RETURNED);
+  /* no name at all: nothing happens */
+  for (const char *line : {"", "\n"}) {
+    th_reset();
+    ASSERT_EQ(readpick(line), TH_RETURNED);
+    EXPECT_STREQ(u_tlrfname, "NONAME");
+  }
+  /* a name of eight characters is still a name; a screen name that no
+  ** screen can have finds none, and the project is read all the same */
+  writeproject(false);
+  th_writefile("ABCDEFGH.TLF", th_readfile("PROJ.TLF"));
+  ASSERT_EQ(readpick("ABCDEFGH " + longname + " 0 3 4\n"), TH_RETURNED);
   EXPECT_STREQ(u_tlrfname, "ABCDEFGH");
+  EXPECT_EQ(u_scrsdefined, 2);
+  EXPECT_STREQ(u_scrptr->name, "FIRST");
+  EXPECT_EQ(u_curry, 3);
+}
+
+/* The log cannot be made (a directory of its name): the read goes on,
+** its reports are shown in the status window, and the project is not
+** written over its file unasked afterwards when the file was refused. */
+TEST(PickRead, ALogThatCannotBeMadeNeverStopsTheRead) {
+  writeproject(true);
+  ASSERT_EQ(mkdir("PROJ.ERR", 0755), 0);
+  th_keys({K_ENTER});  /* "Unable to open file." */
+  EXPECT_EQ(readpick("PROJ SECOND 2 1 1\n"), P_EXIT_SCRIPTEND);
+  std::string scr = th_screen();
+  EXPECT_NE(scr.find("Database 'GONE' is undefined."), std::string::npos) << scr;
+  EXPECT_NE(scr.find("Done. Press any key..."), std::string::npos) << scr;
+  EXPECT_EQ(u_scrsdefined, 2);
+  EXPECT_STREQ(u_scrptr->name, "SECOND");
+  EXPECT_EQ(u_scrptr->curpage, 2);
+}
+
+/* A project file that is there but cannot be read (here: no project
+** file, only its name) is not replaced by F2 without the question. */
+TEST(PickRead, AnUnreadableProjectIsNotOverwrittenUnasked) {
+  alarm(20); /* a FIFO that blocked the read would end the test here */
+  for (int kind = 0; kind < 2; kind++) {
+    SCOPED_TRACE(kind);
+    th_reset();
+    std::string old = kind == 0 ? std::string("NOT A PROJECT FILE AT ALL") : std::string();
+    if (kind == 0) {
+      th_writefile("MED.TLF", old);
+      th_keys({K_ENTER});  /* "Illegal format for file." */
+    } else {
+      ASSERT_EQ(mkfifo("MED.TLF", 0644), 0);
+    }
+    ASSERT_EQ(readpick("MED MED 0 0 0\n"), TH_RETURNED);
+    EXPECT_STREQ(u_tlrfname, "MED");
+    EXPECT_FALSE(th_exists("MED.ERR")) << "no empty log is left";
+    if (kind == 1) {
+      /* a FIFO is no file to read, nor one to save over */
+      EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+      EXPECT_TRUE(th_screenhas("Unable to open file.")) << th_screen();
+      struct stat st;
+      ASSERT_EQ(lstat("MED.TLF", &st), 0);
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      continue;
+    }
+    EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+    EXPECT_TRUE(th_screenhas("File exists. Overwrite ?")) << th_screen();
+    th_keys({K_LEFT, K_ENTER});  /* No */
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_EQ(th_readfile("MED.TLF"), old);
+    th_keys({K_ENTER});  /* Yes */
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_EQ(th_readfile("MED.TLF").size(), 52u);
+    /* once written, it is saved again without a question */
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  }
+  alarm(0);
+}
+
+/* The log opened is the one removed, whatever the letter case of its
+** existing name. */
+TEST(PickRead, TheLogRemovedIsTheOneOpened) {
+  writeproject(false);
+  th_writefile("proj.err", "old warnings");
+  ASSERT_EQ(readpick("PROJ FIRST 0 0 0\n"), TH_RETURNED);
+  EXPECT_FALSE(th_exists("proj.err"));
+  EXPECT_FALSE(th_exists("PROJ.ERR"));
 }
 
 TEST(PickWrite, WritesTheLine) {

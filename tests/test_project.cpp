@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/mount.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include "app/main.h"
 #include "design/model.h"
 #include "files/dbf.h"
+#include "files/fmtgen.h"
 #include "files/memvar.h"
 #include "files/project.h"
 #include "tests/harness.h"
@@ -844,12 +848,15 @@ TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   EXPECT_STREQ(u_tlrfname, "P");
 }
 
-TEST(ProjectCommands, ReadWithoutALogLeavesTheProjectEmpty) {
+/* A log that cannot be made (a directory of its name) never stops the
+** read: the project is read in full, and its reports, which would have
+** gone to the log, are shown in the status window. */
+TEST(ProjectCommands, ReadWithoutALogGoesOn) {
   th_reset();
   buildproject();
   snprintf(u_tlrfname, sizeof u_tlrfname, "P");
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  /* a directory where the log should go: it cannot be opened */
+  ASSERT_EQ(unlink("ORDERS.DBF"), 0); /* a report: its fields lose their database */
   ASSERT_EQ(mkdir("P.ERR", 0755), 0);
   th_type("P");
   th_keys({K_ENTER});
@@ -857,19 +864,334 @@ TEST(ProjectCommands, ReadWithoutALogLeavesTheProjectEmpty) {
   EXPECT_TRUE(shows("Unable to open file.")) << th_screen();
   th_type("P");
   th_keys({K_ENTER, K_ENTER});
-  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
-  EXPECT_EQ(th_screen().find("Read Telarion File Status"), std::string::npos)
-      << "the area is restored";
-  EXPECT_STREQ(u_tlrfname, "P");
-  EXPECT_EQ(u_scrsdefined, 1);
-  EXPECT_EQ(u_dbfsdefined, 1);
-  EXPECT_EQ(u_dbfiles[0].nfields, 1);
-  EXPECT_EQ(u_screens[0].pages[0].texts, nullptr);
-  EXPECT_EQ(u_changed, 0);
-  /* once the log can be written the same file reads in full */
-  ASSERT_EQ(rmdir("P.ERR"), 0);
+  EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Read Telarion File Status")) << th_screen();
+  EXPECT_TRUE(shows("Database 'ORDERS' is undefined.")) << th_screen();
+  EXPECT_TRUE(shows("Done. Press any key...")) << th_screen();
+  EXPECT_EQ(u_scrsdefined, 3);
   th_type("P");
+  th_keys({K_ENTER, K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_FALSE(shows("Read Telarion File Status")) << "the area is restored";
+  EXPECT_STREQ(u_tlrfname, "P");
+  EXPECT_EQ(u_scrsdefined, 3);
+  EXPECT_EQ(u_dbfiles[0].nfields, 4);
+  struct stat st;
+  ASSERT_EQ(stat("P.ERR", &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+/* ---- saving: what is replaced, and how ---------------------------------- */
+
+/* A link to a device, like a FIFO, is no project file: the save is
+** refused with a message and the link stays what it was. */
+TEST(ProjectSave, ALinkToADeviceIsNeverReplaced) {
+  th_reset();
+  /* a device node of the test's own (like /dev/null): a fault here must
+  ** not destroy the system's */
+  if (mknod("nulldev", S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "no right to make a device node";
+  ASSERT_EQ(symlink("nulldev", "X.TLF"), 0);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "X");
+  u_changed = 1;
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Unable to open file.")) << th_screen();
+  struct stat st;
+  ASSERT_EQ(lstat("X.TLF", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat("nulldev", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(u_changed, 1);
+  EXPECT_EQ(listdir(), "X.TLF nulldev ");
+}
+
+/* A file with other hard links is written in place, so that every name
+** sees the new project; owner and group stay those of the old file. */
+TEST(ProjectSave, HardLinksAndOwnerAreKept) {
+  th_reset();
+  th_writefile("P.TLF", "old");
+  ASSERT_EQ(link("P.TLF", "SHARED.TLF"), 0);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("P.TLF").size(), 52u);
+  EXPECT_EQ(th_readfile("SHARED.TLF"), th_readfile("P.TLF"));
+  struct stat a, b;
+  ASSERT_EQ(stat("P.TLF", &a), 0);
+  ASSERT_EQ(stat("SHARED.TLF", &b), 0);
+  EXPECT_EQ(a.st_ino, b.st_ino);
+  EXPECT_EQ(listdir(), "P.TLF SHARED.TLF ");
+
+  /* a file of another owner and group (root can make one) keeps them */
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  th_writefile("O.TLF", "old");
+  ASSERT_EQ(chown("O.TLF", 1234, 5678), 0);
+  ASSERT_EQ(chmod("O.TLF", 0604), 0);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "O");
+  buildproject();
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  ASSERT_EQ(stat("O.TLF", &a), 0);
+  EXPECT_EQ(a.st_uid, 1234u);
+  EXPECT_EQ(a.st_gid, 5678u);
+  EXPECT_EQ(a.st_mode & 07777, 0604u);
+  EXPECT_GT(th_readfile("O.TLF").size(), 52u);
+}
+
+/* In a directory the user may not write, a writable project file is
+** still saved: in place.  Run as an ordinary user in a child process
+** (root may write everywhere). */
+TEST(ProjectSave, AReadOnlyDirectoryDoesNotBlockAWritableFile) {
+  th_reset();
+  char tmpl[] = "/tmp/telarion-rodir-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  std::string file = dir + "/RO.TLF";
+  th_writefile(file, "old");
+  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (chdir(dir.c_str()) != 0) _exit(4);
+    snprintf(u_tlrfname, sizeof u_tlrfname, "RO");
+    u_changed = 1;
+    int rc = th_run([] { f_writetlr(); });
+    _exit(rc == TH_RETURNED && u_changed == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  chmod(dir.c_str(), 0755);
+  std::string saved = th_readfile(file);
+  std::string cmd = "rm -rf '" + dir + "'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+  EXPECT_EQ(saved.size(), 52u);
+}
+
+/* While a save is being written its file has no name: a kill that
+** cannot be caught leaves nothing but the old project behind. */
+TEST(ProjectSave, AKilledSaveLeavesNoFile) {
+  th_reset();
+  th_writefile("BIG.TLF", "old");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    p_saving sv;
+    FILE *fp = p_savebegin("BIG.TLF", &sv);
+    if (!fp) _exit(1);
+    for (int i = 0; i < 100000; i++) fputc('x', fp);
+    fflush(fp);
+    raise(SIGKILL);
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not get as far as the kill";
+  EXPECT_EQ(listdir(), "BIG.TLF ");
+  EXPECT_EQ(th_readfile("BIG.TLF"), "old");
+  /* and a save that is abandoned leaves nothing either */
+  p_saving sv;
+  FILE *fp = p_savebegin("BIG.TLF", &sv);
+  ASSERT_NE(fp, nullptr);
+  fputs("new", fp);
+  EXPECT_NE(p_saveend(&sv, 1), 0);
+  EXPECT_EQ(listdir(), "BIG.TLF ");
+  EXPECT_EQ(th_readfile("BIG.TLF"), "old");
+}
+
+/* Gen FMT onto a full disk keeps the old format file. */
+TEST(ProjectSave, GenFmtOntoAFullDiskKeepsTheOldFile) {
+  th_reset();
+  Mount disk("disk", "size=64k");
+  if (!disk.on) GTEST_SKIP() << "no right to mount a small file system here";
+  ASSERT_EQ(chdir("disk"), 0);
+  th_writefile("NONAME.FMT", "@ 00, 00 SAY \"old\"\n");
+  fill("FILLER");
+  memcpy(canvas[3], "Some text", 9);
+  u_canvasdirty = 1;
+  EXPECT_EQ(th_run(f_genfmt), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Error writing file 'NONAME.FMT'.")) << th_screen();
+  EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"old\"\n");
+  EXPECT_EQ(listdir(), "FILLER NONAME.FMT ");
+  ASSERT_EQ(unlink("FILLER"), 0);
+  ASSERT_EQ(th_run(f_genfmt), TH_RETURNED);
+  EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 03, 00 SAY \"Some text\"\n");
+  ASSERT_EQ(chdir(".."), 0);
+}
+
+/* ---- names, records and logs that come from files ----------------------- */
+
+/* A typed project name must make a file name and one word of the pick
+** file: a blank, a path or any character the name rule refuses is
+** refused wherever the name is typed, and nothing is written. */
+TEST(ProjectNames, TypedNamesThatThePickFileCannotHoldAreRefused) {
+  const char *bad[] = {"my proj", "../ab", "a/b", "a\\b", "x*y", "q'z"};
+  for (const char *name : bad) {
+    SCOPED_TRACE(name);
+    th_reset();
+    u_changed = 1;
+    th_type(name);
+    th_keys({K_ENTER});
+    EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+    EXPECT_TRUE(shows("Illegal name for project.")) << th_screen();
+    th_type(name);
+    th_keys({K_ENTER, K_ENTER});
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_STREQ(u_tlrfname, "NONAME");
+    th_type(name);
+    th_keys({K_ENTER, K_ENTER});
+    ASSERT_EQ(th_run([] { f_writetlras(); }), TH_RETURNED);
+    EXPECT_STREQ(u_tlrfname, "NONAME");
+    EXPECT_EQ(u_changed, 1);
+    EXPECT_EQ(listdir(), "") << "nothing written";
+    /* nor is such a name read */
+    th_writefile(std::string(name) + ".TLF", writebytes());
+    th_type(name);
+    th_keys({K_ENTER, K_ENTER});
+    u_changed = 0;
+    ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+    EXPECT_STREQ(u_tlrfname, "NONAME");
+  }
+  /* a good name with an extension typed is cut at the dot, as before */
+  th_reset();
+  th_type("ok_1-2.x");
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("ok_1-2.TLF").size(), 52u);
+}
+
+/* Screen names from a project file never choose where Gen FMT writes: a
+** name that breaks the rule, or that another screen has, is replaced by
+** one of the screen's own and the log says so; a written project then
+** reads back unchanged and without a report. */
+TEST(ProjectNames, ScreenNamesFromAFileAreChecked) {
+  th_reset();
+  auto scr = [](const std::string &name) {
+    return list(6, (name == "-" ? std::string() : str(132, name)) + list(7, ""));
+  };
+  std::string bytes = SIG + list(1, "") + list(2, "") +
+                      list(3, scr("../zz") + scr("GOOD") + scr("good") + scr("-") +
+                                  scr("a b") + scr("SCREEN2") + scr(std::string("t\tab")));
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 1);
+  ASSERT_EQ(u_scrsdefined, 7);
+  const char *want[] = {"SCREEN1", "GOOD", "SCREEN3", "SCREEN4", "SCREEN5", "SCREEN2", "SCREEN7"};
+  for (int i = 0; i < 7; i++) EXPECT_STREQ(u_screens[i].name, want[i]) << i;
+  EXPECT_NE(log.find("Screen name '../zz' cannot be used. Screen renamed 'SCREEN1'."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Screen name 'good' cannot be used. Screen renamed 'SCREEN3'."),
+            std::string::npos)
+      << log;
+  /* Gen FMT of the first screen writes in the current directory */
+  u_scrptr = &u_screens[0];
+  u_pageptr = &u_scrptr->pages[0];
+  ASSERT_EQ(th_run(f_genfmt), TH_RETURNED);
+  EXPECT_TRUE(th_exists("SCREEN1.FMT"));
+  EXPECT_FALSE(th_exists("../zz.FMT"));
+  std::string again = writebytes();
+  f_deldefs();
+  EXPECT_EQ(readbytes(again, &log), 0) << log;
+  EXPECT_EQ(writebytes(), again);
+}
+
+/* A memory-variable record that lacks items gets the values of a new
+** variable (C, 10), so its fields keep their width; a record without a
+** name is no variable.  Reading what was written gives the same bytes. */
+TEST(ProjectRead, MemoryVariableRecordsWithoutItemsStayValid) {
+  th_reset();
+  std::string field = list(8, str(130, "M->NOLEN") +
+                                  data(137, std::string("C\x05\x02\x0A\x0A\x00\x00", 7)));
+  std::string bytes = SIG + list(1, "") +
+                      list(2, list(5, str(130, "NOLEN")) + list(5, byte(141, 'N')) +
+                              list(5, str(130, "WIDE") + byte(141, 'Q') + byte(131, 200))) +
+                      list(3, list(6, str(132, "S") + list(7, field)));
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 0) << log;
+  ASSERT_EQ(u_dbfiles[0].nfields, 3);
+  EXPECT_STREQ(u_memvars[1].name, "NOLEN");
+  EXPECT_EQ(u_memvars[1].type, 'C');
+  EXPECT_EQ(u_memvars[1].len, 10);
+  EXPECT_STREQ(u_memvars[2].name, "WIDE");
+  EXPECT_EQ(u_memvars[2].type, 'C');
+  EXPECT_EQ(u_memvars[2].len, 80);
+  const fldinfo *f = u_screens[0].pages[0].fields;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->len, 10);
+  EXPECT_EQ(f->displen, 10);
+  std::string once = writebytes();
+  f_deldefs();
+  EXPECT_EQ(readbytes(once, &log), 0) << log;
+  EXPECT_EQ(writebytes(), once);
+}
+
+/* The log removed after a clean read is the one opened, whatever the
+** letter case of its name; a file refused for its signature leaves no
+** log, and the project named after it is not saved over it unasked. */
+TEST(ProjectCommands, LogsAndRefusedFiles) {
+  th_reset();
+  th_writefile("BASE.TLF", writebytes());
+  th_writefile("base.err", "old warnings");
+  th_type("BASE");
   th_keys({K_ENTER, K_ENTER});
   ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
-  EXPECT_EQ(u_scrsdefined, 3);
+  EXPECT_FALSE(th_exists("base.err"));
+  EXPECT_EQ(listdir(), "BASE.TLF ");
+
+  th_reset();
+  const std::string junk = "this is not a project file";
+  th_writefile("MED.TLF", junk);
+  th_type("MED");
+  th_keys({K_ENTER, K_ENTER}); /* the name, the message */
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_STREQ(u_tlrfname, "MED");
+  EXPECT_EQ(listdir(), "MED.TLF ") << "no empty log";
+  EXPECT_FALSE(shows("Read Telarion File Status")) << "no wait after the message";
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+  th_keys({K_LEFT, K_ENTER}); /* No */
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("MED.TLF"), junk);
+  /* a project file cut short is not replaced unasked either */
+  th_reset();
+  buildproject();
+  std::string whole = writebytes();
+  th_writefile("CUT.TLF", whole.substr(0, whole.size() / 2));
+  th_type("CUT");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+  /* Clear All forgets it */
+  th_keys({K_ESC});
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  u_changed = 0;
+  ASSERT_EQ(th_run([] { f_clearall(); }), TH_RETURNED);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "CUT");
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_NE(th_readfile("CUT.TLF"), whole.substr(0, whole.size() / 2));
+}
+
+/* Fields are checked against every definition in the file, whatever the
+** order of its lists: a memory-variable list after the screens counts,
+** and the project written reads back to the same bytes. */
+TEST(ProjectRead, ListsInAnyOrderReadBackTheSame) {
+  th_reset();
+  std::string field = list(8, str(130, "M->LATE") + data(137, std::string("C\x00\x00\x05\x05\x00\x00", 7)));
+  std::string bytes = SIG + list(3, list(6, str(132, "S") + list(7, field))) +
+                      list(2, list(5, str(130, "LATE") + byte(141, 'N') + byte(131, 8)));
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 1);
+  EXPECT_EQ(log, "Field definition for 'M->LATE' in screen 'S' has changed. Using new.\n");
+  const fldinfo *f = u_screens[0].pages[0].fields;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->type, 'N');
+  EXPECT_EQ(f->len, 8);
+  EXPECT_EQ(f->displen, 5);
+  std::string once = writebytes();
+  f_deldefs();
+  EXPECT_EQ(readbytes(once, &log), 0) << log;
+  EXPECT_EQ(writebytes(), once);
 }

@@ -1,9 +1,14 @@
 /* fuzz_tlf.cpp: any bytes as a project file, read by f_readproject.
-** The model is put back to its start-up state before every input. */
+** The model is put back to its start-up state before every input.  What
+** was read is written, read again from start-up state and written
+** again: the two written files must be the same bytes. */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <string>
 
 #include "app/main.h"
 #include "design/model.h"
@@ -37,6 +42,31 @@ static void checkmodel(void) {
   }
 }
 
+/* the project as f_writeproject writes it */
+static std::string written(void) {
+  char *mem = nullptr;
+  size_t n = 0;
+  FILE *fp = open_memstream(&mem, &n);
+  if (!fp) abort();
+  f_writeproject(fp);
+  fclose(fp);
+  std::string out(mem, n);
+  free(mem);
+  return out;
+}
+
+/* reads what was written back from start-up state and writes it again */
+static void roundtrip(void) {
+  std::string once = written();
+  u_resetall();
+  FILE *fp = fmemopen((void *)once.data(), once.size(), "rb");
+  if (!fp) abort();
+  f_readproject(fp, nullptr);
+  fclose(fp);
+  checkmodel();
+  if (written() != once) __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static FILE *log = nullptr;
   if (!log) {
@@ -49,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   try {
     f_readproject(fp, log);
     checkmodel();
+    roundtrip();
   } catch (const p_exitsignal &) {
     /* the message of a wrong signature waited for a key */
   }

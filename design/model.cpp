@@ -145,6 +145,7 @@ void s_initscr(scrinfo *scr, const char *name, const char *comment) {
   scr->curpage = 0;
   scr->pagecount = 1;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
+  scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
   scr->pages[0].fields = NULL;
   scr->pages[0].boxes = NULL;
   scr->pages[0].texts = NULL;

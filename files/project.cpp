@@ -51,6 +51,7 @@
 #define T_COMMENT 140
 #define T_MEMTYPE 141
 #define T_ALIAS 142
+#define T_DIALECT 143 /* screen's format-file dialect; absent means dBASE */
 
 #define F_SIGLEN 16
 #define F_PATHLEN 76   /* longest database path kept, without its NUL */
@@ -149,6 +150,7 @@ int f_writeproject(FILE *fp) {
     putstr(fp, T_ALIAS, scr->alias);
     putbyte(fp, T_CURPAGE, scr->curpage);
     putbyte(fp, T_GENFLAGS, scr->genflags);
+    if (scr->dialect) putbyte(fp, T_DIALECT, scr->dialect);
     for (int p = 0; p < scr->pagecount; p++) putpage(fp, &scr->pages[p]);
     put8(fp, T_END);
   }
@@ -536,6 +538,7 @@ static void screenrecord(FILE *fp) {
   scr->curpage = 0;
   scr->pagecount = 0;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
+  scr->dialect = 0;
   for (;;) {
     int t = get8(fp);
     if (t < 0 || t == T_END) break;
@@ -545,6 +548,7 @@ static void screenrecord(FILE *fp) {
       case T_ALIAS: getstr(fp, scr->alias, sizeof scr->alias); break;
       case T_CURPAGE: scr->curpage = (unsigned char)getbyte(fp, scr->curpage); break;
       case T_GENFLAGS: scr->genflags = (unsigned char)getbyte(fp, scr->genflags); break;
+      case T_DIALECT: scr->dialect = getbyte(fp, 0) == 1 ? 1 : 0; break;
       case T_PAGE:
         if (scr->pagecount >= S_MAXPAGES) {
           f_skipitem(t, fp);
@@ -651,6 +655,7 @@ void f_deldefs(void) {
   scr->pagecount = 1;
   scr->curpage = 0;
   scr->genflags = 3;
+  scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
   scr->pages[0].fields = nullptr;
   scr->pages[0].boxes = nullptr;
   scr->pages[0].texts = nullptr;

@@ -298,11 +298,22 @@ TEST(FmtGen, GenOptionsFormStoresAnswers) {
   /* memory alias Yes -> No, override No -> Yes, alias SALES */
   th_keys({K_DOWN, K_TAB, K_TAB, K_DOWN, K_TAB});
   th_type("SALES");
-  th_keys({K_ENTER});
+  /* Enter passes the dialect, the last entry, which ends the form */
+  th_keys({K_ENTER, K_ENTER});
   EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
   EXPECT_EQ(u_scrptr->genflags, 6);
   EXPECT_STREQ(u_scrptr->alias, "SALES");
+  EXPECT_EQ(u_scrptr->dialect, F_DBASE);
   EXPECT_EQ(u_changed, 1);
+
+  /* the fifth entry switches the screen to Harbour and back */
+  th_reset();
+  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_DOWN, K_ENTER});
+  EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
+  EXPECT_EQ(u_scrptr->dialect, F_HARBOUR);
+  EXPECT_EQ(u_scrptr->genflags, 3);
+  EXPECT_EQ(th_run(f_setgenopts), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(th_text(19, 15, 28), "Dialect of FMT file: Harbour") << th_screen();
 }
 
 TEST(FmtGen, GenOptionsFormLayoutAndEsc) {

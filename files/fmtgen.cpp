@@ -84,6 +84,16 @@ static void f_fieldname(const fldinfo *fld, int genflags, const char *alias,
   }
 }
 
+void f_genname(const fldinfo *fld, int genflags, const char *alias, int dialect,
+               char *out, int cap) {
+  char prefix[sizeof fld->name + 16];
+  const char *fieldpart;
+  int fieldlen;
+  f_fieldname(fld, genflags, alias, prefix, sizeof prefix, &fieldpart, &fieldlen);
+  if (dialect == F_HARBOUR && strcmp(prefix, "->") == 0) prefix[0] = '\0';
+  snprintf(out, (size_t)cap, "%s%.*s", prefix, fieldlen, fieldpart);
+}
+
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   char prefix[sizeof fld->name + 16];
   char buf[2 * S_OPTLEN + 64];
@@ -151,8 +161,6 @@ const char *const f_dialects[] = {"dBASE", "Harbour", nullptr};
 
 /* the error text of a failed valid check goes to the message row, below
 ** the design area; the read's own message row erases it again */
-#define F_HBERRHEAD " .OR. ( hb_DispOutAt( 24, 0, PadC( "
-#define F_HBERRTAIL ", 80 ) ), .F. )"
 
 /* a text of at most cap - 1 characters, appended */
 static void f_cat(char *out, int cap, const char *s) {

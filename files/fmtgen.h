@@ -17,6 +17,12 @@ typedef struct fmtcount {
   int pages, fields, boxes;
 } fmtcount;
 
+/* In the Harbour form the error text of a failed valid check goes to the
+** message row below the design area, whose own message the read puts
+** back: the check is written cond + HEAD + error text + TAIL. */
+#define F_HBERRHEAD " .OR. ( hb_DispOutAt( 24, 0, PadC( "
+#define F_HBERRTAIL ", 80 ) ), .F. )"
+
 /* the names of the dialects, for forms and messages */
 extern const char *const f_dialects[];
 
@@ -45,5 +51,9 @@ void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);
 /* the text of line[from..to), without leading and trailing spaces */
 void f_fmttext(FILE *fp, int row, int from, int to, const char *line);
 void f_fmtbox(FILE *fp, const boxinfo *box);
+/* the field's name as a file of that dialect writes it, alias prefix
+** included, into out */
+void f_genname(const fldinfo *fld, int genflags, const char *alias, int dialect,
+               char *out, int cap);
 
 #endif

@@ -184,3 +184,29 @@ TEST(HarbourImport, HandWrittenFiles) {
   EXPECT_EQ(th_readfile("FOUR.ERR"),
             "Clause 'THREE' of field 'CUST->AGE' on line 1 cannot be kept.\n");
 }
+
+/* The dBASE files of the corpus are those the generator wrote before the
+** Harbour dialect existed (kept in tests/data/harbour). */
+TEST(Harbour, DbaseFilesOfTheCorpusAreUnchanged) {
+  th_reset();
+  buildcorpus();
+  std::string all;
+  for (int i = 0; i < u_scrsdefined; i++) {
+    char *buf = nullptr;
+    size_t size = 0;
+    FILE *fp = open_memstream(&buf, &size);
+    fprintf(fp, "==== %s.FMT\n", u_screens[i].name);
+    f_fmtscreen(fp, &u_screens[i]);
+    fclose(fp);
+    all.append(buf, size);
+    free(buf);
+  }
+  std::string golden;
+  FILE *fp = fopen((th_srcdir() + "/tests/data/harbour/CORPUS_DBASE.txt").c_str(), "rb");
+  ASSERT_NE(fp, nullptr) << "TELARION_SOURCE must name the repository";
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, fp)) > 0) golden.append(buf, n);
+  fclose(fp);
+  EXPECT_EQ(all, golden);
+}

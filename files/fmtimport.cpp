@@ -738,6 +738,17 @@ static const char *readpair(const char *p, int *a, int *b, FILE *log, int line) 
   return f_readnum(p + 1, b, log, line);
 }
 
+/* what may follow the text of a SAY: nothing, a GET or a clause */
+static int f_endsliteral(const char *p) {
+  p = f_skipblanks(p);
+  if (*p == '\0' || f_isword(p, "GET")) return 1;
+  for (const char *k : f_clausekw)
+    if (k && f_isword(p, k)) return 1;
+  for (const char *k : f_otherkw)
+    if (f_isword(p, k)) return 1;
+  return 0;
+}
+
 /* A text of literals joined by '+' ("..", '..' or [..] each), as the
 ** Harbour form writes text that holds quotes; returns the position after
 ** it and its length in *n. */
@@ -829,12 +840,11 @@ int f_parsestmt(FILE *log, int line) {
     fldinfo *sayfld = nullptr;
     const char *saypos = p;
     if (*p == '"' && !f_hbmode) {
-      /* the closing quote is the first one that only blanks or a GET
-      ** follow, so that text holding quotes comes back whole */
+      /* the closing quote is the first one that the end, a GET or a
+      ** clause follows, so that text holding quotes comes back whole */
       const char *q = strchr(p + 1, '"');
       for (const char *c = q; c; c = strchr(c + 1, '"')) {
-        const char *rest = f_skipblanks(c + 1);
-        if (*rest == '\0' || f_iskeyword(rest, "GET")) {
+        if (f_endsliteral(c + 1)) {
           q = c;
           break;
         }

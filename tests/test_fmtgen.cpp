@@ -277,6 +277,11 @@ TEST(FmtGen, GenFmtAllWritesEveryScreen) {
   EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"first\"\n");
   EXPECT_EQ(th_readfile("SECOND.FMT"),
             "@ 01, 01 SAY \"second\"\n@ 02, 02 TO 04, 04 DOUBLE\n");
+  /* the status line says how many files were written */
+  EXPECT_TRUE(th_screenhas("2 FMT files written.")) << th_screen();
+  /* one file says what it holds */
+  EXPECT_EQ(th_run(f_genfmt), TH_RETURNED);
+  EXPECT_TRUE(th_screenhas("SECOND.FMT: 1 page, 0 fields, 1 box")) << th_screen();
 }
 
 TEST(FmtGen, WriteErrorIsReported) {

@@ -177,6 +177,23 @@ TEST(HarbourImport, HandWrittenFiles) {
   s_expandline(row, s->pages[1].texts->text);
   EXPECT_EQ(std::string(row).substr(2, 8), "page two");
 
+  /* in a dBASE file the quote that ends a text is the one before the end,
+  ** a GET or a clause */
+  th_writefile("QUOTES.FMT",
+               "@ 1, 2 SAY \"Say \"hi\" now\"\n"
+               "@ 2, 2 SAY \"a\" PICTURE \"X\"\n"
+               "@ 3, 2 SAY \"b \"c\"\" GET CUST->AGE\n");
+  s = import("QUOTES");
+  EXPECT_EQ(s->dialect, F_DBASE);
+  std::string rows;
+  for (const txtline *t = s->pages[0].texts; t; t = t->next) {
+    s_expandline(row, t->text);
+    rows += std::string(row).substr(0, 20) + "|";
+  }
+  EXPECT_EQ(rows, "  Say \"hi\" now      |  a                 |  b \"c\"             |");
+  ASSERT_NE(s->pages[0].fields, nullptr);
+  EXPECT_EQ(s->pages[0].fields->col, 8); /* 2 + the text's 5 + 1 */
+
   /* a fourth Other string has no place: it is reported */
   th_writefile("FOUR.FMT",
                "@ 1, 2 GET CUST->AGE COLOR \"W/B\"  ONE  TWO  THREE\n");

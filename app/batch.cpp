@@ -168,5 +168,9 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err) {
   }
   u_resetall();
   main_loadcfg();
+  /* the project reader reports its progress to the console cells: they
+  ** are kept in memory only, the terminal is never opened */
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_gotoxy(1, 1);
   return b_gen(project, dialect, dir, out, err);
 }

@@ -123,7 +123,7 @@ TEST(HarbourConfig, ThirdLineSetsTheDialectOfNewScreens) {
       {"3f\n250\nharbour\n", F_HARBOUR}, {"3f\n250\nHarbour  \n", F_HARBOUR},
       {"3f\n250\n1\n", F_HARBOUR},       {"3f\n250\ndbase\n", F_DBASE},
       {"3f\n250\n0\n", F_DBASE},         {"3f\n250\n", F_DBASE},
-      {"3f\n250\n12\n", F_DBASE},        {"3f\n250\nclipper\n", F_DBASE},
+      {"3f\n250\n12\n", F_DBASE},        {"3f\n250\ncobol\n", F_DBASE},
   };
   for (auto &c : cases) {
     th_reset();

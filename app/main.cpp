@@ -143,6 +143,8 @@ void main_loadcfg(void) {
   p_clrscr();
 
   main_loadcfg();
+  /* the start-up screen is new: it takes the configured dialect */
+  u_screens[0].dialect = (unsigned char)(u_def.defdialect & 0xFF);
   w_initmenu();
   FILE *pick = p_fopen("TELAR.PIK", "rt");
   if (pick) {

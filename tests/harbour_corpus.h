@@ -224,6 +224,11 @@ inline void buildcorpus() {
   screen("OVERRIDE", 7, "SALES");
   field(1, 1, "CUST->NAME");
   field(2, 1, "CUST->AGE", 1);
+  screen("GF5", 5, "CUST");
+  field(1, 1, "SALES->NAME");
+  field(2, 1, "CUST->OK", 1);
+  screen("GF6", 6, "SALES");
+  field(1, 1, "CUST->AGE");
   screen("OVERNONE", 4, "");
   field(1, 1, "CUST->NAME");
   field(2, 1, "CUST->BORN");

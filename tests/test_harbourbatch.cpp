@@ -136,6 +136,26 @@ TEST(HarbourConfig, ThirdLineSetsTheDialectOfNewScreens) {
   }
 }
 
+TEST(HarbourConfig, TheStartUpScreenTakesTheDialect) {
+  th_reset();
+  th_writefile("TELAR.CFG", "3f\n250\nharbour\n");
+  th_keys({' '});
+  static char prog[] = "telarion";
+  static char *argv[] = {prog, nullptr};
+  ASSERT_EQ(th_run([] { main_start(1, argv); }), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(u_screens[0].dialect, F_HARBOUR);
+  /* the project read keeps what each screen says, dBASE when nothing */
+  th_reset();
+  th_writefile("TELAR.CFG", "3f\n250\nharbour\n");
+  FILE *fp = fopen("P.TLF", "wb");
+  f_writeproject(fp);
+  fclose(fp);
+  th_writefile("TELAR.PIK", "P NONAME 0 0 0\n");
+  th_keys({' '});
+  ASSERT_EQ(th_run([] { main_start(1, argv); }), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(u_screens[0].dialect, F_DBASE);
+}
+
 TEST(HarbourBatch, GenWritesEveryScreenAndNamesEachFile) {
   th_reset();
   twoscreens();

@@ -455,8 +455,66 @@ static int f_setfunction(f_optset o, const char *v, int *scroll) {
 /* The Harbour picture: a literal "@<functions> <template>" gives back the
 ** function letters, the template and the scroll width (the last S with
 ** digits among the functions); any other picture is kept as it stands. */
+/* the end of the parenthesized group that starts at p, or null */
+static const char *f_groupend(const char *p) {
+  int depth = 0;
+  for (; *p; p++) {
+    if (*p == '"' || *p == '\'') {
+      p = f_pastquote(p) - 1;
+      continue;
+    }
+    if (*p == '(') depth++;
+    if (*p == ')' && --depth == 0) return p;
+  }
+  return nullptr;
+}
+
+/* The concatenation written when the function or the picture is an
+** expression: "@" + ( function ) + "S<n>" + " " + ( picture ), each part
+** there or not.  0 when v has another shape. */
+static int f_sethbconcat(f_optset o, const char *v, int *scroll, int *cut) {
+  f_optset t;
+  int sc = 0;
+  memset(t, 0, sizeof t);
+  const char *p = f_skipblanks(v);
+  if (strncmp(p, "\"@\"", 3) != 0) return 0;
+  p = f_skipblanks(p + 3);
+  int stage = 0; /* function, scroll, picture: in this order */
+  while (*p) {
+    if (*p != '+') return 0;
+    p = f_skipblanks(p + 1);
+    const char *e;
+    if (stage < 2 && *p == '"' && toupper((unsigned char)p[1]) == 'S' && (e = strchr(p + 1, '"')) &&
+        f_scrollof(p, (size_t)(e - p + 1))) {
+      sc = f_scrollof(p, (size_t)(e - p + 1));
+      stage = 2;
+      p = f_skipblanks(e + 1);
+    } else if (strncmp(p, "\" \"", 3) == 0) {
+      p = f_skipblanks(p + 3);
+      if (*p != '+') return 0;
+      p = f_skipblanks(p + 1);
+      if (*p != '(' || !(e = f_groupend(p))) return 0;
+      *cut |= f_setopt(t, S_OPTPICTURE, p + 1, (size_t)(e - p - 1));
+      stage = 3;
+      p = f_skipblanks(e + 1);
+    } else if (stage == 0 && *p == '(' && (e = f_groupend(p))) {
+      *cut |= f_setopt(t, S_OPTFUNCTION, p + 1, (size_t)(e - p - 1));
+      stage = 1;
+      p = f_skipblanks(e + 1);
+    } else {
+      return 0;
+    }
+  }
+  memcpy(o[S_OPTPICTURE], t[S_OPTPICTURE], sizeof o[0]);
+  memcpy(o[S_OPTFUNCTION], t[S_OPTFUNCTION], sizeof o[0]);
+  if (sc) *scroll = sc;
+  return 1;
+}
+
 static int f_sethbpicture(f_optset o, const char *v, int *scroll) {
   char lit[2 * S_OPTLEN + 1];
+  int cut = 0;
+  if (f_sethbconcat(o, v, scroll, &cut)) return cut;
   if (!f_literalof(v, lit, sizeof lit) || lit[0] != '@')
     return f_setopt(o, S_OPTPICTURE, v, strlen(v));
   char funcs[2 * S_OPTLEN + 1];
@@ -475,7 +533,6 @@ static int f_sethbpicture(f_optset o, const char *v, int *scroll) {
     break;
   }
   char q[4 * S_OPTLEN + 16];
-  int cut = 0;
   o[S_OPTFUNCTION][0] = '\0';
   o[S_OPTPICTURE][0] = '\0';
   if (*funcs) {

@@ -181,6 +181,8 @@ inline void buildcorpus() {
   field(19, 0, "M->MNAME", 0, 4,
         {"\"@K XXXXXXXXXX\"", "\"!\"", "\"A\"", "\"ZZZZZZZZZZ\"", "", "", "", "", "", "", "",
          ""});
+  field(21, 0, "CUST->NAME", 0, 8, {"Replicate( \"X\", 20 )", "\"!\""});
+  field(22, 0, "CUST->NAME", 0, 6, {"", "Chr( 33 )"});
   text(20, 0, "clauses alone and together");
 
   screen("SAYS");

@@ -5,8 +5,10 @@
 */
 #include "app/main.h"
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "design/block.h"
 #include "design/model.h"
@@ -27,7 +29,7 @@
 #include "ui/status.h"
 
 static const telardef builtin = {0x3F, 0x4F, 0x74, 0x78, 0x70, 0x1E, 0x0F, 0x5E,
-                                 250,  0,    0,    3,    0,    80};
+                                 250,  0,    0,    3,    0,    80,   0};
 
 telardef u_def = builtin;
 char u_telarpath[1024] = "";
@@ -96,6 +98,15 @@ void main_readcfg(FILE *fp) {
   if (!readline(fp, line)) return;
   n = parsenums(line, 10, v, 6);
   for (int i = 0; i < n; i++) *numbers[i] = (short)(unsigned short)(v[i] & 0xFFFF);
+  /* the optional third line names the format-file dialect of new
+  ** screens, as a word or its number; anything else leaves dBASE */
+  if (!readline(fp, line)) return;
+  const char *p = line;
+  while (*p == ' ' || *p == '\t') p++;
+  if (strncasecmp(p, "harbour", 7) == 0 || (p[0] == '1' && !isdigit((unsigned char)p[1])))
+    u_def.defdialect = 1;
+  else if (strncasecmp(p, "dbase", 5) == 0 || (p[0] == '0' && !isdigit((unsigned char)p[1])))
+    u_def.defdialect = 0;
 }
 
 void main_loadcfg(void) {
@@ -135,6 +146,8 @@ void main_loadcfg(void) {
   p_clrscr();
 
   main_loadcfg();
+  /* the start-up screen is new: it takes the configured dialect */
+  u_screens[0].dialect = (unsigned char)(u_def.defdialect & 0xFF);
   w_initmenu();
   FILE *pick = p_fopen("TELAR.PIK", "rt");
   if (pick) {

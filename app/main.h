@@ -16,6 +16,7 @@ typedef struct telardef {
   short defgenflags;
   short anchored;
   short fmtwidth;
+  short defdialect; /* format-file dialect of new screens: 0 dBASE, 1 Harbour */
 } telardef;
 
 extern telardef u_def;

@@ -71,6 +71,7 @@ typedef struct scrinfo {
   unsigned char curpage;
   unsigned char pagecount;
   unsigned char genflags;
+  unsigned char dialect;  /* of its format file: 0 dBASE, 1 Harbour */
   pageinfo pages[S_MAXPAGES];
 } scrinfo;
 

@@ -8,6 +8,24 @@
 #include <stdio.h>
 #include "design/model.h"
 
+/* dialects of a generated file (scrinfo.dialect) */
+#define F_DBASE 0
+#define F_HARBOUR 1
+
+/* what one generated file holds */
+typedef struct fmtcount {
+  int pages, fields, boxes;
+} fmtcount;
+
+/* In the Harbour form the error text of a failed valid check goes to the
+** message row below the design area, whose own message the read puts
+** back: the check is written cond + HEAD + error text + TAIL. */
+#define F_HBERRHEAD " .OR. ( hb_DispOutAt( 24, 0, PadC( "
+#define F_HBERRTAIL ", 80 ) ), .F. )"
+
+/* the names of the dialects, for forms and messages */
+extern const char *const f_dialects[];
+
 /* the current screen's NAME.FMT; every screen's; a failed write is
 ** reported in a message box */
 void f_genfmt(void);
@@ -17,9 +35,25 @@ void f_setgenopts(void);
 /* every page of scr: text and fields row by row, then boxes, READ
 ** between pages; the caller checks the stream for errors */
 void f_fmtscreen(FILE *fp, scrinfo *scr);
+/* the same in a chosen dialect; count (may be null) gets what was written */
+void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count);
+/* the Harbour forms of a field statement and of background text */
+void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);
+void f_hbtext(FILE *fp, int row, int from, int to, const char *line);
+/* Writes a Harbour literal of text[0..n) into out (cap bytes): between
+** double quotes, or single quotes or brackets when the text holds a double
+** quote, or as a concatenation when it holds all three delimiters.
+** Returns the length written (the text is cut to fit). */
+int f_hbliteral(char *out, int cap, const char *text, int n);
+/* the message after writing a file: "NAME.FMT: 2 pages, 14 fields, 3 boxes" */
+void f_countmsg(char *out, int cap, const char *path, const fmtcount *count);
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);
 /* the text of line[from..to), without leading and trailing spaces */
 void f_fmttext(FILE *fp, int row, int from, int to, const char *line);
 void f_fmtbox(FILE *fp, const boxinfo *box);
+/* the field's name as a file of that dialect writes it, alias prefix
+** included, into out */
+void f_genname(const fldinfo *fld, int genflags, const char *alias, int dialect,
+               char *out, int cap);
 
 #endif

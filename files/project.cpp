@@ -53,6 +53,7 @@
 #define T_COMMENT 140
 #define T_MEMTYPE 141
 #define T_ALIAS 142
+#define T_DIALECT 143 /* screen's format-file dialect; absent means dBASE */
 
 #define F_SIGLEN 16
 #define F_PATHLEN 76   /* longest database path kept, without its NUL */
@@ -151,6 +152,7 @@ int f_writeproject(FILE *fp) {
     putstr(fp, T_ALIAS, scr->alias);
     putbyte(fp, T_CURPAGE, scr->curpage);
     putbyte(fp, T_GENFLAGS, scr->genflags);
+    if (scr->dialect) putbyte(fp, T_DIALECT, scr->dialect);
     for (int p = 0; p < scr->pagecount; p++) putpage(fp, &scr->pages[p]);
     put8(fp, T_END);
   }
@@ -589,6 +591,7 @@ static void screenrecord(FILE *fp) {
   scr->curpage = 0;
   scr->pagecount = 0;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
+  scr->dialect = 0;
   for (;;) {
     int t = get8(fp);
     if (t < 0 || t == T_END) break;
@@ -598,6 +601,7 @@ static void screenrecord(FILE *fp) {
       case T_ALIAS: getstr(fp, scr->alias, sizeof scr->alias); break;
       case T_CURPAGE: scr->curpage = (unsigned char)getbyte(fp, scr->curpage); break;
       case T_GENFLAGS: scr->genflags = (unsigned char)getbyte(fp, scr->genflags); break;
+      case T_DIALECT: scr->dialect = getbyte(fp, 0) == 1 ? 1 : 0; break;
       case T_PAGE:
         if (scr->pagecount >= S_MAXPAGES) {
           f_skipitem(t, fp);

@@ -262,6 +262,11 @@ TEST(FmtGen, GenFmtAllWritesEveryScreen) {
   EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"first\"\n");
   EXPECT_EQ(th_readfile("SECOND.FMT"),
             "@ 01, 01 SAY \"second\"\n@ 02, 02 TO 04, 04 DOUBLE\n");
+  /* the status line says how many files were written */
+  EXPECT_TRUE(th_screenhas("2 FMT files written.")) << th_screen();
+  /* one file says what it holds */
+  EXPECT_EQ(th_run(f_genfmt), TH_RETURNED);
+  EXPECT_TRUE(th_screenhas("SECOND.FMT: 1 page, 0 fields, 1 box")) << th_screen();
 }
 
 TEST(FmtGen, ALinkToADeviceIsNotWritten) {
@@ -285,11 +290,22 @@ TEST(FmtGen, GenOptionsFormStoresAnswers) {
   /* memory alias Yes -> No, override No -> Yes, alias SALES */
   th_keys({K_DOWN, K_TAB, K_TAB, K_DOWN, K_TAB});
   th_type("SALES");
-  th_keys({K_ENTER});
+  /* Enter passes the dialect, the last entry, which ends the form */
+  th_keys({K_ENTER, K_ENTER});
   EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
   EXPECT_EQ(u_scrptr->genflags, 6);
   EXPECT_STREQ(u_scrptr->alias, "SALES");
+  EXPECT_EQ(u_scrptr->dialect, F_DBASE);
   EXPECT_EQ(u_changed, 1);
+
+  /* the fifth entry switches the screen to Harbour and back */
+  th_reset();
+  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_DOWN, K_ENTER});
+  EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
+  EXPECT_EQ(u_scrptr->dialect, F_HARBOUR);
+  EXPECT_EQ(u_scrptr->genflags, 3);
+  EXPECT_EQ(th_run(f_setgenopts), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(th_text(19, 15, 28), "Dialect of FMT file: Harbour") << th_screen();
 }
 
 TEST(FmtGen, GenOptionsFormLayoutAndEsc) {

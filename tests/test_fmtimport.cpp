@@ -192,7 +192,7 @@ TEST(FmtImport, ParseErrors) {
        "**** Error: Unexpected end of line in statement starting at line 7\n"},
       {"@ 1,2", 2,
        "**** Error: Unexpected end of line in statement starting at line 7\n"},
-      /* keywords: case-blind, over their own length; clauses ignored */
+      /* keywords: case-blind, over their own length; clauses are kept */
       {"@1,2 say\"lower\" ", 0, ""},
       {"@ 3,4 SAYNAME PICTURE \"@!\"", 0, ""},
       {"@ 5,6 GET CUST->NAME PICTURE \"@!\" VALID .T.", 0, ""},
@@ -207,7 +207,7 @@ TEST(FmtImport, ParseErrors) {
   }
   EXPECT_EQ(texts(&u_scrptr->pages[0]), "1:" + at(2, "lower") + ";");
   EXPECT_EQ(fields(&u_scrptr->pages[0]),
-            "CUST->NAME C20/20 SAY 3,4 a0;CUST->NAME C20/20 GET 5,6 a0;");
+            "CUST->NAME C20/20 SAY 3,4 a2;CUST->NAME C20/20 GET 5,6 a0;");
   EXPECT_EQ(boxes(&u_scrptr->pages[0]), "1,1-2,2 D;");
   EXPECT_EQ(u_scrptr->pagecount, 2);
 }
@@ -257,14 +257,16 @@ TEST(FmtImport, FieldsAndNames) {
   EXPECT_STREQ(u_scrptr->name, "names");
   EXPECT_EQ(canvasrow(5), at(10, "Name:"));
   EXPECT_EQ(fields(u_pageptr),
-            "CUST->NAME C20/20 GET 5,16 a2;"
+            /* the configured "no alias" where the file wrote none; the
+            ** field's own alias where it wrote one */
+            "CUST->NAME C20/20 GET 5,16 a1;"
             "CUST->city C15/15 GET 6,0 a2;"
-            "m->total N8/8 GET 7,0 a2;"
-            "CUST->AMOUNT N8/8 SAY 8,0 a2;"
-            "SALES->AMOUNT C10/10 GET 9,0 a2;"
-            "CUST->DESCRIPTIO C30/30 GET 11,0 a2;"
-            "CUST->NAME C20/20 SAY 12,0 a2;"
-            "CUST->NAME C20/10 GET 13,70 a2;");
+            "m->total N8/8 GET 7,0 a1;"
+            "CUST->AMOUNT N8/8 SAY 8,0 a1;"
+            "SALES->AMOUNT C10/10 GET 9,0 a1;"
+            "CUST->DESCRIPTIO C30/30 GET 11,0 a1;"
+            "CUST->NAME C20/20 SAY 12,0 a1;"
+            "CUST->NAME C20/10 GET 13,70 a1;");
   EXPECT_EQ(th_readfile("names.ERR"),
             "Warning: Database 'SALES' is undefined.\n"
             "No definition found for field 'SALES->AMOUNT', using default "
@@ -339,7 +341,7 @@ TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
   EXPECT_EQ(canvasrow(1), at(2, "abc"));
   EXPECT_EQ(canvasrow(5), std::string(S_COLS, ' '));
   EXPECT_EQ(fields(u_pageptr),
-            "CUST->NOPE C10/10 GET 1,6 a0;CUST->MISSING C10/10 GET 2,0 a0;");
+            "CUST->NOPE C10/10 GET 1,6 a2;CUST->MISSING C10/10 GET 2,0 a0;");
   EXPECT_EQ(th_readfile("LINES.ERR"),
             "No definition found for field 'NOPE', using default values.\n"
             "Discarding text with illegal coordinates on line 7.\n"

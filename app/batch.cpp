@@ -1,0 +1,176 @@
+/*
+** batch.cpp
+** telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR]: reads the
+** project as the Read command does (every database header re-read, every
+** field checked, the warnings in PROJECT.ERR), writes every screen's
+** format file and names each file written.  --help and --version print
+** and end.  Nothing here opens the terminal or waits for a key.
+*/
+#include "app/batch.h"
+
+#include <string.h>
+#include <strings.h>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "files/fmtgen.h"
+#include "files/project.h"
+#include "platform/platform.h"
+
+#define B_PATHMAX 1024
+
+static const char *const b_usage =
+    "usage: telarion                      start the screen designer\n"
+    "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR]\n"
+    "                                     write the format file of every screen\n"
+    "       telarion --help | --version\n"
+    "\n"
+    "--gen reads PROJECT.TLF (the extension may be left out) as File Read\n"
+    "does, writes NAME.FMT for every screen into DIR (default: the current\n"
+    "directory) and prints one line per file.  Warnings of the read go to\n"
+    "standard error and stay in PROJECT.ERR.  --dialect overrides the\n"
+    "dialect each screen has chosen.  Exit code: 0 done, 1 a read or write\n"
+    "failed, 2 bad arguments.\n";
+
+/* the log's lines, copied to err */
+static void b_copylog(const char *path, FILE *err) {
+  FILE *fp = p_fopen(path, "rt");
+  if (!fp) return;
+  char line[512];
+  while (fgets(line, sizeof line, fp)) fputs(line, err);
+  fclose(fp);
+}
+
+static int b_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+  char tlf[B_PATHMAX], errname[B_PATHMAX];
+  /* an extension of its own is kept; otherwise .TLF, as File Read adds */
+  const char *slash = strrchr(project, '/');
+  const char *base = slash ? slash + 1 : project;
+  const char *dot = strchr(base, '.');
+  size_t stem = dot ? (size_t)(dot - project) : strlen(project);
+  if (stem + 5 > sizeof tlf) {
+    fprintf(err, "telarion: %s: name too long\n", project);
+    return 1;
+  }
+  snprintf(tlf, sizeof tlf, "%s%s", project, dot ? "" : ".TLF");
+  snprintf(errname, sizeof errname, "%.*s.ERR", (int)stem, project);
+
+  FILE *fp = p_fopen(tlf, "rb");
+  if (!fp) {
+    fprintf(err, "telarion: %s: cannot open\n", tlf);
+    return 1;
+  }
+  /* the signature is checked here, where a mismatch is an error line
+  ** and not a message box that waits for a key */
+  char sig[16] = "";
+  size_t got = fread(sig, 1, sizeof sig, fp);
+  sig[15] = '\0';
+  if (got != sizeof sig || strcmp(sig, F_TLFSIG) != 0) {
+    fprintf(err, "telarion: %s: Illegal format for file.\n", tlf);
+    fclose(fp);
+    return 1;
+  }
+  rewind(fp);
+  FILE *log = p_fopen(errname, "wt");
+  if (!log) {
+    fprintf(err, "telarion: %s: cannot write the log\n", errname);
+    fclose(fp);
+    return 1;
+  }
+  int reported = f_readproject(fp, log);
+  int readbad = ferror(fp) != 0;
+  fclose(fp);
+  fclose(log);
+  if (reported)
+    b_copylog(errname, err);
+  else
+    p_remove(errname);
+  if (readbad) {
+    fprintf(err, "telarion: %s: read error\n", tlf);
+    return 1;
+  }
+
+  int status = 0;
+  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
+    scrinfo *scr = &u_screens[i];
+    char name[sizeof scr->name + 8], path[B_PATHMAX + 16];
+    char line[128];
+    fmtcount count;
+    snprintf(name, sizeof name, "%.8s.FMT", scr->name);
+    snprintf(path, sizeof path, "%s%s%s", dir ? dir : "",
+             dir && *dir && dir[strlen(dir) - 1] != '/' ? "/" : "", name);
+    /* the page being written is the page read, not a canvas */
+    u_scrptr = scr;
+    u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
+    u_canvasdirty = 0;
+    FILE *fmt = p_fopen(path, "wt");
+    if (!fmt) {
+      fprintf(err, "telarion: %s: cannot write\n", path);
+      status = 1;
+      continue;
+    }
+    f_fmtscreenas(fmt, scr, dialect >= 0 ? dialect : scr->dialect, &count);
+    int bad = ferror(fmt) != 0;
+    if (fclose(fmt) != 0) bad = 1;
+    if (bad) {
+      fprintf(err, "telarion: %s: write error\n", path);
+      status = 1;
+      continue;
+    }
+    f_countmsg(line, sizeof line, path, &count);
+    fprintf(out, "%s\n", line);
+  }
+  return status;
+}
+
+int main_batch(int argc, char **argv, FILE *out, FILE *err) {
+  if (argc <= 1) return -1;
+  const char *project = nullptr, *dir = nullptr;
+  int dialect = -1;
+  int gen = 0;
+  for (int i = 1; i < argc; i++) {
+    const char *a = argv[i];
+    if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+      fputs(b_usage, out);
+      return 0;
+    }
+    if (strcmp(a, "--version") == 0) {
+      fputs("Telarion V2.00\n", out);
+      return 0;
+    }
+    if (strcmp(a, "--gen") == 0 && i + 1 < argc && !project) {
+      gen = 1;
+      project = argv[++i];
+    } else if (strcmp(a, "--dialect") == 0 && i + 1 < argc) {
+      const char *d = argv[++i];
+      if (strcasecmp(d, "dbase") == 0)
+        dialect = F_DBASE;
+      else if (strcasecmp(d, "harbour") == 0)
+        dialect = F_HARBOUR;
+      else {
+        fprintf(err, "telarion: unknown dialect '%s'\n%s", d, b_usage);
+        return 2;
+      }
+    } else if (strcmp(a, "--dir") == 0 && i + 1 < argc) {
+      dir = argv[++i];
+    } else {
+      fprintf(err, "telarion: unexpected argument '%s'\n%s", a, b_usage);
+      return 2;
+    }
+  }
+  if (!gen) {
+    fprintf(err, "telarion: --dialect and --dir go with --gen\n%s", b_usage);
+    return 2;
+  }
+  if (dir && !p_direxists(dir)) {
+    fprintf(err, "telarion: %s: no such directory\n", dir);
+    return 2;
+  }
+  u_resetall();
+  main_loadcfg();
+  /* the project reader reports its progress to the console cells: they
+  ** are kept in memory only, the terminal is never opened */
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_gotoxy(1, 1);
+  return b_gen(project, dialect, dir, out, err);
+}

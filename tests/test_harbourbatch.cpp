@@ -1,0 +1,281 @@
+/* test_harbourbatch.cpp: the dialect as a project item and a TELAR.CFG
+** line, and telarion --gen from the shell */
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "app/main.h"
+#include "design/model.h"
+#include "files/dbf.h"
+#include "files/fmtgen.h"
+#include "files/project.h"
+#include "tests/harness.h"
+
+namespace {
+
+std::string gen(scrinfo *s, int dialect) {
+  char *buf = nullptr;
+  size_t size = 0;
+  FILE *fp = open_memstream(&buf, &size);
+  f_fmtscreenas(fp, s, dialect, nullptr);
+  fclose(fp);
+  std::string r(buf, size);
+  free(buf);
+  return r;
+}
+
+std::string projectbytes() {
+  char *buf = nullptr;
+  size_t size = 0;
+  FILE *fp = open_memstream(&buf, &size);
+  f_writeproject(fp);
+  fclose(fp);
+  std::string r(buf, size);
+  free(buf);
+  return r;
+}
+
+/* two screens: NONAME in dBASE, HB in Harbour, each with text and a field */
+void twoscreens() {
+  memcpy(&canvas[2][3], "Name:", 5);
+  u_canvasdirty = 1;
+  th_addfield(9, 2, 10, "M->DEFAULT", 10);
+  s_compressscreen();
+  scrinfo *hb = &u_screens[1];
+  s_initscr(hb, "HB", "");
+  hb->dialect = F_HARBOUR;
+  u_scrsdefined = 2;
+  u_scrptr = hb;
+  u_pageptr = &hb->pages[0];
+  s_blankscreencpy();
+  memcpy(&canvas[4][1], "Say \"x\"", 7);
+  u_canvasdirty = 1;
+  th_addbox(0, 0, 30, 10, 1);
+  s_compressscreen();
+}
+
+struct result {
+  int rc;
+  std::string out, err;
+};
+
+result batch(std::vector<std::string> args) {
+  args.insert(args.begin(), "telarion");
+  std::vector<char *> argv;
+  for (auto &a : args) argv.push_back(a.data());
+  char *ob = nullptr, *eb = nullptr;
+  size_t on = 0, en = 0;
+  FILE *out = open_memstream(&ob, &on);
+  FILE *err = open_memstream(&eb, &en);
+  int rc = main_batch((int)argv.size(), argv.data(), out, err);
+  fclose(out);
+  fclose(err);
+  result r{rc, std::string(ob, on), std::string(eb, en)};
+  free(ob);
+  free(eb);
+  return r;
+}
+
+}  // namespace
+
+TEST(HarbourProject, DialectIsAnItemOnlyWhenNotDbase) {
+  th_reset();
+  /* the initial project stays the 52 bytes it always was */
+  std::string plain = projectbytes();
+  EXPECT_EQ(plain.size(), 52u);
+  u_scrptr->dialect = F_HARBOUR;
+  std::string hb = projectbytes();
+  /* one data item more: tag 143, length 1, the dialect */
+  ASSERT_EQ(hb.size(), plain.size() + 4);
+  EXPECT_NE(hb.find(std::string("\x8f\x01\x00\x01", 4)), std::string::npos);
+
+  /* read back: the item gives the dialect, its absence dBASE, whatever
+  ** the configured dialect of new screens */
+  th_reset();
+  u_def.defdialect = F_HARBOUR;
+  th_writefile("HB.TLF", hb);
+  th_writefile("PLAIN.TLF", plain);
+  FILE *log = fopen("/dev/null", "w");
+  FILE *fp = fopen("HB.TLF", "rb");
+  f_readproject(fp, log);
+  fclose(fp);
+  EXPECT_EQ(u_screens[0].dialect, F_HARBOUR);
+  fp = fopen("PLAIN.TLF", "rb");
+  f_readproject(fp, log);
+  fclose(fp);
+  fclose(log);
+  EXPECT_EQ(u_screens[0].dialect, F_DBASE);
+}
+
+TEST(HarbourConfig, ThirdLineSetsTheDialectOfNewScreens) {
+  struct {
+    const char *file;
+    int dialect;
+  } cases[] = {
+      {"3f\n250\nharbour\n", F_HARBOUR}, {"3f\n250\nHarbour  \n", F_HARBOUR},
+      {"3f\n250\n1\n", F_HARBOUR},       {"3f\n250\ndbase\n", F_DBASE},
+      {"3f\n250\n0\n", F_DBASE},         {"3f\n250\n", F_DBASE},
+      {"3f\n250\n12\n", F_DBASE},        {"3f\n250\ncobol\n", F_DBASE},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    th_writefile("TELAR.CFG", c.file);
+    main_loadcfg();
+    EXPECT_EQ(u_def.defdialect, c.dialect) << c.file;
+    EXPECT_EQ(u_def.mousedelay, 250) << c.file;
+    s_initscr(&u_screens[1], "NEW", "");
+    EXPECT_EQ(u_screens[1].dialect, c.dialect) << c.file;
+  }
+}
+
+TEST(HarbourConfig, TheStartUpScreenTakesTheDialect) {
+  th_reset();
+  th_writefile("TELAR.CFG", "3f\n250\nharbour\n");
+  th_keys({' '});
+  static char prog[] = "telarion";
+  static char *argv[] = {prog, nullptr};
+  ASSERT_EQ(th_run([] { main_start(1, argv); }), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(u_screens[0].dialect, F_HARBOUR);
+  /* the project read keeps what each screen says, dBASE when nothing */
+  th_reset();
+  th_writefile("TELAR.CFG", "3f\n250\nharbour\n");
+  FILE *fp = fopen("P.TLF", "wb");
+  f_writeproject(fp);
+  fclose(fp);
+  th_writefile("TELAR.PIK", "P NONAME 0 0 0\n");
+  th_keys({' '});
+  ASSERT_EQ(th_run([] { main_start(1, argv); }), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(u_screens[0].dialect, F_DBASE);
+}
+
+TEST(HarbourBatch, GenWritesEveryScreenAndNamesEachFile) {
+  th_reset();
+  twoscreens();
+  std::string noname = gen(&u_screens[0], F_DBASE), hb = gen(&u_screens[1], F_HARBOUR);
+  std::string nonamehb = gen(&u_screens[0], F_HARBOUR), hbdb = gen(&u_screens[1], F_DBASE);
+  FILE *fp = fopen("PROJ.TLF", "wb");
+  ASSERT_EQ(f_writeproject(fp), 0);
+  fclose(fp);
+
+  result r = batch({"--gen", "PROJ"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "NONAME.FMT: 1 page, 1 field, 0 boxes\n"
+            "HB.FMT: 1 page, 0 fields, 1 box\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(th_readfile("NONAME.FMT"), noname);
+  EXPECT_EQ(th_readfile("HB.FMT"), hb);
+  EXPECT_FALSE(th_exists("PROJ.ERR"));
+
+  /* the dialect given overrides the screens' own; --dir chooses where */
+  ASSERT_EQ(mkdir("out", 0755), 0);
+  r = batch({"--gen", "PROJ.TLF", "--dialect", "harbour", "--dir", "out"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "out/NONAME.FMT: 1 page, 1 field, 0 boxes\n"
+            "out/HB.FMT: 1 page, 0 fields, 1 box\n");
+  EXPECT_EQ(th_readfile("out/NONAME.FMT"), nonamehb);
+  r = batch({"--dialect", "DBASE", "--gen", "PROJ", "--dir", "out/"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(th_readfile("out/HB.FMT"), hbdb);
+
+  /* a file that cannot be written fails the run, the others are written */
+  ASSERT_EQ(mkdir("bad", 0755), 0);
+  ASSERT_EQ(mkdir("bad/HB.FMT", 0755), 0);
+  r = batch({"--gen", "PROJ", "--dir", "bad"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.out, "bad/NONAME.FMT: 1 page, 1 field, 0 boxes\n");
+  EXPECT_EQ(r.err, "telarion: bad/HB.FMT: cannot write\n");
+}
+
+TEST(HarbourBatch, WarningsGoToStandardErrorAndTheLog) {
+  th_reset();
+  /* a database whose file is gone by the time of the run */
+  memset(&u_dbfiles[1], 0, sizeof u_dbfiles[1]);
+  snprintf(u_dbfiles[1].name, sizeof u_dbfiles[1].name, "GONE");
+  char path[] = "GONE.DBF";
+  u_dbfiles[1].path = path;
+  u_dbfsdefined = 2;
+  th_addfield(1, 1, 5, "GONE->X", 5);
+  FILE *fp = fopen("P.TLF", "wb");
+  f_writeproject(fp);
+  fclose(fp);
+  u_dbfsdefined = 1;
+  u_dbfiles[1].path = nullptr;
+
+  result r = batch({"--gen", "P"});
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.out, "NONAME.FMT: 1 page, 1 field, 0 boxes\n");
+  std::string log =
+      "**** Error opening database file:\nGONE.DBF\n\n"
+      "Database 'GONE' is undefined. Using old definition for 'GONE->X' in screen "
+      "'NONAME'.\n";
+  EXPECT_EQ(r.err, log);
+  EXPECT_EQ(th_readfile("P.ERR"), log);
+}
+
+TEST(HarbourBatch, FailuresAndArguments) {
+  th_reset();
+  struct {
+    std::vector<std::string> args;
+    int rc;
+    const char *out, *err; /* the start of each */
+  } cases[] = {
+      {{"--gen", "MISSING"}, 1, "", "telarion: MISSING.TLF: cannot open\n"},
+      {{"--gen", "JUNK"}, 1, "", "telarion: JUNK.TLF: Illegal format for file.\n"},
+      {{"--gen"}, 2, "", "telarion: unexpected argument '--gen'\nusage: telarion"},
+      {{"--frob"}, 2, "", "telarion: unexpected argument '--frob'\nusage:"},
+      {{"--gen", "P", "--dialect", "cobol"}, 2, "", "telarion: unknown dialect 'cobol'\nusage:"},
+      {{"--dialect", "dbase"}, 2, "", "telarion: --dialect and --dir go with --gen\nusage:"},
+      {{"--gen", "P", "--dir", "nowhere"}, 2, "", "telarion: nowhere: no such directory\n"},
+      {{"--help"}, 0, "usage: telarion", ""},
+      {{"--version"}, 0, "Telarion V2.00\n", ""},
+  };
+  th_writefile("JUNK.TLF", "not a project at all");
+  for (auto &c : cases) {
+    result r = batch(c.args);
+    EXPECT_EQ(r.rc, c.rc) << c.args[0];
+    EXPECT_EQ(r.out.substr(0, strlen(c.out)), c.out) << r.out;
+    EXPECT_EQ(r.err.substr(0, strlen(c.err)), c.err) << r.err;
+    if (!*c.out) {
+      EXPECT_EQ(r.out, "");
+    }
+    if (!*c.err) {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+  EXPECT_EQ(batch({}).rc, -1);
+}
+
+TEST(HarbourBatch, TheProgramFromAShell) {
+  th_reset();
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = '\0';
+  std::string prog = std::string(self).substr(0, std::string(self).rfind('/')) + "/telarion";
+  ASSERT_EQ(access(prog.c_str(), X_OK), 0) << prog;
+  twoscreens();
+  FILE *fp = fopen("PROJ.TLF", "wb");
+  f_writeproject(fp);
+  fclose(fp);
+  /* no terminal at all: stdin from /dev/null, output into a pipe */
+  std::string cmd = "'" + prog + "' --gen PROJ </dev/null 2>&1; echo rc=$?";
+  FILE *p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  size_t k;
+  while ((k = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
+  pclose(p);
+  EXPECT_EQ(out, "NONAME.FMT: 1 page, 1 field, 0 boxes\nHB.FMT: 1 page, 0 fields, 1 box\nrc=0\n");
+  EXPECT_EQ(th_readfile("HB.FMT").substr(0, 23), "SET SCOREBOARD OFF\nCLS\n");
+}

@@ -1,0 +1,202 @@
+/* test_harbourgen.cpp: the Harbour dialect of format-file generation */
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "files/fmtgen.h"
+#include "tests/harness.h"
+#include "ui/window.h"
+
+namespace {
+
+fldopts *mkopts(std::vector<std::string> s) {
+  s.resize(S_NOPTS);
+  size_t size = 0;
+  for (auto &x : s) size += x.size() + 1;
+  char *b = (char *)m_malloc(size);
+  char *p = b;
+  for (auto &x : s) {
+    memcpy(p, x.c_str(), x.size() + 1);
+    p += x.size() + 1;
+  }
+  return b;
+}
+
+template <typename F>
+std::string capture(F write) {
+  char *buf = nullptr;
+  size_t size = 0;
+  FILE *fp = open_memstream(&buf, &size);
+  write(fp);
+  fclose(fp);
+  std::string s(buf, size);
+  free(buf);
+  return s;
+}
+
+std::string hbfield(const fldinfo *f, int genflags = 2, const char *alias = "") {
+  return capture([&](FILE *fp) { f_hbfield(fp, f, genflags, alias); });
+}
+
+std::string hbscreen(fmtcount *count = nullptr) {
+  return capture([&](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, count); });
+}
+
+}  // namespace
+
+TEST(HarbourGen, ClausesOfAGet) {
+  th_reset();
+  u_def.fmtwidth = 250; /* no continuation in these cases */
+  struct {
+    int len, displen;
+    std::vector<std::string> opts;
+    const char *clauses;
+  } cases[] = {
+      /* picture, function and scroll width join in one picture */
+      {10, 5, {}, "PICTURE \"@S5\" "},
+      {10, 10, {"\"999\""}, "PICTURE \"999\" "},
+      {10, 10, {"", "!"}, "PICTURE \"@!\" "},
+      {10, 5, {"", "\"!\""}, "PICTURE \"@!S5\" "},
+      {10, 5, {"\"999\"", "\"!\""}, "PICTURE \"@!S5 999\" "},
+      {10, 5, {"\"@K 999\"", "\"!\""}, "PICTURE \"@K!S5 999\" "},
+      {10, 5, {"\"@!\""}, "PICTURE \"@!S5\" "},
+      /* an expression among them makes a concatenation */
+      {10, 5, {"cPic", "\"!\""}, "PICTURE \"@\" + ( \"!\" ) + \"S5\" + \" \" + ( cPic ) "},
+      /* range, valid and error become one check */
+      {10, 10, {"", "", "1", "9"}, "VALID CUST->NAME >= 1 .AND. CUST->NAME <= 9 "},
+      {10, 10, {"", "", "0"}, "VALID CUST->NAME >= 0 "},
+      {10, 10, {"", "", "", "100"}, "VALID CUST->NAME <= 100 "},
+      {10, 10, {"", "", "Date()-5", "'Z'"},
+       "VALID CUST->NAME >= ( Date()-5 ) .AND. CUST->NAME <= 'Z' "},
+      {10, 10, {"", "", "1", "", "X > 0 .OR. Y"},
+       "VALID CUST->NAME >= 1 .AND. ( X > 0 .OR. Y ) "},
+      {10, 10, {"", "", "", "", "!Empty(X)", "\"Needed\""},
+       "VALID ( !Empty(X) ) .OR. ( hb_DispOutAt( 24, 0, PadC( \"Needed\", 80 ) ), .F. ) "},
+      {10, 10, {"", "", "", "", "", "", ".T.", "", "\"Type it\"", "COLOR \"W+/B\""},
+       "WHEN .T. MESSAGE \"Type it\" COLOR \"W+/B\" "},
+  };
+  for (auto &c : cases) {
+    fldinfo f;
+    memset(&f, 0, sizeof f);
+    snprintf(f.name, sizeof f.name, "CUST->NAME");
+    f.row = 1;
+    f.col = 2;
+    f.len = (unsigned char)c.len;
+    f.displen = (unsigned char)c.displen;
+    f.opts = c.opts.empty() ? nullptr : mkopts(c.opts);
+    EXPECT_EQ(hbfield(&f), std::string("@ 01, 02 GET CUST->NAME ") + c.clauses + "\n")
+        << c.clauses;
+    if (f.opts) m_free(f.opts);
+  }
+}
+
+TEST(HarbourGen, WhatHarbourCannotTakeStaysAsCommentLines) {
+  th_reset();
+  fldinfo f;
+  memset(&f, 0, sizeof f);
+  snprintf(f.name, sizeof f.name, "M->TOTAL");
+  f.row = 3;
+  f.col = 4;
+  f.len = f.displen = 8;
+  /* a SAY takes only the picture and a colour */
+  f.action = 1;
+  f.opts = mkopts({"\"9999\"", "", "1", "9", "X>0", "'bad'", ".T.", "5", "'msg'",
+                   "COLOR \"R/W\"", "LOCK"});
+  EXPECT_EQ(hbfield(&f, 1),
+            "@ 03, 04 SAY M->TOTAL PICTURE \"9999\" COLOR \"R/W\" \n"
+            "* RANGE 1 ,9\n"
+            "* VALID X>0\n"
+            "* ERROR 'bad'\n"
+            "* WHEN .T.\n"
+            "* DEFAULT 5\n"
+            "* MESSAGE 'msg'\n"
+            "* OTHER LOCK\n");
+  m_free(f.opts);
+  /* a GET keeps its default, and an error text with nothing to check */
+  f.action = 0;
+  f.opts = mkopts({"", "", "", "", "", "'bad'", "", "\"N\""});
+  EXPECT_EQ(hbfield(&f, 1), "@ 03, 04 GET M->TOTAL \n* ERROR 'bad'\n* DEFAULT \"N\"\n");
+  m_free(f.opts);
+}
+
+TEST(HarbourGen, NamesAndContinuations) {
+  th_reset();
+  fldinfo f;
+  memset(&f, 0, sizeof f);
+  snprintf(f.name, sizeof f.name, "CUST->NAME");
+  f.len = f.displen = 10;
+  /* override with an empty alias: no prefix at all */
+  EXPECT_EQ(hbfield(&f, 4, ""), "@ 00, 00 GET NAME \n");
+  EXPECT_EQ(hbfield(&f, 4, "SALES"), "@ 00, 00 GET SALES->NAME \n");
+  /* a clause that would pass the line width starts a continuation line;
+  ** empty clauses never do */
+  std::string v50(50, 'V');
+  f.opts = mkopts({"\"XXXXXXXXXX\"", "", "", "", v50});
+  EXPECT_EQ(hbfield(&f, 0),
+            "@ 00, 00 GET NAME PICTURE \"XXXXXXXXXX\"  ;\n    VALID ( " + v50 + " ) \n");
+  m_free(f.opts);
+}
+
+TEST(HarbourGen, TextDelimiters) {
+  struct {
+    const char *text, *written;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"Say \"hi\"", "'Say \"hi\"'"},
+      {"it's \"x\"", "[it's \"x\"]"},
+      {"a\"b'c]d", "\"a\" + '\"' + \"b'c]d\""},
+      {"\"']", "'\"' + \"']\""},
+  };
+  for (auto &c : cases) {
+    char out[200];
+    f_hbliteral(out, sizeof out, c.text, (int)strlen(c.text));
+    EXPECT_STREQ(out, c.written) << c.text;
+  }
+  /* a cut literal still closes */
+  char small[8];
+  f_hbliteral(small, sizeof small, "abcdefghij", 10);
+  EXPECT_STREQ(small, "\"abcde\"");
+}
+
+TEST(HarbourGen, PagesClearAndWaitForThemselves) {
+  th_reset();
+  memcpy(&canvas[0][0], "Page one", 8);
+  u_canvasdirty = 1;
+  th_addfield(9, 0, 5, "CUST->A", 5);
+  th_addbox(0, 1, 79, 23, 1);
+  s_compressscreen();
+  scrinfo *s = u_scrptr;
+  s->pages[1] = pageinfo{nullptr, nullptr, nullptr};
+  s->pagecount = 2;
+  s->curpage = 1;
+  u_pageptr = &s->pages[1];
+  s_blankscreencpy();
+  memcpy(&canvas[5][3], "only text", 9);
+  u_canvasdirty = 1;
+  fmtcount c = {-1, -1, -1};
+  EXPECT_EQ(hbscreen(&c),
+            "SET SCOREBOARD OFF\n"
+            "CLS\n"
+            "@ 00, 00 SAY \"Page one\"\n"
+            "@ 00, 09 GET CUST->A \n"
+            "@ 01, 00 TO 23, 79 DOUBLE\n"
+            "READ MSG AT 24, 0, 79\n"
+            "CLS\n"
+            "@ 05, 03 SAY \"only text\"\n"
+            "Inkey( 0 )\n");
+  EXPECT_EQ(c.pages, 2);
+  EXPECT_EQ(c.fields, 1);
+  EXPECT_EQ(c.boxes, 1);
+  char msg[80];
+  f_countmsg(msg, sizeof msg, "CUSTEDIT.FMT", &c);
+  EXPECT_STREQ(msg, "CUSTEDIT.FMT: 2 pages, 1 field, 1 box");
+  /* the screen's own choice decides for Gen FMT */
+  s->dialect = F_HARBOUR;
+  EXPECT_EQ(capture([&](FILE *fp) { f_fmtscreen(fp, s); }), hbscreen());
+}

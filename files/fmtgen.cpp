@@ -29,16 +29,27 @@ static void f_put(FILE *fp, const char *s, int *n) {
   *n += (int)strlen(s);
 }
 
-void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
+/* The columns from..to-1 of line without their leading and trailing
+** blanks: 0 when nothing is left, else 1 with the first and last column
+** of the text.  The line may be shorter than its 80 columns: it is never
+** read past its end. */
+static int f_textspan(const char *line, int from, int to, int *first, int *last) {
   if (from < 0) from = 0;
   if (to > S_COLS) to = S_COLS;
-  int first = from;
-  /* the line may be shorter than its 80 columns: never read past it */
-  while (first < to && line[first] == ' ') first++;
-  if (first >= to || line[first] == '\0') return;
-  int last = first;
-  for (int i = first; i < to && line[i] != '\0'; i++)
-    if (line[i] != ' ') last = i;
+  int f = from;
+  while (f < to && line[f] == ' ') f++;
+  if (f >= to || line[f] == '\0') return 0;
+  int l = f;
+  for (int i = f; i < to && line[i] != '\0'; i++)
+    if (line[i] != ' ') l = i;
+  *first = f;
+  *last = l;
+  return 1;
+}
+
+void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
+  int first, last;
+  if (!f_textspan(line, from, to, &first, &last)) return;
   fprintf(fp, "@ %02d, %02d SAY \"", row, first);
   fwrite(line + first, 1, (size_t)(last - first + 1), fp);
   fputs("\"\n", fp);
@@ -237,14 +248,8 @@ int f_hbliteral(char *out, int cap, const char *text, int n) {
 
 void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
   char lit[4 * S_COLS + 16];
-  if (from < 0) from = 0;
-  if (to > S_COLS) to = S_COLS;
-  int first = from;
-  while (first < to && line[first] == ' ') first++;
-  if (first >= to || line[first] == '\0') return;
-  int last = first;
-  for (int i = first; i < to && line[i] != '\0'; i++)
-    if (line[i] != ' ') last = i;
+  int first, last;
+  if (!f_textspan(line, from, to, &first, &last)) return;
   f_hbliteral(lit, sizeof lit, line + first, last - first + 1);
   fprintf(fp, "@ %02d, %02d SAY %s\n", row, first, lit);
 }

@@ -45,19 +45,6 @@ inline const column *findcol(const char *name) {
   return nullptr;
 }
 
-inline fldopts *mkopts(std::vector<std::string> s) {
-  s.resize(S_NOPTS);
-  size_t size = 0;
-  for (auto &x : s) size += x.size() + 1;
-  char *b = (char *)m_malloc(size);
-  char *p = b;
-  for (auto &x : s) {
-    memcpy(p, x.c_str(), x.size() + 1);
-    p += x.size() + 1;
-  }
-  return b;
-}
-
 inline void text(int row, int col, const char *t) {
   memcpy(&canvas[row][col], t, strlen(t));
   u_canvasdirty = 1;
@@ -70,7 +57,7 @@ inline fldinfo *field(int row, int col, const char *name, int action = 0, int di
   f->type = c->type;
   f->action = (unsigned char)action;
   f->aliasopt = (unsigned char)aliasopt;
-  if (!opts.empty()) f->opts = mkopts(opts);
+  if (!opts.empty()) f->opts = th_mkopts(opts);
   return f;
 }
 

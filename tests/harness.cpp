@@ -138,6 +138,30 @@ boxinfo *th_addbox(int left, int top, int right, int bottom, int style) {
   return b;
 }
 
+fldopts *th_mkopts(std::vector<std::string> s) {
+  s.resize(S_NOPTS);
+  size_t size = 0;
+  for (auto &x : s) size += x.size() + 1;
+  char *b = (char *)m_malloc(size);
+  char *p = b;
+  for (auto &x : s) {
+    memcpy(p, x.c_str(), x.size() + 1);
+    p += x.size() + 1;
+  }
+  return b;
+}
+
+std::string th_capture(const std::function<void(FILE *)> &write) {
+  char *buf = nullptr;
+  size_t size = 0;
+  FILE *fp = open_memstream(&buf, &size);
+  write(fp);
+  fclose(fp);
+  std::string s(buf, size);
+  free(buf);
+  return s;
+}
+
 void th_cursorat(int col, int row) {
   u_currx = (short)col;
   u_curry = (short)row;

@@ -6,9 +6,12 @@
 #ifndef harness_h
 #define harness_h
 
+#include <stdio.h>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "design/model.h"
 #include "platform/platform.h"
@@ -55,6 +58,10 @@ boxinfo *th_addbox(int left, int top, int right, int bottom, int style = 0);
 /* the cursor on (col, row), and the field and box the design loop finds
 ** there */
 void th_cursorat(int col, int row);
+/* an option block from up to twelve strings (missing ones empty) */
+fldopts *th_mkopts(std::vector<std::string> s);
+/* what write puts into a stream, as bytes */
+std::string th_capture(const std::function<void(FILE *)> &write);
 /* true when text stands anywhere on the screen */
 bool th_screenhas(const std::string &text);
 

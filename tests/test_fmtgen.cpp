@@ -25,20 +25,6 @@ void put(int row, int col, const char *text) {
   u_canvasdirty = 1;
 }
 
-/* an option block from twelve strings (missing ones empty) */
-fldopts *mkopts(std::vector<std::string> s) {
-  s.resize(S_NOPTS);
-  size_t size = 0;
-  for (auto &x : s) size += x.size() + 1;
-  char *b = (char *)m_malloc(size);
-  char *p = b;
-  for (auto &x : s) {
-    memcpy(p, x.c_str(), x.size() + 1);
-    p += x.size() + 1;
-  }
-  return b;
-}
-
 fldinfo *mkfield(int row, int col, const char *name, int len, int displen,
                  int action = 0, int aliasopt = 0, fldopts *opts = nullptr) {
   fldinfo *f = th_newfield(col, row, displen, name, len);
@@ -61,24 +47,12 @@ void newpage() {
   s_blankscreencpy();
 }
 
-template <typename F>
-std::string capture(F write) {
-  char *buf = nullptr;
-  size_t size = 0;
-  FILE *fp = open_memstream(&buf, &size);
-  write(fp);
-  fclose(fp);
-  std::string s(buf, size);
-  free(buf);
-  return s;
-}
-
 std::string screenfmt() {
-  return capture([](FILE *fp) { f_fmtscreen(fp, u_scrptr); });
+  return th_capture([](FILE *fp) { f_fmtscreen(fp, u_scrptr); });
 }
 
 std::string fieldfmt(const fldinfo *f, int genflags, const char *alias) {
-  return capture([&](FILE *fp) { f_fmtfield(fp, f, genflags, alias); });
+  return th_capture([&](FILE *fp) { f_fmtfield(fp, f, genflags, alias); });
 }
 
 }  // namespace
@@ -205,7 +179,7 @@ TEST(FmtGen, Clauses) {
   };
   for (auto &c : cases) {
     fldinfo *f = mkfield(1, 2, "CUST->NAME", 10, c.displen, 1, 2,
-                         c.opts.empty() ? nullptr : mkopts(c.opts));
+                         c.opts.empty() ? nullptr : th_mkopts(c.opts));
     EXPECT_EQ(fieldfmt(f, 0, ""), std::string("@ 01, 02 SAY NAME ") +
                                       c.clauses + "\n")
         << c.clauses;
@@ -231,7 +205,7 @@ TEST(FmtGen, ContinuationLines) {
        "@ 01, 02 GET NAME  ;\n    MESSAGE " + m100 + "  ;\n    \n"},
   };
   for (auto &c : cases) {
-    fldinfo *f = mkfield(1, 2, "CUST->NAME", 10, 10, 0, 2, mkopts(c.opts));
+    fldinfo *f = mkfield(1, 2, "CUST->NAME", 10, 10, 0, 2, th_mkopts(c.opts));
     EXPECT_EQ(fieldfmt(f, 0, ""), c.written);
     s_freefield(f);
   }

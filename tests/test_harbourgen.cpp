@@ -15,37 +15,12 @@
 
 namespace {
 
-fldopts *mkopts(std::vector<std::string> s) {
-  s.resize(S_NOPTS);
-  size_t size = 0;
-  for (auto &x : s) size += x.size() + 1;
-  char *b = (char *)m_malloc(size);
-  char *p = b;
-  for (auto &x : s) {
-    memcpy(p, x.c_str(), x.size() + 1);
-    p += x.size() + 1;
-  }
-  return b;
-}
-
-template <typename F>
-std::string capture(F write) {
-  char *buf = nullptr;
-  size_t size = 0;
-  FILE *fp = open_memstream(&buf, &size);
-  write(fp);
-  fclose(fp);
-  std::string s(buf, size);
-  free(buf);
-  return s;
-}
-
 std::string hbfield(const fldinfo *f, int genflags = 2, const char *alias = "") {
-  return capture([&](FILE *fp) { f_hbfield(fp, f, genflags, alias); });
+  return th_capture([&](FILE *fp) { f_hbfield(fp, f, genflags, alias); });
 }
 
 std::string hbscreen(fmtcount *count = nullptr) {
-  return capture([&](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, count); });
+  return th_capture([&](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, count); });
 }
 
 }  // namespace
@@ -89,7 +64,7 @@ TEST(HarbourGen, ClausesOfAGet) {
     f.col = 2;
     f.len = (unsigned char)c.len;
     f.displen = (unsigned char)c.displen;
-    f.opts = c.opts.empty() ? nullptr : mkopts(c.opts);
+    f.opts = c.opts.empty() ? nullptr : th_mkopts(c.opts);
     EXPECT_EQ(hbfield(&f), std::string("@ 01, 02 GET CUST->NAME ") + c.clauses + "\n")
         << c.clauses;
     if (f.opts) m_free(f.opts);
@@ -106,7 +81,7 @@ TEST(HarbourGen, WhatHarbourCannotTakeStaysAsCommentLines) {
   f.len = f.displen = 8;
   /* a SAY takes only the picture and a colour */
   f.action = 1;
-  f.opts = mkopts({"\"9999\"", "", "1", "9", "X>0", "'bad'", ".T.", "5", "'msg'",
+  f.opts = th_mkopts({"\"9999\"", "", "1", "9", "X>0", "'bad'", ".T.", "5", "'msg'",
                    "COLOR \"R/W\"", "LOCK"});
   EXPECT_EQ(hbfield(&f, 1),
             "@ 03, 04 SAY M->TOTAL PICTURE \"9999\" COLOR \"R/W\" \n"
@@ -120,7 +95,7 @@ TEST(HarbourGen, WhatHarbourCannotTakeStaysAsCommentLines) {
   m_free(f.opts);
   /* a GET keeps its default, and an error text with nothing to check */
   f.action = 0;
-  f.opts = mkopts({"", "", "", "", "", "'bad'", "", "\"N\""});
+  f.opts = th_mkopts({"", "", "", "", "", "'bad'", "", "\"N\""});
   EXPECT_EQ(hbfield(&f, 1), "@ 03, 04 GET M->TOTAL \n* ERROR 'bad'\n* DEFAULT \"N\"\n");
   m_free(f.opts);
 }
@@ -137,7 +112,7 @@ TEST(HarbourGen, NamesAndContinuations) {
   /* a clause that would pass the line width starts a continuation line;
   ** empty clauses never do */
   std::string v50(50, 'V');
-  f.opts = mkopts({"\"XXXXXXXXXX\"", "", "", "", v50});
+  f.opts = th_mkopts({"\"XXXXXXXXXX\"", "", "", "", v50});
   EXPECT_EQ(hbfield(&f, 0),
             "@ 00, 00 GET NAME PICTURE \"XXXXXXXXXX\"  ;\n    VALID ( " + v50 + " ) \n");
   m_free(f.opts);
@@ -198,5 +173,5 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
   EXPECT_STREQ(msg, "CUSTEDIT.FMT: 2 pages, 1 field, 1 box");
   /* the screen's own choice decides for Gen FMT */
   s->dialect = F_HARBOUR;
-  EXPECT_EQ(capture([&](FILE *fp) { f_fmtscreen(fp, s); }), hbscreen());
+  EXPECT_EQ(th_capture([&](FILE *fp) { f_fmtscreen(fp, s); }), hbscreen());
 }

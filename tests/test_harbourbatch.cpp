@@ -22,25 +22,11 @@
 namespace {
 
 std::string gen(scrinfo *s, int dialect) {
-  char *buf = nullptr;
-  size_t size = 0;
-  FILE *fp = open_memstream(&buf, &size);
-  f_fmtscreenas(fp, s, dialect, nullptr);
-  fclose(fp);
-  std::string r(buf, size);
-  free(buf);
-  return r;
+  return th_capture([&](FILE *fp) { f_fmtscreenas(fp, s, dialect, nullptr); });
 }
 
 std::string projectbytes() {
-  char *buf = nullptr;
-  size_t size = 0;
-  FILE *fp = open_memstream(&buf, &size);
-  f_writeproject(fp);
-  fclose(fp);
-  std::string r(buf, size);
-  free(buf);
-  return r;
+  return th_capture([](FILE *fp) { f_writeproject(fp); });
 }
 
 /* two screens: NONAME in dBASE, HB in Harbour, each with text and a field */

@@ -61,14 +61,7 @@ void definitions() {
 }
 
 std::string gen(scrinfo *s, int dialect) {
-  char *buf = nullptr;
-  size_t size = 0;
-  FILE *fp = open_memstream(&buf, &size);
-  f_fmtscreenas(fp, s, dialect, nullptr);
-  fclose(fp);
-  std::string r(buf, size);
-  free(buf);
-  return r;
+  return th_capture([&](FILE *fp) { f_fmtscreenas(fp, s, dialect, nullptr); });
 }
 
 /* imports NAME.FMT through the command, answering its questions */

@@ -89,6 +89,12 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
     fprintf(err, "telarion: %s: read error\n", tlf);
     return 1;
   }
+  /* a file that ends inside an item was not read whole: its screens may
+  ** lack pages or fields, and their files are better left as they are */
+  if (f_readbad() == F_READCUT) {
+    fprintf(err, "telarion: %s: the file ends before its end mark; no format file written\n", tlf);
+    return 1;
+  }
 
   int status = 0;
   for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {

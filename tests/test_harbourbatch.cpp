@@ -242,6 +242,27 @@ TEST(HarbourBatch, FilesAreSavedAsGenFmtSavesThem) {
   EXPECT_EQ(names, "HB.FMT ");
 }
 
+/* A project file that ends inside an item was not read whole: its
+** screens may lack pages or fields, so no format file is written from
+** it and the run fails. */
+TEST(HarbourBatch, AProjectCutShortWritesNothingAndFails) {
+  th_reset();
+  twoscreens();
+  std::string whole = projectbytes();
+  th_writefile("NONAME.FMT", "old");
+  for (size_t cut : {whole.size() / 2, whole.size() - 1}) {
+    th_writefile("CUT.TLF", whole.substr(0, cut));
+    result r = batch({"--gen", "CUT"});
+    EXPECT_EQ(r.rc, 1) << cut;
+    EXPECT_EQ(r.out, "") << cut;
+    EXPECT_NE(r.err.find("telarion: CUT.TLF: the file ends before its end mark; no format file written"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(th_readfile("NONAME.FMT"), "old");
+    EXPECT_FALSE(th_exists("HB.FMT"));
+  }
+}
+
 TEST(HarbourBatch, WarningsGoToStandardErrorAndTheLog) {
   th_reset();
   /* a database whose file is gone by the time of the run */

@@ -284,7 +284,10 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   out[0] = '\0';
   f_trim(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
   f_trim(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
-  if (fld->displen != fld->len) snprintf(scroll, sizeof scroll, "S%d", fld->displen);
+  /* a memo's text is as long as it is, not as its field: Harbour shows
+  ** all of it unless the picture says how many cells it has */
+  if (fld->displen != fld->len || fld->type == 'M')
+    snprintf(scroll, sizeof scroll, "S%d", fld->displen);
   if (!*fun && !*scroll) {
     snprintf(out, (size_t)cap, "%s", pic);
     return;

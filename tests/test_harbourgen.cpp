@@ -94,6 +94,18 @@ TEST(HarbourGen, ClausesOfAGet) {
         << c.clauses;
     if (f.opts) m_free(f.opts);
   }
+  /* a memo's text is longer than its field: its cells are always said */
+  for (int displen : {10, 6}) {
+    fldinfo f;
+    memset(&f, 0, sizeof f);
+    snprintf(f.name, sizeof f.name, "CUST->NOTES");
+    f.type = 'M';
+    f.row = 1;
+    f.col = 2;
+    f.len = 10;
+    f.displen = (unsigned char)displen;
+    EXPECT_EQ(hbfield(&f), "@ 01, 02 GET CUST->NOTES PICTURE \"@S" + std::to_string(displen) + "\" \n");
+  }
 }
 
 TEST(HarbourGen, WhatHarbourCannotTakeStaysAsCommentLines) {

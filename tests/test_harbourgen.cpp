@@ -80,6 +80,14 @@ TEST(HarbourGen, ClausesOfAGet) {
        "VALID ( !Empty(X) ) .OR. ( hb_DispOutAt( 24, 0, PadC( \"Needed\", 80 ) ), .F. ) "},
       {10, 10, {"", "", "", "", "", "", ".T.", "", "\"Type it\"", "COLOR \"W+/B\""},
        "WHEN .T. MESSAGE \"Type it\" COLOR \"W+/B\" "},
+      /* a dBASE date {mm/dd/yy} would be an array: it becomes CToD(),
+      ** braces of Harbour's own (code blocks, arrays, text) stay */
+      {10, 10, {"", "", "{01/01/90}", "{ 12/31/1999 }"},
+       "VALID CUST->NAME >= ( CToD( \"01/01/90\" ) ) .AND. CUST->NAME <= ( CToD( \"12/31/1999\" ) ) "},
+      {10, 10, {"", "", "", "", "X > {1.2.90} .AND. Eval( {|| \"{1/2/3}\" } ) .AND. {1, 2}[1] = 1"},
+       "VALID ( X > CToD( \"1.2.90\" ) .AND. Eval( {|| \"{1/2/3}\" } ) .AND. {1, 2}[1] = 1 ) "},
+      {10, 10, {"", "", "", "", "", "", "Date() > {1-1-2000}"},
+       "WHEN Date() > CToD( \"1-1-2000\" ) "},
   };
   for (auto &c : cases) {
     fldinfo f;

@@ -89,6 +89,12 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
     fprintf(err, "telarion: %s: read error\n", tlf);
     return 1;
   }
+  /* a file that ends inside an item was not read whole: its screens may
+  ** lack pages or fields, and their files are better left as they are */
+  if (f_readbad() == F_READCUT) {
+    fprintf(err, "telarion: %s: the file ends before its end mark; no format file written\n", tlf);
+    return 1;
+  }
 
   int status = 0;
   for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
@@ -103,16 +109,19 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
     u_scrptr = scr;
     u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
     u_canvasdirty = 0;
-    FILE *fmt = p_fopen(path, "wt");
+    /* saved as Gen FMT saves: the file of that name in any letter case,
+    ** replaced only once the new one is wholly written */
+    char real[B_PATHMAX + 16];
+    p_saving sv;
+    p_resolvename(path, real, sizeof real);
+    FILE *fmt = p_savebegin(real, &sv);
     if (!fmt) {
       fprintf(err, "telarion: %s: cannot write\n", path);
       status = 1;
       continue;
     }
     f_fmtscreenas(fmt, scr, dialect >= 0 ? dialect : scr->dialect, &count);
-    int bad = ferror(fmt) != 0;
-    if (fclose(fmt) != 0) bad = 1;
-    if (bad) {
+    if (p_saveend(&sv, ferror(fmt) != 0) != 0) {
       fprintf(err, "telarion: %s: write error\n", path);
       status = 1;
       continue;

@@ -289,7 +289,10 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   out[0] = '\0';
   f_trim(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
   f_trim(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
-  if (fld->displen != fld->len) snprintf(scroll, sizeof scroll, "S%d", fld->displen);
+  /* a memo's text is as long as it is, not as its field: Harbour shows
+  ** all of it unless the picture says how many cells it has */
+  if (fld->displen != fld->len || fld->type == 'M')
+    snprintf(scroll, sizeof scroll, "S%d", fld->displen);
   if (!*fun && !*scroll) {
     snprintf(out, (size_t)cap, "%s", pic);
     return;
@@ -333,6 +336,51 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
     f_cat(out, cap, " + \" \" + ( ");
     f_cat(out, cap, pic);
     f_cat(out, cap, " )");
+  }
+}
+
+/* n characters of s, appended to a text of at most cap - 1 */
+static void f_catn(char *out, int cap, const char *s, size_t n) {
+  size_t k = strlen(out);
+  if ((int)k >= cap - 1) return;
+  if (n > (size_t)cap - 1 - k) n = (size_t)cap - 1 - k;
+  memcpy(out + k, s, n);
+  out[k + n] = '\0';
+}
+
+/* An expression with each dBASE date {mm/dd/yy} outside quotes written as
+** CToD( "mm/dd/yy" ): in Harbour the braces would make an array.  Only
+** digits with two separators between the braces are a date, so code
+** blocks and arrays stay as they are. */
+static void f_hbdates(char *out, int cap, const char *s) {
+  out[0] = '\0';
+  for (const char *p = s; *p;) {
+    if (*p == '"' || *p == '\'') {
+      const char *q = strchr(p + 1, *p);
+      size_t n = q ? (size_t)(q - p) + 1 : strlen(p);
+      f_catn(out, cap, p, n);
+      p += n;
+      continue;
+    }
+    if (*p == '{') {
+      const char *q = p + 1;
+      while (*q == ' ') q++;
+      const char *from = q;
+      int digits = 0, seps = 0;
+      for (; isdigit((unsigned char)*q) || *q == '/' || *q == '.' || *q == '-'; q++)
+        isdigit((unsigned char)*q) ? digits++ : seps++;
+      const char *to = q;
+      while (*q == ' ') q++;
+      if (*q == '}' && digits > 0 && seps == 2) {
+        f_cat(out, cap, "CToD( \"");
+        f_catn(out, cap, from, (size_t)(to - from));
+        f_cat(out, cap, "\" )");
+        p = q + 1;
+        continue;
+      }
+    }
+    f_catn(out, cap, p, 1);
+    p++;
   }
 }
 
@@ -407,6 +455,13 @@ void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   snprintf(var, sizeof var, "%s%.*s", prefix, fieldlen, fieldpart);
   for (int i = 0; i < S_NOPTS; i++)
     f_trim(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
+  /* the checks of a GET, with dBASE dates in Harbour's form */
+  char lo[3 * S_OPTLEN + 16], hi[3 * S_OPTLEN + 16], valid[3 * S_OPTLEN + 16],
+      when[3 * S_OPTLEN + 16];
+  f_hbdates(lo, sizeof lo, opt[S_OPTLOWRANGE]);
+  f_hbdates(hi, sizeof hi, opt[S_OPTHIGHRANGE]);
+  f_hbdates(valid, sizeof valid, opt[S_OPTVALID]);
+  f_hbdates(when, sizeof when, opt[S_OPTWHEN]);
 
   snprintf(buf, sizeof buf, "@ %02d, %02d %s %s ", fld->row, fld->col,
            say ? "SAY" : "GET", var);
@@ -416,14 +471,14 @@ void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   if (*buf) f_hbclause(fp, "PICTURE", buf, &n);
 
   /* the range, the valid check and the error text make one check */
-  char cond[4 * S_OPTLEN + 128] = "";
+  char cond[12 * S_OPTLEN + 256] = "";
   if (!say) {
-    if (*opt[S_OPTLOWRANGE]) f_catbound(cond, sizeof cond, var, " >= ", opt[S_OPTLOWRANGE]);
-    if (*opt[S_OPTHIGHRANGE]) f_catbound(cond, sizeof cond, var, " <= ", opt[S_OPTHIGHRANGE]);
-    if (*opt[S_OPTVALID]) {
+    if (*lo) f_catbound(cond, sizeof cond, var, " >= ", lo);
+    if (*hi) f_catbound(cond, sizeof cond, var, " <= ", hi);
+    if (*valid) {
       if (*cond) f_cat(cond, sizeof cond, " .AND. ");
       f_cat(cond, sizeof cond, "( ");
-      f_cat(cond, sizeof cond, opt[S_OPTVALID]);
+      f_cat(cond, sizeof cond, valid);
       f_cat(cond, sizeof cond, " )");
     }
     if (*cond && *opt[S_OPTERROR]) {
@@ -432,7 +487,7 @@ void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
       f_cat(cond, sizeof cond, F_HBERRTAIL);
     }
     if (*cond) f_hbclause(fp, "VALID", cond, &n);
-    if (*opt[S_OPTWHEN]) f_hbclause(fp, "WHEN", opt[S_OPTWHEN], &n);
+    if (*when) f_hbclause(fp, "WHEN", when, &n);
     if (*opt[S_OPTMESSAGE]) f_hbclause(fp, "MESSAGE", opt[S_OPTMESSAGE], &n);
   }
   for (int i = S_OPTOTHER1; i <= S_OPTOTHER3; i++)

@@ -164,7 +164,8 @@ TEST(Harbour, CorpusCompilesAndShowsEveryPageAsDesigned) {
       "      FIELD->AGE := 999\n"
       "      FIELD->BORN := 0d19991231\n"
       "      FIELD->OK := .T.\n"
-      "      FIELD->NOTES := Replicate( \"#\", 10 )\n"
+      /* a memo holds more than its ten cells show */
+      "      FIELD->NOTES := Replicate( \"#\", 30 )\n"
       "   NEXT\n";
   std::string procs;
   for (int i = 0; i < nscreens; i++) {

@@ -5,7 +5,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -180,6 +184,69 @@ TEST(HarbourBatch, GenWritesEveryScreenAndNamesEachFile) {
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.out, "bad/NONAME.FMT: 1 page, 1 field, 0 boxes\n");
   EXPECT_EQ(r.err, "telarion: bad/HB.FMT: cannot write\n");
+}
+
+/* The files are saved as Gen FMT saves them: a name that differs only in
+** letter case is the file meant, and a write that fails (here the file
+** size limit of a full disk) leaves the old file as it was. */
+TEST(HarbourBatch, FilesAreSavedAsGenFmtSavesThem) {
+  th_reset();
+  twoscreens();
+  std::string hb = gen(&u_screens[1], F_HARBOUR);
+  FILE *fp = fopen("PROJ.TLF", "wb");
+  ASSERT_EQ(f_writeproject(fp), 0);
+  fclose(fp);
+  ASSERT_EQ(mkdir("case", 0755), 0);
+  th_writefile("case/hb.fmt", "old");
+  result r = batch({"--gen", "PROJ", "--dir", "case"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(th_readfile("case/hb.fmt"), hb);
+  EXPECT_FALSE(th_exists("case/HB.FMT"));
+
+  ASSERT_EQ(mkdir("full", 0755), 0);
+  th_writefile("full/HB.FMT", "old");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {16, 16};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    _exit(batch({"--gen", "PROJ", "--dir", "full"}).rc);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(th_readfile("full/HB.FMT"), "old");
+  /* and no file of its own is left behind */
+  std::string names;
+  if (DIR *d = opendir("full")) {
+    while (struct dirent *e = readdir(d))
+      if (e->d_name[0] != '.') names += std::string(e->d_name) + " ";
+    closedir(d);
+  }
+  EXPECT_EQ(names, "HB.FMT ");
+}
+
+/* A project file that ends inside an item was not read whole: its
+** screens may lack pages or fields, so no format file is written from
+** it and the run fails. */
+TEST(HarbourBatch, AProjectCutShortWritesNothingAndFails) {
+  th_reset();
+  twoscreens();
+  std::string whole = projectbytes();
+  th_writefile("NONAME.FMT", "old");
+  for (size_t cut : {whole.size() / 2, whole.size() - 1}) {
+    th_writefile("CUT.TLF", whole.substr(0, cut));
+    result r = batch({"--gen", "CUT"});
+    EXPECT_EQ(r.rc, 1) << cut;
+    EXPECT_EQ(r.out, "") << cut;
+    EXPECT_NE(r.err.find("telarion: CUT.TLF: the file ends before its end mark; no format file written"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(th_readfile("NONAME.FMT"), "old");
+    EXPECT_FALSE(th_exists("HB.FMT"));
+  }
 }
 
 TEST(HarbourBatch, WarningsGoToStandardErrorAndTheLog) {

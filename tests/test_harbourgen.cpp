@@ -55,6 +55,14 @@ TEST(HarbourGen, ClausesOfAGet) {
        "VALID ( !Empty(X) ) .OR. ( hb_DispOutAt( 24, 0, PadC( \"Needed\", 80 ) ), .F. ) "},
       {10, 10, {"", "", "", "", "", "", ".T.", "", "\"Type it\"", "COLOR \"W+/B\""},
        "WHEN .T. MESSAGE \"Type it\" COLOR \"W+/B\" "},
+      /* a dBASE date {mm/dd/yy} would be an array: it becomes CToD(),
+      ** braces of Harbour's own (code blocks, arrays, text) stay */
+      {10, 10, {"", "", "{01/01/90}", "{ 12/31/1999 }"},
+       "VALID CUST->NAME >= ( CToD( \"01/01/90\" ) ) .AND. CUST->NAME <= ( CToD( \"12/31/1999\" ) ) "},
+      {10, 10, {"", "", "", "", "X > {1.2.90} .AND. Eval( {|| \"{1/2/3}\" } ) .AND. {1, 2}[1] = 1"},
+       "VALID ( X > CToD( \"1.2.90\" ) .AND. Eval( {|| \"{1/2/3}\" } ) .AND. {1, 2}[1] = 1 ) "},
+      {10, 10, {"", "", "", "", "", "", "Date() > {1-1-2000}"},
+       "WHEN Date() > CToD( \"1-1-2000\" ) "},
   };
   for (auto &c : cases) {
     fldinfo f;
@@ -68,6 +76,18 @@ TEST(HarbourGen, ClausesOfAGet) {
     EXPECT_EQ(hbfield(&f), std::string("@ 01, 02 GET CUST->NAME ") + c.clauses + "\n")
         << c.clauses;
     if (f.opts) m_free(f.opts);
+  }
+  /* a memo's text is longer than its field: its cells are always said */
+  for (int displen : {10, 6}) {
+    fldinfo f;
+    memset(&f, 0, sizeof f);
+    snprintf(f.name, sizeof f.name, "CUST->NOTES");
+    f.type = 'M';
+    f.row = 1;
+    f.col = 2;
+    f.len = 10;
+    f.displen = (unsigned char)displen;
+    EXPECT_EQ(hbfield(&f), "@ 01, 02 GET CUST->NOTES PICTURE \"@S" + std::to_string(displen) + "\" \n");
   }
 }
 

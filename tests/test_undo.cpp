@@ -83,7 +83,8 @@ std::string design(bool view = true) {
   for (int i = 0; i < u_scrsdefined; i++) {
     const scrinfo *sc = &u_screens[i];
     s += std::string("screen ") + sc->name + " '" + sc->comment + "' '" + sc->alias + "' g" +
-         std::to_string(sc->genflags) + " pages " + std::to_string(sc->pagecount) + "\n";
+         std::to_string(sc->genflags) + " d" + std::to_string(sc->dialect) + " pages " +
+         std::to_string(sc->pagecount) + "\n";
     if (view) s += " curpage " + std::to_string(sc->curpage) + "\n";
     for (int p = 0; p < sc->pagecount; p++) s += " page " + std::to_string(p) + "\n" + pagetext(i, p);
   }
@@ -147,6 +148,7 @@ void fixture() {
   setdb(1, "CUST", 6);
   scrinfo *m = &u_screens[0];
   snprintf(m->name, sizeof m->name, "MAIN");
+  m->dialect = 1; /* a screen's dialect comes back with it */
   m->pagecount = 2;
   m->pages[1] = pageinfo{nullptr, nullptr, nullptr};
   put(2, 2, "Name:");
@@ -511,6 +513,16 @@ TEST_F(Undo, ChangedIsClearedOnlyWhenTheDesignIsTheSavedOne) {
   turn('c');
   u_memvars[1] = dbffield{"TOTAL", 'N', 8};
   u_dbfiles[0].nfields = 2;
+  turn(K_CTRLZ);
+  EXPECT_EQ(u_changed, 1);
+
+  /* so does a screen's dialect chosen in the generation options */
+  fixture();
+  th_cursorat(0, 20);
+  turn(K_RIGHT);
+  u_scrptr->dialect = 0;
+  u_changed = 1;
+  turn('d');
   turn(K_CTRLZ);
   EXPECT_EQ(u_changed, 1);
 }

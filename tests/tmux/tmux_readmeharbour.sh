@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# tmux_readmeharbour.sh: the README's Harbour program, taken from the
+# README as it stands, with the example of examples/: the screen CUSTEDIT
+# set to Harbour in the generation options and written with Ctrl-F, the
+# program compiled with the README's command and run at 80 x 25.  Both
+# pages show the design area as Telarion shows it, with the record's
+# values in the fields' cells (the memo within its ten), the MESSAGE of
+# the field being edited on row 24, and Enter through the fields goes on
+# to page 2.  Without a Harbour (TELARION_HARBOUR, or ../shared/harbour
+# beside the repository) only the Telarion part runs.
+set -euo pipefail
+source "$(dirname "$0")/e2e.sh"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+
+boot
+for f in "$root"/examples/*; do
+  case "$f" in *.py | */TELAR.PIK) ;; *) cp "$f" "$work/" ;; esac
+done
+# Read TLF of the example project
+tl_keys S-F2
+tl_wait 'Telarion File to Read:'
+tl_keys -l CUSTEDIT
+tl_keys Enter
+tl_wait 'Done. Press any key...'
+tl_keys Enter
+tl_waitline 3 'Customer Entry'
+tl_waitline 25 '^ CUSTEDIT:CUSTEDIT:00:04:21 '
+
+# Page/Scr, Set Gen Opt: Harbour; Ctrl-F
+tl_keys F10 Right Right Right Right Enter
+tl_wait 'Set Gen Opt'
+tl_keys o
+tl_wait 'Dialect of FMT file: dBASE'
+tl_keys Tab Tab Tab Tab Down
+tl_wait 'Dialect of FMT file: Harbour'
+tl_keys C-End
+tl_waitgone 'Enter Gen Options'
+tl_keys C-f
+tl_wait 'CUSTEDIT.FMT: 2 pages, 8 fields, 2 boxes'
+
+# what each page must show: the design area, each field's cells holding
+# the record's value as its picture shows it
+page1=$(tl_screen | head -24 | sed "
+  5s/$(rep ▒ 5)/ 1001/
+  7s/$(rep ▒ 25)/Ada Lovelace$(sp 13)/
+  9s/$(rep ▒ 20)/LONDON$(sp 14)/
+  11s/$(rep ▒ 8)/12\/10\/15/
+  13s/$(rep ▒ 10)/ 1250.50  /
+  15s/▒/Y/
+  s/ *\$//")
+tl_keys C-NPage
+tl_waitline 3 'Notes for:'
+page2=$(tl_screen | head -24 | sed "
+  3s/$(rep ░ 25)/Ada Lovelace$(sp 13)/
+  5s/$(rep ▒ 10)/Prefers le/
+  s/ *\$//")
+
+hb="${TELARION_HARBOUR:-$root/../shared/harbour}"
+if [ ! -x "$hb/bin/hbmk2" ]; then
+  echo "no Harbour at $hb: the compiled program is not tried here"
+  exit 0
+fi
+# the program and the command exactly as the README gives them
+awk '/^## Using a generated file from Harbour/ { on = 1 }
+     on && /^```/ { n++; next }
+     on && n == 1 { print }
+     n == 2 { exit }' "$root/README.md" >"$work/custedit.prg"
+grep -q '#include "CUSTEDIT.FMT"' "$work/custedit.prg" ||
+  tl_fail "no program in the README: $(cat "$work/custedit.prg")"
+cmd=$(grep -m1 'bin/hbmk2 custedit.prg' "$root/README.md" | sed 's/^ *//')
+[ -n "$cmd" ] || tl_fail "no compile command in the README"
+cmd=${cmd/..\/shared\/harbour/$hb}
+(cd "$work" && $cmd) >"$work/hbmk2.log" 2>&1 || tl_fail "the README's command failed: $(cat "$work/hbmk2.log")"
+if grep -qi 'warning\|error' "$work/hbmk2.log"; then tl_fail "$(cat "$work/hbmk2.log")"; fi
+
+tl_tmux new-session -d -s hb -x 80 -y 25 \
+  "cd '$work' && LANG=C.UTF-8 TERM=xterm ./custedit; echo \"ended \$?\"; sleep 600"
+hbscreen() { tl_tmux capture-pane -p -t hb | sed 's/ *$//'; }
+hbwait() {
+  local what=$1 want=$2 end=$((SECONDS + TL_TIMEOUT))
+  until [ "$(hbscreen | head -24)" = "$want" ]; do
+    if [ $SECONDS -ge $end ]; then
+      diff <(printf '%s\n' "$want") <(hbscreen | head -24) || true
+      tl_fail "the Harbour program does not show $what as designed"
+    fi
+    sleep 0.1
+  done
+}
+hbrow25() {
+  local end=$((SECONDS + TL_TIMEOUT))
+  until hbscreen | sed -n 25p | grep -q -- "$1"; do
+    [ $SECONDS -lt $end ] || tl_fail "row 24 is not '$1': $(hbscreen | sed -n 25p)"
+    sleep 0.1
+  done
+}
+hbwait 'page 1' "$page1"
+hbrow25 'Customer number'
+tl_tmux send-keys -t hb Enter
+hbrow25 'Name of the customer'
+tl_tmux send-keys -t hb Enter Enter Enter Enter Enter
+hbwait 'page 2' "$page2"
+tl_tmux send-keys -t hb Escape
+end=$((SECONDS + TL_TIMEOUT))
+until hbscreen | grep -q '^ended 0$'; do
+  [ $SECONDS -lt $end ] || tl_fail "the Harbour program did not end: $(hbscreen)"
+  sleep 0.1
+done
+echo "tmux_readmeharbour: passed"

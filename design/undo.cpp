@@ -264,6 +264,7 @@ static void putheader(wbuf *w, const scrinfo *s) {
   put(w, s->comment, sizeof s->comment);
   put(w, s->alias, sizeof s->alias);
   put8(w, s->genflags);
+  put8(w, s->dialect);
 }
 
 /* a screen: its names and settings, then each page with its length; the
@@ -457,6 +458,7 @@ static void getheader(rbuf *r, scrinfo *s) {
     s->alias[sizeof s->alias - 1] = 0;
   }
   s->genflags = (unsigned char)get8(r);
+  s->dialect = (unsigned char)get8(r);
 }
 
 static int screenfrom(const unsigned char *img, scrinfo *s) {

@@ -18,6 +18,7 @@
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
+#include "files/fmtgen.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/project.h"
@@ -83,7 +84,8 @@ std::string design(bool view = true) {
   for (int i = 0; i < u_scrsdefined; i++) {
     const scrinfo *sc = &u_screens[i];
     s += std::string("screen ") + sc->name + " '" + sc->comment + "' '" + sc->alias + "' g" +
-         std::to_string(sc->genflags) + " pages " + std::to_string(sc->pagecount) + "\n";
+         std::to_string(sc->genflags) + " d" + std::to_string(sc->dialect) + " pages " +
+         std::to_string(sc->pagecount) + "\n";
     if (view) s += " curpage " + std::to_string(sc->curpage) + "\n";
     for (int p = 0; p < sc->pagecount; p++) s += " page " + std::to_string(p) + "\n" + pagetext(i, p);
   }
@@ -169,6 +171,9 @@ void fixture() {
   s_compressscreen();
   memset(&u_screens[1], 0, sizeof(scrinfo));
   s_initscr(&u_screens[1], "OTHER", "the other one");
+  /* both screens write Harbour files: what a step puts back keeps that */
+  m->dialect = 1;
+  u_screens[1].dialect = 1;
   u_scrsdefined = 2;
   u_scrptr->curpage = 0;
   u_pageptr = &m->pages[0];
@@ -281,6 +286,8 @@ std::vector<Action> actions() {
       {"delete screen MAIN", 4, 4, none, [] { keysrun({K_ENTER}, s_delscreen); }},
       {"rename screen", 4, 4, none, [] { textrun("REN", {K_ENTER}, s_renamescreen); }},
       {"edit comment", 4, 4, none, [] { textrun("new words", {K_ENTER}, s_editcomment); }},
+      {"generation options", 4, 4, none,
+       [] { keysrun({K_DOWN, K_TAB, K_TAB, K_TAB, K_TAB, K_DOWN, K_ENTER}, f_setgenopts); }},
   };
 }
 
@@ -511,6 +518,14 @@ TEST_F(Undo, ChangedIsClearedOnlyWhenTheDesignIsTheSavedOne) {
   turn('c');
   u_memvars[1] = dbffield{"TOTAL", 'N', 8};
   u_dbfiles[0].nfields = 2;
+  turn(K_CTRLZ);
+  EXPECT_EQ(u_changed, 1);
+
+  /* so does a screen's dialect changed behind the history's back */
+  fixture();
+  th_cursorat(0, 20);
+  turn('a');
+  u_screens[1].dialect = 0;
   turn(K_CTRLZ);
   EXPECT_EQ(u_changed, 1);
 }

@@ -103,16 +103,16 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
     u_scrptr = scr;
     u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
     u_canvasdirty = 0;
-    FILE *fmt = p_fopen(path, "wt");
+    /* saved as Gen FMT saves: a failed write leaves the old file */
+    p_saving sv;
+    FILE *fmt = p_savebegin(path, &sv);
     if (!fmt) {
       fprintf(err, "telarion: %s: cannot write\n", path);
       status = 1;
       continue;
     }
     f_fmtscreenas(fmt, scr, dialect >= 0 ? dialect : scr->dialect, &count);
-    int bad = ferror(fmt) != 0;
-    if (fclose(fmt) != 0) bad = 1;
-    if (bad) {
+    if (p_saveend(&sv, ferror(fmt) != 0) != 0) {
       fprintf(err, "telarion: %s: write error\n", path);
       status = 1;
       continue;

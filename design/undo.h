@@ -21,7 +21,7 @@
 #define S_UNEWSCR 3 /* a screen added at the end of the table */
 #define S_UDELSCR 4 /* the current screen deleted */
 #define S_UIMPORT 5 /* a screen added, or an existing one replaced */
-#define S_UHEADER 6 /* the name or comment of the current screen */
+#define S_UHEADER 6 /* the names, comment and generation options of the current screen */
 
 /* most steps kept; beyond S_UKEEP steps the oldest also go while the
 ** steps hold more than S_UMAXBYTES */

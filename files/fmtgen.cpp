@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include "app/main.h"
+#include "design/undo.h"
 #include "files/file.h"
 #include "ui/misc.h"
 #include "ui/status.h"
@@ -640,6 +641,7 @@ void f_setgenopts(void) {
   };
   int key = m_popform(16, 9, 64, 17, items, 5, "Enter Gen Options", 120); /* its own help */
   if (key == 0 || key == 27) return;
+  s_undobegin(S_UHEADER, "generation options");
   u_scrptr->genflags = (unsigned char)((memc.cur == 1 ? 1 : 0) |
                                        (dbfc.cur == 1 ? 2 : 0) |
                                        (allc.cur == 1 ? 4 : 0));

@@ -275,6 +275,27 @@ TEST(HarbourBatch, WarningsGoToStandardErrorAndTheLog) {
   EXPECT_EQ(th_readfile("P.ERR"), log);
 }
 
+/* The names in the file are checked before they name a file, and a log
+** that cannot be made does not stop the run: its lines go to standard
+** error alone. */
+TEST(HarbourBatch, NamesFromTheFileAreCheckedAndALogThatCannotBeMadeIsNoStop) {
+  th_reset();
+  ASSERT_EQ(mkdir("sub", 0755), 0);
+  ASSERT_EQ(chdir("sub"), 0);
+  snprintf(u_screens[0].name, sizeof u_screens[0].name, "../zz");
+  FILE *fp = fopen("P.TLF", "wb");
+  f_writeproject(fp);
+  fclose(fp);
+  ASSERT_EQ(mkdir("P.ERR", 0755), 0);
+  result r = batch({"--gen", "P"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "SCREEN1.FMT: 1 page, 0 fields, 0 boxes\n");
+  EXPECT_EQ(r.err, "Screen name '../zz' cannot be used. Screen renamed 'SCREEN1'.\n");
+  EXPECT_TRUE(th_exists("SCREEN1.FMT"));
+  EXPECT_FALSE(th_exists("../zz.FMT"));
+  ASSERT_EQ(chdir(".."), 0);
+}
+
 TEST(HarbourBatch, FailuresAndArguments) {
   th_reset();
   struct {

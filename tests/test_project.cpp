@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch.h"
 #include "app/main.h"
 #include "design/model.h"
 #include "files/dbf.h"
@@ -1019,6 +1020,57 @@ TEST(ProjectSave, GenFmtOntoAFullDiskKeepsTheOldFile) {
   ASSERT_EQ(th_run(f_genfmt), TH_RETURNED);
   EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 03, 00 SAY \"Some text\"\n");
   ASSERT_EQ(chdir(".."), 0);
+}
+
+/* The format files of the batch generator are saved the same way: onto
+** a full disk the old file stays, and nothing of the failed save. */
+TEST(ProjectSave, BatchGenOntoAFullDiskKeepsTheOldFile) {
+  th_reset();
+  /* three full pages: more than the one block the old file frees */
+  scrinfo *scr = &u_screens[0];
+  for (int p = 2; p >= 0; p--) {
+    scr->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+    u_pageptr = &scr->pages[p];
+    for (int y = 0; y < S_ROWS; y++) memset(canvas[y], 'a' + y, S_COLS);
+    u_canvasdirty = 1;
+    s_compressscreen();
+  }
+  scr->pagecount = 3;
+  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  Mount disk("disk", "size=64k");
+  if (!disk.on) GTEST_SKIP() << "no right to mount a small file system here";
+  ASSERT_EQ(chdir("disk"), 0);
+  th_writefile("NONAME.FMT", "@ 00, 00 SAY \"old\"\n");
+  fill("FILLER");
+  ASSERT_EQ(chdir(".."), 0);
+  auto gen = [] {
+    char *out = nullptr, *err = nullptr;
+    size_t on = 0, en = 0;
+    FILE *o = open_memstream(&out, &on), *e = open_memstream(&err, &en);
+    char a0[] = "telarion", a1[] = "--gen", a2[] = "P", a3[] = "--dir", a4[] = "disk";
+    char *argv[] = {a0, a1, a2, a3, a4, nullptr};
+    int rc = main_batch(5, argv, o, e);
+    fclose(o);
+    fclose(e);
+    std::string text = std::string(out, on) + std::string(err, en);
+    free(out);
+    free(err);
+    return std::make_pair(rc, text);
+  };
+  auto r = gen();
+  EXPECT_EQ(r.first, 1) << r.second;
+  EXPECT_NE(r.second.find("disk/NONAME.FMT: write error"), std::string::npos) << r.second;
+  ASSERT_EQ(chdir("disk"), 0);
+  EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"old\"\n");
+  EXPECT_EQ(listdir(), "FILLER NONAME.FMT ");
+  ASSERT_EQ(unlink("FILLER"), 0);
+  ASSERT_EQ(chdir(".."), 0);
+  r = gen();
+  EXPECT_EQ(r.first, 0) << r.second;
+  std::string made = th_readfile("disk/NONAME.FMT");
+  EXPECT_GT(made.size(), 4096u);
+  EXPECT_EQ(made.substr(0, 20), "@ 00, 00 SAY \"aaaaaa");
 }
 
 /* ---- names, records and logs that come from files ----------------------- */

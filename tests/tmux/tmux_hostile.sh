@@ -36,6 +36,7 @@ tl_keys M-x
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code"
 saved=$(wc -c < "$work/MED.TLF")
+cp "$work/MED.TLF" "$work/saved.bin"
 mkdir "$work/MED.ERR"
 tl_cleanup
 tl_start "$work"
@@ -45,9 +46,14 @@ tl_wait 'Unable to open file.'
 tl_keys Enter
 tl_waitline 1 '^Hello *$'
 tl_waitis 25 "$(st "$(pos MED NONAME 0 0 5)")"
+was=$(stat -c %y "$work/MED.TLF")
 tl_keys F2
-tl_waitline 25 'MENU-F10'
+# a key after F2 is read only when the save is done: its X shows that
+tl_keys -l 'X'
+tl_waitline 1 '^HelloX *$'
+[ "$(stat -c %y "$work/MED.TLF")" != "$was" ] || tl_fail "F2 did not save"
 [ "$(wc -c < "$work/MED.TLF")" = "$saved" ] || tl_fail "F2 wrote $(wc -c < "$work/MED.TLF") bytes, not the $saved of the project"
+cmp -s "$work/MED.TLF" "$work/saved.bin" || tl_fail "F2 did not write the project read"
 
 # ---- a path as the project name in the pick file ----
 tl_cleanup

@@ -71,20 +71,19 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
     return 1;
   }
   rewind(fp);
+  /* a log that cannot be made does not stop the read: its lines then go
+  ** to standard error alone */
   FILE *log = p_fopen(errname, "wt");
-  if (!log) {
-    fprintf(err, "telarion: %s: cannot write the log\n", errname);
-    fclose(fp);
-    return 1;
-  }
-  int reported = f_readproject(fp, log);
+  int reported = f_readproject(fp, log ? log : err);
   int readbad = ferror(fp) != 0;
   fclose(fp);
-  fclose(log);
-  if (reported)
-    b_copylog(errname, err);
-  else
-    p_remove(errname);
+  if (log) {
+    fclose(log);
+    if (reported)
+      b_copylog(errname, err);
+    else
+      p_remove(errname);
+  }
   if (readbad) {
     fprintf(err, "telarion: %s: read error\n", tlf);
     return 1;

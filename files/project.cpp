@@ -772,21 +772,17 @@ void f_readtlr(void) {
   snprintf(name, sizeof name, "%.8s", u_tlrfname);
   if (m_popfield("Telarion File to Read:", name, F_FNAMELEN, F_FNAMELEN, M_TEXT, 0) == 27)
     return;
-  unsigned char *save;
-  p_textinfo ti;
-  if (m_savescreen(15, 2, 65, 8, &save, &ti)) {
-    m_poperrmsg(200);
-    return;
-  }
+  f_session ss;
+  if (f_sessionbegin(&ss)) return;
   if (!typedname(name)) {
-    m_restorescreen(15, 2, 65, 8, save, &ti);
+    f_sessionquit(&ss);
     return;
   }
-  char fname[F_FNAMELEN + 5], errname[F_FNAMELEN + 5], logname[1024];
+  char fname[F_FNAMELEN + 5];
   snprintf(fname, sizeof fname, "%s.TLF", name);
   FILE *fp = f_dosfopen(fname, "rb", 0);
   if (!fp) {
-    m_restorescreen(15, 2, 65, 8, save, &ti);
+    f_sessionquit(&ss);
     return;
   }
   f_drawstatus("Read Telarion File Status");
@@ -794,28 +790,17 @@ void f_readtlr(void) {
   f_deldefs();
   snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
   w_updatestatus(W_STPOS);
-  p_cputs("Opening error log file...\r\n");
-  snprintf(errname, sizeof errname, "%s.ERR", name);
   /* without a log the read goes on: its reports go to this window */
-  FILE *log = f_dosfopenas(errname, "wt", 0, logname, sizeof logname);
+  FILE *log = f_sessionlog(&ss, name);
   int rep = f_readproject(fp, log);
   fclose(fp);
   if (f_readbad()) f_markunread(name);
-  if (log) {
-    fclose(log);
-    /* the log of a file refused for its signature is empty: the message
-    ** has been shown */
-    if (!rep || f_readbad() == F_READSIG) p_remove(logname);
-  }
-  if (f_readbad() != F_READSIG) {
-    if (rep && log)
-      p_cprintf("Done. See '%s.ERR' for warnings...", u_tlrfname);
-    else
-      p_cputs("Done. Press any key...");
-    /* any key ends the wait, F1 included: the window offers no help */
-    w_getch(-1, W_MNONE);
-  }
-  m_restorescreen(15, 2, 65, 8, save, &ti);
+  /* the log of a file refused for its signature is empty: the message
+  ** has been shown */
+  if (f_readbad() == F_READSIG)
+    f_sessionquit(&ss);
+  else
+    f_sessionend(&ss, rep, "Done. Press any key...", 1);
 
   u_scrptr = &u_screens[0];
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];

@@ -47,7 +47,7 @@ int f_tlfnext8(f_tlfin *r) {
   return r->win[r->pos++];
 }
 
-int f_tlfget16(f_tlfin *r) {
+int f_tlfnext16(f_tlfin *r) {
   int lo = f_tlfget8(r);
   int hi = f_tlfget8(r);
   if (lo < 0 || hi < 0) return -1;

@@ -60,7 +60,13 @@ static inline int f_tlfget8(f_tlfin *r) {
   return r->pos < r->len ? r->win[r->pos++] : f_tlfnext8(r);
 }
 /* the next 16-bit number, -1 at the end of the stream */
-int f_tlfget16(f_tlfin *r);
+int f_tlfnext16(f_tlfin *r);
+static inline int f_tlfget16(f_tlfin *r) {
+  if (r->len - r->pos < 2) return f_tlfnext16(r);
+  int v = r->win[r->pos] | r->win[r->pos + 1] << 8;
+  r->pos += 2;
+  return v;
+}
 /* Up to n bytes (at most F_TLFWINDOW) into dst; returns how many there
 ** were, fewer only at the end of the stream. */
 size_t f_tlftake(f_tlfin *r, void *dst, size_t n);

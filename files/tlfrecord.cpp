@@ -10,6 +10,7 @@
 
 #include <ctype.h>
 #include <stdarg.h>
+#include <stdint.h>
 #include <string.h>
 #include <strings.h>
 
@@ -384,13 +385,37 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
 /* Re-encodes a stored text row so that its expansion is exactly 80
 ** columns and holds no 0xFF: the bytes are expanded here with every
 ** run bounded by the columns left, then compressed again. */
+/* the high bit of each byte of v that is 0, and no other bit */
+static inline uint64_t zerobytes(uint64_t v) {
+  const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((v & lows) + lows) | v | lows);
+}
+
 /* The length of a stored row that is already as s_compressline makes it,
 ** or -1: its expansion exactly 80 columns, characters other than 0xFF,
-** runs of two or more, and no two spaces or runs side by side.  Rows
-** written by this program are, and are taken as they are. */
+** runs of two or more, and no two blanks or runs side by side.  Rows
+** written by this program are, and are taken as they are.  Characters
+** are looked at eight at a time while none of them is a NUL or a 0xFF
+** and no two blanks meet. */
 static int compressed(const unsigned char *src, int len) {
-  int col = 0, i = 0, space = 0;
+  const uint64_t ones = 0x0101010101010101ull;
+  int col = 0, i = 0, space = 0; /* space: the column before is blank */
   while (col < S_COLS) {
+    int left = len - i < S_COLS - col ? len - i : S_COLS - col;
+    while (left >= 8) {
+      const unsigned char *p = src + i;
+      uint64_t v = 0;
+      for (int k = 7; k >= 0; k--) v = v << 8 | p[k];
+      if (zerobytes(v) | zerobytes(~v)) break;
+      uint64_t blank = zerobytes(v ^ (ones * ' '));
+      if (blank & (blank >> 8)) break;
+      if (space && (blank & 0x80)) break;
+      space = (int)(blank >> 63);
+      i += 8;
+      col += 8;
+      left -= 8;
+    }
+    if (col >= S_COLS) break;
     if (i >= len || !src[i]) return -1;
     if (src[i] == 0xFF) {
       int n = i + 1 < len ? src[i + 1] : 0;

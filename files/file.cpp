@@ -12,6 +12,7 @@
 #include "app/main.h"
 #include "design/model.h"
 #include "platform/platform.h"
+#include "ui/input.h"
 #include "ui/misc.h"
 #include "ui/window.h"
 
@@ -116,15 +117,69 @@ int f_nameok(const char *name) {
   p_exit(1);
 }
 
+/* the status window of the file readers: its frame's columns and lines */
+#define F_STLEFT 15
+#define F_STTOP 2
+#define F_STRIGHT 65
+#define F_STBOTTOM 8
+
 void f_drawstatus(const char *title) {
   p_window(1, 1, P_COLS, P_ROWS);
-  w_drawbox(15, 2, 65, 8, 1, 1, u_def.infoattr, title);
+  w_drawbox(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, 1, 1, u_def.infoattr, title);
   /* the whole inside of the frame in the window's colour, not only the
   ** text area, so nothing of the screen below shows through its margins */
-  p_window(16, 3, 63, 6);
+  p_window(F_STLEFT + 1, F_STTOP + 1, F_STRIGHT - 2, F_STBOTTOM - 2);
   p_textattr(u_def.infoattr);
   p_clrscr();
-  p_window(17, 3, 62, 6);
+  p_window(F_STLEFT + 2, F_STTOP + 1, F_STRIGHT - 3, F_STBOTTOM - 2);
+}
+
+int f_sessionbegin(f_session *s) {
+  s->log = nullptr;
+  s->base[0] = '\0';
+  s->logname[0] = '\0';
+  if (m_savescreen(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, &s->save, &s->ti)) {
+    m_poperrmsg(200);
+    return 1;
+  }
+  return 0;
+}
+
+FILE *f_sessionlog(f_session *s, const char *base) {
+  snprintf(s->base, sizeof s->base, "%s", base);
+  char errname[sizeof s->base + 4];
+  snprintf(errname, sizeof errname, "%s.ERR", s->base);
+  p_cputs("Opening error log file...\r\n");
+  s->log = f_dosfopenas(errname, "wt", 0, s->logname, sizeof s->logname);
+  return s->log;
+}
+
+/* the log closed; removed when it holds nothing worth keeping */
+static void closelog(f_session *s, int keep) {
+  if (!s->log) return;
+  fclose(s->log);
+  if (!keep) p_remove(s->logname);
+}
+
+void f_sessionend(f_session *s, int reported, const char *plain, int waitplain) {
+  int logged = s->log != nullptr;
+  closelog(s, reported);
+  if (reported) {
+    if (logged)
+      p_cprintf("Done. See '%s.ERR' for warnings...", s->base);
+    else
+      p_cputs("Done. Press any key...");
+  } else {
+    p_cputs(plain);
+  }
+  /* any key ends the wait, F1 included: the window offers no help */
+  if (reported || waitplain) w_getch(-1, W_MNONE);
+  m_restorescreen(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, s->save, &s->ti);
+}
+
+void f_sessionquit(f_session *s) {
+  closelog(s, 0);
+  m_restorescreen(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, s->save, &s->ti);
 }
 
 int f_closechecked(FILE *fp) {

@@ -40,8 +40,36 @@ int f_nameok(const char *name);
 /* Draws the status window of a file reader (frame on columns 15..65,
 ** lines 2..8 in infoattr, titled) and leaves the output window on its
 ** text area, columns 17..62, lines 3..6, in infoattr.  The caller has
-** saved the area with m_savescreen(15, 2, 65, 8, ...). */
+** saved the area (f_sessionbegin). */
 void f_drawstatus(const char *title);
+
+/* The frame of a reader that shows its progress in the status window and
+** writes its warnings to a log named after the file read (NAME.ERR):
+**   f_sessionbegin   saves the area of the window (error 200 and 1 when
+**                    memory is short, else 0);
+**   f_drawstatus     draws the window;
+**   f_sessionlog     "Opening error log file..." and the log, which may
+**                    be null: a log that cannot be made stops nothing;
+**   f_sessionend     closes the log, removes it when nothing was
+**                    reported, says "Done. See 'NAME.ERR' for
+**                    warnings..." (or, without a log, "Done. Press any
+**                    key...") and waits for a key; with nothing reported
+**                    it says plain and waits only when waitplain is set;
+**                    then restores the area;
+**   f_sessionquit    closes and removes the log, restores the area, says
+**                    nothing. */
+typedef struct f_session {
+  unsigned char *save;
+  p_textinfo ti;
+  FILE *log;
+  char base[64];      /* NAME of the done message */
+  char logname[1024]; /* the log file actually opened */
+} f_session;
+
+int f_sessionbegin(f_session *s);
+FILE *f_sessionlog(f_session *s, const char *base);
+void f_sessionend(f_session *s, int reported, const char *plain, int waitplain);
+void f_sessionquit(f_session *s);
 /* Flushes and closes a written file and reports whether every write,
 ** the flush and the close succeeded: 0 when all went well. */
 int f_closechecked(FILE *fp);

@@ -996,12 +996,9 @@ void f_importfmt(void) {
   char typed[sizeof f_lastimport];
   char path[sizeof f_lastimport + 8];
   char base[sizeof f_lastimport];
-  char logname[sizeof f_lastimport + 8];
   char comment[64];
   char date[25];
   char msg[80];
-  unsigned char *save;
-  p_textinfo info;
 
   snprintf(typed, sizeof typed, "%s", f_lastimport);
   if (m_popfield("FMT File to import:", typed, 8, 8, M_TEXT, 0) == 27) return;
@@ -1047,18 +1044,15 @@ void f_importfmt(void) {
   s_expandscreen();
   u_changed = 1;
 
-  if (m_savescreen(15, 2, 65, 8, &save, &info) != 0) {
-    m_poperrmsg(200);
+  f_session ss;
+  if (f_sessionbegin(&ss)) {
     fclose(fp);
     return;
   }
   f_drawstatus("Read FMT File Status");
-  p_cputs("Opening error log file...\r\n");
-  snprintf(logname, sizeof logname, "%s.ERR", base);
-  char logopened[sizeof logname + 8];
-  FILE *log = f_dosfopenas(logname, "wt", 0, logopened, sizeof logopened);
+  FILE *log = f_sessionlog(&ss, base);
   if (!log) {
-    m_restorescreen(15, 2, 65, 8, save, &info);
+    f_sessionquit(&ss);
     fclose(fp);
     return;
   }
@@ -1088,20 +1082,8 @@ void f_importfmt(void) {
 
   /* the file's dialect is the screen's, so that it is written back alike */
   scr->dialect = f_hbmode ? F_HARBOUR : F_DBASE;
-  if (level == 0) {
-    fclose(log);
-    log = nullptr;
-    p_remove(logopened);
-    p_cputs("Done...");
-  } else {
-    p_cprintf("Done. See '%s.ERR' for warnings...", base);
-  }
-  /* any key closes the window, F1 included: no help here */
-  w_getch(-1, W_MNONE);
-
-  if (log) fclose(log);
+  f_sessionend(&ss, level != 0, "Done...", 1);
   fclose(fp);
-  m_restorescreen(15, 2, 65, 8, save, &info);
   s_compressscreen();
   s_expandscreen();
 }

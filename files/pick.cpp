@@ -52,18 +52,14 @@ static int splitline(const char *line, char *proj, char *scr, int *page, int *ro
 }
 
 void f_readpickfile(FILE *fp) {
-  unsigned char *save;
-  p_textinfo ti;
-  if (m_savescreen(15, 2, 65, 8, &save, &ti)) {
-    m_poperrmsg(200);
-    return;
-  }
+  f_session ss;
+  if (f_sessionbegin(&ss)) return;
   char line[PICK_LINE];
   char proj[PICK_TOKEN] = "", scr[PICK_TOKEN] = "";
   int page = -1, row = 0, col = 0;
   int n = p_fgets(line, sizeof line, fp) ? splitline(line, proj, scr, &page, &row, &col) : 0;
   if (n < 1) {
-    m_restorescreen(15, 2, 65, 8, save, &ti);
+    f_sessionquit(&ss);
     return;
   }
   /* the cursor holds whatever the names are */
@@ -74,15 +70,14 @@ void f_readpickfile(FILE *fp) {
   ** that breaks the name rule (too long, a path, ...) names no project,
   ** and the screen and page of that project mean nothing. */
   if (!f_nameok(proj)) {
-    m_restorescreen(15, 2, 65, 8, save, &ti);
+    f_sessionquit(&ss);
     w_popmsg("Illegal project name in TELAR.PIK.", u_def.errattr, 0);
     return;
   }
   snprintf(u_tlrfname, sizeof u_tlrfname, "%s", proj);
 
-  char fname[sizeof u_tlrfname + 4], errname[sizeof u_tlrfname + 4], logname[1024];
+  char fname[sizeof u_tlrfname + 4];
   snprintf(fname, sizeof fname, "%s.TLF", u_tlrfname);
-  snprintf(errname, sizeof errname, "%s.ERR", u_tlrfname);
   FILE *tlf = p_fopen(fname, "rb");
   if (!tlf) {
     /* a file that is there but cannot be read must not be replaced
@@ -90,13 +85,12 @@ void f_readpickfile(FILE *fp) {
     char real[1024];
     p_resolvename(fname, real, sizeof real);
     if (p_fileexists(real)) f_markunread(u_tlrfname);
-    m_restorescreen(15, 2, 65, 8, save, &ti);
+    f_sessionquit(&ss);
     return;
   }
   f_drawstatus("Read Pick File Status");
-  p_cputs("Opening error log file...\r\n");
   /* without a log the read goes on: its reports go to this window */
-  FILE *log = f_dosfopenas(errname, "wt", 0, logname, sizeof logname);
+  FILE *log = f_sessionlog(&ss, u_tlrfname);
   int rep = f_readproject(tlf, log);
   if (f_readbad()) f_markunread(u_tlrfname);
 
@@ -110,23 +104,12 @@ void f_readpickfile(FILE *fp) {
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];
 
   fclose(tlf);
-  if (log) {
-    fclose(log);
-    /* a file refused for its signature leaves an empty log: the message
-    ** has been shown */
-    if (!rep || f_readbad() == F_READSIG) p_remove(logname);
-  }
-  if (!rep) {
-    p_cputs("Done...");
-  } else if (f_readbad() != F_READSIG) {
-    if (log)
-      p_cprintf("Done. See '%s.ERR' for warnings...", u_tlrfname);
-    else
-      p_cputs("Done. Press any key...");
-    /* any key ends the wait, F1 included: the window offers no help */
-    w_getch(-1, W_MNONE);
-  }
-  m_restorescreen(15, 2, 65, 8, save, &ti);
+  /* a file refused for its signature leaves an empty log: the message
+  ** has been shown */
+  if (f_readbad() == F_READSIG)
+    f_sessionquit(&ss);
+  else
+    f_sessionend(&ss, rep, "Done...", 0);
 }
 
 void f_writepickfile(void) {

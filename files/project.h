@@ -14,7 +14,10 @@ void f_writetlr(void);
 void f_writetlras(void);
 void f_clearall(void);
 void f_deldefs(void);
-/* log may be null: the reports then go to the status window */
+/* Reads a project file's contents, showing its progress in the status
+** window (and error 140 for a wrong signature).  log may be null: the
+** reports then go to the status window.  Nonzero when anything was
+** reported. */
 int f_readproject(FILE *fp, FILE *log);
 /* how the last f_readproject ended: 0 the file was read whole,
 ** F_READSIG refused for its signature, F_READCUT the file ended inside
@@ -29,6 +32,5 @@ void f_markunread(const char *name);
 void f_resetproject(void);
 /* 0 when every byte was written */
 int f_writeproject(FILE *fp);
-void f_skipitem(int tag, FILE *fp);
 
 #endif

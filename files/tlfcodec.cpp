@@ -1,0 +1,178 @@
+/*
+** tlfcodec.cpp
+** The bytes of a project file.  A reader takes the stream through a
+** window large enough for any item, so that an item's data are there in
+** one piece; a writer gathers items in a buffer and writes it whole.
+*/
+#include "files/tlfcodec.h"
+
+#include <string.h>
+
+void f_tlfbegin(f_tlfin *r, FILE *fp) {
+  r->fp = fp;
+  r->end = 0;
+  r->pos = 0;
+  r->len = 0;
+}
+
+/* At least need bytes (at most the window) in the window, unless the
+** stream ends first: 1 when they are there. */
+static int have(f_tlfin *r, size_t need) {
+  if (r->len - r->pos >= need) return 1;
+  if (r->end) return 0;
+  size_t left = r->len - r->pos;
+  memmove(r->win, r->win + r->pos, left);
+  r->pos = 0;
+  r->len = left;
+  while (r->len < need) {
+    size_t got = fread(r->win + r->len, 1, sizeof r->win - r->len, r->fp);
+    if (got == 0) return 0;
+    r->len += got;
+  }
+  return 1;
+}
+
+/* the stream ended inside what was asked for: what the window holds is
+** taken, and nothing more is read */
+static void ended(f_tlfin *r) {
+  r->pos = r->len;
+  r->end = 1;
+}
+
+int f_tlfnext8(f_tlfin *r) {
+  if (!have(r, 1)) {
+    ended(r);
+    return -1;
+  }
+  return r->win[r->pos++];
+}
+
+int f_tlfnext16(f_tlfin *r) {
+  int lo = f_tlfget8(r);
+  int hi = f_tlfget8(r);
+  if (lo < 0 || hi < 0) return -1;
+  return lo | hi << 8;
+}
+
+size_t f_tlftake(f_tlfin *r, void *dst, size_t n) {
+  if (n > sizeof r->win) n = sizeof r->win;
+  if (!have(r, n)) n = r->len - r->pos;
+  memcpy(dst, r->win + r->pos, n);
+  r->pos += n;
+  return n;
+}
+
+const unsigned char *f_tlfdata(f_tlfin *r, int *n) {
+  int len = f_tlfget16(r);
+  if (len < 0) return nullptr;
+  if (!have(r, (size_t)len)) {
+    ended(r);
+    return nullptr;
+  }
+  const unsigned char *p = r->win + r->pos;
+  r->pos += (size_t)len;
+  *n = len;
+  return p;
+}
+
+int f_tlfgetdata(f_tlfin *r, void *dst, int cap) {
+  int len = f_tlfget16(r);
+  if (len < 0) return -1;
+  int whole = have(r, (size_t)len);
+  int there = whole ? len : (int)(r->len - r->pos);
+  int kept = there < cap ? there : cap;
+  memcpy(dst, r->win + r->pos, (size_t)kept);
+  if (!whole) {
+    ended(r);
+    return -1;
+  }
+  r->pos += (size_t)len;
+  return kept;
+}
+
+void f_tlfgetstr(f_tlfin *r, char *dst, int cap) {
+  memset(dst, 0, (size_t)cap);
+  f_tlfgetdata(r, dst, cap);
+  dst[cap - 1] = '\0';
+}
+
+int f_tlfgetbyte(f_tlfin *r, int def) {
+  unsigned char b;
+  return f_tlfgetdata(r, &b, 1) == 1 ? b : def;
+}
+
+/* Lists are skipped with a depth count rather than by recursion, so deep
+** nesting costs no stack. */
+void f_skipitem(int tag, f_tlfin *r) {
+  if (tag >= 128) {
+    int len = f_tlfget16(r);
+    if (len <= 0) return;
+    if (have(r, (size_t)len))
+      r->pos += (size_t)len;
+    else
+      ended(r);
+    return;
+  }
+  if (tag <= 0) return;
+  long depth = 1;
+  while (depth > 0) {
+    int t = f_tlfget8(r);
+    if (t < 0) return;
+    if (t == T_END)
+      depth--;
+    else if (t < 128)
+      depth++;
+    else
+      f_skipitem(t, r);
+  }
+}
+
+/* ---- writing ---------------------------------------------------------- */
+
+void f_tlfstart(f_tlfout *w, FILE *fp) {
+  w->fp = fp;
+  w->err = 0;
+  w->n = 0;
+}
+
+static void flush(f_tlfout *w) {
+  if (w->n && fwrite(w->buf, 1, w->n, w->fp) != w->n) w->err = 1;
+  w->n = 0;
+}
+
+void f_tlfput8(f_tlfout *w, int b) {
+  if (w->n == sizeof w->buf) flush(w);
+  w->buf[w->n++] = (unsigned char)b;
+}
+
+void f_tlfputraw(f_tlfout *w, const void *data, size_t len) {
+  if (len > sizeof w->buf - w->n) flush(w);
+  if (len > sizeof w->buf) {
+    if (fwrite(data, 1, len, w->fp) != len) w->err = 1;
+    return;
+  }
+  memcpy(w->buf + w->n, data, len);
+  w->n += len;
+}
+
+void f_tlfputdata(f_tlfout *w, int tag, const void *data, int len) {
+  unsigned char head[3] = {(unsigned char)tag, (unsigned char)(len & 0xFF),
+                           (unsigned char)(len >> 8 & 0xFF)};
+  f_tlfputraw(w, head, sizeof head);
+  f_tlfputraw(w, data, (size_t)len);
+}
+
+void f_tlfputstr(f_tlfout *w, int tag, const char *s) {
+  f_tlfputdata(w, tag, s, (int)strlen(s) + 1);
+}
+
+void f_tlfputbyte(f_tlfout *w, int tag, int b) {
+  unsigned char c = (unsigned char)b;
+  f_tlfputdata(w, tag, &c, 1);
+}
+
+int f_tlffinish(f_tlfout *w) {
+  flush(w);
+  if (ferror(w->fp)) w->err = 1;
+  return w->err;
+}

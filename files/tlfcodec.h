@@ -1,0 +1,108 @@
+/*
+** tlfcodec.h
+** The bytes of a project file: tagged items read from a stream and
+** written to one.  Tags 1..127 open a list of items ended by a tag 0;
+** tags 128..255 are data items, a 16-bit little-endian length and that
+** many bytes.  Nothing here draws or keeps state of its own: a reader's
+** and a writer's state is the record passed to every call.
+*/
+#ifndef tlfcodec_h
+#define tlfcodec_h
+
+#include <stddef.h>
+#include <stdio.h>
+
+/* tags */
+#define T_END 0
+#define T_DBLIST 1
+#define T_MEMLIST 2
+#define T_SCRLIST 3
+#define T_DB 4
+#define T_MEM 5
+#define T_SCR 6
+#define T_PAGE 7
+#define T_FIELD 8
+#define T_BOX 9
+#define T_TEXT 10
+#define T_DBNAME 128
+#define T_DBPATH 129
+#define T_NAME 130 /* memory-variable name in list 5, field name in list 8 */
+#define T_MEMLEN 131
+#define T_SCRNAME 132
+#define T_CURPAGE 134
+#define T_GENFLAGS 135
+#define T_FLDOPTS 136
+#define T_FLDDEF 137
+#define T_BOXDEF 138
+#define T_TEXTROW 139
+#define T_COMMENT 140
+#define T_MEMTYPE 141
+#define T_ALIAS 142
+#define T_DIALECT 143 /* screen's format-file dialect; absent means dBASE */
+
+/* The window holds the largest item whole (its tag, length and 65,535
+** bytes of data), so the data of every item is read in one piece. */
+#define F_TLFWINDOW (65536 + 4)
+
+typedef struct f_tlfin {
+  FILE *fp;
+  int end;          /* the stream ended (or failed): every read gives -1 */
+  size_t pos, len;  /* the bytes not yet taken: win[pos] .. win[len - 1] */
+  unsigned char win[F_TLFWINDOW];
+} f_tlfin;
+
+void f_tlfbegin(f_tlfin *r, FILE *fp);
+/* the byte after the window's, -1 at the end of the stream */
+int f_tlfnext8(f_tlfin *r);
+/* the next byte, -1 at the end of the stream (which leaves the window
+** empty) */
+static inline int f_tlfget8(f_tlfin *r) {
+  return r->pos < r->len ? r->win[r->pos++] : f_tlfnext8(r);
+}
+/* the next 16-bit number, -1 at the end of the stream */
+int f_tlfnext16(f_tlfin *r);
+static inline int f_tlfget16(f_tlfin *r) {
+  if (r->len - r->pos < 2) return f_tlfnext16(r);
+  int v = r->win[r->pos] | r->win[r->pos + 1] << 8;
+  r->pos += 2;
+  return v;
+}
+/* Up to n bytes (at most F_TLFWINDOW) into dst; returns how many there
+** were, fewer only at the end of the stream. */
+size_t f_tlftake(f_tlfin *r, void *dst, size_t n);
+/* The data of an item whose tag was read (its length L, then L bytes):
+** points at them in the window, *n = L.  Null when the stream ends
+** before all of them. */
+const unsigned char *f_tlfdata(f_tlfin *r, int *n);
+/* The data of an item into dst of cap bytes: the first cap bytes are
+** kept, the rest is passed over.  Returns the number of bytes kept, -1
+** when the stream ends first (what came before the end is kept). */
+int f_tlfgetdata(f_tlfin *r, void *dst, int cap);
+/* a text item into a buffer of cap bytes, always NUL-terminated */
+void f_tlfgetstr(f_tlfin *r, char *dst, int cap);
+/* a one-byte item; def when it holds no byte */
+int f_tlfgetbyte(f_tlfin *r, int def);
+/* skips one item whose tag has been read, lists with all they hold */
+void f_skipitem(int tag, f_tlfin *r);
+
+#define F_TLFOUTBUF 65536
+
+typedef struct f_tlfout {
+  FILE *fp;
+  int err;   /* a write failed */
+  size_t n;  /* bytes waiting in buf */
+  unsigned char buf[F_TLFOUTBUF];
+} f_tlfout;
+
+void f_tlfstart(f_tlfout *w, FILE *fp);
+/* a tag alone: a list's start or an end mark */
+void f_tlfput8(f_tlfout *w, int b);
+void f_tlfputraw(f_tlfout *w, const void *data, size_t len);
+/* a data item: tag, 16-bit length, bytes */
+void f_tlfputdata(f_tlfout *w, int tag, const void *data, int len);
+void f_tlfputstr(f_tlfout *w, int tag, const char *s);
+void f_tlfputbyte(f_tlfout *w, int tag, int b);
+/* writes what waits; 0 when every byte was written */
+int f_tlffinish(f_tlfout *w);
+
+#endif

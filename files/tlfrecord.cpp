@@ -1,0 +1,710 @@
+/*
+** tlfrecord.cpp
+** The records of a project file: databases (by name and path, their
+** headers re-read), memory variables, and screens with their pages of
+** fields, boxes and text rows.  Every field read is checked against the
+** definitions as they are now; the differences are reported to the read
+** log.  The reader's state is one record, passed along.
+*/
+#include "files/tlfrecord.h"
+
+#include <ctype.h>
+#include <stdarg.h>
+#include <stdint.h>
+#include <string.h>
+#include <strings.h>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "files/dbf.h"
+#include "files/file.h"
+#include "files/memvar.h"
+#include "files/project.h"
+#include "files/tlfcodec.h"
+#include "platform/platform.h"
+#include "ui/window.h"
+
+#define F_SIGLEN 16
+#define F_PATHLEN 76 /* longest database path kept, without its NUL */
+
+/* ---- writing ---------------------------------------------------------- */
+
+static void putpage(f_tlfout *w, const pageinfo *pg) {
+  f_tlfput8(w, T_PAGE);
+  for (const fldinfo *f = pg->fields; f; f = f->next) {
+    f_tlfput8(w, T_FIELD);
+    f_tlfputstr(w, T_NAME, f->name);
+    unsigned char def[7] = {(unsigned char)f->type, f->col, f->row, f->len,
+                            f->displen, f->action, f->aliasopt};
+    f_tlfputdata(w, T_FLDDEF, def, 7);
+    if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
+    f_tlfput8(w, T_END);
+  }
+  for (const boxinfo *b = pg->boxes; b; b = b->next) {
+    f_tlfput8(w, T_BOX);
+    unsigned char def[5] = {b->left, b->top, b->right, b->bottom, b->style};
+    f_tlfputdata(w, T_BOXDEF, def, 5);
+    f_tlfput8(w, T_END);
+  }
+  for (const txtline *t = pg->texts; t; t = t->next) {
+    /* the row's number, then its text with the NUL */
+    int n = (int)strlen(t->text);
+    unsigned char head[5] = {T_TEXT, T_TEXTROW, (unsigned char)((n + 2) & 0xFF),
+                             (unsigned char)((n + 2) >> 8 & 0xFF), t->row};
+    f_tlfputraw(w, head, sizeof head);
+    f_tlfputraw(w, t->text, (size_t)n + 1);
+    f_tlfput8(w, T_END);
+  }
+  f_tlfput8(w, T_END);
+}
+
+int f_writeproject(FILE *fp) {
+  f_tlfout w;
+  f_tlfstart(&w, fp);
+  char sig[F_SIGLEN] = F_TLFSIG;
+  f_tlfputraw(&w, sig, F_SIGLEN);
+
+  f_tlfput8(&w, T_DBLIST);
+  for (int i = 1; i < u_dbfsdefined; i++) {
+    f_tlfput8(&w, T_DB);
+    f_tlfputstr(&w, T_DBNAME, u_dbfiles[i].name);
+    f_tlfputstr(&w, T_DBPATH, u_dbfiles[i].path ? u_dbfiles[i].path : "");
+    f_tlfput8(&w, T_END);
+  }
+  f_tlfput8(&w, T_END);
+
+  f_tlfput8(&w, T_MEMLIST);
+  for (int i = 1; i < u_dbfiles[0].nfields; i++) {
+    f_tlfput8(&w, T_MEM);
+    f_tlfputstr(&w, T_NAME, u_memvars[i].name);
+    f_tlfputbyte(&w, T_MEMTYPE, u_memvars[i].type);
+    f_tlfputbyte(&w, T_MEMLEN, u_memvars[i].len);
+    f_tlfput8(&w, T_END);
+  }
+  f_tlfput8(&w, T_END);
+
+  f_tlfput8(&w, T_SCRLIST);
+  for (int s = 0; s < u_scrsdefined; s++) {
+    const scrinfo *scr = &u_screens[s];
+    f_tlfput8(&w, T_SCR);
+    f_tlfputstr(&w, T_SCRNAME, scr->name);
+    f_tlfputstr(&w, T_COMMENT, scr->comment);
+    f_tlfputstr(&w, T_ALIAS, scr->alias);
+    f_tlfputbyte(&w, T_CURPAGE, scr->curpage);
+    f_tlfputbyte(&w, T_GENFLAGS, scr->genflags);
+    if (scr->dialect) f_tlfputbyte(&w, T_DIALECT, scr->dialect);
+    for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
+    f_tlfput8(&w, T_END);
+  }
+  f_tlfput8(&w, T_END);
+  return f_tlffinish(&w);
+}
+
+/* ---- reading ---------------------------------------------------------- */
+
+/* The index of the database definitions that the field check looks
+** names up in: for each database that a field names, made when first
+** needed, an open-addressed table of its field numbers (+ 1, 0 free)
+** hashed on the name without regard to letter case.  A database whose
+** table finds no room in the slots is searched name by name. */
+#define F_INDEXSLOTS 16384
+
+typedef struct defindex {
+  int at[F_MAXDBF];   /* its first slot; -1 not made yet, -2 no room */
+  int size[F_MAXDBF]; /* its number of slots, a power of two */
+  int used;
+  unsigned short slot[F_INDEXSLOTS];
+  char lastalias[sizeof ((fldinfo *)0)->name]; /* the alias looked up last */
+  int lastdb;
+} defindex;
+
+/* The reader's state: the bytes, where the reports and the lines of
+** progress go, how many reports were made, the index of the checks. */
+typedef struct tlfreader {
+  f_tlfin in;
+  FILE *log;
+  f_tlfshow show;
+  int reports;
+  defindex ix;
+} tlfreader;
+
+static void show(tlfreader *rd, const char *fmt, ...) {
+  if (!rd->show) return;
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  rd->show(buf);
+}
+
+/* A report of the read: to the log, or to the status window when no log
+** could be made, so that it is seen all the same. */
+static void report(tlfreader *rd, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  if (rd->log) {
+    vfprintf(rd->log, fmt, ap);
+  } else if (rd->show) {
+    char buf[256], out[2 * sizeof buf];
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    size_t o = 0;
+    for (const char *p = buf; *p; p++) {
+      if (*p == '\n') out[o++] = '\r';
+      out[o++] = *p;
+    }
+    out[o] = '\0';
+    rd->show(out);
+  }
+  va_end(ap);
+  rd->reports++;
+}
+
+static void *need(size_t size) {
+  void *p = m_malloc(size);
+  if (!p) f_abort();
+  return p;
+}
+
+static void dbrecord(tlfreader *rd) {
+  f_tlfin *in = &rd->in;
+  char name[9] = "", path[F_PATHLEN + 1] = "";
+  for (;;) {
+    int t = f_tlfget8(in);
+    if (t < 0) return;
+    if (t == T_END) break;
+    if (t == T_DBNAME)
+      f_tlfgetstr(in, name, sizeof name);
+    else if (t == T_DBPATH)
+      f_tlfgetstr(in, path, sizeof path);
+    else
+      f_skipitem(t, in);
+  }
+  if (u_dbfsdefined >= F_MAXDBF) return;
+  FILE *dbf = p_fopen(path, "rb");
+  if (!dbf) {
+    show(rd, "    **** Error opening database file:\r\n         %s\r\n", path);
+    if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", path);
+    rd->reports++;
+    return;
+  }
+  if (f_readdbfhdr(dbf, name, path)) {
+    show(rd, "    **** Error reading database file: %s\r\n", name);
+    if (rd->log) fprintf(rd->log, "**** Error reading database file: %s\n\n", name);
+    rd->reports++;
+  } else {
+    const dbfinfo *db = &u_dbfiles[u_dbfsdefined - 1];
+    show(rd, "Last Modified: %d/%d/%d.\r\nTotal Number of Fields: %d.\r\n", db->month, db->day,
+         db->year, db->nfields);
+  }
+  fclose(dbf);
+}
+
+static void memrecord(tlfreader *rd) {
+  f_tlfin *in = &rd->in;
+  memvar v;
+  memset(&v, 0, sizeof v);
+  /* what the record lacks is the value of a new variable, so that every
+  ** field of it can be shown and generated */
+  v.type = 'C';
+  v.len = 10;
+  for (;;) {
+    int t = f_tlfget8(in);
+    if (t < 0) return;
+    if (t == T_END) break;
+    if (t == T_NAME)
+      f_tlfgetstr(in, v.name, sizeof v.name);
+    else if (t == T_MEMTYPE)
+      v.type = (char)f_tlfgetbyte(in, v.type);
+    else if (t == T_MEMLEN)
+      v.len = (unsigned char)f_tlfgetbyte(in, v.len);
+    else
+      f_skipitem(t, in);
+  }
+  if (!v.type || !strchr("CNFDL", v.type)) v.type = 'C';
+  if (v.len < 1) v.len = 1;
+  if (v.len > 80) v.len = 80;
+  if (!v.name[0]) return; /* a variable without a name is no variable */
+  dbfinfo *m = &u_dbfiles[0];
+  if (m->nfields >= 255) return;
+  /* a name defined already (DEFAULT above all) is not defined twice */
+  for (int i = 0; i < m->nfields; i++)
+    if (strcasecmp(u_memvars[i].name, v.name) == 0) return;
+  u_memvars[m->nfields++] = v;
+}
+
+/* ---- the field check --------------------------------------------------- */
+
+static unsigned hashname(const char *s) {
+  unsigned h = 2166136261u;
+  for (; *s; s++) h = (h ^ (unsigned)tolower((unsigned char)*s)) * 16777619u;
+  return h;
+}
+
+static void makeindex(defindex *ix, int d) {
+  const dbfinfo *db = &u_dbfiles[d];
+  int n = db->fldtab ? db->nfields : 0;
+  int size = 8;
+  while (size < 2 * n) size *= 2;
+  if (size > F_INDEXSLOTS - ix->used) {
+    ix->at[d] = -2;
+    return;
+  }
+  ix->at[d] = ix->used;
+  ix->size[d] = size;
+  ix->used += size;
+  unsigned short *slot = ix->slot + ix->at[d];
+  memset(slot, 0, (size_t)size * sizeof *slot);
+  for (int i = 0; i < n; i++) {
+    const char *name = db->fldtab[i].name;
+    unsigned h = hashname(name) & (unsigned)(size - 1);
+    /* a name met again (in any letter case) keeps its first definition */
+    while (slot[h] && strcasecmp(db->fldtab[slot[h] - 1].name, name) != 0)
+      h = (h + 1) & (unsigned)(size - 1);
+    if (!slot[h]) slot[h] = (unsigned short)(i + 1);
+  }
+}
+
+/* the first definition of database d named fname, case-blind, or null */
+static const dbffield *finddef(defindex *ix, int d, const char *fname) {
+  const dbfinfo *db = &u_dbfiles[d];
+  if (ix->at[d] == -1) makeindex(ix, d);
+  if (ix->at[d] == -2) {
+    for (int i = 0; db->fldtab && i < db->nfields; i++)
+      if (strcasecmp(db->fldtab[i].name, fname) == 0) return &db->fldtab[i];
+    return nullptr;
+  }
+  const unsigned short *slot = ix->slot + ix->at[d];
+  unsigned mask = (unsigned)(ix->size[d] - 1);
+  for (unsigned h = hashname(fname) & mask; slot[h]; h = (h + 1) & mask)
+    if (strcasecmp(db->fldtab[slot[h] - 1].name, fname) == 0) return &db->fldtab[slot[h] - 1];
+  return nullptr;
+}
+
+/* the database named alias, case-blind, or -1 */
+static int findalias(defindex *ix, const char *alias) {
+  if (ix->lastdb == -2 || strcmp(ix->lastalias, alias) != 0) {
+    snprintf(ix->lastalias, sizeof ix->lastalias, "%s", alias);
+    ix->lastdb = f_finddbf(alias);
+  }
+  return ix->lastdb;
+}
+
+/* The field check against the definitions as they are now. */
+static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
+  char alias[sizeof f->name];
+  const char *dash = strchr(f->name, '-');
+  size_t n = dash ? (size_t)(dash - f->name) : strlen(f->name);
+  memcpy(alias, f->name, n);
+  alias[n] = '\0';
+  const char *arrow = strstr(f->name, "->");
+  const char *fname = arrow ? arrow + 2 : "";
+  int d = findalias(&rd->ix, alias);
+  if (d < 0) {
+    report(rd, "Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
+           alias, f->name, scrname);
+    return;
+  }
+  const dbffield *def = finddef(&rd->ix, d, fname);
+  if (!def) {
+    report(rd, "Field '%s' used in screen '%s' has been deleted from database.\n", f->name,
+           scrname);
+    return;
+  }
+  if (def->len == f->len && def->type == f->type) return;
+  report(rd, "Field definition for '%s' in screen '%s' has changed. Using new.\n", f->name,
+         scrname);
+  f->len = def->len;
+  f->type = def->type;
+  if (f->displen > f->len) f->displen = f->len;
+  if (f->displen == 0) f->displen = 1; /* a field is always seen */
+  u_changed = 1;
+}
+
+/* ---- pages and screens ------------------------------------------------- */
+
+/* An option block built from the bytes of an item: twelve strings, each
+** cut to its longest length, missing ones empty, so that the block
+** always holds exactly twelve NUL-terminated strings.  Null when all
+** are empty. */
+static fldopts *makeopts(const unsigned char *data, int len) {
+  int start[S_NOPTS], slen[S_NOPTS], total = 0, any = 0, pos = 0;
+  for (int i = 0; i < S_NOPTS; i++) {
+    start[i] = pos;
+    int k = 0;
+    while (pos < len && data[pos]) {
+      pos++;
+      k++;
+    }
+    if (pos < len) pos++; /* its NUL */
+    slen[i] = k < S_OPTLEN ? k : S_OPTLEN;
+    total += slen[i] + 1;
+    if (slen[i]) any = 1;
+  }
+  if (!any) return nullptr;
+  char *block = (char *)need((size_t)total);
+  char *p = block;
+  for (int i = 0; i < S_NOPTS; i++) {
+    memcpy(p, data + start[i], (size_t)slen[i]);
+    p += slen[i];
+    *p++ = '\0';
+  }
+  return block;
+}
+
+static void fieldrecord(f_tlfin *in, fldinfo *f) {
+  for (;;) {
+    int t = f_tlfget8(in);
+    if (t < 0) return;
+    if (t == T_END) return;
+    if (t == T_NAME) {
+      f_tlfgetstr(in, f->name, sizeof f->name);
+    } else if (t == T_FLDDEF) {
+      unsigned char def[7] = {0, 0, 0, 0, 0, 0, 0};
+      if (f_tlfgetdata(in, def, 7) < 0) return;
+      f->type = (char)def[0];
+      f->col = def[1];
+      f->row = def[2];
+      f->len = def[3];
+      f->displen = def[4];
+      f->action = def[5];
+      f->aliasopt = def[6];
+    } else if (t == T_FLDOPTS) {
+      int n;
+      const unsigned char *data = f_tlfdata(in, &n);
+      if (!data) return;
+      if (f->opts) m_free(f->opts);
+      f->opts = nullptr;
+      f->opts = makeopts(data, n);
+    } else {
+      f_skipitem(t, in);
+    }
+  }
+}
+
+/* Re-encodes a stored text row so that its expansion is exactly 80
+** columns and holds no 0xFF: the bytes are expanded here with every
+** run bounded by the columns left, then compressed again. */
+/* the high bit of each byte of v that is 0, and no other bit */
+static inline uint64_t zerobytes(uint64_t v) {
+  const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((v & lows) + lows) | v | lows);
+}
+
+/* The length of a stored row that is already as s_compressline makes it,
+** or -1: its expansion exactly 80 columns, characters other than 0xFF,
+** runs of two or more, and no two blanks or runs side by side.  Rows
+** written by this program are, and are taken as they are.  Characters
+** are looked at eight at a time while none of them is a NUL or a 0xFF
+** and no two blanks meet. */
+static int compressed(const unsigned char *src, int len) {
+  const uint64_t ones = 0x0101010101010101ull;
+  int col = 0, i = 0, space = 0; /* space: the column before is blank */
+  while (col < S_COLS) {
+    int left = len - i < S_COLS - col ? len - i : S_COLS - col;
+    while (left >= 8) {
+      const unsigned char *p = src + i;
+      uint64_t v = 0;
+      for (int k = 7; k >= 0; k--) v = v << 8 | p[k];
+      if (zerobytes(v) | zerobytes(~v)) break;
+      uint64_t blank = zerobytes(v ^ (ones * ' '));
+      if (blank & (blank >> 8)) break;
+      if (space && (blank & 0x80)) break;
+      space = (int)(blank >> 63);
+      i += 8;
+      col += 8;
+      left -= 8;
+    }
+    if (col >= S_COLS) break;
+    if (i >= len || !src[i]) return -1;
+    if (src[i] == 0xFF) {
+      int n = i + 1 < len ? src[i + 1] : 0;
+      if (n < 2 || space || col + n > S_COLS) return -1;
+      col += n;
+      i += 2;
+      space = 1;
+    } else {
+      if (src[i] == ' ' && space) return -1;
+      space = src[i] == ' ';
+      col++;
+      i++;
+    }
+  }
+  return i;
+}
+
+static void cleanrow(const unsigned char *src, int len, char out[S_COLS + 1]) {
+  int same = compressed(src, len);
+  if (same >= 0) {
+    memcpy(out, src, (size_t)same);
+    out[same] = '\0';
+    return;
+  }
+  char row[S_COLS + 1];
+  int col = 0;
+  for (int i = 0; i < len && src[i] && col < S_COLS; i++) {
+    if (src[i] == 0xFF) {
+      int n = i + 1 < len ? src[i + 1] : 0;
+      i++;
+      while (n-- > 0 && col < S_COLS) row[col++] = ' ';
+      if (i < len && !src[i]) break;
+    } else {
+      row[col++] = (char)src[i];
+    }
+  }
+  while (col < S_COLS) row[col++] = ' ';
+  row[S_COLS] = '\0';
+  s_compressline(out, row);
+}
+
+/* A text row record: the last row item of the record counts; the row
+** made is linked at *tail. */
+static void textrecord(f_tlfin *in, txtline **tail) {
+  for (;;) {
+    int t = f_tlfget8(in);
+    if (t < 0 || t == T_END) return;
+    if (t != T_TEXTROW) {
+      f_skipitem(t, in);
+      continue;
+    }
+    int n;
+    const unsigned char *data = f_tlfdata(in, &n);
+    if (!data) return;
+    if (*tail) {
+      m_free(*tail);
+      *tail = nullptr;
+    }
+    if (n < 1 || data[0] >= S_ROWS) continue;
+    char text[S_COLS + 1];
+    cleanrow(data + 1, n - 1, text);
+    if ((unsigned char)text[0] == 0xFF && (unsigned char)text[1] == S_COLS) continue;
+    size_t tl = strlen(text) + 1;
+    txtline *nl = (txtline *)need(sizeof(txtline) + tl);
+    nl->row = data[0];
+    nl->text = (char *)(nl + 1);
+    memcpy(nl->text, text, tl);
+    nl->next = nullptr;
+    *tail = nl;
+  }
+}
+
+/* A field whose first cell lies outside the page is dropped; the
+** display length is kept within the row and the data length. */
+static int fieldfits(fldinfo *f) {
+  if (f->col >= S_COLS || f->row >= S_ROWS) return 0;
+  int room = S_COLS - f->col;
+  if (f->len && f->displen > f->len) f->displen = f->len;
+  if (f->displen > room) f->displen = (unsigned char)room;
+  if (f->displen == 0) f->displen = 1;
+  return 1;
+}
+
+static int boxfits(const boxinfo *b) {
+  return b->left <= b->right && b->top <= b->bottom && b->right < S_COLS && b->bottom < S_ROWS;
+}
+
+/* Each record is linked into its list as soon as it is made, so that the
+** page owns it whatever happens while its items are read; one that
+** cannot stand on the page is taken out again. */
+static void pagerecord(f_tlfin *in, pageinfo *pg) {
+  pg->fields = nullptr;
+  pg->boxes = nullptr;
+  pg->texts = nullptr;
+  fldinfo **ftail = &pg->fields;
+  boxinfo **btail = &pg->boxes;
+  txtline **ttail = &pg->texts;
+  for (;;) {
+    int t = f_tlfget8(in);
+    if (t < 0 || t == T_END) return;
+    if (t == T_FIELD) {
+      fldinfo *f = (fldinfo *)need(sizeof(fldinfo));
+      memset(f, 0, sizeof *f);
+      *ftail = f;
+      fieldrecord(in, f);
+      if (in->end || !fieldfits(f)) {
+        *ftail = nullptr;
+        s_freefield(f);
+        continue;
+      }
+      ftail = &f->next;
+    } else if (t == T_BOX) {
+      boxinfo *b = (boxinfo *)need(sizeof(boxinfo));
+      memset(b, 0, sizeof *b);
+      *btail = b;
+      for (;;) {
+        int u = f_tlfget8(in);
+        if (u < 0 || u == T_END) break;
+        if (u == T_BOXDEF) {
+          unsigned char def[5] = {0, 0, 0, 0, 0};
+          if (f_tlfgetdata(in, def, 5) < 0) break;
+          b->left = def[0];
+          b->top = def[1];
+          b->right = def[2];
+          b->bottom = def[3];
+          b->style = def[4] ? 1 : 0;
+        } else {
+          f_skipitem(u, in);
+        }
+      }
+      if (in->end || !boxfits(b)) {
+        *btail = nullptr;
+        m_free(b);
+        continue;
+      }
+      btail = &b->next;
+    } else if (t == T_TEXT) {
+      textrecord(in, ttail);
+      if (*ttail && in->end) {
+        m_free(*ttail);
+        *ttail = nullptr;
+      }
+      if (*ttail) ttail = &(*ttail)->next;
+    } else {
+      f_skipitem(t, in);
+    }
+  }
+}
+
+/* A screen name from the file forms the name of its format file and
+** stands in the pick file: one that breaks the name rule, or that an
+** earlier screen has, is replaced by a name of its own, and the log says
+** so. */
+static void checkscrname(tlfreader *rd, scrinfo *scr) {
+  int taken = 0;
+  for (const scrinfo *o = u_screens; o < scr && !taken; o++)
+    if (strcasecmp(o->name, scr->name) == 0) taken = 1;
+  if (!taken && f_nameok(scr->name)) return;
+  char name[sizeof scr->name];
+  for (unsigned k = (unsigned)(scr - u_screens) + 1;; k++) {
+    snprintf(name, sizeof name, "SCREEN%u", k % 100u);
+    taken = 0;
+    for (const scrinfo *o = u_screens; o < scr && !taken; o++)
+      if (strcasecmp(o->name, name) == 0) taken = 1;
+    if (!taken) break;
+  }
+  report(rd, "Screen name '%s' cannot be used. Screen renamed '%s'.\n", scr->name, name);
+  memcpy(scr->name, name, sizeof name);
+}
+
+static void screenrecord(tlfreader *rd) {
+  f_tlfin *in = &rd->in;
+  if (u_scrsdefined >= S_MAXSCREENS) {
+    f_skipitem(T_SCR, in);
+    return;
+  }
+  scrinfo *scr = &u_screens[u_scrsdefined++];
+  memset(scr->name, 0, sizeof scr->name);
+  memset(scr->comment, 0, sizeof scr->comment);
+  memset(scr->alias, 0, sizeof scr->alias);
+  scr->curpage = 0;
+  scr->pagecount = 0;
+  scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
+  scr->dialect = 0;
+  for (;;) {
+    int t = f_tlfget8(in);
+    if (t < 0 || t == T_END) break;
+    switch (t) {
+      case T_SCRNAME: f_tlfgetstr(in, scr->name, sizeof scr->name); break;
+      case T_COMMENT: f_tlfgetstr(in, scr->comment, sizeof scr->comment); break;
+      case T_ALIAS: f_tlfgetstr(in, scr->alias, sizeof scr->alias); break;
+      case T_CURPAGE: scr->curpage = (unsigned char)f_tlfgetbyte(in, scr->curpage); break;
+      case T_GENFLAGS: scr->genflags = (unsigned char)f_tlfgetbyte(in, scr->genflags); break;
+      case T_DIALECT: scr->dialect = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
+      case T_PAGE:
+        if (scr->pagecount >= S_MAXPAGES) {
+          f_skipitem(t, in);
+        } else {
+          /* counted at once, so that a page cut short is kept */
+          pageinfo *pg = &scr->pages[scr->pagecount++];
+          pagerecord(in, pg);
+        }
+        break;
+      default: f_skipitem(t, in); break;
+    }
+  }
+  if (scr->pagecount == 0) {
+    scr->pages[0].fields = nullptr;
+    scr->pages[0].boxes = nullptr;
+    scr->pages[0].texts = nullptr;
+    scr->pagecount = 1;
+  }
+  if (scr->curpage >= scr->pagecount) scr->curpage = 0;
+  checkscrname(rd, scr);
+}
+
+/* ---- the file ----------------------------------------------------------- */
+
+/* the records of one list, up to its end mark: those of tag rec read by
+** fn, any other item skipped */
+static void readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
+  for (;;) {
+    int u = f_tlfget8(&rd->in);
+    if (u < 0 || u == T_END) break;
+    if (u == rec)
+      fn(rd);
+    else
+      f_skipitem(u, &rd->in);
+  }
+}
+
+int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
+  tlfreader rd;
+  f_tlfbegin(&rd.in, fp);
+  rd.log = log;
+  rd.show = showfn;
+  rd.reports = 0;
+  for (int d = 0; d < F_MAXDBF; d++) rd.ix.at[d] = -1;
+  rd.ix.used = 0;
+  rd.ix.lastalias[0] = '\0';
+  rd.ix.lastdb = -2;
+  *bad = 0;
+
+  char sig[F_SIGLEN];
+  memset(sig, 0, sizeof sig);
+  size_t got = f_tlftake(&rd.in, sig, F_SIGLEN);
+  sig[F_SIGLEN - 1] = '\0';
+  if (got != F_SIGLEN || strcmp(sig, F_TLFSIG) != 0) {
+    *bad = F_READSIG;
+    return 1;
+  }
+  for (;;) {
+    int t = f_tlfget8(&rd.in);
+    if (t < 0) break;
+    if (t == T_DBLIST) {
+      show(&rd, "Reading database files...\r\n");
+      readlist(&rd, T_DB, dbrecord);
+    } else if (t == T_MEMLIST) {
+      show(&rd, "Reading memory variables...\r\n");
+      readlist(&rd, T_MEM, memrecord);
+    } else if (t == T_SCRLIST) {
+      show(&rd, "Reading screens and checking fields...\n\r");
+      /* the screens read replace those in use, whose pages are freed */
+      for (int s = 0; s < u_scrsdefined; s++) s_freescreen(&u_screens[s]);
+      u_scrsdefined = 0;
+      readlist(&rd, T_SCR, screenrecord);
+    } else {
+      f_skipitem(t, &rd.in);
+    }
+    /* the file ended inside an item: what follows in it is not known */
+    if (rd.in.end) *bad = F_READCUT;
+  }
+  /* The fields are checked once every definition of the file is known,
+  ** whatever the order of its lists, so that the project written from
+  ** what was read reads back the same. */
+  for (int s = 0; s < u_scrsdefined; s++)
+    for (int p = 0; p < u_screens[s].pagecount; p++)
+      for (fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next)
+        checkfield(&rd, f, u_screens[s].name);
+  /* a list of screens that held none leaves one empty screen; unlike
+  ** s_nonamescreen's it is made as a newly created screen is, with the
+  ** configured generation flags */
+  if (u_scrsdefined == 0) {
+    s_initscr(&u_screens[0], "NONAME", "");
+    u_scrsdefined = 1;
+  }
+  u_scrptr = &u_screens[0];
+  u_pageptr = &u_scrptr->pages[u_scrptr->curpage];
+  u_fldptr = nullptr;
+  u_boxptr = nullptr;
+  return rd.reports != 0;
+}

@@ -1,0 +1,23 @@
+/*
+** tlfrecord.h
+** The records of a project file read into the model and written from
+** it.  Nothing here draws: the lines that tell the user how the read goes
+** are handed to a function of the caller's.
+*/
+#ifndef tlfrecord_h
+#define tlfrecord_h
+
+#include <stdio.h>
+
+/* shows a line of the read's progress (text with its "\r\n") */
+typedef void (*f_tlfshow)(const char *text);
+
+/* Reads a project from fp into the model.  Reports go to log, or when
+** log is null to show; show may be null (the lines go nowhere).  *bad
+** gets 0 when the file was read whole, F_READSIG when its signature was
+** refused (nothing else was read), F_READCUT when it ended inside an
+** item.  Returns nonzero when anything was reported or the signature
+** was refused. */
+int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow show, int *bad);
+
+#endif

@@ -382,13 +382,20 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
   }
 }
 
-/* Re-encodes a stored text row so that its expansion is exactly 80
-** columns and holds no 0xFF: the bytes are expanded here with every
-** run bounded by the columns left, then compressed again. */
 /* the high bit of each byte of v that is 0, and no other bit */
 static inline uint64_t zerobytes(uint64_t v) {
   const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
   return ~(((v & lows) + lows) | v | lows);
+}
+
+/* eight bytes, the first in the lowest */
+static inline uint64_t load8(const unsigned char *p) {
+  uint64_t v;
+  memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
 }
 
 /* The length of a stored row that is already as s_compressline makes it,
@@ -403,9 +410,7 @@ static int compressed(const unsigned char *src, int len) {
   while (col < S_COLS) {
     int left = len - i < S_COLS - col ? len - i : S_COLS - col;
     while (left >= 8) {
-      const unsigned char *p = src + i;
-      uint64_t v = 0;
-      for (int k = 7; k >= 0; k--) v = v << 8 | p[k];
+      uint64_t v = load8(src + i);
       if (zerobytes(v) | zerobytes(~v)) break;
       uint64_t blank = zerobytes(v ^ (ones * ' '));
       if (blank & (blank >> 8)) break;
@@ -433,13 +438,10 @@ static int compressed(const unsigned char *src, int len) {
   return i;
 }
 
+/* Re-encodes a stored text row so that its expansion is exactly 80
+** columns and holds no 0xFF: the bytes are expanded here with every
+** run bounded by the columns left, then compressed again into out. */
 static void cleanrow(const unsigned char *src, int len, char out[S_COLS + 1]) {
-  int same = compressed(src, len);
-  if (same >= 0) {
-    memcpy(out, src, (size_t)same);
-    out[same] = '\0';
-    return;
-  }
   char row[S_COLS + 1];
   int col = 0;
   for (int i = 0; i < len && src[i] && col < S_COLS; i++) {
@@ -475,14 +477,21 @@ static void textrecord(f_tlfin *in, txtline **tail) {
       *tail = nullptr;
     }
     if (n < 1 || data[0] >= S_ROWS) continue;
+    /* a row as this program writes it is taken from the window as it is */
     char text[S_COLS + 1];
-    cleanrow(data + 1, n - 1, text);
-    if ((unsigned char)text[0] == 0xFF && (unsigned char)text[1] == S_COLS) continue;
-    size_t tl = strlen(text) + 1;
-    txtline *nl = (txtline *)need(sizeof(txtline) + tl);
+    const unsigned char *row = data + 1;
+    int k = compressed(row, n - 1);
+    if (k < 0) {
+      cleanrow(row, n - 1, text);
+      row = (const unsigned char *)text;
+      k = (int)strlen(text);
+    }
+    if (k >= 2 && row[0] == 0xFF && row[1] == S_COLS) continue;
+    txtline *nl = (txtline *)need(sizeof(txtline) + (size_t)k + 1);
     nl->row = data[0];
     nl->text = (char *)(nl + 1);
-    memcpy(nl->text, text, tl);
+    memcpy(nl->text, row, (size_t)k);
+    nl->text[k] = '\0';
     nl->next = nullptr;
     *tail = nl;
   }

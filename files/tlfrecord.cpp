@@ -113,8 +113,10 @@ typedef struct defindex {
   int at[F_MAXDBF];   /* its first slot; -1 not made yet, -2 no room */
   int size[F_MAXDBF]; /* its number of slots, a power of two */
   int used;
+  unsigned char fold[256]; /* tolower of every byte, as strcasecmp folds */
   unsigned short slot[F_INDEXSLOTS];
   char lastalias[sizeof ((fldinfo *)0)->name]; /* the alias looked up last */
+  size_t lastlen;
   int lastdb;
 } defindex;
 
@@ -235,10 +237,18 @@ static void memrecord(tlfreader *rd) {
 
 /* ---- the field check --------------------------------------------------- */
 
-static unsigned hashname(const char *s) {
+static unsigned hashname(const defindex *ix, const char *s) {
   unsigned h = 2166136261u;
-  for (; *s; s++) h = (h ^ (unsigned)tolower((unsigned char)*s)) * 16777619u;
+  for (; *s; s++) h = (h ^ ix->fold[(unsigned char)*s]) * 16777619u;
   return h;
+}
+
+/* strcasecmp(a, b) == 0, without the call */
+static int samename(const defindex *ix, const char *a, const char *b) {
+  const unsigned char *p = (const unsigned char *)a, *q = (const unsigned char *)b;
+  for (; ix->fold[*p] == ix->fold[*q]; p++, q++)
+    if (!*p) return 1;
+  return 0;
 }
 
 static void makeindex(defindex *ix, int d) {
@@ -257,7 +267,7 @@ static void makeindex(defindex *ix, int d) {
   memset(slot, 0, (size_t)size * sizeof *slot);
   for (int i = 0; i < n; i++) {
     const char *name = db->fldtab[i].name;
-    unsigned h = hashname(name) & (unsigned)(size - 1);
+    unsigned h = hashname(ix, name) & (unsigned)(size - 1);
     /* a name met again (in any letter case) keeps its first definition */
     while (slot[h] && strcasecmp(db->fldtab[slot[h] - 1].name, name) != 0)
       h = (h + 1) & (unsigned)(size - 1);
@@ -276,15 +286,16 @@ static const dbffield *finddef(defindex *ix, int d, const char *fname) {
   }
   const unsigned short *slot = ix->slot + ix->at[d];
   unsigned mask = (unsigned)(ix->size[d] - 1);
-  for (unsigned h = hashname(fname) & mask; slot[h]; h = (h + 1) & mask)
-    if (strcasecmp(db->fldtab[slot[h] - 1].name, fname) == 0) return &db->fldtab[slot[h] - 1];
+  for (unsigned h = hashname(ix, fname) & mask; slot[h]; h = (h + 1) & mask)
+    if (samename(ix, db->fldtab[slot[h] - 1].name, fname)) return &db->fldtab[slot[h] - 1];
   return nullptr;
 }
 
-/* the database named alias, case-blind, or -1 */
-static int findalias(defindex *ix, const char *alias) {
-  if (ix->lastdb == -2 || strcmp(ix->lastalias, alias) != 0) {
-    snprintf(ix->lastalias, sizeof ix->lastalias, "%s", alias);
+/* the database named alias (n characters), case-blind, or -1 */
+static int findalias(defindex *ix, const char *alias, size_t n) {
+  if (ix->lastdb == -2 || ix->lastlen != n || memcmp(ix->lastalias, alias, n) != 0) {
+    memcpy(ix->lastalias, alias, n + 1);
+    ix->lastlen = n;
     ix->lastdb = f_finddbf(alias);
   }
   return ix->lastdb;
@@ -297,9 +308,10 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
   size_t n = dash ? (size_t)(dash - f->name) : strlen(f->name);
   memcpy(alias, f->name, n);
   alias[n] = '\0';
-  const char *arrow = strstr(f->name, "->");
+  /* the first "->" starts at the first '-' or after it */
+  const char *arrow = !dash ? nullptr : dash[1] == '>' ? dash : strstr(dash + 1, "->");
   const char *fname = arrow ? arrow + 2 : "";
-  int d = findalias(&rd->ix, alias);
+  int d = findalias(&rd->ix, alias, n);
   if (d < 0) {
     report(rd, "Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
            alias, f->name, scrname);
@@ -664,7 +676,9 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   rd.reports = 0;
   for (int d = 0; d < F_MAXDBF; d++) rd.ix.at[d] = -1;
   rd.ix.used = 0;
+  for (int c = 0; c < 256; c++) rd.ix.fold[c] = (unsigned char)tolower(c);
   rd.ix.lastalias[0] = '\0';
+  rd.ix.lastlen = 0;
   rd.ix.lastdb = -2;
   *bad = 0;
 

@@ -697,9 +697,6 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
   int hb = dialect == F_HARBOUR;
   char buf[F_OUTBUF];
   fmtout out = {fp, buf, 0, sizeof buf}, *o = &out;
-  /* the buffer here is a file's only buffer; a stream in memory keeps its
-  ** own, which holds its bytes */
-  if (fileno(fp) >= 0) setvbuf(fp, nullptr, _IONBF, 0);
   fmtcount c = {0, 0, 0};
   s_compressscreen();
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;

@@ -77,10 +77,11 @@ size_t f_tlftake(f_tlfin *r, void *dst, size_t n);
 ** points at them in the window, *n = L.  Null when the stream ends
 ** before all of them. */
 const unsigned char *f_tlfdata(f_tlfin *r, int *n);
+/* f_tlfgetdata when the item is not whole in the window */
+int f_tlfnextdata(f_tlfin *r, void *dst, int cap);
 /* The data of an item into dst of cap bytes: the first cap bytes are
 ** kept, the rest is passed over.  Returns the number of bytes kept, -1
 ** when the stream ends first (what came before the end is kept). */
-int f_tlfnextdata(f_tlfin *r, void *dst, int cap);
 static inline int f_tlfgetdata(f_tlfin *r, void *dst, int cap) {
   size_t left = r->len - r->pos;
   if (left >= 2) {
@@ -111,7 +112,8 @@ typedef struct f_tlfout {
 } f_tlfout;
 
 /* fp, on which nothing has been written yet, is made unbuffered when it
-** is a file's */
+** is a file's: the buffer here is then its only one (a stream in memory
+** keeps its own, which holds its bytes) */
 void f_tlfstart(f_tlfout *w, FILE *fp);
 /* writes what waits in the buffer */
 void f_tlfflush(f_tlfout *w);

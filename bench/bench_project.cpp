@@ -1,10 +1,10 @@
 /* bench_project.cpp: reading and writing a large project and generating
 ** the format files of all its screens, beside copying the same bytes as
-** cp does (64 KiB reads and writes); the format files also copied with an
-** fsync per file, as Gen All makes each one durable.  The project: 25 screens of 10
-** pages, each page with 40 fields of one database of 128 fields, text on
-** every row and 4 boxes; the database header is on disk, as the read
-** checks every field against it. */
+** cp does (64 KiB reads and writes); the format files are also copied
+** with an fsync per file, as Gen All makes each one durable.  The
+** project: 25 screens of 10 pages, each page with 40 fields of one
+** database of 128 fields, text on every row and 4 boxes; the database
+** header is on disk, as the read checks every field against it. */
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -119,6 +119,13 @@ void f_tlfstart(f_tlfout *w, FILE *fp);
 void f_tlfflush(f_tlfout *w);
 /* f_tlfputraw when the bytes do not fit in what is left of the buffer */
 void f_tlfputbig(f_tlfout *w, const void *data, size_t len);
+/* Room for n bytes (at most F_TLFOUTBUF) at the end of the buffer, which
+** is written out first when they do not fit; the caller puts them there
+** and adds n to w->n. */
+static inline unsigned char *f_tlfroom(f_tlfout *w, size_t n) {
+  if (n > sizeof w->buf - w->n) f_tlfflush(w);
+  return w->buf + w->n;
+}
 /* a tag alone: a list's start or an end mark */
 static inline void f_tlfput8(f_tlfout *w, int b) {
   if (w->n == sizeof w->buf) f_tlfflush(w);

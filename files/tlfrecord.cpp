@@ -29,14 +29,31 @@
 
 /* ---- writing ---------------------------------------------------------- */
 
+/* The items of a page.  A field's name and definition and a text row
+** each go to the buffer in one piece. */
 static void putpage(f_tlfout *w, const pageinfo *pg) {
   f_tlfput8(w, T_PAGE);
   for (const fldinfo *f = pg->fields; f; f = f->next) {
-    f_tlfput8(w, T_FIELD);
-    f_tlfputstr(w, T_NAME, f->name);
-    unsigned char def[7] = {(unsigned char)f->type, f->col, f->row, f->len,
-                            f->displen, f->action, f->aliasopt};
-    f_tlfputdata(w, T_FLDDEF, def, 7);
+    /* the field's start, its name with the NUL, its 7-byte definition */
+    size_t nl = strlen(f->name) + 1;
+    unsigned char *p = f_tlfroom(w, nl + 14);
+    p[0] = T_FIELD;
+    p[1] = T_NAME;
+    p[2] = (unsigned char)(nl & 0xFF);
+    p[3] = (unsigned char)(nl >> 8 & 0xFF);
+    memcpy(p + 4, f->name, nl);
+    p += 4 + nl;
+    p[0] = T_FLDDEF;
+    p[1] = 7;
+    p[2] = 0;
+    p[3] = (unsigned char)f->type;
+    p[4] = f->col;
+    p[5] = f->row;
+    p[6] = f->len;
+    p[7] = f->displen;
+    p[8] = f->action;
+    p[9] = f->aliasopt;
+    w->n += nl + 14;
     if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
     f_tlfput8(w, T_END);
   }
@@ -48,12 +65,16 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
   }
   for (const txtline *t = pg->texts; t; t = t->next) {
     /* the row's number, then its text with the NUL */
-    int n = (int)strlen(t->text);
-    unsigned char head[5] = {T_TEXT, T_TEXTROW, (unsigned char)((n + 2) & 0xFF),
-                             (unsigned char)((n + 2) >> 8 & 0xFF), t->row};
-    f_tlfputraw(w, head, sizeof head);
-    f_tlfputraw(w, t->text, (size_t)n + 1);
-    f_tlfput8(w, T_END);
+    size_t n = strlen(t->text);
+    unsigned char *p = f_tlfroom(w, n + 7);
+    p[0] = T_TEXT;
+    p[1] = T_TEXTROW;
+    p[2] = (unsigned char)((n + 2) & 0xFF);
+    p[3] = (unsigned char)((n + 2) >> 8 & 0xFF);
+    p[4] = t->row;
+    memcpy(p + 5, t->text, n + 1);
+    p[n + 6] = T_END;
+    w->n += n + 7;
   }
   f_tlfput8(w, T_END);
 }

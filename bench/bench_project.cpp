@@ -1,9 +1,10 @@
 /* bench_project.cpp: reading and writing a large project and generating
 ** the format files of all its screens, beside copying the same bytes as
-** cp does (64 KiB reads and writes).  The project: 25 screens of 10
-** pages, each page with 40 fields of one database of 128 fields, text on
-** every row and 4 boxes; the database header is on disk, as the read
-** checks every field against it. */
+** cp does (64 KiB reads and writes); the format files are also copied
+** with an fsync per file, as Gen All makes each one durable.  The
+** project: 25 screens of 10 pages, each page with 40 fields of one
+** database of 128 fields, text on every row and 4 boxes; the database
+** header is on disk, as the read checks every field against it. */
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -173,13 +174,15 @@ static void BM_GenAllFmt(benchmark::State &state) {
 }
 BENCHMARK(BM_GenAllFmt)->Unit(benchmark::kMillisecond);
 
-/* what cp does with the bytes: read and write them 64 KiB at a time */
-static void copyfile(const char *from, const char *to) {
+/* what cp does with the bytes: read and write them 64 KiB at a time;
+** durable, the copy is made to reach the disk before it is closed */
+static void copyfile(const char *from, const char *to, int durable = 0) {
   int in = open(from, O_RDONLY), out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   static char buf[65536];
   ssize_t n;
   while ((n = read(in, buf, sizeof buf)) > 0)
     if (write(out, buf, (size_t)n) != n) abort();
+  if (durable && fsync(out) != 0) abort();
   close(in);
   close(out);
 }
@@ -204,6 +207,20 @@ static void BM_CopyFmtFiles(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_CopyFmtFiles)->Unit(benchmark::kMillisecond);
+
+/* the same with an fsync per file, as Gen All makes each file durable
+** before it replaces the old one: the baseline with the same durability */
+static void BM_CopyFmtFilesSynced(benchmark::State &state) {
+  buildproject();
+  f_genfmtall();
+  for (auto _ : state)
+    for (int s = 0; s < u_scrsdefined; s++) {
+      char path[20];
+      snprintf(path, sizeof path, "%.8s.FMT", u_screens[s].name);
+      copyfile(path, "COPY.FMT", 1);
+    }
+}
+BENCHMARK(BM_CopyFmtFilesSynced)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

@@ -24,10 +24,81 @@ static const char *const f_keywords[S_NOPTS] = {
     "PICTURE", "FUNCTION", "RANGE", "RANGE", "VALID", "ERROR",
     "WHEN",    "DEFAULT",  "MESSAGE", "",    "",      ""};
 
+/* The generator's output: gathered here and written to fp a block at a
+** time, not a piece at a time. */
+#define F_OUTBUF 65536
+
+typedef struct fmtout {
+  FILE *fp;
+  char *buf;
+  size_t n, cap;
+} fmtout;
+
+static void f_oflush(fmtout *o) {
+  if (o->n) fwrite(o->buf, 1, o->n, o->fp);
+  o->n = 0;
+}
+
+static void f_obig(fmtout *o, const char *s, size_t len) {
+  f_oflush(o);
+  if (len > o->cap) {
+    fwrite(s, 1, len, o->fp);
+    return;
+  }
+  memcpy(o->buf, s, len);
+  o->n = len;
+}
+
+static inline void f_owrite(fmtout *o, const char *s, size_t len) {
+  if (len > o->cap - o->n) {
+    f_obig(o, s, len);
+    return;
+  }
+  memcpy(o->buf + o->n, s, len);
+  o->n += len;
+}
+
+static void f_oputs(fmtout *o, const char *s) { f_owrite(o, s, strlen(s)); }
+
+static inline void f_ochar(fmtout *o, char c) {
+  if (o->n == o->cap) f_oflush(o);
+  o->buf[o->n++] = c;
+}
+
+/* v in decimal, as %0<width>d writes it */
+static void f_onum(fmtout *o, int v, int width) {
+  if (v >= 0 && v < 100 && width == 2 && o->cap - o->n >= 2) {
+    o->buf[o->n++] = (char)('0' + v / 10);
+    o->buf[o->n++] = (char)('0' + v % 10);
+    return;
+  }
+  char d[16];
+  int k = (int)sizeof d;
+  unsigned u = v < 0 ? 0u - (unsigned)v : (unsigned)v;
+  do {
+    d[--k] = (char)('0' + u % 10);
+    u /= 10;
+  } while (u);
+  int len = (int)sizeof d - k + (v < 0);
+  if (v < 0) f_ochar(o, '-');
+  for (; len < width; len++) f_ochar(o, '0');
+  f_owrite(o, d + k, sizeof d - (size_t)k);
+}
+
+/* "@ row, col " */
+static void f_oat(fmtout *o, int row, int col) {
+  f_owrite(o, "@ ", 2);
+  f_onum(o, row, 2);
+  f_owrite(o, ", ", 2);
+  f_onum(o, col, 2);
+  f_ochar(o, ' ');
+}
+
 /* writes s and adds its length to *n */
-static void f_put(FILE *fp, const char *s, int *n) {
-  fputs(s, fp);
-  *n += (int)strlen(s);
+static void f_put(fmtout *o, const char *s, int *n) {
+  size_t len = strlen(s);
+  f_owrite(o, s, len);
+  *n += (int)len;
 }
 
 /* The columns from..to-1 of line without their leading and trailing
@@ -40,25 +111,41 @@ static int f_textspan(const char *line, int from, int to, int *first, int *last)
   int f = from;
   while (f < to && line[f] == ' ') f++;
   if (f >= to || line[f] == '\0') return 0;
-  int l = f;
-  for (int i = f; i < to && line[i] != '\0'; i++)
-    if (line[i] != ' ') l = i;
+  const char *nul = (const char *)memchr(line + f, '\0', (size_t)(to - f));
+  int l = (nul ? (int)(nul - line) : to) - 1;
+  while (line[l] == ' ') l--;
   *first = f;
   *last = l;
   return 1;
 }
 
-void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
+static void f_otext(fmtout *o, int row, int from, int to, const char *line) {
   int first, last;
   if (!f_textspan(line, from, to, &first, &last)) return;
-  fprintf(fp, "@ %02d, %02d SAY \"", row, first);
-  fwrite(line + first, 1, (size_t)(last - first + 1), fp);
-  fputs("\"\n", fp);
+  f_oat(o, row, first);
+  f_owrite(o, "SAY \"", 5);
+  f_owrite(o, line + first, (size_t)(last - first + 1));
+  f_owrite(o, "\"\n", 2);
 }
 
-void f_fmtbox(FILE *fp, const boxinfo *box) {
-  fprintf(fp, "@ %02d, %02d TO %02d, %02d %s\n", box->top, box->left,
-          box->bottom, box->right, box->style ? "DOUBLE" : "");
+static void f_obox(fmtout *o, const boxinfo *box) {
+  f_oat(o, box->top, box->left);
+  f_owrite(o, "TO ", 3);
+  f_onum(o, box->bottom, 2);
+  f_owrite(o, ", ", 2);
+  f_onum(o, box->right, 2);
+  f_oputs(o, box->style ? " DOUBLE\n" : " \n");
+}
+
+/* at most max characters of s, then tail, into out of cap bytes, cut to
+** fit as snprintf cuts */
+static void f_copy(char *out, size_t cap, const char *s, size_t max, const char *tail) {
+  size_t k = strnlen(s, max), t = strlen(tail);
+  if (k > cap - 1) k = cap - 1;
+  memcpy(out, s, k);
+  if (t > cap - 1 - k) t = cap - 1 - k;
+  memcpy(out + k, tail, t);
+  out[k + t] = '\0';
 }
 
 /* The field's name as the file writes it: the prefix chosen by the alias
@@ -82,16 +169,16 @@ static void f_fieldname(const fldinfo *fld, int genflags, const char *alias,
   *fieldlen = (int)(namelen - (size_t)(*fieldpart - fld->name));
 
   switch (fld->aliasopt) {
-    case 1: snprintf(prefix, cap, "%s", aliaspart); break;
+    case 1: f_copy(prefix, cap, aliaspart, cap, ""); break;
     case 2: prefix[0] = '\0'; break;
-    case 3: snprintf(prefix, cap, "M->"); break;
+    case 3: f_copy(prefix, cap, "M->", cap, ""); break;
     default: /* the screen's options decide */
       if (genflags & 4)
-        snprintf(prefix, cap, "%.8s->", alias ? alias : "");
+        f_copy(prefix, cap, alias ? alias : "", 8, "->");
       else if (strcasecmp(aliaspart, "M->") == 0)
-        snprintf(prefix, cap, "%s", (genflags & 1) ? "M->" : "");
+        f_copy(prefix, cap, (genflags & 1) ? "M->" : "", cap, "");
       else
-        snprintf(prefix, cap, "%s", (genflags & 2) ? aliaspart : "");
+        f_copy(prefix, cap, (genflags & 2) ? aliaspart : "", cap, "");
       break;
   }
 }
@@ -106,9 +193,26 @@ void f_genname(const fldinfo *fld, int genflags, const char *alias, int dialect,
   snprintf(out, (size_t)cap, "%s%.*s", prefix, fieldlen, fieldpart);
 }
 
-void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
+/* the length of v as f_onum writes it */
+static int f_numlen(int v, int width) {
+  int len = v < 0 ? 2 : 1;
+  for (unsigned u = v < 0 ? 0u - (unsigned)v : (unsigned)v; u >= 10; u /= 10) len++;
+  return len > width ? len : width;
+}
+
+/* "@ row, col SAY|GET name ", its length added to *n */
+static void f_ohead(fmtout *o, const fldinfo *fld, int say, const char *name, int namelen,
+                    int *n) {
+  f_oat(o, fld->row, fld->col);
+  f_owrite(o, say ? "SAY " : "GET ", 4);
+  f_owrite(o, name, (size_t)namelen);
+  f_ochar(o, ' ');
+  *n += 2 + f_numlen(fld->row, 2) + 2 + f_numlen(fld->col, 2) + 1 + 4 + namelen + 1;
+}
+
+static void f_ofield(fmtout *o, const fldinfo *fld, int genflags, const char *alias) {
   char prefix[sizeof fld->name + 16];
-  char buf[2 * S_OPTLEN + 64];
+  char name[sizeof prefix + sizeof fld->name];
   const char *fieldpart;
   int fieldlen;
   int width = u_def.fmtwidth;
@@ -116,10 +220,10 @@ void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
 
   f_fieldname(fld, genflags, alias, prefix, sizeof prefix, &fieldpart,
               &fieldlen);
-
-  snprintf(buf, sizeof buf, "@ %02d, %02d %s %s%.*s ", fld->row, fld->col,
-           fld->action == 1 ? "SAY" : "GET", prefix, fieldlen, fieldpart);
-  f_put(fp, buf, &n);
+  size_t pl = strlen(prefix);
+  memcpy(name, prefix, pl);
+  memcpy(name + pl, fieldpart, (size_t)fieldlen);
+  f_ohead(o, fld, fld->action == 1, name, (int)pl + fieldlen, &n);
 
   if (fld->opts) {
     int lowwritten = 0;
@@ -129,42 +233,67 @@ void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
       const char *k = f_keywords[i];
       int slen = (int)strlen(s);
       if (n + slen + (int)strlen(k) + 4 > width) {
-        fputs(" ;\n    ", fp);
+        f_owrite(o, " ;\n    ", 7);
         n = 4;
       }
       if (i == S_OPTFUNCTION) {
         if (*s == '\0' && !scroll) continue;
-        f_put(fp, "FUNCTION ", &n);
+        f_put(o, "FUNCTION ", &n);
         if (*s != '\0') {
-          f_put(fp, s, &n);
-          f_put(fp, scroll ? "+" : " ", &n);
+          f_put(o, s, &n);
+          f_put(o, scroll ? "+" : " ", &n);
         }
         if (scroll) {
-          snprintf(buf, sizeof buf, "\"S%d\" ", fld->displen);
-          f_put(fp, buf, &n);
+          f_owrite(o, "\"S", 2);
+          f_onum(o, fld->displen, 0);
+          f_owrite(o, "\" ", 2);
+          n += 2 + f_numlen(fld->displen, 0) + 2;
         }
       } else if (*s == '\0') {
         continue;
       } else if (i == S_OPTLOWRANGE) {
-        f_put(fp, "RANGE ", &n);
-        f_put(fp, s, &n);
-        f_put(fp, " ", &n);
+        f_put(o, "RANGE ", &n);
+        f_put(o, s, &n);
+        f_put(o, " ", &n);
         lowwritten = 1;
       } else if (i == S_OPTHIGHRANGE) {
-        f_put(fp, lowwritten ? "," : "RANGE ,", &n);
-        f_put(fp, s, &n);
-        f_put(fp, " ", &n);
+        f_put(o, lowwritten ? "," : "RANGE ,", &n);
+        f_put(o, s, &n);
+        f_put(o, " ", &n);
       } else {
-        f_put(fp, k, &n);
-        f_put(fp, " ", &n);
-        f_put(fp, s, &n);
-        f_put(fp, " ", &n);
+        f_put(o, k, &n);
+        f_put(o, " ", &n);
+        f_put(o, s, &n);
+        f_put(o, " ", &n);
       }
     }
   } else if (fld->displen != fld->len) {
-    fprintf(fp, "FUNCTION \"S%d\"", fld->displen);
+    f_owrite(o, "FUNCTION \"S", 11);
+    f_onum(o, fld->displen, 0);
+    f_ochar(o, '"');
   }
-  fputs("\n", fp);
+  f_ochar(o, '\n');
+}
+
+void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
+  char buf[512];
+  fmtout o = {fp, buf, 0, sizeof buf};
+  f_ofield(&o, fld, genflags, alias);
+  f_oflush(&o);
+}
+
+void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
+  char buf[512];
+  fmtout o = {fp, buf, 0, sizeof buf};
+  f_otext(&o, row, from, to, line);
+  f_oflush(&o);
+}
+
+void f_fmtbox(FILE *fp, const boxinfo *box) {
+  char buf[512];
+  fmtout o = {fp, buf, 0, sizeof buf};
+  f_obox(&o, box);
+  f_oflush(&o);
 }
 
 /* ---- the Harbour dialect ---------------------------------------------- */
@@ -247,12 +376,22 @@ int f_hbliteral(char *out, int cap, const char *text, int n) {
   return k;
 }
 
-void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
+static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
   char lit[4 * S_COLS + 16];
   int first, last;
   if (!f_textspan(line, from, to, &first, &last)) return;
-  f_hbliteral(lit, sizeof lit, line + first, last - first + 1);
-  fprintf(fp, "@ %02d, %02d SAY %s\n", row, first, lit);
+  int k = f_hbliteral(lit, sizeof lit, line + first, last - first + 1);
+  f_oat(o, row, first);
+  f_owrite(o, "SAY ", 4);
+  f_owrite(o, lit, (size_t)k);
+  f_ochar(o, '\n');
+}
+
+void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
+  char buf[512];
+  fmtout o = {fp, buf, 0, sizeof buf};
+  f_ohbtext(&o, row, from, to, line);
+  f_oflush(&o);
 }
 
 /* the contents of a literal "..", '..' or [..] that holds no closing
@@ -416,21 +555,25 @@ static void f_catbound(char *out, int cap, const char *var, const char *op,
 
 /* one clause of a statement, broken onto a continuation line before it
 ** when it would pass the line width */
-static void f_hbclause(FILE *fp, const char *kw, const char *text, int *n) {
+static void f_hbclause(fmtout *o, const char *kw, const char *text, int *n) {
   int len = (int)strlen(kw) + (int)strlen(text) + 2;
   if (*n + len > u_def.fmtwidth) {
-    fputs(" ;\n    ", fp);
+    f_owrite(o, " ;\n    ", 7);
     *n = 4;
   }
-  f_put(fp, kw, n);
-  if (*kw) f_put(fp, " ", n);
-  f_put(fp, text, n);
-  f_put(fp, " ", n);
+  f_put(o, kw, n);
+  if (*kw) f_put(o, " ", n);
+  f_put(o, text, n);
+  f_put(o, " ", n);
 }
 
 /* a clause Harbour has no place for: a comment line of its own */
-static void f_hbkeep(FILE *fp, const char *kw, const char *text) {
-  fprintf(fp, "* %s %s\n", kw, text);
+static void f_hbkeep(fmtout *o, const char *kw, const char *text) {
+  f_owrite(o, "* ", 2);
+  f_oputs(o, kw);
+  f_ochar(o, ' ');
+  f_oputs(o, text);
+  f_ochar(o, '\n');
 }
 
 /* an Other string that a SAY accepts */
@@ -439,7 +582,7 @@ static int f_saycolor(const char *s) {
   return strncasecmp(s, "COLOR", 5) == 0 || strncasecmp(s, "COLOUR", 6) == 0;
 }
 
-void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
+static void f_ohbfield(fmtout *o, const fldinfo *fld, int genflags, const char *alias) {
   char prefix[sizeof fld->name + 16];
   char var[sizeof fld->name + 32];
   char buf[4 * S_OPTLEN + 128];
@@ -464,12 +607,10 @@ void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   f_hbdates(valid, sizeof valid, opt[S_OPTVALID]);
   f_hbdates(when, sizeof when, opt[S_OPTWHEN]);
 
-  snprintf(buf, sizeof buf, "@ %02d, %02d %s %s ", fld->row, fld->col,
-           say ? "SAY" : "GET", var);
-  f_put(fp, buf, &n);
+  f_ohead(o, fld, say, var, (int)strlen(var), &n);
 
   f_hbpicture(fld, buf, sizeof buf);
-  if (*buf) f_hbclause(fp, "PICTURE", buf, &n);
+  if (*buf) f_hbclause(o, "PICTURE", buf, &n);
 
   /* the range, the valid check and the error text make one check */
   char cond[12 * S_OPTLEN + 256] = "";
@@ -487,29 +628,36 @@ void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
       f_cat(cond, sizeof cond, opt[S_OPTERROR]);
       f_cat(cond, sizeof cond, F_HBERRTAIL);
     }
-    if (*cond) f_hbclause(fp, "VALID", cond, &n);
-    if (*when) f_hbclause(fp, "WHEN", when, &n);
-    if (*opt[S_OPTMESSAGE]) f_hbclause(fp, "MESSAGE", opt[S_OPTMESSAGE], &n);
+    if (*cond) f_hbclause(o, "VALID", cond, &n);
+    if (*when) f_hbclause(o, "WHEN", when, &n);
+    if (*opt[S_OPTMESSAGE]) f_hbclause(o, "MESSAGE", opt[S_OPTMESSAGE], &n);
   }
   for (int i = S_OPTOTHER1; i <= S_OPTOTHER3; i++)
-    if (*opt[i] && (!say || f_saycolor(opt[i]))) f_hbclause(fp, "", opt[i], &n);
-  fputs("\n", fp);
+    if (*opt[i] && (!say || f_saycolor(opt[i]))) f_hbclause(o, "", opt[i], &n);
+  f_ochar(o, '\n');
 
   /* what Harbour cannot say here stays visible below the statement */
   if (say) {
     if (*opt[S_OPTLOWRANGE] || *opt[S_OPTHIGHRANGE]) {
       snprintf(buf, sizeof buf, "%s%s%s", opt[S_OPTLOWRANGE],
                *opt[S_OPTHIGHRANGE] ? " ," : "", opt[S_OPTHIGHRANGE]);
-      f_hbkeep(fp, "RANGE", buf);
+      f_hbkeep(o, "RANGE", buf);
     }
-    if (*opt[S_OPTVALID]) f_hbkeep(fp, "VALID", opt[S_OPTVALID]);
+    if (*opt[S_OPTVALID]) f_hbkeep(o, "VALID", opt[S_OPTVALID]);
   }
-  if (*opt[S_OPTERROR] && (say || !*cond)) f_hbkeep(fp, "ERROR", opt[S_OPTERROR]);
-  if (say && *opt[S_OPTWHEN]) f_hbkeep(fp, "WHEN", opt[S_OPTWHEN]);
-  if (*opt[S_OPTDEFAULT]) f_hbkeep(fp, "DEFAULT", opt[S_OPTDEFAULT]);
-  if (say && *opt[S_OPTMESSAGE]) f_hbkeep(fp, "MESSAGE", opt[S_OPTMESSAGE]);
+  if (*opt[S_OPTERROR] && (say || !*cond)) f_hbkeep(o, "ERROR", opt[S_OPTERROR]);
+  if (say && *opt[S_OPTWHEN]) f_hbkeep(o, "WHEN", opt[S_OPTWHEN]);
+  if (*opt[S_OPTDEFAULT]) f_hbkeep(o, "DEFAULT", opt[S_OPTDEFAULT]);
+  if (say && *opt[S_OPTMESSAGE]) f_hbkeep(o, "MESSAGE", opt[S_OPTMESSAGE]);
   for (int i = S_OPTOTHER1; i <= S_OPTOTHER3; i++)
-    if (say && *opt[i] && !f_saycolor(opt[i])) f_hbkeep(fp, "OTHER", opt[i]);
+    if (say && *opt[i] && !f_saycolor(opt[i])) f_hbkeep(o, "OTHER", opt[i]);
+}
+
+void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
+  char buf[512];
+  fmtout o = {fp, buf, 0, sizeof buf};
+  f_ohbfield(&o, fld, genflags, alias);
+  f_oflush(&o);
 }
 
 void f_countmsg(char *out, int cap, const char *path, const fmtcount *c) {
@@ -518,14 +666,43 @@ void f_countmsg(char *out, int cap, const char *path, const fmtcount *c) {
            c->boxes == 1 ? "" : "es");
 }
 
+#define F_RUN 0xFF /* in a stored row, a run of blanks; the next byte is its length */
+
+/* A stored row expanded as s_expandline expands it, then blank-filled to
+** its 80 columns: runs of text copied whole. */
+static void f_expandrow(char *line, const char *src) {
+  int o = 0;
+  const unsigned char *s = (const unsigned char *)src;
+  while (*s && o < S_COLS) {
+    if (*s == F_RUN) {
+      if (!s[1]) break;
+      int run = s[1] < S_COLS - o ? s[1] : S_COLS - o;
+      memset(line + o, ' ', (size_t)run);
+      o += run;
+      s += 2;
+    } else {
+      const char *e = strchr((const char *)s, F_RUN);
+      size_t k = e ? (size_t)(e - (const char *)s) : strlen((const char *)s);
+      if (k > (size_t)(S_COLS - o)) k = (size_t)(S_COLS - o);
+      memcpy(line + o, s, k);
+      o += (int)k;
+      s += k;
+    }
+  }
+  memset(line + o, ' ', (size_t)(S_COLS - o));
+  line[S_COLS] = '\0';
+}
+
 void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
   int hb = dialect == F_HARBOUR;
+  char buf[F_OUTBUF];
+  fmtout out = {fp, buf, 0, sizeof buf}, *o = &out;
   fmtcount c = {0, 0, 0};
   s_compressscreen();
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   /* Harbour: the top row is the design's, not the read's status; every
   ** page starts on a cleared screen and ends with its own wait */
-  if (hb) fputs("SET SCOREBOARD OFF\n", fp);
+  if (hb) f_oputs(o, "SET SCOREBOARD OFF\n");
   for (int p = 0; p < pages; p++) {
     const pageinfo *page = &scr->pages[p];
     const txtline *txt = page->texts;
@@ -534,25 +711,22 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
     int r;
     int gets = 0;
     if (hb)
-      fputs("CLS\n", fp);
+      f_oputs(o, "CLS\n");
     else if (p > 0)
-      fputs("READ\n", fp);
+      f_oputs(o, "READ\n");
     do {
       if (txt) {
         r = txt->row;
-        s_expandline(line, txt->text);
-        size_t k = strlen(line);
-        if (k < S_COLS) memset(line + k, ' ', S_COLS - k);
-        line[S_COLS] = '\0';
+        f_expandrow(line, txt->text);
         txt = txt->next;
       } else {
         r = 25;
       }
       while (fld && fld->row < r) {
         if (hb)
-          f_hbfield(fp, fld, scr->genflags, scr->alias);
+          f_ohbfield(o, fld, scr->genflags, scr->alias);
         else
-          f_fmtfield(fp, fld, scr->genflags, scr->alias);
+          f_ofield(o, fld, scr->genflags, scr->alias);
         if (fld->action != 1) gets++;
         c.fields++;
         fld = fld->next;
@@ -560,11 +734,11 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
       int col = 0;
       while (fld && fld->row == r) {
         if (hb) {
-          f_hbtext(fp, r, col, fld->col, line);
-          f_hbfield(fp, fld, scr->genflags, scr->alias);
+          f_ohbtext(o, r, col, fld->col, line);
+          f_ohbfield(o, fld, scr->genflags, scr->alias);
         } else {
-          f_fmttext(fp, r, col, fld->col, line);
-          f_fmtfield(fp, fld, scr->genflags, scr->alias);
+          f_otext(o, r, col, fld->col, line);
+          f_ofield(o, fld, scr->genflags, scr->alias);
         }
         if (fld->action != 1) gets++;
         c.fields++;
@@ -573,19 +747,20 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
       }
       if (r < S_ROWS) {
         if (hb)
-          f_hbtext(fp, r, col, S_COLS, line);
+          f_ohbtext(o, r, col, S_COLS, line);
         else
-          f_fmttext(fp, r, col, S_COLS, line);
+          f_otext(o, r, col, S_COLS, line);
       }
     } while (r < S_ROWS);
     for (const boxinfo *box = page->boxes; box; box = box->next) {
-      f_fmtbox(fp, box);
+      f_obox(o, box);
       c.boxes++;
     }
     /* a page without a GET still waits for a key */
-    if (hb) fputs(gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n", fp);
+    if (hb) f_oputs(o, gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n");
     c.pages++;
   }
+  f_oflush(o);
   if (count) *count = c;
 }
 

@@ -10,6 +10,7 @@
 
 void f_tlfbegin(f_tlfin *r, FILE *fp) {
   r->fp = fp;
+  setvbuf(fp, nullptr, _IONBF, 0);
   r->end = 0;
   r->pos = 0;
   r->len = 0;
@@ -75,7 +76,8 @@ const unsigned char *f_tlfdata(f_tlfin *r, int *n) {
   return p;
 }
 
-int f_tlfgetdata(f_tlfin *r, void *dst, int cap) {
+/* f_tlfgetdata when the item is not whole in the window */
+int f_tlfnextdata(f_tlfin *r, void *dst, int cap) {
   int len = f_tlfget16(r);
   if (len < 0) return -1;
   int whole = have(r, (size_t)len);
@@ -130,23 +132,21 @@ void f_skipitem(int tag, f_tlfin *r) {
 /* ---- writing ---------------------------------------------------------- */
 
 void f_tlfstart(f_tlfout *w, FILE *fp) {
+  /* the buffer here is a file's only buffer, so that the file gets whole
+  ** blocks; a stream in memory keeps its own, which holds its bytes */
+  if (fileno(fp) >= 0) setvbuf(fp, nullptr, _IONBF, 0);
   w->fp = fp;
   w->err = 0;
   w->n = 0;
 }
 
-static void flush(f_tlfout *w) {
+void f_tlfflush(f_tlfout *w) {
   if (w->n && fwrite(w->buf, 1, w->n, w->fp) != w->n) w->err = 1;
   w->n = 0;
 }
 
-void f_tlfput8(f_tlfout *w, int b) {
-  if (w->n == sizeof w->buf) flush(w);
-  w->buf[w->n++] = (unsigned char)b;
-}
-
-void f_tlfputraw(f_tlfout *w, const void *data, size_t len) {
-  if (len > sizeof w->buf - w->n) flush(w);
+void f_tlfputbig(f_tlfout *w, const void *data, size_t len) {
+  f_tlfflush(w);
   if (len > sizeof w->buf) {
     if (fwrite(data, 1, len, w->fp) != len) w->err = 1;
     return;
@@ -155,24 +155,8 @@ void f_tlfputraw(f_tlfout *w, const void *data, size_t len) {
   w->n += len;
 }
 
-void f_tlfputdata(f_tlfout *w, int tag, const void *data, int len) {
-  unsigned char head[3] = {(unsigned char)tag, (unsigned char)(len & 0xFF),
-                           (unsigned char)(len >> 8 & 0xFF)};
-  f_tlfputraw(w, head, sizeof head);
-  f_tlfputraw(w, data, (size_t)len);
-}
-
-void f_tlfputstr(f_tlfout *w, int tag, const char *s) {
-  f_tlfputdata(w, tag, s, (int)strlen(s) + 1);
-}
-
-void f_tlfputbyte(f_tlfout *w, int tag, int b) {
-  unsigned char c = (unsigned char)b;
-  f_tlfputdata(w, tag, &c, 1);
-}
-
 int f_tlffinish(f_tlfout *w) {
-  flush(w);
+  f_tlfflush(w);
   if (ferror(w->fp)) w->err = 1;
   return w->err;
 }

@@ -11,6 +11,7 @@
 
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 
 /* tags */
 #define T_END 0
@@ -51,6 +52,8 @@ typedef struct f_tlfin {
   unsigned char win[F_TLFWINDOW];
 } f_tlfin;
 
+/* The window is the stream's buffer: fp, on which nothing has been read
+** yet, is made unbuffered, and each refill is one read into the window. */
 void f_tlfbegin(f_tlfin *r, FILE *fp);
 /* the byte after the window's, -1 at the end of the stream */
 int f_tlfnext8(f_tlfin *r);
@@ -74,10 +77,24 @@ size_t f_tlftake(f_tlfin *r, void *dst, size_t n);
 ** points at them in the window, *n = L.  Null when the stream ends
 ** before all of them. */
 const unsigned char *f_tlfdata(f_tlfin *r, int *n);
+/* f_tlfgetdata when the item is not whole in the window */
+int f_tlfnextdata(f_tlfin *r, void *dst, int cap);
 /* The data of an item into dst of cap bytes: the first cap bytes are
 ** kept, the rest is passed over.  Returns the number of bytes kept, -1
 ** when the stream ends first (what came before the end is kept). */
-int f_tlfgetdata(f_tlfin *r, void *dst, int cap);
+static inline int f_tlfgetdata(f_tlfin *r, void *dst, int cap) {
+  size_t left = r->len - r->pos;
+  if (left >= 2) {
+    size_t len = (size_t)(r->win[r->pos] | r->win[r->pos + 1] << 8);
+    if (left - 2 >= len) {
+      int kept = (int)len < cap ? (int)len : cap;
+      memcpy(dst, r->win + r->pos + 2, (size_t)kept);
+      r->pos += 2 + len;
+      return kept;
+    }
+  }
+  return f_tlfnextdata(r, dst, cap);
+}
 /* a text item into a buffer of cap bytes, always NUL-terminated */
 void f_tlfgetstr(f_tlfin *r, char *dst, int cap);
 /* a one-byte item; def when it holds no byte */
@@ -94,14 +111,57 @@ typedef struct f_tlfout {
   unsigned char buf[F_TLFOUTBUF];
 } f_tlfout;
 
+/* fp, on which nothing has been written yet, is made unbuffered when it
+** is a file's: the buffer here is then its only one (a stream in memory
+** keeps its own, which holds its bytes) */
 void f_tlfstart(f_tlfout *w, FILE *fp);
+/* writes what waits in the buffer */
+void f_tlfflush(f_tlfout *w);
+/* f_tlfputraw when the bytes do not fit in what is left of the buffer */
+void f_tlfputbig(f_tlfout *w, const void *data, size_t len);
+/* Room for n bytes (at most F_TLFOUTBUF) at the end of the buffer, which
+** is written out first when they do not fit; the caller puts them there
+** and adds n to w->n. */
+static inline unsigned char *f_tlfroom(f_tlfout *w, size_t n) {
+  if (n > sizeof w->buf - w->n) f_tlfflush(w);
+  return w->buf + w->n;
+}
 /* a tag alone: a list's start or an end mark */
-void f_tlfput8(f_tlfout *w, int b);
-void f_tlfputraw(f_tlfout *w, const void *data, size_t len);
+static inline void f_tlfput8(f_tlfout *w, int b) {
+  if (w->n == sizeof w->buf) f_tlfflush(w);
+  w->buf[w->n++] = (unsigned char)b;
+}
+static inline void f_tlfputraw(f_tlfout *w, const void *data, size_t len) {
+  if (len > sizeof w->buf - w->n) {
+    f_tlfputbig(w, data, len);
+    return;
+  }
+  memcpy(w->buf + w->n, data, len);
+  w->n += len;
+}
 /* a data item: tag, 16-bit length, bytes */
-void f_tlfputdata(f_tlfout *w, int tag, const void *data, int len);
-void f_tlfputstr(f_tlfout *w, int tag, const char *s);
-void f_tlfputbyte(f_tlfout *w, int tag, int b);
+static inline void f_tlfputdata(f_tlfout *w, int tag, const void *data, int len) {
+  if ((size_t)len + 3 <= sizeof w->buf - w->n) {
+    unsigned char *p = w->buf + w->n;
+    p[0] = (unsigned char)tag;
+    p[1] = (unsigned char)(len & 0xFF);
+    p[2] = (unsigned char)(len >> 8 & 0xFF);
+    memcpy(p + 3, data, (size_t)len);
+    w->n += (size_t)len + 3;
+    return;
+  }
+  unsigned char head[3] = {(unsigned char)tag, (unsigned char)(len & 0xFF),
+                           (unsigned char)(len >> 8 & 0xFF)};
+  f_tlfputraw(w, head, sizeof head);
+  f_tlfputraw(w, data, (size_t)len);
+}
+static inline void f_tlfputstr(f_tlfout *w, int tag, const char *s) {
+  f_tlfputdata(w, tag, s, (int)strlen(s) + 1);
+}
+static inline void f_tlfputbyte(f_tlfout *w, int tag, int b) {
+  unsigned char c = (unsigned char)b;
+  f_tlfputdata(w, tag, &c, 1);
+}
 /* writes what waits; 0 when every byte was written */
 int f_tlffinish(f_tlfout *w);
 

@@ -29,14 +29,31 @@
 
 /* ---- writing ---------------------------------------------------------- */
 
+/* The items of a page.  A field's name and definition and a text row
+** each go to the buffer in one piece. */
 static void putpage(f_tlfout *w, const pageinfo *pg) {
   f_tlfput8(w, T_PAGE);
   for (const fldinfo *f = pg->fields; f; f = f->next) {
-    f_tlfput8(w, T_FIELD);
-    f_tlfputstr(w, T_NAME, f->name);
-    unsigned char def[7] = {(unsigned char)f->type, f->col, f->row, f->len,
-                            f->displen, f->action, f->aliasopt};
-    f_tlfputdata(w, T_FLDDEF, def, 7);
+    /* the field's start, its name with the NUL, its 7-byte definition */
+    size_t nl = strlen(f->name) + 1;
+    unsigned char *p = f_tlfroom(w, nl + 14);
+    p[0] = T_FIELD;
+    p[1] = T_NAME;
+    p[2] = (unsigned char)(nl & 0xFF);
+    p[3] = (unsigned char)(nl >> 8 & 0xFF);
+    memcpy(p + 4, f->name, nl);
+    p += 4 + nl;
+    p[0] = T_FLDDEF;
+    p[1] = 7;
+    p[2] = 0;
+    p[3] = (unsigned char)f->type;
+    p[4] = f->col;
+    p[5] = f->row;
+    p[6] = f->len;
+    p[7] = f->displen;
+    p[8] = f->action;
+    p[9] = f->aliasopt;
+    w->n += nl + 14;
     if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
     f_tlfput8(w, T_END);
   }
@@ -48,12 +65,16 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
   }
   for (const txtline *t = pg->texts; t; t = t->next) {
     /* the row's number, then its text with the NUL */
-    int n = (int)strlen(t->text);
-    unsigned char head[5] = {T_TEXT, T_TEXTROW, (unsigned char)((n + 2) & 0xFF),
-                             (unsigned char)((n + 2) >> 8 & 0xFF), t->row};
-    f_tlfputraw(w, head, sizeof head);
-    f_tlfputraw(w, t->text, (size_t)n + 1);
-    f_tlfput8(w, T_END);
+    size_t n = strlen(t->text);
+    unsigned char *p = f_tlfroom(w, n + 7);
+    p[0] = T_TEXT;
+    p[1] = T_TEXTROW;
+    p[2] = (unsigned char)((n + 2) & 0xFF);
+    p[3] = (unsigned char)((n + 2) >> 8 & 0xFF);
+    p[4] = t->row;
+    memcpy(p + 5, t->text, n + 1);
+    p[n + 6] = T_END;
+    w->n += n + 7;
   }
   f_tlfput8(w, T_END);
 }
@@ -113,8 +134,10 @@ typedef struct defindex {
   int at[F_MAXDBF];   /* its first slot; -1 not made yet, -2 no room */
   int size[F_MAXDBF]; /* its number of slots, a power of two */
   int used;
+  unsigned char fold[256]; /* tolower of every byte, as strcasecmp folds */
   unsigned short slot[F_INDEXSLOTS];
   char lastalias[sizeof ((fldinfo *)0)->name]; /* the alias looked up last */
+  size_t lastlen;
   int lastdb;
 } defindex;
 
@@ -235,10 +258,18 @@ static void memrecord(tlfreader *rd) {
 
 /* ---- the field check --------------------------------------------------- */
 
-static unsigned hashname(const char *s) {
+static unsigned hashname(const defindex *ix, const char *s) {
   unsigned h = 2166136261u;
-  for (; *s; s++) h = (h ^ (unsigned)tolower((unsigned char)*s)) * 16777619u;
+  for (; *s; s++) h = (h ^ ix->fold[(unsigned char)*s]) * 16777619u;
   return h;
+}
+
+/* strcasecmp(a, b) == 0, without the call */
+static int samename(const defindex *ix, const char *a, const char *b) {
+  const unsigned char *p = (const unsigned char *)a, *q = (const unsigned char *)b;
+  for (; ix->fold[*p] == ix->fold[*q]; p++, q++)
+    if (!*p) return 1;
+  return 0;
 }
 
 static void makeindex(defindex *ix, int d) {
@@ -257,7 +288,7 @@ static void makeindex(defindex *ix, int d) {
   memset(slot, 0, (size_t)size * sizeof *slot);
   for (int i = 0; i < n; i++) {
     const char *name = db->fldtab[i].name;
-    unsigned h = hashname(name) & (unsigned)(size - 1);
+    unsigned h = hashname(ix, name) & (unsigned)(size - 1);
     /* a name met again (in any letter case) keeps its first definition */
     while (slot[h] && strcasecmp(db->fldtab[slot[h] - 1].name, name) != 0)
       h = (h + 1) & (unsigned)(size - 1);
@@ -276,15 +307,16 @@ static const dbffield *finddef(defindex *ix, int d, const char *fname) {
   }
   const unsigned short *slot = ix->slot + ix->at[d];
   unsigned mask = (unsigned)(ix->size[d] - 1);
-  for (unsigned h = hashname(fname) & mask; slot[h]; h = (h + 1) & mask)
-    if (strcasecmp(db->fldtab[slot[h] - 1].name, fname) == 0) return &db->fldtab[slot[h] - 1];
+  for (unsigned h = hashname(ix, fname) & mask; slot[h]; h = (h + 1) & mask)
+    if (samename(ix, db->fldtab[slot[h] - 1].name, fname)) return &db->fldtab[slot[h] - 1];
   return nullptr;
 }
 
-/* the database named alias, case-blind, or -1 */
-static int findalias(defindex *ix, const char *alias) {
-  if (ix->lastdb == -2 || strcmp(ix->lastalias, alias) != 0) {
-    snprintf(ix->lastalias, sizeof ix->lastalias, "%s", alias);
+/* the database named alias (n characters), case-blind, or -1 */
+static int findalias(defindex *ix, const char *alias, size_t n) {
+  if (ix->lastdb == -2 || ix->lastlen != n || memcmp(ix->lastalias, alias, n) != 0) {
+    memcpy(ix->lastalias, alias, n + 1);
+    ix->lastlen = n;
     ix->lastdb = f_finddbf(alias);
   }
   return ix->lastdb;
@@ -297,9 +329,10 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
   size_t n = dash ? (size_t)(dash - f->name) : strlen(f->name);
   memcpy(alias, f->name, n);
   alias[n] = '\0';
-  const char *arrow = strstr(f->name, "->");
+  /* the first "->" starts at the first '-' or after it */
+  const char *arrow = !dash ? nullptr : dash[1] == '>' ? dash : strstr(dash + 1, "->");
   const char *fname = arrow ? arrow + 2 : "";
-  int d = findalias(&rd->ix, alias);
+  int d = findalias(&rd->ix, alias, n);
   if (d < 0) {
     report(rd, "Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
            alias, f->name, scrname);
@@ -382,13 +415,20 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
   }
 }
 
-/* Re-encodes a stored text row so that its expansion is exactly 80
-** columns and holds no 0xFF: the bytes are expanded here with every
-** run bounded by the columns left, then compressed again. */
 /* the high bit of each byte of v that is 0, and no other bit */
 static inline uint64_t zerobytes(uint64_t v) {
   const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
   return ~(((v & lows) + lows) | v | lows);
+}
+
+/* eight bytes, the first in the lowest */
+static inline uint64_t load8(const unsigned char *p) {
+  uint64_t v;
+  memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
 }
 
 /* The length of a stored row that is already as s_compressline makes it,
@@ -403,9 +443,7 @@ static int compressed(const unsigned char *src, int len) {
   while (col < S_COLS) {
     int left = len - i < S_COLS - col ? len - i : S_COLS - col;
     while (left >= 8) {
-      const unsigned char *p = src + i;
-      uint64_t v = 0;
-      for (int k = 7; k >= 0; k--) v = v << 8 | p[k];
+      uint64_t v = load8(src + i);
       if (zerobytes(v) | zerobytes(~v)) break;
       uint64_t blank = zerobytes(v ^ (ones * ' '));
       if (blank & (blank >> 8)) break;
@@ -433,13 +471,10 @@ static int compressed(const unsigned char *src, int len) {
   return i;
 }
 
+/* Re-encodes a stored text row so that its expansion is exactly 80
+** columns and holds no 0xFF: the bytes are expanded here with every
+** run bounded by the columns left, then compressed again into out. */
 static void cleanrow(const unsigned char *src, int len, char out[S_COLS + 1]) {
-  int same = compressed(src, len);
-  if (same >= 0) {
-    memcpy(out, src, (size_t)same);
-    out[same] = '\0';
-    return;
-  }
   char row[S_COLS + 1];
   int col = 0;
   for (int i = 0; i < len && src[i] && col < S_COLS; i++) {
@@ -475,14 +510,21 @@ static void textrecord(f_tlfin *in, txtline **tail) {
       *tail = nullptr;
     }
     if (n < 1 || data[0] >= S_ROWS) continue;
+    /* a row as this program writes it is taken from the window as it is */
     char text[S_COLS + 1];
-    cleanrow(data + 1, n - 1, text);
-    if ((unsigned char)text[0] == 0xFF && (unsigned char)text[1] == S_COLS) continue;
-    size_t tl = strlen(text) + 1;
-    txtline *nl = (txtline *)need(sizeof(txtline) + tl);
+    const unsigned char *row = data + 1;
+    int k = compressed(row, n - 1);
+    if (k < 0) {
+      cleanrow(row, n - 1, text);
+      row = (const unsigned char *)text;
+      k = (int)strlen(text);
+    }
+    if (k >= 2 && row[0] == 0xFF && row[1] == S_COLS) continue;
+    txtline *nl = (txtline *)need(sizeof(txtline) + (size_t)k + 1);
     nl->row = data[0];
     nl->text = (char *)(nl + 1);
-    memcpy(nl->text, text, tl);
+    memcpy(nl->text, row, (size_t)k);
+    nl->text[k] = '\0';
     nl->next = nullptr;
     *tail = nl;
   }
@@ -655,7 +697,9 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   rd.reports = 0;
   for (int d = 0; d < F_MAXDBF; d++) rd.ix.at[d] = -1;
   rd.ix.used = 0;
+  for (int c = 0; c < 256; c++) rd.ix.fold[c] = (unsigned char)tolower(c);
   rd.ix.lastalias[0] = '\0';
+  rd.ix.lastlen = 0;
   rd.ix.lastdb = -2;
   *bad = 0;
 

@@ -242,6 +242,10 @@ int w_getch(int topic, int mode) {
           w_help(w_lasthelp);
           continue;
         default:
+          /* a pointer that moved while a menu or dialog was up is not
+          ** followed, even when its report came in the read that
+          ** brought this key */
+          if (w_mousepresent && mode != W_MDESIGN) forgetpointer();
           return c;
       }
     }

@@ -100,13 +100,12 @@ until tl_screen | grep -qF 'Telarion V2.00'; do
   sleep 1
 done
 tl_waitline 25 'MENU-F10$'
-# the driver counts the mouse's motion while the menus do not read it; a
-# motion report back to the first cell clicked leaves nothing to move the
-# design cursor when the design area reads it again
-tl_raw $(printf '\e[<35;28;1M' | od -An -tx1)
-tl_keys x
+# the pointer moved over the About box is not followed afterwards, even
+# when its report and the key that closes the box arrive in one read
+tl_raw $(printf '\e[<35;28;1Mx' | od -An -tx1)
 tl_waitgone 'Telarion V2.00'
 tl_waitline 1 '^Hello *$'
+tl_waitline 25 '^ NONAME  :NONAME  :00:00:05 '
 
 # Ctrl-F2 asks for the project name; Esc writes nothing
 tl_keys C-F2

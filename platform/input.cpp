@@ -38,6 +38,9 @@ void p_keypush(int code) {
 
 int p_keyroom(void) { return KEYQ - keycount; }
 
+/* keys handed out since the reset */
+static unsigned keystaken;
+
 static int keypop(void) {
   int c = keyq[keyhead];
   keyhead = (keyhead + 1) % KEYQ;
@@ -60,6 +63,7 @@ static int arrived;
 
 void p_resetinput(void) {
   keyhead = keycount = 0;
+  keystaken = 0;
   pendingscan = -1;
   script.clear();
   delivered = 0;
@@ -145,16 +149,22 @@ static void newmoment(void) {
 /* the pointer went to another cell, or a button was pressed, since the
 ** last p_mousecell */
 static int pointernews;
+/* the keys taken or waiting in the queue when the news came: the keys
+** that arrived before it */
+static unsigned newsafter;
 
 void p_resetmouse(void) {
   memset(&p_mouse, 0, sizeof p_mouse);
   pointernews = 0;
+  newsafter = 0;
 }
 
 void p_mousereport(const p_decoded *d) {
   if (!p_mouse.havecell || d->col != p_mouse.lastcol || d->row != p_mouse.lastrow ||
-      d->button == 0 || d->button == 1)
+      d->button == 0 || d->button == 1) {
     pointernews = 1;
+    newsafter = keystaken + (unsigned)keycount;
+  }
   if (p_mouse.havecell) {
     p_mouse.mx += (d->col - p_mouse.lastcol) * 8;
     p_mouse.my += (d->row - p_mouse.lastrow) * 16;
@@ -237,6 +247,10 @@ int p_mousecell(int *col, int *row) {
   return news ? 2 : 1;
 }
 
+void p_mousecellbeforekey(void) {
+  if (pointernews && (int)(keystaken - newsafter) > 0) pointernews = 0;
+}
+
 /* ---- keyboard ---------------------------------------------------------- */
 
 int p_kbhit(void) {
@@ -261,10 +275,13 @@ static int nextkey(void) {
     int c = script.front().d.code;
     script.pop_front();
     arrived = 0;
+    keystaken++;
     return c;
   }
   if (p_backend == P_BTERMINAL && keycount == 0) p_termread(0);
-  return keycount > 0 && !paused() ? keypop() : -1;
+  if (keycount == 0 || paused()) return -1;
+  keystaken++;
+  return keypop();
 }
 
 int p_getch(void) {

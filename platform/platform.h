@@ -99,6 +99,9 @@ void p_mousemotion(int *dx, int *dy);
 ** terminal was given back).  Driver-style clicks and motion queued by
 ** p_scriptclick and p_scriptmotion have no pointer cell. */
 int p_mousecell(int *col, int *row);
+/* Forgets the news of p_mousecell when it was reported before the key
+** last taken: the pointer moved while whatever read that key was up. */
+void p_mousecellbeforekey(void);
 
 /* ---- clock, memory, processes --------------------------------------- */
 void p_delay(int ms);              /* a real wait; input is still collected */

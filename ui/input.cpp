@@ -242,10 +242,10 @@ int w_getch(int topic, int mode) {
           w_help(w_lasthelp);
           continue;
         default:
-          /* a pointer that moved while a menu or dialog was up is not
-          ** followed, even when its report came in the read that
-          ** brought this key */
-          if (w_mousepresent && mode != W_MDESIGN) forgetpointer();
+          /* a pointer moved while a menu or dialog was up is not followed
+          ** afterwards, even when its report came in the read that
+          ** brought the key that closed it */
+          if (w_mousepresent && mode != W_MDESIGN) p_mousecellbeforekey();
           return c;
       }
     }

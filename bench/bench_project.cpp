@@ -195,7 +195,10 @@ static void BM_CopyProjectFile(benchmark::State &state) {
 }
 BENCHMARK(BM_CopyProjectFile)->Unit(benchmark::kMillisecond);
 
-/* the format files' bytes, copied one file to one file as Gen All writes them */
+/* the format files' bytes, copied one file to one file as Gen All writes
+** them; synced:1 adds an fsync per file, as Gen All makes each file
+** durable before it replaces the old one: the baseline with the same
+** durability */
 static void BM_CopyFmtFiles(benchmark::State &state) {
   buildproject();
   f_genfmtall();
@@ -203,24 +206,10 @@ static void BM_CopyFmtFiles(benchmark::State &state) {
     for (int s = 0; s < u_scrsdefined; s++) {
       char path[20];
       snprintf(path, sizeof path, "%.8s.FMT", u_screens[s].name);
-      copyfile(path, "COPY.FMT");
+      copyfile(path, "COPY.FMT", (int)state.range(0));
     }
 }
-BENCHMARK(BM_CopyFmtFiles)->Unit(benchmark::kMillisecond);
-
-/* the same with an fsync per file, as Gen All makes each file durable
-** before it replaces the old one: the baseline with the same durability */
-static void BM_CopyFmtFilesSynced(benchmark::State &state) {
-  buildproject();
-  f_genfmtall();
-  for (auto _ : state)
-    for (int s = 0; s < u_scrsdefined; s++) {
-      char path[20];
-      snprintf(path, sizeof path, "%.8s.FMT", u_screens[s].name);
-      copyfile(path, "COPY.FMT", 1);
-    }
-}
-BENCHMARK(BM_CopyFmtFilesSynced)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFmtFiles)->ArgName("synced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

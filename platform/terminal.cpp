@@ -636,16 +636,18 @@ static void fatalsignal(int sig) {
   raise(sig);
 }
 
-static void stopsignal(int sig);
-
-static void catchstop(void) {
+static void sethandler(int sig, void (*fn)(int), int flags) {
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
-  sa.sa_handler = stopsignal;
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &sa, NULL);
+  sa.sa_handler = fn;
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, NULL);
 }
+
+static void stopsignal(int sig);
+
+static void catchstop(void) { sethandler(SIGTSTP, stopsignal, SA_RESTART); }
 
 /* Stopped from outside (kill -TSTP, the shell's job control): the
 ** terminal is put back first, so that the shell's prompt comes on the
@@ -664,6 +666,13 @@ static void stopsignal(int sig) {
   errno = e;
 }
 
+/* the signal has its default action, not one inherited or set by others */
+static int isdefault(int sig) {
+  struct sigaction old;
+  return sigaction(sig, NULL, &old) == 0 && old.sa_handler == SIG_DFL &&
+         !(old.sa_flags & SA_SIGINFO);
+}
+
 /* Every signal whose default ends the process restores the terminal
 ** first; one that is ignored or handled already (inherited, or by a
 ** sanitizer's runtime) is left so.  A write to a closed pipe is an
@@ -673,21 +682,12 @@ static void catchsignals(void) {
                               SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
                               SIGPWR,  SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
                               SIGILL,  SIGSEGV, SIGSTKFLT};
-  struct sigaction sa, old;
-  memset(&sa, 0, sizeof sa);
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = fatalsignal;
-  sa.sa_flags = 0;
   for (int sig : fatal)
-    if (sigaction(sig, NULL, &old) == 0 && old.sa_handler == SIG_DFL &&
-        !(old.sa_flags & SA_SIGINFO))
-      sigaction(sig, &sa, NULL);
+    if (isdefault(sig)) sethandler(sig, fatalsignal, 0);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
-    if (sigaction(sig, NULL, &old) == 0 && old.sa_handler == SIG_DFL &&
-        !(old.sa_flags & SA_SIGINFO))
-      sigaction(sig, &sa, NULL);
+    if (isdefault(sig)) sethandler(sig, fatalsignal, 0);
   signal(SIGPIPE, SIG_IGN);
-  if (sigaction(SIGTSTP, NULL, &old) == 0 && old.sa_handler == SIG_DFL) catchstop();
+  if (isdefault(SIGTSTP)) catchstop();
 }
 
 static void notesignal(int sig) {
@@ -710,13 +710,8 @@ int p_openterminal(void) {
   havetio = 1;
   if (sigpipe[0] < 0) {
     if (pipe2(sigpipe, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
-    struct sigaction sa;
-    memset(&sa, 0, sizeof sa);
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = notesignal;
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &sa, NULL);
-    sigaction(SIGCONT, &sa, NULL);
+    sethandler(SIGWINCH, notesignal, SA_RESTART);
+    sethandler(SIGCONT, notesignal, SA_RESTART);
     catchsignals();
     atexit(atexitrestore);
   }

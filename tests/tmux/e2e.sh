@@ -56,3 +56,67 @@ readdbf() {
   tl_keys Enter
   tl_waitgone 'Database Last Modified'
 }
+
+# ---- Harbour ------------------------------------------------------------------
+# Page/Scr, Set Gen Opt: the fifth entry, the dialect, set to Harbour
+harbourdialect() {
+  tl_keys F10 Right Right Right Right Enter
+  tl_wait 'Set Gen Opt'
+  tl_keys o
+  tl_wait 'Enter Gen Options'
+  tl_wait 'Dialect of FMT file: dBASE'
+  tl_keys Tab Tab Tab Tab Down
+  tl_wait 'Dialect of FMT file: Harbour'
+  tl_keys C-End
+  tl_waitgone 'Enter Gen Options'
+}
+# $hb: the Harbour compiler (TELARION_HARBOUR, or ../shared/harbour beside
+# the repository); without one the rest of the test is skipped (exit 77)
+harbourfind() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+  hb="${TELARION_HARBOUR:-$root/../shared/harbour}"
+  if [ ! -x "$hb/bin/hbmk2" ]; then
+    echo "skipped: no Harbour at $hb, the compiled program is not tried here"
+    exit 77
+  fi
+}
+# runs a compile command in $work; any error or warning fails the test
+harbourcompile() {
+  (cd "$work" && "$@") >"$work/hbmk2.log" 2>&1 || tl_fail "Harbour did not compile it: $(cat "$work/hbmk2.log")"
+  if grep -qi 'warning\|error' "$work/hbmk2.log"; then tl_fail "$(cat "$work/hbmk2.log")"; fi
+}
+# the compiled program ./custedit in a session of its own at 80 x 25
+hbstart() {
+  tl_tmux new-session -d -s hb -x 80 -y 25 \
+    "cd '$work' && LANG=C.UTF-8 TERM=xterm ./custedit; echo \"ended \$?\"; sleep 600"
+}
+hbscreen() { tl_tmux capture-pane -p -t hb | sed 's/ *$//'; }
+# wait until its rows 0..23 are WANT
+hbwait() {
+  local what=$1 want=$2 end=$((SECONDS + TL_TIMEOUT))
+  until [ "$(hbscreen | head -24)" = "$want" ]; do
+    if [ $SECONDS -ge $end ]; then
+      diff <(printf '%s\n' "$want") <(hbscreen | head -24) || true
+      tl_fail "the Harbour program does not show $what as designed"
+    fi
+    sleep 0.1
+  done
+}
+# wait until its row 24 holds TEXT
+hbrow25() {
+  local end=$((SECONDS + TL_TIMEOUT))
+  until hbscreen | sed -n 25p | grep -q -- "$1"; do
+    [ $SECONDS -lt $end ] || tl_fail "row 24 is not '$1': $(hbscreen | sed -n 25p)"
+    sleep 0.1
+  done
+}
+# Esc, and the program ends with status 0
+hbquit() {
+  tl_tmux send-keys -t hb Escape
+  local end=$((SECONDS + TL_TIMEOUT))
+  until hbscreen | grep -q '^ended 0$'; do
+    [ $SECONDS -lt $end ] || tl_fail "the Harbour program did not end: $(hbscreen)"
+    sleep 0.1
+  done
+}

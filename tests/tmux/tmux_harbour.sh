@@ -30,15 +30,7 @@ goto 30 10
 tl_keys -l 'He said "fine"'
 
 # Page/Scr, Set Gen Opt: the fifth entry is the dialect
-tl_keys F10 Right Right Right Right Enter
-tl_wait 'Set Gen Opt'
-tl_keys o
-tl_wait 'Enter Gen Options'
-tl_wait 'Dialect of FMT file: dBASE'
-tl_keys Tab Tab Tab Tab Down
-tl_wait 'Dialect of FMT file: Harbour'
-tl_keys C-End
-tl_waitgone 'Enter Gen Options'
+harbourdialect
 
 tl_keys C-f
 tl_wait 'NONAME.FMT: 1 page, 1 field, 0 boxes'
@@ -51,11 +43,7 @@ grep -q "^@ 10, 30 SAY 'He said \"fine\"'\$" "$work/NONAME.FMT" ||
 # the design area with the record's value in the field's cells
 want=$(tl_screen | head -24 | sed "3s/$(rep ▒ 30)/Smith$(sp 25)/; s/ *\$//")
 
-hb="${TELARION_HARBOUR:-${TELARION_SOURCE:-$(dirname "$0")/../..}/../shared/harbour}"
-if [ ! -x "$hb/bin/hbmk2" ]; then
-  echo "no Harbour at $hb: the compiled program is not tried here"
-  exit 0
-fi
+harbourfind
 cat > "$work/custedit.prg" <<'PRG'
 PROCEDURE Main()
    LOCAL GetList := {}
@@ -64,28 +52,10 @@ PROCEDURE Main()
    CLOSE DATABASES
    RETURN
 PRG
-(cd "$work" && "$hb/bin/hbmk2" -q -w3 -es2 custedit.prg -gttrm) > "$work/hbmk2.log" 2>&1 ||
-  tl_fail "Harbour did not compile it: $(cat "$work/hbmk2.log")"
-if grep -qi 'warning\|error' "$work/hbmk2.log"; then tl_fail "$(cat "$work/hbmk2.log")"; fi
+harbourcompile "$hb/bin/hbmk2" -q -w3 -es2 custedit.prg -gttrm
 
-tl_tmux new-session -d -s hb -x 80 -y 25 \
-  "cd '$work' && LANG=C.UTF-8 TERM=xterm ./custedit; echo \"ended \$?\"; sleep 600"
-hbscreen() { tl_tmux capture-pane -p -t hb | sed 's/ *$//'; }
-end=$((SECONDS + TL_TIMEOUT))
-until [ "$(hbscreen | head -24)" = "$want" ]; do
-  if [ $SECONDS -ge $end ]; then
-    diff <(printf '%s\n' "$want") <(hbscreen | head -24) || true
-    tl_fail "the Harbour program does not show the design"
-  fi
-  sleep 0.1
-done
-until hbscreen | sed -n 25p | grep -q 'Who is it?'; do
-  [ $SECONDS -lt $end ] || tl_fail "no message on row 24: $(hbscreen | sed -n 25p)"
-  sleep 0.1
-done
-tl_tmux send-keys -t hb Escape
-until hbscreen | grep -q '^ended 0$'; do
-  [ $SECONDS -lt $end ] || tl_fail "the Harbour program did not end: $(hbscreen)"
-  sleep 0.1
-done
+hbstart
+hbwait 'the design' "$want"
+hbrow25 'Who is it?'
+hbquit
 echo "tmux_harbour: passed"

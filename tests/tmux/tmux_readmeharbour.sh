@@ -27,14 +27,7 @@ tl_waitline 3 'Customer Entry'
 tl_waitline 25 '^ CUSTEDIT:CUSTEDIT:00:04:21 '
 
 # Page/Scr, Set Gen Opt: Harbour; Ctrl-F
-tl_keys F10 Right Right Right Right Enter
-tl_wait 'Set Gen Opt'
-tl_keys o
-tl_wait 'Dialect of FMT file: dBASE'
-tl_keys Tab Tab Tab Tab Down
-tl_wait 'Dialect of FMT file: Harbour'
-tl_keys C-End
-tl_waitgone 'Enter Gen Options'
+harbourdialect
 tl_keys C-f
 tl_wait 'CUSTEDIT.FMT: 2 pages, 8 fields, 2 boxes'
 
@@ -55,11 +48,7 @@ page2=$(tl_screen | head -24 | sed "
   5s/$(rep ▒ 10)/Prefers le/
   s/ *\$//")
 
-hb="${TELARION_HARBOUR:-$root/../shared/harbour}"
-if [ ! -x "$hb/bin/hbmk2" ]; then
-  echo "no Harbour at $hb: the compiled program is not tried here"
-  exit 0
-fi
+harbourfind
 # the program and the command exactly as the README gives them
 awk '/^## Using a generated file from Harbour/ { on = 1 }
      on && /^```/ { n++; next }
@@ -70,39 +59,15 @@ grep -q '#include "CUSTEDIT.FMT"' "$work/custedit.prg" ||
 cmd=$(grep -m1 'bin/hbmk2 custedit.prg' "$root/README.md" | sed 's/^ *//')
 [ -n "$cmd" ] || tl_fail "no compile command in the README"
 cmd=${cmd/..\/shared\/harbour/$hb}
-(cd "$work" && $cmd) >"$work/hbmk2.log" 2>&1 || tl_fail "the README's command failed: $(cat "$work/hbmk2.log")"
-if grep -qi 'warning\|error' "$work/hbmk2.log"; then tl_fail "$(cat "$work/hbmk2.log")"; fi
+# shellcheck disable=SC2086 # the README's command, split as a shell would
+harbourcompile $cmd
 
-tl_tmux new-session -d -s hb -x 80 -y 25 \
-  "cd '$work' && LANG=C.UTF-8 TERM=xterm ./custedit; echo \"ended \$?\"; sleep 600"
-hbscreen() { tl_tmux capture-pane -p -t hb | sed 's/ *$//'; }
-hbwait() {
-  local what=$1 want=$2 end=$((SECONDS + TL_TIMEOUT))
-  until [ "$(hbscreen | head -24)" = "$want" ]; do
-    if [ $SECONDS -ge $end ]; then
-      diff <(printf '%s\n' "$want") <(hbscreen | head -24) || true
-      tl_fail "the Harbour program does not show $what as designed"
-    fi
-    sleep 0.1
-  done
-}
-hbrow25() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  until hbscreen | sed -n 25p | grep -q -- "$1"; do
-    [ $SECONDS -lt $end ] || tl_fail "row 24 is not '$1': $(hbscreen | sed -n 25p)"
-    sleep 0.1
-  done
-}
+hbstart
 hbwait 'page 1' "$page1"
 hbrow25 'Customer number'
 tl_tmux send-keys -t hb Enter
 hbrow25 'Name of the customer'
 tl_tmux send-keys -t hb Enter Enter Enter Enter Enter
 hbwait 'page 2' "$page2"
-tl_tmux send-keys -t hb Escape
-end=$((SECONDS + TL_TIMEOUT))
-until hbscreen | grep -q '^ended 0$'; do
-  [ $SECONDS -lt $end ] || tl_fail "the Harbour program did not end: $(hbscreen)"
-  sleep 0.1
-done
+hbquit
 echo "tmux_readmeharbour: passed"

@@ -693,6 +693,65 @@ static void f_expandrow(char *line, const char *src) {
   line[S_COLS] = '\0';
 }
 
+/* Text of row r from column from to column to: the runs of a colour of
+** their own as they stand, blanks included, with their COLOR; the rest
+** as plain text. */
+static void f_orowtext(fmtout *o, const pageinfo *page, int r, int from, int to, const char *line,
+                       int hb) {
+  int x = from;
+  while (x < to) {
+    const colspan *in = nullptr, *next = nullptr;
+    for (const colspan *c = page->spans; c; c = c->next) {
+      if (c->row != r || c->col + c->width <= x) continue;
+      if (c->col <= x) in = c;
+      else if (!next || c->col < next->col) next = c;
+    }
+    if (!in) {
+      int e = next && next->col < to ? next->col : to;
+      if (hb)
+        f_ohbtext(o, r, x, e, line);
+      else
+        f_otext(o, r, x, e, line);
+      x = e;
+      continue;
+    }
+    int e = in->col + in->width < to ? in->col + in->width : to;
+    char lit[4 * S_COLS + 16];
+    f_oat(o, r, x);
+    f_owrite(o, "SAY ", 4);
+    if (hb) {
+      f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, line + x, e - x));
+      f_owrite(o, " COLOR ", 7);
+      f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, in->color, (int)strlen(in->color)));
+    } else {
+      f_ochar(o, '"');
+      f_owrite(o, line + x, (size_t)(e - x));
+      f_owrite(o, "\" COLOR \"", 9);
+      f_oputs(o, in->color);
+      f_ochar(o, '"');
+    }
+    f_ochar(o, '\n');
+    x = e;
+  }
+}
+
+/* some text of the page lies on a line of one of its boxes */
+static int f_textonframe(const pageinfo *page) {
+  char line[S_COLS + 1];
+  for (const txtline *t = page->texts; t; t = t->next) {
+    s_expandline(line, t->text);
+    size_t n = strlen(line);
+    for (const boxinfo *b = page->boxes; b; b = b->next) {
+      if (t->row < b->top || t->row > b->bottom) continue;
+      for (int x = b->left; x <= b->right && x < (int)n; x++) {
+        int edge = t->row == b->top || t->row == b->bottom || x == b->left || x == b->right;
+        if (edge && line[x] != ' ') return 1;
+      }
+    }
+  }
+  return 0;
+}
+
 void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
   int hb = dialect == F_HARBOUR;
   char buf[F_OUTBUF];
@@ -710,10 +769,18 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
     char line[S_COLS + 1];
     int r;
     int gets = 0;
-    if (hb)
+    /* Harbour: a page that keeps the one before is not cleared, and one
+    ** with text on a frame's line has its frames drawn first, so that the
+    ** text shows over them */
+    int boxesfirst = hb && f_textonframe(page);
+    if (hb && (!page->keep || p == 0))
       f_oputs(o, "CLS\n");
-    else if (p > 0)
+    else if (!hb && p > 0)
       f_oputs(o, "READ\n");
+    for (const boxinfo *box = page->boxes; box && boxesfirst; box = box->next) {
+      f_obox(o, box);
+      c.boxes++;
+    }
     do {
       if (txt) {
         r = txt->row;
@@ -733,26 +800,19 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
       }
       int col = 0;
       while (fld && fld->row == r) {
-        if (hb) {
-          f_ohbtext(o, r, col, fld->col, line);
+        f_orowtext(o, page, r, col, fld->col, line, hb);
+        if (hb)
           f_ohbfield(o, fld, scr->genflags, scr->alias);
-        } else {
-          f_otext(o, r, col, fld->col, line);
+        else
           f_ofield(o, fld, scr->genflags, scr->alias);
-        }
         if (fld->action != 1) gets++;
         c.fields++;
         col = fld->col + fld->displen;
         fld = fld->next;
       }
-      if (r < S_ROWS) {
-        if (hb)
-          f_ohbtext(o, r, col, S_COLS, line);
-        else
-          f_otext(o, r, col, S_COLS, line);
-      }
+      if (r < S_ROWS) f_orowtext(o, page, r, col, S_COLS, line, hb);
     } while (r < S_ROWS);
-    for (const boxinfo *box = page->boxes; box; box = box->next) {
+    for (const boxinfo *box = page->boxes; box && !boxesfirst; box = box->next) {
       f_obox(o, box);
       c.boxes++;
     }

@@ -63,6 +63,8 @@ int f_cp437of(unsigned long cp) {
 typedef struct textsrc {
   FILE *fp;
   int utf8;       /* the file is decoded from UTF-8 */
+  int tabs;       /* tabs are expanded */
+  f_glyphof glyph; /* the byte of a character in the target page */
   int atstart;    /* nothing read yet: a byte-order mark may come */
   int col;        /* column of the next character on its line */
   int blanks;     /* blanks still owed to a tab */
@@ -115,7 +117,7 @@ static int nextchar(textsrc *t) {
     t->atstart = 0;
     if (len == 0) return '?';
     if (first && cp == 0xFEFF) continue; /* byte-order mark */
-    int k = f_cp437of(cp);
+    int k = t->glyph(cp);
     return k ? k : '?';
   }
 }
@@ -131,7 +133,7 @@ static ssize_t textread(void *cookie, char *buf, size_t size) {
     } else {
       c = nextchar(t);
       if (c == EOF) break;
-      if (c == '\t') {
+      if (c == '\t' && t->tabs) {
         t->blanks = TABSTOP - 1 - t->col % TABSTOP;
         c = ' ';
       }
@@ -149,12 +151,10 @@ static int textclose(void *cookie) {
   return r;
 }
 
-/* Reads fp to its end: 1 when all of it is valid UTF-8 with at least one
-** non-ASCII character; *unmapped gets the characters without a glyph. */
-static int isutf8(FILE *fp, long *unmapped) {
+int f_utf8better(FILE *fp, f_glyphof glyph, long *unmapped) {
   unsigned char buf[4096 + 4];
   size_t have = 0;
-  int nonascii = 0, atstart = 1;
+  int nonascii = 0, atstart = 1, onlyutf8 = 0;
   *unmapped = 0;
   for (;;) {
     size_t got = fread(buf + have, 1, sizeof buf - 4 - have, fp);
@@ -172,25 +172,40 @@ static int isutf8(FILE *fp, long *unmapped) {
       if (len == 0) {
         /* a sequence cut by the end of the buffer is read on next time */
         if (!end && have - i < 4) break;
+        *unmapped = 0;
         return 0;
       }
       nonascii = 1;
-      if (!(atstart && cp == 0xFEFF) && !f_cp437of(cp)) (*unmapped)++;
+      int mapped = glyph(cp) != 0;
+      if (atstart && cp == 0xFEFF)
+        onlyutf8 = 1;
+      else if (!mapped)
+        (*unmapped)++;
+      /* Three or four bytes that make one character are what no text of
+      ** a one-byte page holds together: there, a Greek letter or a
+      ** mathematical sign followed by two or three accented letters,
+      ** signs or box pieces ("\xe2\x82\xac", the euro sign, would be
+      ** gamma, e-acute, one quarter). */
+      if (len >= 3) onlyutf8 = 1;
       atstart = 0;
       i += (size_t)len;
     }
     memmove(buf, buf + i, have - i);
     have -= i;
-    if (end) return have == 0 && nonascii;
+    if (end) {
+      int better = have == 0 && nonascii && (*unmapped == 0 || onlyutf8);
+      if (!better) *unmapped = 0;
+      return better;
+    }
   }
 }
 
-FILE *f_textdecode(FILE *fp, long *unmapped) {
+FILE *f_textopen(FILE *fp, long *unmapped, f_glyphof glyph, int tabs) {
   long missing = 0;
   int utf8 = 0;
   /* only a file that can be read again is looked at first */
   if (fseek(fp, 0, SEEK_SET) == 0) {
-    utf8 = isutf8(fp, &missing);
+    utf8 = f_utf8better(fp, glyph, &missing);
     if (fseek(fp, 0, SEEK_SET) != 0) utf8 = 0;
     clearerr(fp);
   }
@@ -206,6 +221,8 @@ FILE *f_textdecode(FILE *fp, long *unmapped) {
   t->inuse = 1;
   t->fp = fp;
   t->utf8 = utf8;
+  t->tabs = tabs;
+  t->glyph = glyph;
   t->atstart = 1;
   t->col = 0;
   t->blanks = 0;
@@ -220,11 +237,4 @@ FILE *f_textdecode(FILE *fp, long *unmapped) {
   return s;
 }
 
-int f_textimport(FILE **fp, FILE *log) {
-  long missing = 0;
-  *fp = f_textdecode(*fp, &missing);
-  if (missing == 0) return 0;
-  fprintf(log, "Warning: %ld character%s without a code page 437 glyph %s read as '?'.\n",
-          missing, missing == 1 ? "" : "s", missing == 1 ? "was" : "were");
-  return 1;
-}
+FILE *f_textdecode(FILE *fp, long *unmapped) { return f_textopen(fp, unmapped, f_cp437of, 1); }

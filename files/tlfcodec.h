@@ -40,6 +40,8 @@
 #define T_MEMTYPE 141
 #define T_ALIAS 142
 #define T_DIALECT 143 /* screen's format-file dialect; absent means dBASE */
+#define T_PAGEKEEP 150 /* the page shows over the one before; absent: cleared */
+#define T_SPAN 151     /* coloured text of a page: row, column, width, colour */
 
 /* The window holds the largest item whole (its tag, length and 65,535
 ** bytes of data), so the data of every item is read in one piece. */

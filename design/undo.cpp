@@ -225,19 +225,21 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1])
   for (const fldinfo *f = pg->fields; f; f = f->next) n++;
   put32(w, n);
   for (const fldinfo *f = pg->fields; f; f = f->next) {
-    /* name, seven members, the size of the options: one record */
-    unsigned char m[sizeof f->name + 7 + 4];
+    /* name, nine bytes of members, the size of the options: one record */
+    unsigned char m[sizeof f->name + 9 + 4];
     memcpy(m, f->name, sizeof f->name);
     unsigned char *v = m + sizeof f->name;
     v[0] = (unsigned char)f->type;
     v[1] = f->col;
     v[2] = f->row;
-    v[3] = f->len;
+    v[3] = (unsigned char)(f->len & 0xFF);
     v[4] = f->displen;
     v[5] = f->action;
     v[6] = f->aliasopt;
+    v[7] = (unsigned char)(f->len >> 8);
+    v[8] = f->dec;
     uint32_t size = f->opts ? (uint32_t)s_optsize(f->opts) : 0;
-    for (int i = 0; i < 4; i++) v[7 + i] = (unsigned char)(size >> (8 * i));
+    for (int i = 0; i < 4; i++) v[9 + i] = (unsigned char)(size >> (8 * i));
     put(w, m, sizeof m);
     if (size) put(w, f->opts, size);
   }
@@ -397,7 +399,7 @@ static int getpage(rbuf *r, pageinfo *pg) {
     fldinfo **ftail = &pg->fields;
     for (uint32_t i = 0; i < n && !r->bad; i++) {
       const unsigned char *name = take(r, sizeof ((fldinfo *)0)->name);
-      const unsigned char *m = take(r, 7);
+      const unsigned char *m = take(r, 9);
       uint32_t size = get32(r);
       const unsigned char *opts = take(r, size);
       if (r->bad) break;
@@ -408,10 +410,11 @@ static int getpage(rbuf *r, pageinfo *pg) {
       f->type = (char)m[0];
       f->col = m[1];
       f->row = m[2];
-      f->len = m[3];
+      f->len = (unsigned short)(m[3] | m[7] << 8);
       f->displen = m[4];
       f->action = m[5];
       f->aliasopt = m[6];
+      f->dec = m[8];
       f->opts = nullptr;
       f->next = nullptr;
       *ftail = f;
@@ -570,7 +573,7 @@ static void swaprow(void) {
 
 static int samefield(const fldinfo *a, const fldinfo *b) {
   if (memcmp(a->name, b->name, sizeof a->name) != 0 || a->type != b->type ||
-      a->col != b->col || a->row != b->row || a->len != b->len ||
+      a->col != b->col || a->row != b->row || a->len != b->len || a->dec != b->dec ||
       a->displen != b->displen || a->action != b->action || a->aliasopt != b->aliasopt)
     return 0;
   int size = s_optsize(a->opts);

@@ -40,6 +40,9 @@
 #define T_MEMTYPE 141
 #define T_ALIAS 142
 #define T_DIALECT 143 /* screen's format-file dialect; absent means dBASE */
+/* a field's length where it passes 255 (item 137 then holds 255): two
+** bytes, low first; absent for every other field */
+#define T_FLDLEN 150
 
 /* The window holds the largest item whole (its tag, length and 65,535
 ** bytes of data), so the data of every item is read in one piece. */

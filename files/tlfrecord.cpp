@@ -15,6 +15,7 @@
 #include <strings.h>
 
 #include "app/main.h"
+#include "design/field.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/file.h"
@@ -49,11 +50,16 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
     p[3] = (unsigned char)f->type;
     p[4] = f->col;
     p[5] = f->row;
-    p[6] = f->len;
+    p[6] = (unsigned char)(f->len < 255 ? f->len : 255);
     p[7] = f->displen;
     p[8] = f->action;
     p[9] = f->aliasopt;
     w->n += nl + 14;
+    /* older readers take the 255 of the definition; this one the length */
+    if (f->len > 255) {
+      unsigned char ll[2] = {(unsigned char)(f->len & 0xFF), (unsigned char)(f->len >> 8)};
+      f_tlfputdata(w, T_FLDLEN, ll, 2);
+    }
     if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
     f_tlfput8(w, T_END);
   }
@@ -211,14 +217,18 @@ static void dbrecord(tlfreader *rd) {
     rd->reports++;
     return;
   }
-  if (f_readdbfhdr(dbf, name, path)) {
-    show(rd, "    **** Error reading database file: %s\r\n", name);
-    if (rd->log) fprintf(rd->log, "**** Error reading database file: %s\n\n", name);
+  if (int st = f_readdbfhdr(dbf, name, path)) {
+    /* the line names the table, the next one why it was refused */
+    char why[100];
+    f_dbfreason(st, why, sizeof why);
+    show(rd, "    **** Error reading database file: %s\r\n         %s\r\n", name, why);
+    if (rd->log) fprintf(rd->log, "**** Error reading database file: %s\n%s\n\n", name, why);
     rd->reports++;
   } else {
     const dbfinfo *db = &u_dbfiles[u_dbfsdefined - 1];
+    /* the year byte counts from 1900: 90 is 1990, 124 is 2024 */
     show(rd, "Last Modified: %d/%d/%d.\r\nTotal Number of Fields: %d.\r\n", db->month, db->day,
-         db->year, db->nfields);
+         1900 + db->year, db->nfields);
   }
   fclose(dbf);
 }
@@ -344,11 +354,14 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
            scrname);
     return;
   }
+  f->dec = def->dec;
   if (def->len == f->len && def->type == f->type) return;
   report(rd, "Field definition for '%s' in screen '%s' has changed. Using new.\n", f->name,
          scrname);
   f->len = def->len;
   f->type = def->type;
+  /* a field that is now of a type a GET cannot edit is shown, not read */
+  if (s_typesayonly(f->type)) f->action = 1;
   if (f->displen > f->len) f->displen = f->len;
   if (f->displen == 0) f->displen = 1; /* a field is always seen */
   u_changed = 1;
@@ -386,15 +399,19 @@ static fldopts *makeopts(const unsigned char *data, int len) {
 }
 
 static void fieldrecord(f_tlfin *in, fldinfo *f) {
+  int longlen = 0; /* from item 150, in whatever order the items come */
   for (;;) {
     int t = f_tlfget8(in);
-    if (t < 0) return;
-    if (t == T_END) return;
-    if (t == T_NAME) {
+    if (t < 0 || t == T_END) break;
+    if (t == T_FLDLEN) {
+      unsigned char ll[2] = {0, 0};
+      if (f_tlfgetdata(in, ll, 2) < 0) break;
+      longlen = ll[0] | ll[1] << 8;
+    } else if (t == T_NAME) {
       f_tlfgetstr(in, f->name, sizeof f->name);
     } else if (t == T_FLDDEF) {
       unsigned char def[7] = {0, 0, 0, 0, 0, 0, 0};
-      if (f_tlfgetdata(in, def, 7) < 0) return;
+      if (f_tlfgetdata(in, def, 7) < 0) break;
       f->type = (char)def[0];
       f->col = def[1];
       f->row = def[2];
@@ -405,7 +422,7 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
     } else if (t == T_FLDOPTS) {
       int n;
       const unsigned char *data = f_tlfdata(in, &n);
-      if (!data) return;
+      if (!data) break;
       if (f->opts) m_free(f->opts);
       f->opts = nullptr;
       f->opts = makeopts(data, n);
@@ -413,6 +430,7 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
       f_skipitem(t, in);
     }
   }
+  if (longlen > 255) f->len = (unsigned short)longlen;
 }
 
 /* the high bit of each byte of v that is 0, and no other bit */

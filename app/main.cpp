@@ -10,6 +10,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/block.h"
 #include "design/model.h"
 #include "design/quickgen.h"
@@ -161,6 +162,7 @@ void main_loadcfg(void) {
 void u_resetall(void) {
   /* a failure armed by an earlier run must not hit the resets below */
   p_allocfailat(0);
+  m_resetalloc();
   u_def = builtin;
   const char *dir = p_programdir();
   snprintf(u_telarpath, sizeof u_telarpath, "%s", dir ? dir : "");

@@ -604,36 +604,51 @@ TEST(ProjectRead, WrongSignature) {
   EXPECT_EQ(rc, 1);
 }
 
-TEST(ProjectRead, MemoryExhaustedAborts) {
+TEST(ProjectRead, MemoryExhaustedStopsTheReadWithoutDrawing) {
   /* The read allocates two database tables, then 18 records: 6 fields,
-  ** 2 option blocks, 4 boxes, 6 text rows.  A database that cannot be
-  ** read is reported; any record that cannot be had ends the program. */
+  ** 2 option blocks, 4 boxes, 6 text rows.  Whichever of them fails,
+  ** the read stops there, draws nothing, waits for nothing and says why. */
   for (int n = 1;; n++) {
     SCOPED_TRACE(n);
     th_reset();
     buildproject();
     std::string bytes = writebytes();
     f_deldefs();
+    std::string before = th_screen();
     p_allocfailat(n);
-    th_keys({K_ENTER});  /* the memory message */
-    testing::internal::CaptureStdout();
     int rc = th_run([&] { readbytes(bytes); });
-    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, TH_RETURNED);
     if (p_allocfailpending() > 0) { /* the read needs fewer: it is whole */
-      EXPECT_EQ(rc, TH_RETURNED);
+      EXPECT_EQ(f_readbad(), 0);
       EXPECT_EQ(u_dbfsdefined, 3);
       EXPECT_EQ(n, 21); /* 20 allocations, each of them failed once above */
       break;
     }
     ASSERT_LT(n, 1000);
-    if (n <= 2) {
-      EXPECT_EQ(rc, TH_RETURNED);
-      EXPECT_EQ(u_dbfsdefined, 2);
-    } else {
-      EXPECT_EQ(rc, 1);
-      EXPECT_NE(out.find("Program aborted due to unrecoverable errors."), std::string::npos);
-    }
+    EXPECT_EQ(f_readbad(), F_READNOMEM);
+    EXPECT_EQ(m_nomem(), 1);
+    EXPECT_EQ(th_screen().find("Not enough memory"), std::string::npos);
+    ASSERT_GE(u_scrsdefined, 1);
+    ASSERT_LT(u_scrptr->curpage, u_scrptr->pagecount);
   }
+  /* the Read command shows error 200 once its window is gone, and a save
+  ** under that name asks before it replaces the file */
+  th_reset();
+  buildproject();
+  th_writefile("P.TLF", writebytes());
+  f_deldefs();
+  th_type("P");
+  th_keys({K_ENTER});
+  p_allocfailat(5);
+  EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Not enough memory for operation.")) << th_screen();
+  EXPECT_FALSE(shows("Read Telarion File Status")) << th_screen();
+  th_type("P");
+  th_keys({K_ENTER, K_ENTER});
+  p_allocfailat(5);
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
 }
 
 TEST(ProjectCommands, SaveUnnamed) {

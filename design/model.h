@@ -16,6 +16,7 @@
 #define S_COLS 80
 #define S_NOPTS 12
 #define S_OPTLEN 150
+#define S_PATHLEN 260
 
 /* option strings of a field, in block order */
 #define S_OPTPICTURE 0
@@ -72,6 +73,9 @@ typedef struct scrinfo {
   unsigned char pagecount;
   unsigned char genflags;
   unsigned char dialect;  /* of its format file: 0 dBASE, 1 Harbour */
+  /* the format file of an import that did not complete, as it was
+  ** opened; empty when none.  Kept for the run only, never saved. */
+  char impfrom[S_PATHLEN];
   pageinfo pages[S_MAXPAGES];
 } scrinfo;
 

@@ -642,6 +642,7 @@ static void screenrecord(tlfreader *rd) {
   scr->pagecount = 0;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = 0;
+  scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
     if (t < 0 || t == T_END) break;

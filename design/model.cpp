@@ -9,7 +9,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "platform/platform.h"

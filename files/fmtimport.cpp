@@ -12,7 +12,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"

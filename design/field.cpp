@@ -10,7 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"

@@ -14,7 +14,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/file.h"
@@ -659,6 +659,7 @@ static void screenrecord(tlfreader *rd) {
   scr->pagecount = 0;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = 0;
+  scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
     if (t < 0 || t == T_END) break;

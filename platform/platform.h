@@ -258,4 +258,43 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out,
 /* the code page 437 glyph of a byte, as UTF-8 */
 const char *p_cp437utf8(unsigned char c);
 
+/* ---- code pages and UTF-8 ---------------------------------------------- */
+/* The code pages of the project's text.  Below 0x80 every page shows the
+** same glyphs (those of 437: the PC glyphs of the control codes, a blank
+** for 0x00); above it each is the IBM page of its number. */
+enum { P_CP437, P_CP850, P_CP852, P_CP857, P_CP866, P_NCP };
+/* the pages by the names Harbour selects them with (hb_cdpSelect), "EN"
+** (437) first; ended by a null name */
+typedef struct p_cpname {
+  const char *name;
+  int page;
+} p_cpname;
+extern const p_cpname p_cpnames[];
+int p_cpfind(const char *name);    /* index in p_cpnames (letter case blind), or -1 */
+int p_cpnumber(int page);          /* 437, 850, ...; 0 for no page */
+/* the Unicode character byte c shows in page; 0 for a byte the page
+** leaves undefined (shown as '?') */
+unsigned long p_cpchar(int page, unsigned char c);
+/* the glyph of byte c in page, as UTF-8 */
+const char *p_cpglyph(int page, unsigned char c);
+/* The byte that holds character u in page: u itself below 0x80, a blank
+** for the no-break space (0xFF marks compressed runs in the project
+** file), else 0x80..0xFE, or 0 when the page has no glyph for u. */
+int p_cpbyte(int page, unsigned long u);
+int p_cphasglyph(int page, unsigned long u); /* p_cpbyte(page, u) != 0 */
+/* The one UTF-8 decoder.  At b[0..n): the length of the sequence (1..4,
+** its character in *u); 0 when b does not start a well-formed sequence
+** (a stray continuation byte, C0, C1, F5..FF, an overlong form, a
+** surrogate, past U+10FFFF); P_UTF8CUT when b[0..n) is a proper prefix
+** of a well-formed sequence (n == 0 included). */
+#define P_UTF8CUT (-1)
+int p_utf8decode(const unsigned char *b, size_t n, unsigned long *u);
+/* writes u as UTF-8 (1..4 bytes, no NUL; a surrogate or a value past
+** U+10FFFF as U+FFFD) and returns the length */
+int p_utf8encode(unsigned long u, char *out);
+/* the page typed characters become bytes of and the project's text is
+** drawn in: P_CP437 at start-up */
+void p_setcodepage(int page);
+int p_codepage(void);
+
 #endif

@@ -22,6 +22,7 @@
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/project.h"
 #include "tests/harness.h"

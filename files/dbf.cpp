@@ -12,9 +12,9 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/field.h"
 #include "files/memvar.h"
-#include "ui/window.h"
 
 dbfinfo u_dbfiles[F_MAXDBF] = {{"M", nullptr, 1, 0, 0, 0, 0, u_memvars}};
 short u_dbfsdefined = 1;

@@ -11,7 +11,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/dbf.h"
@@ -44,8 +44,10 @@ void f_readdbfile(void) {
   if (f_finddbf(name) >= 0) {
     m_poperrmsg(300);
   } else if (int st = f_readdbfhdr(fp, name, path)) {
-    /* the allocator has shown error 200 when memory was short */
-    if (st != F_DBFNOMEM) {
+    /* a header that did not find the memory for its table is no bad one */
+    if (st == F_DBFNOMEM) {
+      w_nomemmsg();
+    } else {
       char why[100];
       f_dbfreason(st, why, sizeof why);
       w_popmsg(why, u_def.errattr, 0);

@@ -20,6 +20,7 @@
 #include "files/dbf.h"
 #include "files/dbfcmd.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "files/pick.h"
 #include "files/project.h"
 #include "tests/harness.h"

@@ -12,6 +12,7 @@
 #include "files/dbf.h"
 #include "files/dbfcmd.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 

@@ -10,7 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
@@ -113,7 +113,7 @@ void s_getfield(void) {
                        33, 8, 10, 0);
   if (i < 0) return;
   if (i < db->nfields - 1) db->nextfield = (short)(i + 1);
-  fldinfo *fld = (fldinfo *)m_malloc(sizeof(fldinfo));
+  fldinfo *fld = (fldinfo *)w_malloc(sizeof(fldinfo));
   if (!fld) return;
   copyfldinfo(fld, i, room);
   s_insertfield(&u_pageptr->fields, fld);
@@ -181,7 +181,7 @@ static fldopts *makeopts(void) {
     size += strlen(optbuf[i]) + 1;
   }
   if (size <= S_NOPTS) return nullptr;
-  char *block = (char *)m_malloc(size);
+  char *block = (char *)w_malloc(size);
   if (!block) return nullptr;
   char *p = block;
   for (int i = 0; i < S_NOPTS; i++) {
@@ -218,13 +218,13 @@ void s_editfield(void) {
 /* ---- duplicate, delete ------------------------------------------------ */
 
 fldinfo *s_dupfield(const fldinfo *fld) {
-  fldinfo *copy = (fldinfo *)m_malloc(sizeof(fldinfo));
+  fldinfo *copy = (fldinfo *)w_malloc(sizeof(fldinfo));
   if (!copy) return nullptr;
   *copy = *fld;
   copy->next = nullptr;
   if (fld->opts) {
     int size = s_optsize(fld->opts);
-    copy->opts = (fldopts *)m_malloc((size_t)size);
+    copy->opts = (fldopts *)w_malloc((size_t)size);
     if (!copy->opts) {
       m_free(copy);
       return nullptr;

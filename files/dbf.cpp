@@ -11,7 +11,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/file.h"
@@ -120,7 +120,8 @@ void f_readdbfile(void) {
   if (f_finddbf(name) >= 0) {
     m_poperrmsg(300);
   } else if (f_readdbfhdr(fp, name, path)) {
-    m_poperrmsg(140);
+    /* a header that did not find the memory for its table is no bad one */
+    if (!w_nomemmsg()) m_poperrmsg(140);
   } else {
     const dbfinfo *db = &u_dbfiles[u_currdbfile];
     char msg[100];

@@ -14,7 +14,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/file.h"
@@ -183,9 +183,14 @@ static void report(tlfreader *rd, const char *fmt, ...) {
   rd->reports++;
 }
 
-static void *need(size_t size) {
+/* A record's memory; null when there is none, and then the read stops:
+** every read that follows finds the end. */
+static void *need(f_tlfin *in, size_t size) {
   void *p = m_malloc(size);
-  if (!p) f_abort();
+  if (!p) {
+    in->nomem = 1;
+    f_tlfstop(in);
+  }
   return p;
 }
 
@@ -211,7 +216,15 @@ static void dbrecord(tlfreader *rd) {
     rd->reports++;
     return;
   }
+  int short0 = m_nomem();
   if (f_readdbfhdr(dbf, name, path)) {
+    if (!short0 && m_nomem()) {
+      /* no memory for its table: not a bad header, and the read stops */
+      fclose(dbf);
+      rd->in.nomem = 1;
+      f_tlfstop(&rd->in);
+      return;
+    }
     show(rd, "    **** Error reading database file: %s\r\n", name);
     if (rd->log) fprintf(rd->log, "**** Error reading database file: %s\n\n", name);
     rd->reports++;
@@ -360,7 +373,7 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
 ** cut to its longest length, missing ones empty, so that the block
 ** always holds exactly twelve NUL-terminated strings.  Null when all
 ** are empty. */
-static fldopts *makeopts(const unsigned char *data, int len) {
+static fldopts *makeopts(f_tlfin *in, const unsigned char *data, int len) {
   int start[S_NOPTS], slen[S_NOPTS], total = 0, any = 0, pos = 0;
   for (int i = 0; i < S_NOPTS; i++) {
     start[i] = pos;
@@ -375,7 +388,8 @@ static fldopts *makeopts(const unsigned char *data, int len) {
     if (slen[i]) any = 1;
   }
   if (!any) return nullptr;
-  char *block = (char *)need((size_t)total);
+  char *block = (char *)need(in, (size_t)total);
+  if (!block) return nullptr;
   char *p = block;
   for (int i = 0; i < S_NOPTS; i++) {
     memcpy(p, data + start[i], (size_t)slen[i]);
@@ -408,7 +422,7 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
       if (!data) return;
       if (f->opts) m_free(f->opts);
       f->opts = nullptr;
-      f->opts = makeopts(data, n);
+      f->opts = makeopts(in, data, n);
     } else {
       f_skipitem(t, in);
     }
@@ -520,7 +534,8 @@ static void textrecord(f_tlfin *in, txtline **tail) {
       k = (int)strlen(text);
     }
     if (k >= 2 && row[0] == 0xFF && row[1] == S_COLS) continue;
-    txtline *nl = (txtline *)need(sizeof(txtline) + (size_t)k + 1);
+    txtline *nl = (txtline *)need(in, sizeof(txtline) + (size_t)k + 1);
+    if (!nl) return;
     nl->row = data[0];
     nl->text = (char *)(nl + 1);
     memcpy(nl->text, row, (size_t)k);
@@ -559,7 +574,8 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
     int t = f_tlfget8(in);
     if (t < 0 || t == T_END) return;
     if (t == T_FIELD) {
-      fldinfo *f = (fldinfo *)need(sizeof(fldinfo));
+      fldinfo *f = (fldinfo *)need(in, sizeof(fldinfo));
+      if (!f) return;
       memset(f, 0, sizeof *f);
       *ftail = f;
       fieldrecord(in, f);
@@ -570,7 +586,8 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
       }
       ftail = &f->next;
     } else if (t == T_BOX) {
-      boxinfo *b = (boxinfo *)need(sizeof(boxinfo));
+      boxinfo *b = (boxinfo *)need(in, sizeof(boxinfo));
+      if (!b) return;
       memset(b, 0, sizeof *b);
       *btail = b;
       for (;;) {
@@ -642,6 +659,7 @@ static void screenrecord(tlfreader *rd) {
   scr->pagecount = 0;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = 0;
+  scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
     if (t < 0 || t == T_END) break;
@@ -677,11 +695,12 @@ static void screenrecord(tlfreader *rd) {
 /* ---- the file ----------------------------------------------------------- */
 
 /* the records of one list, up to its end mark: those of tag rec read by
-** fn, any other item skipped */
-static void readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
+** fn, any other item skipped; 1 when the end mark was read */
+static int readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
   for (;;) {
     int u = f_tlfget8(&rd->in);
-    if (u < 0 || u == T_END) break;
+    if (u < 0) return 0;
+    if (u == T_END) return 1;
     if (u == rec)
       fn(rd);
     else
@@ -711,6 +730,10 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
     *bad = F_READSIG;
     return 1;
   }
+  /* A file is whole only when the end mark of its list of screens was
+  ** read: one that ends before it (even between two lists) lacks what a
+  ** writer put after that point. */
+  int whole = 0;
   for (;;) {
     int t = f_tlfget8(&rd.in);
     if (t < 0) break;
@@ -725,12 +748,18 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
       /* the screens read replace those in use, whose pages are freed */
       for (int s = 0; s < u_scrsdefined; s++) s_freescreen(&u_screens[s]);
       u_scrsdefined = 0;
-      readlist(&rd, T_SCR, screenrecord);
+      if (readlist(&rd, T_SCR, screenrecord) && !rd.in.end) whole = 1;
     } else {
       f_skipitem(t, &rd.in);
     }
     /* the file ended inside an item: what follows in it is not known */
-    if (rd.in.end) *bad = F_READCUT;
+    if (rd.in.end) whole = 0;
+  }
+  if (rd.in.nomem) {
+    *bad = F_READNOMEM;
+  } else if (!whole) {
+    *bad = F_READCUT;
+    report(&rd, "The file ends before the end mark of its screens: the project is incomplete.\n");
   }
   /* The fields are checked once every definition of the file is known,
   ** whatever the order of its lists, so that the project written from

@@ -176,18 +176,31 @@ TEST(DbfHeader, AcceptanceTable) {
   EXPECT_STREQ(u_dbfiles[1].fldtab[0].name, "ABCDEFGHIJ");
 }
 
-TEST(DbfHeader, MemoryShortRefusesAfterItsMessage) {
+/* The header reader draws nothing when memory is short: it refuses, and
+** the Read command shows error 200 (not the bad-format message). */
+TEST(DbfHeader, MemoryShortRefusesWithoutDrawing) {
   th_reset();
   std::string db3 = fixture("DB3.DBF");
+  std::string before = th_screen();
   p_allocfailat(1);
   int rc = 0;
-  std::string scr = waitscreen([&] { rc = readbytes(db3); });
-  EXPECT_TRUE(shows(scr, "Not enough memory for operation.")) << scr;
-  th_reset();
-  p_allocfailat(1);
-  th_keys({K_ENTER});
   EXPECT_EQ(th_run([&] { rc = readbytes(db3); }), TH_RETURNED);
   EXPECT_EQ(rc, 1);
+  EXPECT_EQ(u_dbfsdefined, 1);
+  EXPECT_EQ(th_screen(), before);
+  EXPECT_EQ(m_nomem(), 1);
+
+  th_reset();
+  th_writefile("DB3.DBF", db3);
+  th_type("DB3");
+  th_keys({K_ENTER});
+  p_allocfailat(1);
+  std::string scr = waitscreen(f_readdbfile);
+  EXPECT_TRUE(shows(scr, "Not enough memory for operation.")) << scr;
+  th_type("DB3");
+  th_keys({K_ENTER, K_ENTER});
+  p_allocfailat(1);
+  EXPECT_EQ(th_run(f_readdbfile), TH_RETURNED) << "one message, not a second one";
   EXPECT_EQ(u_dbfsdefined, 1);
 }
 

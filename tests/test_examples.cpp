@@ -19,6 +19,7 @@
 #include "design/screen.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "files/pick.h"
 #include "files/project.h"
 #include "tests/harness.h"

@@ -11,6 +11,7 @@
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 

@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "app/sysmenu.h"
 #include "design/block.h"
 #include "design/box.h"
@@ -17,6 +17,7 @@
 #include "design/quickgen.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/project.h"

@@ -83,7 +83,9 @@ int p_waitinput(int ms);
 ** (xterm, tmux, screen, rxvt, ...).  On a terminal it switches mouse
 ** reporting on.  Terminal reports become driver state: a press counts
 ** for its button at its cell (x 8), motion between cells gives 8
-** mickeys per column and 16 per row. */
+** mickeys per column and 16 per row.  The reports reach the driver
+** state when p_kbhit, p_waitinput or p_delay read the terminal; the
+** inquiries below do not read it themselves. */
 int p_mousereset(void);
 void p_mouseshow(void);
 void p_mousehide(void);
@@ -212,6 +214,9 @@ int p_opensink(const char *term);
 size_t p_sinkbytes(void);          /* bytes sent since the last reset */
 const char *p_sinkdata(size_t *n); /* and those bytes */
 void p_sinkreset(void);
+/* on: the sink's writes fail (nothing of them arrives), as a terminal's
+** can; off again by p_opensink */
+void p_sinkfail(int on);
 
 /* ---- headless script and screen read-back (tests) -------------------- */
 /* queue keys as Telarion key codes (extended keys as 256 + scan code) */

@@ -10,7 +10,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "platform/platform.h"
@@ -31,6 +31,7 @@ short u_changed;
 short u_insmode;
 char canvas[S_ROWS][S_COLS + 1];
 short u_canvasdirty;
+short u_codepage;
 
 /* ---- compressed rows ------------------------------------------------- */
 
@@ -448,4 +449,13 @@ void s_resetmodel(void) {
   u_insmode = 0;
   blankcanvas();
   u_canvasdirty = 0;
+  s_setcodepage(0);
+}
+
+void s_setcodepage(int index) {
+  int n = 0;
+  while (p_cpnames[n].name) n++;
+  if (index < 0 || index >= n) index = 0;
+  u_codepage = (short)index;
+  p_setcodepage(p_cpnames[index].page);
 }

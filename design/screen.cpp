@@ -8,7 +8,7 @@
 
 #include <string.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/undo.h"
@@ -308,6 +308,9 @@ void s_drawscreen(int first, int last) {
 }
 
 void s_designturn(void) {
+  /* memory that ran out under the last command, and was not reported
+  ** by it, is reported before the next key */
+  w_nomemmsg();
   s_undoturn();
   clampcursor();
   u_fldptr = s_getfldptr();

@@ -7,7 +7,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/file.h"
@@ -108,14 +108,7 @@ void f_importfmt(void) {
   }
 
   /* UTF-8 where that reading is the better one; tabs are the reader's */
-  long missing = 0;
-  fp = f_textopen(fp, &missing, f_cp437of, 0);
-  int level = 0;
-  if (missing) {
-    fprintf(log, "Warning: %ld character%s without a code page 437 glyph %s read as '?'.\n",
-            missing, missing == 1 ? "" : "s", missing == 1 ? "was" : "were");
-    level = 1;
-  }
+  int level = f_textimport(&fp, log);
   static f_fmtreader rd; /* the statement buffer is large for a stack */
   f_fmtbegin(&rd, fp, log, f_showstatus);
   int read = f_fmtread(&rd);

@@ -15,7 +15,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"
@@ -350,12 +350,20 @@ static int f_importfield(f_fmtreader *rd, int row, int col, const char *name, in
   if (def) {
     fld->type = def->type;
     fld->len = def->len;
+    fld->dec = def->dec;
     level = 0;
+    if (!say && s_typesayonly(def->type)) {
+      f_log(rd, "Field '%s' is of type %c, which a GET can not edit: made a SAY on line %d.\n",
+            name, def->type, rd->first);
+      say = 1;
+      level = 1;
+    }
   } else {
     f_log(rd, "No definition found for field '%s', using default values.\n",
             name);
     fld->type = 'C';
     fld->len = 10;
+    fld->dec = 0;
     level = 1;
   }
 

@@ -1,7 +1,7 @@
 /*
 ** text.cpp
-** Text files written today, read as code page 437: UTF-8 is decoded when
-** the whole file is UTF-8, tabs are expanded, and the importers read the
+** Text files written today, read as bytes of a code page: UTF-8 is decoded
+** where that is the better reading, tabs are expanded, and the importers read the
 ** result through an ordinary stream.
 */
 #include "files/text.h"
@@ -12,59 +12,15 @@
 
 #define TABSTOP 8
 
-/* the length of the UTF-8 sequence at b[0..n), its character in *cp; 0
-** when it is not one (overlong forms, surrogates and characters past
-** U+10FFFF are not) */
-static int utf8seq(const unsigned char *b, size_t n, unsigned long *cp) {
-  unsigned c = b[0];
-  int len;
-  unsigned long v;
-  if (c < 0x80) {
-    *cp = c;
-    return 1;
-  }
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    v = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    v = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    v = c & 0x07;
-  } else {
-    return 0;
-  }
-  if ((size_t)len > n) return 0;
-  for (int i = 1; i < len; i++) {
-    if ((b[i] & 0xC0) != 0x80) return 0;
-    v = v << 6 | (b[i] & 0x3F);
-  }
-  if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
-      (v >= 0xD800 && v <= 0xDFFF))
-    return 0;
-  *cp = v;
-  return len;
-}
-
-int f_cp437of(unsigned long cp) {
-  if (cp == 0xA0) return ' ';
-  if (cp < 0x80) return 0;
-  for (int c = 0x80; c < 0xFF; c++) {
-    const unsigned char *g = (const unsigned char *)p_cp437utf8((unsigned char)c);
-    unsigned long v;
-    if (utf8seq(g, strlen((const char *)g), &v) > 0 && v == cp) return c;
-  }
-  return 0;
-}
+int f_cp437of(unsigned long cp) { return cp < 0x80 ? 0 : p_cpbyte(P_CP437, cp); }
 
 /* ---- the decoding stream ------------------------------------------------ */
 
 typedef struct textsrc {
   FILE *fp;
   int utf8;       /* the file is decoded from UTF-8 */
+  int page;       /* and its characters become bytes of this page */
   int tabs;       /* tabs are expanded */
-  f_glyphof glyph; /* the byte of a character in the target page */
   int atstart;    /* nothing read yet: a byte-order mark may come */
   int col;        /* column of the next character on its line */
   int blanks;     /* blanks still owed to a tab */
@@ -89,7 +45,7 @@ static int rawbyte(textsrc *t) {
   return getc(t->fp);
 }
 
-/* the next character of the file as a code page 437 byte, before tabs are
+/* the next character of the file as a byte of the page, before tabs are
 ** expanded; EOF at the end */
 static int nextchar(textsrc *t) {
   for (;;) {
@@ -112,12 +68,12 @@ static int nextchar(textsrc *t) {
       b[n++] = (unsigned char)d;
     }
     unsigned long cp;
-    int len = utf8seq(b, (size_t)n, &cp);
+    int len = p_utf8decode(b, (size_t)n, &cp);
     int first = t->atstart;
     t->atstart = 0;
-    if (len == 0) return '?';
+    if (len <= 0) return '?';
     if (first && cp == 0xFEFF) continue; /* byte-order mark */
-    int k = t->glyph(cp);
+    int k = p_cpbyte(t->page, cp);
     return k ? k : '?';
   }
 }
@@ -151,10 +107,16 @@ static int textclose(void *cookie) {
   return r;
 }
 
-int f_utf8better(FILE *fp, f_glyphof glyph, long *unmapped) {
+/* Reads fp to its end: 1 when all of it is valid UTF-8 with at least one
+** non-ASCII character; *unmapped gets the characters without a glyph in
+** page, *only whether it holds sequences that only UTF-8 gives.  When
+** lax, a malformed sequence does not end the look but counts as a
+** character without a glyph, as the stream reads it. */
+static int isutf8(FILE *fp, int page, int lax, long *unmapped, int *only) {
   unsigned char buf[4096 + 4];
   size_t have = 0;
-  int nonascii = 0, atstart = 1, onlyutf8 = 0;
+  int nonascii = 0, atstart = 1;
+  *only = 0;
   *unmapped = 0;
   for (;;) {
     size_t got = fread(buf + have, 1, sizeof buf - 4 - have, fp);
@@ -168,48 +130,63 @@ int f_utf8better(FILE *fp, f_glyphof glyph, long *unmapped) {
         continue;
       }
       unsigned long cp;
-      int len = utf8seq(buf + i, have - i, &cp);
-      if (len == 0) {
+      int len = p_utf8decode(buf + i, have - i, &cp);
+      if (len <= 0) {
         /* a sequence cut by the end of the buffer is read on next time */
         if (!end && have - i < 4) break;
-        *unmapped = 0;
-        return 0;
+        if (!lax) return 0;
+        (*unmapped)++;
+        atstart = 0;
+        int want = buf[i] >= 0xF0 ? 4 : buf[i] >= 0xE0 ? 3 : 2;
+        i++;
+        for (int k = 1; k < want && i < have && (buf[i] & 0xC0) == 0x80; k++) i++;
+        continue;
       }
       nonascii = 1;
-      int mapped = glyph(cp) != 0;
       if (atstart && cp == 0xFEFF)
-        onlyutf8 = 1;
-      else if (!mapped)
+        *only = 1;
+      else if (!p_cphasglyph(page, cp))
         (*unmapped)++;
       /* Three or four bytes that make one character are what no text of
-      ** a one-byte page holds together: there, a Greek letter or a
-      ** mathematical sign followed by two or three accented letters,
-      ** signs or box pieces ("\xe2\x82\xac", the euro sign, would be
-      ** gamma, e-acute, one quarter). */
-      if (len >= 3) onlyutf8 = 1;
+      ** a one-byte page holds together: in code page 437, a Greek letter
+      ** or a mathematical sign followed by two or three accented letters,
+      ** signs or box pieces (the euro sign's bytes would be gamma,
+      ** e-acute, one quarter). */
+      if (len >= 3) *only = 1;
       atstart = 0;
       i += (size_t)len;
     }
     memmove(buf, buf + i, have - i);
     have -= i;
-    if (end) {
-      int better = have == 0 && nonascii && (*unmapped == 0 || onlyutf8);
-      if (!better) *unmapped = 0;
-      return better;
-    }
+    if (end) return have == 0 && nonascii;
   }
 }
 
-FILE *f_textopen(FILE *fp, long *unmapped, f_glyphof glyph, int tabs) {
+int f_utf8better(FILE *fp, int page, long *unmapped) {
+  int only;
+  int is = isutf8(fp, page, 0, unmapped, &only);
+  if (is && (*unmapped == 0 || only)) return 1;
+  *unmapped = 0;
+  return 0;
+}
+
+FILE *f_textdecodeas(FILE *fp, int page, int utf8, long *unmapped) {
+  return f_textreadas(fp, page, utf8, 1, unmapped);
+}
+
+FILE *f_textreadas(FILE *fp, int page, int utf8, int tabs, long *unmapped) {
   long missing = 0;
-  int utf8 = 0;
   /* only a file that can be read again is looked at first */
-  if (fseek(fp, 0, SEEK_SET) == 0) {
-    utf8 = f_utf8better(fp, glyph, &missing);
-    if (fseek(fp, 0, SEEK_SET) != 0) utf8 = 0;
+  if (utf8 != 0 && fseek(fp, 0, SEEK_SET) == 0) {
+    int only;
+    int is = utf8 < 0 ? f_utf8better(fp, page, &missing) : isutf8(fp, page, 1, &missing, &only);
+    if (fseek(fp, 0, SEEK_SET) != 0) is = 0;
     clearerr(fp);
+    if (utf8 < 0) utf8 = is;
+    if (!utf8) missing = 0;
+  } else if (utf8 < 0) {
+    utf8 = 0;
   }
-  if (!utf8) missing = 0;
   if (unmapped) *unmapped = missing;
   textsrc *t = nullptr;
   for (int i = 0; i < MAXSOURCES && !t; i++)
@@ -220,9 +197,9 @@ FILE *f_textopen(FILE *fp, long *unmapped, f_glyphof glyph, int tabs) {
   }
   t->inuse = 1;
   t->fp = fp;
-  t->utf8 = utf8;
+  t->utf8 = utf8 != 0;
+  t->page = page;
   t->tabs = tabs;
-  t->glyph = glyph;
   t->atstart = 1;
   t->col = 0;
   t->blanks = 0;
@@ -237,4 +214,14 @@ FILE *f_textopen(FILE *fp, long *unmapped, f_glyphof glyph, int tabs) {
   return s;
 }
 
-FILE *f_textdecode(FILE *fp, long *unmapped) { return f_textopen(fp, unmapped, f_cp437of, 1); }
+FILE *f_textdecode(FILE *fp, long *unmapped) { return f_textdecodeas(fp, p_codepage(), -1, unmapped); }
+
+int f_textimport(FILE **fp, FILE *log) {
+  long missing = 0;
+  /* the statement reader expands tabs itself, after it has counted them */
+  *fp = f_textreadas(*fp, p_codepage(), -1, 0, &missing);
+  if (missing == 0) return 0;
+  fprintf(log, "Warning: %ld character%s without a code page %d glyph %s read as '?'.\n",
+          missing, missing == 1 ? "" : "s", p_cpnumber(p_codepage()), missing == 1 ? "was" : "were");
+  return 1;
+}

@@ -2,9 +2,10 @@
 ** text.h
 ** Plain text files as the importers read them.  A file written today is
 ** mostly UTF-8: when reading it as UTF-8 is the better reading
-** (f_utf8better), its characters are read as their code page 437 bytes
-** (one without a glyph as '?'; a byte-order mark at its start is
-** dropped).  Any other file is read byte for byte as code page 437.  In both, a tab
+** (f_utf8better), its characters are read as their bytes in the page of
+** the project's text (one without a glyph as '?'; a byte-order mark at
+** its start is dropped).  Any other file is read byte for byte as that
+** page.  In both, a tab
 ** becomes blanks up to the next multiple of 8 columns.
 */
 #ifndef text_h
@@ -17,22 +18,27 @@
 ** characters that became '?'.  When no stream can be made, fp itself is
 ** returned and read as it is. */
 FILE *f_textdecode(FILE *fp, long *unmapped);
-/* the byte (128..254) that shows Unicode character cp in a code page, a
-** blank for the no-break space, or 0 when none does */
-typedef int (*f_glyphof)(unsigned long cp);
+/* f_textdecode for format import, tabs left as they are: replaces *fp
+** and, when characters had no glyph, writes a warning to log.  Returns
+** the warning's level, 1, or 0 without a warning. */
+int f_textimport(FILE **fp, FILE *log);
+/* f_textdecode into page (P_CP437 ...): utf8 1 decodes the file as UTF-8
+** (a malformed sequence as '?'), 0 reads its bytes as they are, -1 looks
+** at the whole file first as described above */
+FILE *f_textdecodeas(FILE *fp, int page, int utf8, long *unmapped);
+/* f_textdecodeas, tabs expanded only when tabs is set */
+FILE *f_textreadas(FILE *fp, int page, int utf8, int tabs, long *unmapped);
 /* Reads fp from where it is to its end: 1 when reading it as UTF-8 is
-** the better reading for the code page of glyph: all of it is valid
-** UTF-8 with non-ASCII characters, and either every character has a
-** glyph there or the file holds sequences that only UTF-8 gives (a
-** byte-order mark, a character of three or four bytes).  *unmapped then gets the characters without one. */
-int f_utf8better(FILE *fp, f_glyphof glyph, long *unmapped);
-/* f_textdecode for a code page of glyph, tabs expanded only when tabs
-** is set */
-FILE *f_textopen(FILE *fp, long *unmapped, f_glyphof glyph, int tabs);
+** the better reading for page: all of it is valid UTF-8 with non-ASCII
+** characters, and either every character has a glyph in page or the file
+** holds sequences that only UTF-8 gives (a byte-order mark, a character
+** of three or four bytes).  *unmapped then gets the characters without a
+** glyph; otherwise 0. */
+int f_utf8better(FILE *fp, int page, long *unmapped);
 /* forgets every decoding stream: start-up state */
 void f_resettext(void);
 /* The code page 437 byte (128..254) that shows Unicode character cp, a
-** blank for the no-break space, or 0 when none does. */
+** blank for the no-break space, or 0 when none does (and for ASCII). */
 int f_cp437of(unsigned long cp);
 
 #endif

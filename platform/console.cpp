@@ -16,13 +16,6 @@ unsigned char p_rowdirty[P_ROWS];
 p_textinfo p_ti;
 int p_cursoron = 1;
 
-/* code page 437 as UTF-8; 0x00 shows as a blank */
-static const char *const cp437[256] = {
-#include "platform/cp437.inc"
-};
-
-const char *p_cp437utf8(unsigned char c) { return cp437[c]; }
-
 void p_resetconsole(void) {
   for (int y = 0; y < P_ROWS; y++)
     for (int x = 0; x < P_COLS; x++) {
@@ -200,7 +193,7 @@ void p_screenline(int y, char *out, size_t outsize) {
   size_t k = 0;
   if (y >= 1 && y <= P_ROWS)
     for (int x = 0; x < P_COLS; x++) {
-      const char *g = cp437[p_scr[y - 1][x][0]];
+      const char *g = p_cp437utf8(p_scr[y - 1][x][0]);
       size_t n = strlen(g);
       if (k + n >= outsize) break;
       memcpy(out + k, g, n);

@@ -13,6 +13,7 @@
 #include "design/field.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 #include "ui/window.h"

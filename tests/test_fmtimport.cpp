@@ -13,6 +13,7 @@
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "tests/harness.h"

@@ -7,7 +7,7 @@
 */
 #include "ui/input.h"
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/model.h"
 #include "platform/platform.h"
 #include "ui/help.h"

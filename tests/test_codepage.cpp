@@ -1,0 +1,168 @@
+/* test_codepage.cpp: the code page tables against the C library's
+** converters, every byte of every page both ways, and the one UTF-8
+** decoder. */
+#include <errno.h>
+#include <iconv.h>
+#include <string.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+
+/* the character iconv makes of byte c in page `name`, 0 when it refuses */
+static unsigned long iconvchar(const char *name, unsigned char c) {
+  iconv_t cd = iconv_open("UTF-32LE", name);
+  if (cd == (iconv_t)-1) return (unsigned long)-1;
+  char in[1] = {(char)c};
+  unsigned char out[8] = {0};
+  char *ip = in, *op = (char *)out;
+  size_t il = 1, ol = sizeof out;
+  size_t r = iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  if (r == (size_t)-1 || ol != 4) return 0;
+  return out[0] | out[1] << 8 | out[2] << 16 | (unsigned long)out[3] << 24;
+}
+
+TEST(CodePage, EveryByteOfEveryPageAgreesWithIconvBothWays) {
+  for (int page = 0; page < P_NCP; page++) {
+    std::string name = "CP" + std::to_string(p_cpnumber(page));
+    if (iconvchar(name.c_str(), 'A') == (unsigned long)-1) GTEST_SKIP() << "no converter for " << name;
+    int defined = 0;
+    for (int c = 0x20; c < 0x100; c++) {
+      if (c == 0x7F) continue; /* shown as the PC glyph, not converted */
+      unsigned long u = iconvchar(name.c_str(), (unsigned char)c);
+      SCOPED_TRACE(name + " byte " + std::to_string(c));
+      ASSERT_EQ(p_cpchar(page, (unsigned char)c), u);
+      /* the glyph is that character in UTF-8 ('?' for an undefined byte) */
+      char want[5] = {0};
+      want[p_utf8encode(u ? u : '?', want)] = 0;
+      EXPECT_STREQ(p_cpglyph(page, (unsigned char)c), want);
+      if (!u) {
+        EXPECT_EQ(p_cpbyte(page, '?'), '?');
+        continue;
+      }
+      defined++;
+      /* and back: the no-break space (0xFF in each page) is a blank */
+      EXPECT_EQ(p_cpbyte(page, u), c == 0xFF ? ' ' : c);
+      EXPECT_TRUE(p_cphasglyph(page, u));
+    }
+    EXPECT_GE(defined, 0xE0 - 1 - 3);
+  }
+}
+
+TEST(CodePage, CharactersOutsideAPageHaveNoByte) {
+  struct {
+    int page;
+    unsigned long u;
+    int byte;
+  } cases[] = {
+      {P_CP437, 0x0103, 0},    /* ă */
+      {P_CP437, 0x20AC, 0},    /* € */
+      {P_CP852, 0x0103, 0xC7}, /* ă */
+      {P_CP852, 0x0110, 0xD1}, /* Đ */
+      {P_CP852, 0x0142, 0x88}, /* ł */
+      {P_CP852, 0x00E3, 0},    /* ã */
+      {P_CP850, 0x00E3, 0xC6}, /* ã */
+      {P_CP850, 0x0142, 0},
+      {P_CP857, 0x015F, 0x9F}, /* ş */
+      {P_CP866, 0x0416, 0x86}, /* Ж */
+      {P_CP866, 0x00E9, 0},
+      {P_CP866, 0x2500, 0xC4}, /* frames are in every page */
+      {P_CP850, 0x10FFFF, 0},
+      {P_CP852, 'a', 'a'},
+  };
+  for (auto &k : cases) {
+    EXPECT_EQ(p_cpbyte(k.page, k.u), k.byte) << p_cpnumber(k.page) << " U+" << std::hex << k.u;
+    EXPECT_EQ(p_cphasglyph(k.page, k.u), k.byte != 0);
+  }
+}
+
+TEST(CodePage, HarbourNamesFindTheirPages) {
+  struct {
+    const char *name;
+    int number;
+  } cases[] = {{"EN", 437},    {"PT850", 850}, {"de850", 850}, {"ES850", 850}, {"FR850", 850},
+               {"IT850", 850}, {"PL852", 852}, {"CS852", 852}, {"HU852", 852}, {"RO852", 852},
+               {"TR857", 857}, {"RU866", 866}};
+  for (auto &k : cases) {
+    int i = p_cpfind(k.name);
+    ASSERT_GE(i, 0) << k.name;
+    EXPECT_EQ(p_cpnumber(p_cpnames[i].page), k.number) << k.name;
+  }
+  EXPECT_EQ(p_cpfind("EN"), 0);
+  EXPECT_EQ(p_cpfind("UTF8EX"), -1);
+  EXPECT_EQ(p_cpfind(""), -1);
+  EXPECT_EQ(p_cpfind(nullptr), -1);
+}
+
+TEST(Utf8, DecoderTakesWellFormedSequencesOnly) {
+  struct {
+    const char *bytes;
+    int n, len;
+    unsigned long u;
+  } cases[] = {
+      {"A", 1, 1, 'A'},
+      {"\xc3\xa9", 2, 2, 0xE9},
+      {"\xe2\x82\xac", 3, 3, 0x20AC},
+      {"\xf0\x9f\x98\x80", 4, 4, 0x1F600},
+      {"\xf4\x8f\xbf\xbf", 4, 4, 0x10FFFF},
+      {"\xc3\xa9X", 3, 2, 0xE9},
+      {"\xc3", 1, P_UTF8CUT, 0},       /* cut short */
+      {"\xe2\x82", 2, P_UTF8CUT, 0},
+      {"\xf0\x9f\x98", 3, P_UTF8CUT, 0},
+      {"", 0, P_UTF8CUT, 0},
+      {"\x80", 1, 0, 0},               /* stray continuation */
+      {"\xc0\xaf", 2, 0, 0},           /* overlong */
+      {"\xc1\xbf", 2, 0, 0},
+      {"\xe0\x80\xaf", 3, 0, 0},
+      {"\xe0\x80", 2, 0, 0},           /* overlong even when cut */
+      {"\xf0\x8f\xbf\xbf", 4, 0, 0},
+      {"\xed\xa0\x80", 3, 0, 0},       /* surrogate */
+      {"\xed\xa0", 2, 0, 0},
+      {"\xf4\x90\x80\x80", 4, 0, 0},   /* past U+10FFFF */
+      {"\xf5\x80\x80\x80", 4, 0, 0},
+      {"\xff", 1, 0, 0},
+      {"\xc3X", 2, 0, 0},              /* no continuation */
+      {"\xe2\x82X", 3, 0, 0},
+  };
+  for (auto &k : cases) {
+    unsigned long u = 12345;
+    int len = p_utf8decode((const unsigned char *)k.bytes, (size_t)k.n, &u);
+    EXPECT_EQ(len, k.len) << testing::PrintToString(std::string(k.bytes, (size_t)k.n));
+    if (len > 0) {
+      EXPECT_EQ(u, k.u);
+      char out[4];
+      ASSERT_EQ(p_utf8encode(u, out), len);
+      EXPECT_EQ(memcmp(out, k.bytes, (size_t)len), 0);
+    }
+  }
+}
+
+TEST(Utf8, TypedCharactersBecomeBytesOfTheTextPage) {
+  struct {
+    int page;
+    const char *typed;
+    int code;
+  } cases[] = {
+      {P_CP437, "\xc3\xa9", 0x82},     /* é */
+      {P_CP437, "\xc4\x83", K_NOGLYPH}, /* ă */
+      {P_CP852, "\xc4\x83", 0xC7},
+      {P_CP852, "\xc5\x82", 0x88},     /* ł */
+      {P_CP866, "\xd0\x96", 0x86},     /* Ж */
+      {P_CP850, "\xc2\xa0", ' '},      /* no-break space */
+      {P_CP437, "\xc2\xa0", ' '},
+  };
+  for (auto &k : cases) {
+    p_setcodepage(k.page);
+    p_decoded out[4];
+    size_t used = 0;
+    int n = p_decode((const unsigned char *)k.typed, strlen(k.typed), 1, out, 4, &used);
+    ASSERT_EQ(n, 1) << k.typed;
+    EXPECT_EQ(out[0].code, k.code) << p_cpnumber(k.page) << " " << k.typed;
+  }
+  p_setcodepage(P_CP437);
+}

@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main.h"
+#include "design/model.h"
+#include "design/screen.h"
 #include "harness.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
+#include "ui/misc.h"
+#include "ui/window.h"
 
 /* the character iconv makes of byte c in page `name`, 0 when it refuses */
 static unsigned long iconvchar(const char *name, unsigned char c) {
@@ -165,4 +170,70 @@ TEST(Utf8, TypedCharactersBecomeBytesOfTheTextPage) {
     EXPECT_EQ(out[0].code, k.code) << p_cpnumber(k.page) << " " << k.typed;
   }
   p_setcodepage(P_CP437);
+}
+
+/* ---- the project's text on the screen ------------------------------------ */
+
+namespace {
+
+void design(void) {
+  EXPECT_EQ(th_run([] {
+              for (;;) s_designturn();
+            }),
+            P_EXIT_SCRIPTEND);
+}
+
+}  // namespace
+
+TEST(ProjectPage, TypedTextIsStoredAndShownInThePageWhileTelarionsOwnStays437) {
+  th_reset();
+  s_setcodepage(p_cpfind("PL852"));
+  s_expandscreen();
+  const char typed[] = "\xc4\x83\xc4\x90\xc5\x82\xc5\x91\xc5\xa1"; /* ăĐłőš */
+  p_scriptbytes(typed, strlen(typed));
+  design();
+  EXPECT_EQ(std::string(canvas[0], 5), "\xc7\xd1\x88\x8b\xe7");
+  EXPECT_EQ(th_text(1, 1, 5), typed);
+  /* the whole row drawn again shows the same */
+  s_drawscreen(0, 0);
+  EXPECT_EQ(th_text(1, 1, 5), typed);
+  /* a frame of Telarion's over it is 437; the text comes back in its page */
+  unsigned char *save;
+  p_textinfo ti;
+  ASSERT_EQ(m_savescreen(1, 1, 10, 3, &save, &ti), 0);
+  w_drawbox(1, 1, 10, 3, 1, 0, 7, nullptr);
+  p_gotoxy(2, 2);
+  p_putch(0xB5); /* 437 '\u2561', 852 '\u00c1' */
+  EXPECT_EQ(th_text(1, 1, 1), "\xe2\x95\x94");
+  EXPECT_EQ(th_text(2, 2, 1), "\xe2\x95\xa1");
+  m_restorescreen(1, 1, 10, 3, save, &ti);
+  EXPECT_EQ(th_text(1, 1, 5), typed);
+  EXPECT_EQ(th_line(1).substr(0, strlen(typed)), typed);
+  /* another page shows the same bytes with its glyphs */
+  s_setcodepage(p_cpfind("EN"));
+  EXPECT_EQ(th_text(1, 1, 5), "\xe2\x95\x9f\xe2\x95\xa4\xc3\xaa\xc3\xaf\xcf\x84"); /* ╟╤êïτ */
+}
+
+TEST(ProjectPage, TheTerminalGetsTheGlyphsOfEachCellsPage) {
+  th_reset();
+  ASSERT_EQ(p_opensink("xterm-256color"), 0);
+  s_setcodepage(p_cpfind("RU866"));
+  p_textpage(1);
+  p_gotoxy(1, 1);
+  p_putch(0x86); /* Ж */
+  p_textpage(0);
+  p_putch(0x86); /* 437 å */
+  p_refresh();
+  size_t n = 0;
+  const char *d = p_sinkdata(&n);
+  std::string sent(d, n);
+  EXPECT_NE(sent.find("\xd0\x96\xc3\xa5"), std::string::npos) << testing::PrintToString(sent);
+  /* a change of page alone sends the cell again */
+  p_sinkreset();
+  s_setcodepage(p_cpfind("PL852"));
+  p_refresh();
+  d = p_sinkdata(&n);
+  std::string again(d, n);
+  EXPECT_NE(again.find("\xc4\x86\xc3\xa5"), std::string::npos); /* Ć å */
+  s_setcodepage(0);
 }

@@ -234,6 +234,6 @@ TEST(ProjectPage, TheTerminalGetsTheGlyphsOfEachCellsPage) {
   p_refresh();
   d = p_sinkdata(&n);
   std::string again(d, n);
-  EXPECT_NE(again.find("\xc4\x86\xc3\xa5"), std::string::npos); /* Ć å */
+  EXPECT_NE(again.find("\xc4\x87\xc3\xa5"), std::string::npos); /* ć å */
   s_setcodepage(0);
 }

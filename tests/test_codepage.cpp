@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/config.h"
 #include "app/main.h"
 #include "design/model.h"
 #include "design/screen.h"
+#include "files/project.h"
 #include "harness.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
@@ -236,4 +238,87 @@ TEST(ProjectPage, TheTerminalGetsTheGlyphsOfEachCellsPage) {
   std::string again(d, n);
   EXPECT_NE(again.find("\xc4\x87\xc3\xa5"), std::string::npos); /* ć å */
   s_setcodepage(0);
+}
+
+/* ---- the project's code page in the project file and TELAR.CFG ------------ */
+
+namespace {
+
+std::string writeproject(void) {
+  char *mem = nullptr;
+  size_t size = 0;
+  FILE *fp = open_memstream(&mem, &size);
+  EXPECT_EQ(f_writeproject(fp), 0);
+  fclose(fp);
+  std::string out(mem, size);
+  free(mem);
+  return out;
+}
+
+std::string readproject(const std::string &bytes) {
+  FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
+  char *mem = nullptr;
+  size_t size = 0;
+  FILE *log = open_memstream(&mem, &size);
+  f_readproject(fp, log);
+  fclose(fp);
+  fclose(log);
+  std::string out(mem, size);
+  free(mem);
+  return out;
+}
+
+}  // namespace
+
+TEST(ProjectPage, ThePageIsWrittenBeforeTheListsAndOnlyWhenNot437) {
+  th_reset();
+  std::string en = writeproject();
+  EXPECT_EQ(en.size(), 52u); /* the empty project as ever */
+
+  s_setcodepage(p_cpfind("PL852"));
+  memcpy(canvas[0], "\x88\xe7", 2);
+  u_canvasdirty = 1;
+  s_compressscreen();
+  u_screens[0].fmtutf8 = 1;
+  std::string pl = writeproject();
+  EXPECT_EQ(pl.substr(16, 10), std::string("\xa0\x06\x00PL852\x00\x01", 10));
+
+  /* a file cut inside the screens still says its page */
+  th_reset();
+  EXPECT_EQ(readproject(pl.substr(0, pl.size() - 6)), "");
+  EXPECT_EQ(u_codepage, p_cpfind("PL852"));
+  /* and read whole it is the project written */
+  th_reset();
+  EXPECT_EQ(readproject(pl), "");
+  EXPECT_EQ(p_codepage(), P_CP852);
+  EXPECT_EQ(u_screens[0].fmtutf8, 1);
+  s_expandscreen();
+  EXPECT_EQ(std::string(canvas[0], 2), "\x88\xe7");
+  EXPECT_EQ(writeproject(), pl);
+
+  /* a file without the item is 437, whatever the page before */
+  readproject(en);
+  EXPECT_EQ(u_codepage, 0);
+  EXPECT_EQ(p_codepage(), P_CP437);
+
+  /* a name not known: reported, read as 437 */
+  std::string odd = pl;
+  odd.replace(19, 5, "XX999");
+  th_reset();
+  s_setcodepage(p_cpfind("RU866"));
+  EXPECT_EQ(readproject(odd), "Code page 'XX999' is not known. The text is read as code page 437.\n");
+  EXPECT_EQ(u_codepage, 0);
+}
+
+TEST(ProjectPage, TelarCfgSetsThePageOfNewProjects) {
+  th_reset();
+  const char cfg[] = "3F 4F 74 78 70 1E 0F 5E\n250 0 0 3 0 80\ncodepage=pl852\ncodepage=XX1\n";
+  FILE *fp = fmemopen((void *)cfg, sizeof cfg - 1, "r");
+  main_readcfg(fp);
+  fclose(fp);
+  EXPECT_EQ(u_def.codepage, p_cpfind("PL852"));
+  EXPECT_NE(std::string(u_cfgnote).find("line 4: codepage takes"), std::string::npos) << u_cfgnote;
+  /* clearing the project gives the new one that page */
+  f_deldefs();
+  EXPECT_EQ(p_codepage(), P_CP852);
 }

@@ -13,6 +13,8 @@
 #include "app/main.h"
 #include "design/model.h"
 #include "design/screen.h"
+#include "files/fmtgen.h"
+#include "files/fmtimport.h"
 #include "files/project.h"
 #include "harness.h"
 #include "platform/keycodes.h"
@@ -321,4 +323,96 @@ TEST(ProjectPage, TelarCfgSetsThePageOfNewProjects) {
   /* clearing the project gives the new one that page */
   f_deldefs();
   EXPECT_EQ(p_codepage(), P_CP852);
+}
+
+/* ---- format files in the project's page or in UTF-8 ---------------------- */
+
+namespace {
+
+std::string gen(int dialect) {
+  return th_capture([&](FILE *fp) { f_fmtscreenas(fp, u_scrptr, dialect, nullptr); });
+}
+
+/* imports NAME.FMT as a new screen through the command */
+void import(const char *name) {
+  th_type(name);
+  th_keys({K_ENTER, K_ENTER});
+  EXPECT_EQ(th_run(f_importfmt), TH_RETURNED);
+}
+
+/* the project's first row holds the text, at column 2 */
+void textrow(const char *bytes) {
+  memcpy(canvas[1] + 2, bytes, strlen(bytes));
+  u_canvasdirty = 1;
+  s_compressscreen();
+}
+
+}  // namespace
+
+TEST(FmtPage, HarbourFilesNameTheirEncodingOnTheFirstLine) {
+  th_reset();
+  s_setcodepage(p_cpfind("CS852"));
+  textrow("\xc7\xd1\x88\x8b\xe7"); /* ăĐłőš */
+  std::string inpage = gen(F_HARBOUR);
+  EXPECT_EQ(inpage.substr(0, inpage.find('\n') + 1), "* Telarion: CS852, select hb_cdpSelect( \"CS852\" )\n");
+  EXPECT_NE(inpage.find("SAY \"\xc7\xd1\x88\x8b\xe7\""), std::string::npos) << inpage;
+
+  u_scrptr->fmtutf8 = 1;
+  std::string utf = gen(F_HARBOUR);
+  EXPECT_EQ(utf.substr(0, utf.find('\n') + 1),
+            "* Telarion: UTF-8, select hb_cdpSelect( \"UTF8EX\" ), tables in CS852\n");
+  EXPECT_NE(utf.find("SAY \"\xc4\x83\xc4\x90\xc5\x82\xc5\x91\xc5\xa1\""), std::string::npos) << utf;
+  /* the rest is the same file, in the other encoding */
+  std::string rest = inpage.substr(inpage.find('\n'));
+  rest.replace(rest.find("\xc7"), 5, "\xc4\x83\xc4\x90\xc5\x82\xc5\x91\xc5\xa1");
+  EXPECT_EQ(utf.substr(utf.find('\n')), rest);
+
+  /* dBASE: always the page's bytes, no line */
+  std::string db = gen(F_DBASE);
+  EXPECT_EQ(db.find("Telarion"), std::string::npos);
+  EXPECT_NE(db.find("SAY \"\xc7\xd1\x88\x8b\xe7\""), std::string::npos) << db;
+
+  /* 437: a UTF-8 file says so; one in the page has no line at all */
+  s_setcodepage(0);
+  std::string en = gen(F_HARBOUR);
+  EXPECT_EQ(en.substr(0, en.find('\n') + 1), "* Telarion: UTF-8, select hb_cdpSelect( \"UTF8EX\" )\n");
+  u_scrptr->fmtutf8 = 0;
+  EXPECT_EQ(gen(F_HARBOUR).find("Telarion"), std::string::npos);
+}
+
+TEST(FmtPage, ImportReadsTheEncodingTheFirstLineNames) {
+  struct {
+    const char *project;   /* page of the project importing */
+    const char *file;      /* the file's first line and text row */
+    const char *want;      /* the row's bytes after import */
+    bool warns;
+  } cases[] = {
+      {"PL852", "* Telarion: UTF-8, select hb_cdpSelect( \"UTF8EX\" ), tables in PL852\n"
+                "@ 01, 02 SAY \"\xc4\x83\xc4\x90\xc5\x82\xc5\x91\xc5\xa1\"\n",
+       "\xc7\xd1\x88\x8b\xe7", false},
+      /* a file in 852 read into an 852 project: its bytes as they are */
+      {"HU852", "* Telarion: PL852, select hb_cdpSelect( \"PL852\" )\n@ 01, 02 SAY \"\xc7\xd1\x88\"\n",
+       "\xc7\xd1\x88", false},
+      /* into 850: what 850 has is converted, the rest is '?' and reported */
+      {"PT850", "* Telarion: PL852, select hb_cdpSelect( \"PL852\" )\n@ 01, 02 SAY \"\x82\x88\"\n",
+       "\x82?", true},
+      /* a UTF-8 line in a file without the line: UTF-8 as ever */
+      {"RU866", "@ 01, 02 SAY \"\xd0\x96\xd0\xb8\"\n", "\x86\xa8", false},
+      /* bytes of the project's page without the line */
+      {"RU866", "@ 01, 02 SAY \"\x86\xa8\"\n", "\x86\xa8", false},
+  };
+  for (auto &k : cases) {
+    SCOPED_TRACE(k.file);
+    th_reset();
+    s_setcodepage(p_cpfind(k.project));
+    th_writefile("SHOT.FMT", k.file);
+    import("SHOT");
+    ASSERT_STREQ(u_scrptr->name, "SHOT");
+    s_expandscreen();
+    EXPECT_EQ(std::string(canvas[1] + 2, strlen(k.want)), k.want);
+    /* the line is no text of the screen */
+    EXPECT_EQ(std::string(canvas[0], 10), std::string(10, ' '));
+    std::string log = th_readfile("SHOT.ERR");
+    EXPECT_EQ(log.find("glyph") != std::string::npos, k.warns) << log;
+  }
 }

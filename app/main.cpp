@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "design/alloc.h"
 #include "design/block.h"
 #include "design/model.h"
 #include "design/quickgen.h"
@@ -103,6 +104,7 @@ static void shownote(void) {
 void u_resetall(void) {
   /* a failure armed by an earlier run must not hit the resets below */
   p_allocfailat(0);
+  m_resetalloc();
   u_resetdef();
   const char *dir = p_programdir();
   snprintf(u_telarpath, sizeof u_telarpath, "%s", dir ? dir : "");

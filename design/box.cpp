@@ -164,7 +164,7 @@ int s_dragrect(int w, int h, int style, int outline, int topic, int *px, int *py
 /* ---- the box list ----------------------------------------------------- */
 
 boxinfo *s_newbox(int left, int top, int right, int bottom, int style) {
-  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
+  boxinfo *box = (boxinfo *)w_malloc(sizeof(boxinfo));
   if (!box) return nullptr;
   box->left = (unsigned char)left;
   box->top = (unsigned char)top;

@@ -40,7 +40,9 @@ typedef struct fldinfo {
   char name[21];          /* alias "->" field name */
   char type;
   unsigned char col, row;
-  unsigned char len, displen;
+  unsigned short len;      /* design width of its type (see s_typewidth) */
+  unsigned char displen;
+  unsigned char dec;      /* decimals from the table; 0 when not known */
   unsigned char action;   /* 0 GET, 1 SAY */
   unsigned char aliasopt; /* 0..3 */
   fldopts *opts;          /* null when all twelve strings are empty */

@@ -225,6 +225,9 @@ void s_drawscreen(int first, int last) {
 }
 
 void s_designturn(void) {
+  /* memory that ran out under the last command, and was not reported
+  ** by it, is reported before the next key */
+  w_nomemmsg();
   s_undoturn();
   clampcursor();
   u_fldptr = s_getfldptr();

@@ -91,7 +91,9 @@ int p_waitinput(int ms);
 ** (xterm, tmux, screen, rxvt, ...).  On a terminal it switches mouse
 ** reporting on.  Terminal reports become driver state: a press counts
 ** for its button at its cell (x 8), motion between cells gives 8
-** mickeys per column and 16 per row. */
+** mickeys per column and 16 per row.  The reports reach the driver
+** state when p_kbhit, p_waitinput or p_delay read the terminal; the
+** inquiries below do not read it themselves. */
 int p_mousereset(void);
 void p_mouseshow(void);
 void p_mousehide(void);
@@ -157,25 +159,38 @@ char *p_fgets(char *buf, int n, FILE *fp);
 ** (0x1A), which is left unread, and after it: EOF */
 int p_fgetc(FILE *fp);
 /* Safe saving of a file.  p_savebegin opens a stream for the new
-** content of path (the file a symbolic link names, when path is one):
-** a file of its own in the same directory, with the old file's owner,
-** group and permission bits (those of a new file when path does not
-** exist), which p_saveend makes durable and renames over path; or the
-** file itself, written in place, when it has other hard links, when its
-** owner or group cannot be kept, or when no file can be made in its
-** directory.  Null (errno set) when it cannot, EINVAL when path exists
-** but is no regular file: nothing else is ever replaced.  p_saveend(sv,
-** bad) finishes the save, or abandons it when bad is nonzero (the
-** writer saw an error); 0 when path now holds the new content.  A failed
-** or abandoned save leaves no file of its own behind, and the old file
-** as it was (written in place, it holds what was written). */
+** content of path (the file a symbolic link names, when path is one,
+** made when the link dangles): a file of its own in the same directory,
+** with the old file's owner, group and permission bits (those of a new
+** file when path does not exist), which p_saveend makes durable and
+** renames over path, syncing the directory after; or, when the file has
+** other hard links, when its owner or group cannot be kept, or when no
+** file can be made in its directory, the file itself, written in place
+** by p_saveend once the whole content is made (in memory) and the room
+** for it is reserved.  Null (errno set) when it cannot: EINVAL when path
+** exists but is no regular file (nothing else is ever replaced), ELOOP
+** for a loop of links, ENOENT when the directory of the file to be made
+** is missing, EACCES with unsafelink set for a link that is not safe to
+** follow (another user's, in a sticky world-writable directory).
+** p_saveend(sv, bad) finishes the save, or abandons it when bad is
+** nonzero (the writer saw an error); 0 when path now holds the new
+** content, else -1 with errno set.  A failed or abandoned save leaves no
+** file of its own behind, and the old file as it was, except when
+** damaged is set: a write in place failed after bytes reached the file.
+** Temporary files are named ".NAME.tel-XXXXXX" (when they get a name at
+** all); such a file left by a killed save is removed by a later save of
+** NAME once it is a minute old. */
 typedef struct p_saving {
   FILE *fp;
   int fd;
   int inplace;        /* writing the file itself */
   int unnamed;        /* the temporary file has no name yet */
+  int unsafelink;     /* p_savebegin refused a link not safe to follow */
+  int damaged;        /* p_saveend failed after bytes reached the file */
+  char *mem;          /* the content written in place, gathered */
+  size_t memlen;
   char path[4096];    /* the file replaced */
-  char tmp[4096 + 16]; /* the temporary file's name, when it has one */
+  char tmp[4096 + 32]; /* the temporary file's name, when it has one */
 } p_saving;
 FILE *p_savebegin(const char *path, p_saving *sv);
 int p_saveend(p_saving *sv, int bad);
@@ -207,6 +222,9 @@ int p_opensink(const char *term);
 size_t p_sinkbytes(void);          /* bytes sent since the last reset */
 const char *p_sinkdata(size_t *n); /* and those bytes */
 void p_sinkreset(void);
+/* on: the sink's writes fail (nothing of them arrives), as a terminal's
+** can; off again by p_opensink */
+void p_sinkfail(int on);
 
 /* ---- headless script and screen read-back (tests) -------------------- */
 /* queue keys as Telarion key codes (extended keys as 256 + scan code) */

@@ -46,6 +46,9 @@ static struct {
   ** colour change goes out as one sequence; empty where not */
   std::string pfg[16], pbg[8], pbold, pblink, prev;
   std::string sgr0pre, psgr0; /* sgr0 as what comes before its "ESC [ m", and "0" */
+  /* cup is "ESC [ row ; col H" and rep "c ESC [ n-1 b" counting from 1,
+  ** so that both are written here without the parameter machine */
+  int ansicup, ansirep;
 } cap;
 
 /* A capability string without its padding ("$<5>", "$<20/>"): delays
@@ -117,6 +120,10 @@ static void loadcaps(void) {
       cap.fg[pc] = tiparm(setaf.c_str(), ansicolour(pc & 7) + (pc & 8));
     for (int pc = 0; pc < 8; pc++) cap.bg[pc] = tiparm(setab.c_str(), ansicolour(pc));
   }
+  cap.ansicup = !cap.cup.empty() && std::string(tiparm(cap.cup.c_str(), 0, 0)) == "\x1b[1;1H" &&
+                std::string(tiparm(cap.cup.c_str(), 23, 78)) == "\x1b[24;79H";
+  cap.ansirep = !cap.rep.empty() && std::string(tiparm(cap.rep.c_str(), 'x', 9)) == "x\x1b[8b" &&
+                std::string(tiparm(cap.rep.c_str(), '-', 80)) == "-\x1b[79b";
   cap.bce = cap.colors && tigetflag("bce") > 0;
   cap.scrc = getcap("sc") == "\x1b" "7" && getcap("rc") == "\x1b" "8";
   for (int i = 0; i < 16; i++) cap.pfg[i] = sgrparams(cap.fg[i]);
@@ -181,12 +188,18 @@ static int active;           /* the terminal is set up (raw mode, alternate scre
 static std::string outbuf;
 static std::string sinkbuf;
 static size_t sinktotal;
+static int sinkfails; /* the sink takes nothing, as a terminal whose writes fail */
 
 static void flushout(void) {
   if (outbuf.empty()) return;
+  int lost = 0;
   if (p_backend == P_BSINK) {
-    sinkbuf += outbuf;
-    sinktotal += outbuf.size();
+    if (sinkfails) {
+      lost = 1;
+    } else {
+      sinkbuf += outbuf;
+      sinktotal += outbuf.size();
+    }
   } else {
     const char *p = outbuf.data();
     size_t n = outbuf.size();
@@ -204,14 +217,47 @@ static void flushout(void) {
       p += w;
       n -= (size_t)w;
     }
+    /* what did not reach the terminal leaves its picture unknown: the
+    ** next refresh draws everything again */
+    if (n > 0) lost = 1;
   }
   outbuf.clear();
+  if (lost) p_redrawall();
+}
+
+/* n (0 to 999) in decimal at the end of the output */
+static void putnum(int n) {
+  char d[4];
+  int k = 0;
+  do d[k++] = (char)('0' + n % 10);
+  while ((n /= 10) > 0 && k < 3);
+  while (k > 0) outbuf += d[--k];
 }
 
 static void moveto(int y, int x) {
-  outbuf += tiparm(cap.cup.c_str(), y, x);
+  if (cap.ansicup) {
+    outbuf += "\x1b[";
+    putnum(y + 1);
+    outbuf += ';';
+    putnum(x + 1);
+    outbuf += 'H';
+  } else {
+    outbuf += tiparm(cap.cup.c_str(), y, x);
+  }
   tx = x;
   ty = y;
+}
+
+/* c n times, as a repeat */
+static void putrep(unsigned char c, int n) {
+  if (cap.ansirep) {
+    outbuf += (char)c;
+    outbuf += "\x1b[";
+    putnum(n - 1);
+    outbuf += 'b';
+  } else {
+    outbuf += tiparm(cap.rep.c_str(), c, n);
+  }
 }
 
 /* SGR parts of one colour change, gathered into as few sequences as the
@@ -403,7 +449,7 @@ static void drawrow(int y, int all) {
       if (n >= REPMIN) {
         gotocell(y, x);
         setattr(a);
-        outbuf += tiparm(cap.rep.c_str(), c, n);
+        putrep(c, n);
         for (int k = x; k <= last; k++) {
           front[y][k][0] = c;
           front[y][k][1] = a;
@@ -509,10 +555,13 @@ int p_opensink(const char *term) {
   resetwriter();
   sinkbuf.clear();
   sinktotal = 0;
+  sinkfails = 0;
   return 0;
 }
 
 size_t p_sinkbytes(void) { return sinktotal; }
+
+void p_sinkfail(int on) { sinkfails = on != 0; }
 
 void p_sinkreset(void) {
   sinkbuf.clear();

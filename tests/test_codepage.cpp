@@ -287,7 +287,7 @@ TEST(ProjectPage, ThePageIsWrittenBeforeTheListsAndOnlyWhenNot437) {
 
   /* a file cut inside the screens still says its page */
   th_reset();
-  EXPECT_EQ(readproject(pl.substr(0, pl.size() - 6)), "");
+  EXPECT_NE(readproject(pl.substr(0, pl.size() - 6)).find("incomplete"), std::string::npos);
   EXPECT_EQ(u_codepage, p_cpfind("PL852"));
   /* and read whole it is the project written */
   th_reset();

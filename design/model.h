@@ -86,6 +86,7 @@ typedef struct scrinfo {
   unsigned char pagecount;
   unsigned char genflags;
   unsigned char dialect;  /* of its format file: 0 dBASE, 1 Harbour */
+  unsigned char fmtutf8;  /* a Harbour format file in UTF-8, not the project's page */
   /* the format file of an import that did not complete, as it was
   ** opened; empty when none.  Kept for the run only, never saved. */
   char impfrom[S_PATHLEN];

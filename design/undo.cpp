@@ -295,6 +295,7 @@ static void putheader(wbuf *w, const scrinfo *s) {
   put(w, s->alias, sizeof s->alias);
   put8(w, s->genflags);
   put8(w, s->dialect);
+  put8(w, s->fmtutf8);
 }
 
 /* a screen: its names and settings, then each page with its length; the
@@ -608,6 +609,7 @@ static void getheader(rbuf *r, scrinfo *s) {
   }
   s->genflags = (unsigned char)get8(r);
   s->dialect = (unsigned char)get8(r);
+  s->fmtutf8 = (unsigned char)get8(r);
 }
 
 static int screenfrom(const unsigned char *img, scrinfo *s) {

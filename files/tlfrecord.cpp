@@ -98,6 +98,8 @@ int f_writeproject(FILE *fp) {
   f_tlfstart(&w, fp);
   char sig[F_SIGLEN] = F_TLFSIG;
   f_tlfputraw(&w, sig, F_SIGLEN);
+  /* first, so that a file cut short still says how to read its text */
+  if (u_codepage > 0) f_tlfputstr(&w, T_CODEPAGE, p_cpnames[u_codepage].name);
 
   f_tlfput8(&w, T_DBLIST);
   for (int i = 1; i < u_dbfsdefined; i++) {
@@ -128,6 +130,7 @@ int f_writeproject(FILE *fp) {
     f_tlfputbyte(&w, T_CURPAGE, scr->curpage);
     f_tlfputbyte(&w, T_GENFLAGS, scr->genflags);
     if (scr->dialect) f_tlfputbyte(&w, T_DIALECT, scr->dialect);
+    if (scr->fmtutf8) f_tlfputbyte(&w, T_FMTUTF8, 1);
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -696,6 +699,7 @@ static void screenrecord(tlfreader *rd) {
   scr->pagecount = 0;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = 0;
+  scr->fmtutf8 = 0;
   scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
@@ -707,6 +711,7 @@ static void screenrecord(tlfreader *rd) {
       case T_CURPAGE: scr->curpage = (unsigned char)f_tlfgetbyte(in, scr->curpage); break;
       case T_GENFLAGS: scr->genflags = (unsigned char)f_tlfgetbyte(in, scr->genflags); break;
       case T_DIALECT: scr->dialect = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
+      case T_FMTUTF8: scr->fmtutf8 = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
       case T_PAGE:
         if (scr->pagecount >= S_MAXPAGES) {
           f_skipitem(t, in);
@@ -769,6 +774,7 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
     *bad = F_READSIG;
     return 1;
   }
+  s_setcodepage(0); /* a file without the item is in code page 437 */
   /* A file is whole only when the end mark of its list of screens was
   ** read: one that ends before it (even between two lists) lacks what a
   ** writer put after that point. */
@@ -776,7 +782,13 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   for (;;) {
     int t = f_tlfget8(&rd.in);
     if (t < 0) break;
-    if (t == T_DBLIST) {
+    if (t == T_CODEPAGE) {
+      char name[16];
+      f_tlfgetstr(&rd.in, name, sizeof name);
+      int cp = p_cpfind(name);
+      if (cp < 0) report(&rd, "Code page '%s' is not known. The text is read as code page 437.\n", name);
+      s_setcodepage(cp);
+    } else if (t == T_DBLIST) {
       show(&rd, "Reading database files...\r\n");
       readlist(&rd, T_DB, dbrecord);
     } else if (t == T_MEMLIST) {

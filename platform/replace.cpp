@@ -312,7 +312,7 @@ FILE *p_savebegin(const char *path, p_saving *sv) {
   struct stat st;
   int exists = stat(sv->path, &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
-    errno = EINVAL;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return NULL;
   }
   int fd = -1;

@@ -1294,6 +1294,23 @@ TEST(ProjectSave, SavesWorkWithoutProc) {
     EXPECT_NE(p_saveend(&sv, 1), 0);
     EXPECT_EQ(listall(), "P.TLF ");
     EXPECT_EQ(th_readfile("P.TLF"), "new");
+    /* a fatal signal while the named file exists removes it */
+    fflush(stdout);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      p_saving sv2;
+      FILE *f2 = p_savebegin("P.TLF", &sv2);
+      if (!f2) _exit(1);
+      fputs("never", f2);
+      raise(SIGTERM);
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(listall(), "P.TLF ");
+    EXPECT_EQ(th_readfile("P.TLF"), "new");
   });
   SKIPNOMOUNT(rc);
 }

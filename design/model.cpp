@@ -148,6 +148,7 @@ void s_initscr(scrinfo *scr, const char *name, const char *comment) {
   scr->pagecount = 1;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
+  scr->fmtutf8 = 0;
   scr->impfrom[0] = 0;
   scr->pages[0].fields = nullptr;
   scr->pages[0].boxes = nullptr;
@@ -160,6 +161,7 @@ void s_nonamescreen(scrinfo *scr, int keepnotes) {
     scr->curpage = 0;
     scr->pagecount = 1;
     scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
+    scr->fmtutf8 = 0;
     scr->impfrom[0] = 0;
     scr->pages[0].fields = nullptr;
     scr->pages[0].boxes = nullptr;

@@ -40,7 +40,9 @@ typedef struct fldinfo {
   char name[21];          /* alias "->" field name */
   char type;
   unsigned char col, row;
-  unsigned char len, displen;
+  unsigned short len;      /* design width of its type (see s_typewidth) */
+  unsigned char displen;
+  unsigned char dec;      /* decimals from the table; 0 when not known */
   unsigned char action;   /* 0 GET, 1 SAY */
   unsigned char aliasopt; /* 0..3 */
   fldopts *opts;          /* null when all twelve strings are empty */
@@ -73,6 +75,7 @@ typedef struct scrinfo {
   unsigned char pagecount;
   unsigned char genflags;
   unsigned char dialect;  /* of its format file: 0 dBASE, 1 Harbour */
+  unsigned char fmtutf8;  /* a Harbour format file in UTF-8, not the project's page */
   /* the format file of an import that did not complete, as it was
   ** opened; empty when none.  Kept for the run only, never saved. */
   char impfrom[S_PATHLEN];

@@ -14,6 +14,8 @@
 #include <strings.h>
 
 #include "app/config.h"
+#include "files/text.h"
+#include "platform/platform.h"
 
 /* clause keywords by option position; 9..11 are written as typed */
 static const char *const f_keywords[S_NOPTS] = {
@@ -28,17 +30,42 @@ typedef struct fmtout {
   FILE *fp;
   char *buf;
   size_t n, cap;
+  int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
 } fmtout;
 
+/* bytes to the file, in its encoding */
+static void f_osend(fmtout *o, const char *s, size_t len) {
+  if (o->utf8page < 0) {
+    fwrite(s, 1, len, o->fp);
+    return;
+  }
+  char u[4 * 256];
+  size_t k = 0;
+  for (size_t i = 0; i < len; i++) {
+    unsigned char c = (unsigned char)s[i];
+    if (c < 0x80) {
+      u[k++] = (char)c;
+    } else {
+      const char *g = p_cpglyph(o->utf8page, c);
+      while (*g) u[k++] = *g++;
+    }
+    if (k > sizeof u - 4) {
+      fwrite(u, 1, k, o->fp);
+      k = 0;
+    }
+  }
+  fwrite(u, 1, k, o->fp);
+}
+
 static void f_oflush(fmtout *o) {
-  if (o->n) fwrite(o->buf, 1, o->n, o->fp);
+  if (o->n) f_osend(o, o->buf, o->n);
   o->n = 0;
 }
 
 static void f_obig(fmtout *o, const char *s, size_t len) {
   f_oflush(o);
   if (len > o->cap) {
-    fwrite(s, 1, len, o->fp);
+    f_osend(o, s, len);
     return;
   }
   memcpy(o->buf, s, len);
@@ -272,7 +299,7 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
 
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_genname(fld, genflags, alias, F_DBASE, name, sizeof name);
   f_ofield(&o, fld, name);
   f_oflush(&o);
@@ -280,14 +307,14 @@ void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
 
 void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_otext(&o, row, from, to, line);
   f_oflush(&o);
 }
 
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_obox(&o, box);
   f_oflush(&o);
 }
@@ -385,7 +412,7 @@ static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
 
 void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_ohbtext(&o, row, from, to, line);
   f_oflush(&o);
 }
@@ -642,7 +669,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
 
 void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_genname(fld, genflags, alias, F_HARBOUR, name, sizeof name);
   f_ohbfield(&o, fld, name);
   f_oflush(&o);
@@ -724,10 +751,15 @@ static const fmtdialect f_dialect[] = {
 void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
   const fmtdialect *d = &f_dialect[dialect == F_HARBOUR ? F_HARBOUR : F_DBASE];
   char buf[F_OUTBUF];
-  fmtout out = {fp, buf, 0, sizeof buf}, *o = &out;
+  /* a Harbour file may be UTF-8, and its first line says how it is
+  ** encoded; a dBASE file is always in the project's page, as it is */
+  int harbour = dialect == F_HARBOUR, utf8 = harbour && scr->fmtutf8;
+  fmtout out = {fp, buf, 0, sizeof buf, utf8 ? p_codepage() : -1}, *o = &out;
   fmtcount c = {0, 0, 0};
   s_compressscreen();
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+  char enc[80];
+  if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
   d->open(o, scr, pages);
   for (int p = 0; p < pages; p++) {
     const pageinfo *page = &scr->pages[p];

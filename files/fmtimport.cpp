@@ -258,12 +258,20 @@ int f_importfield(int row, int col, const char *name, int say, FILE *log,
   if (def) {
     fld->type = def->type;
     fld->len = def->len;
+    fld->dec = def->dec;
     level = 0;
+    if (!say && s_typesayonly(def->type)) {
+      fprintf(log, "Field '%s' is of type %c, which a GET can not edit: made a SAY on line %d.\n",
+              name, def->type, line);
+      say = 1;
+      level = 1;
+    }
   } else {
     fprintf(log, "No definition found for field '%s', using default values.\n",
             name);
     fld->type = 'C';
     fld->len = 10;
+    fld->dec = 0;
     level = 1;
   }
 

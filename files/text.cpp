@@ -19,6 +19,7 @@ int f_cp437of(unsigned long cp) { return cp < 0x80 ? 0 : p_cpbyte(P_CP437, cp); 
 typedef struct textsrc {
   FILE *fp;
   int utf8;       /* the file is decoded from UTF-8 */
+  int from;       /* else its bytes are of this page */
   int page;       /* and its characters become bytes of this page */
   int atstart;    /* nothing read yet: a byte-order mark may come */
   int col;        /* column of the next character on its line */
@@ -49,9 +50,15 @@ static int rawbyte(textsrc *t) {
 static int nextchar(textsrc *t) {
   for (;;) {
     int c = rawbyte(t);
-    if (c == EOF || !t->utf8 || c < 0x80) {
+    if (c == EOF || c < 0x80) {
       t->atstart = 0;
       return c;
+    }
+    if (!t->utf8) {
+      t->atstart = 0;
+      if (t->from == t->page) return c;
+      int k = p_cpbyte(t->page, p_cpchar(t->from, (unsigned char)c));
+      return k ? k : '?';
     }
     unsigned char b[4];
     b[0] = (unsigned char)c;
@@ -150,17 +157,32 @@ static int isutf8(FILE *fp, int page, int lax, long *unmapped) {
   }
 }
 
-FILE *f_textdecodeas(FILE *fp, int page, int utf8, long *unmapped) {
+/* Reads fp to its end: the bytes of page from that page has no glyph
+** for. */
+static long unmappedbytes(FILE *fp, int from, int page) {
+  long n = 0;
+  int c;
+  while ((c = getc(fp)) != EOF)
+    if (c >= 0x80 && !p_cpbyte(page, p_cpchar(from, (unsigned char)c))) n++;
+  return n;
+}
+
+FILE *f_textdecodeas(FILE *fp, int page, int from, long *unmapped) {
   long missing = 0;
+  int utf8 = from == F_TEXTUTF8;
+  int guess = from == F_TEXTGUESS;
+  if (from < 0 || from >= P_NCP) from = page;
   /* only a file that can be read again is looked at first */
-  if (utf8 != 0 && fseek(fp, 0, SEEK_SET) == 0) {
-    int is = isutf8(fp, page, utf8 > 0, &missing);
-    if (fseek(fp, 0, SEEK_SET) != 0) is = 0;
+  if ((guess || utf8 || from != page) && fseek(fp, 0, SEEK_SET) == 0) {
+    if (guess || utf8) {
+      int is = isutf8(fp, page, utf8, &missing);
+      if (guess) utf8 = is;
+    } else {
+      missing = unmappedbytes(fp, from, page);
+    }
+    if (fseek(fp, 0, SEEK_SET) != 0) utf8 = guess ? 0 : utf8;
     clearerr(fp);
-    if (utf8 < 0) utf8 = is;
-    if (!utf8) missing = 0;
-  } else if (utf8 < 0) {
-    utf8 = 0;
+    if (!utf8 && from == page) missing = 0;
   }
   if (unmapped) *unmapped = missing;
   textsrc *t = nullptr;
@@ -172,7 +194,8 @@ FILE *f_textdecodeas(FILE *fp, int page, int utf8, long *unmapped) {
   }
   t->inuse = 1;
   t->fp = fp;
-  t->utf8 = utf8 != 0;
+  t->utf8 = utf8;
+  t->from = from;
   t->page = page;
   t->atstart = 1;
   t->col = 0;
@@ -188,11 +211,55 @@ FILE *f_textdecodeas(FILE *fp, int page, int utf8, long *unmapped) {
   return s;
 }
 
-FILE *f_textdecode(FILE *fp, long *unmapped) { return f_textdecodeas(fp, p_codepage(), -1, unmapped); }
+FILE *f_textdecode(FILE *fp, long *unmapped) {
+  return f_textdecodeas(fp, p_codepage(), F_TEXTGUESS, unmapped);
+}
+
+/* ---- the encoding line of a format file ----------------------------------- */
+
+int f_encodingline(char *out, int cap, int cp, int utf8) {
+  int n = 0;
+  while (p_cpnames[n].name) n++;
+  if (cp < 0 || cp >= n) cp = 0;
+  const char *name = p_cpnames[cp].name;
+  int page = p_cpnames[cp].page;
+  if (utf8 && page == P_CP437)
+    return snprintf(out, (size_t)cap, "%sUTF-8, select hb_cdpSelect( \"UTF8EX\" )\n", F_ENCLINE);
+  if (utf8)
+    return snprintf(out, (size_t)cap, "%sUTF-8, select hb_cdpSelect( \"UTF8EX\" ), tables in %s\n",
+                    F_ENCLINE, name);
+  if (page == P_CP437) return 0;
+  return snprintf(out, (size_t)cap, "%s%s, select hb_cdpSelect( \"%s\" )\n", F_ENCLINE, name, name);
+}
+
+int f_encodingof(const char *line) {
+  size_t n = strlen(F_ENCLINE);
+  if (strncmp(line, F_ENCLINE, n) != 0) return F_TEXTGUESS;
+  line += n;
+  if (strncmp(line, "UTF-8,", 6) == 0) return F_TEXTUTF8;
+  char name[8];
+  size_t k = 0;
+  while (k < sizeof name - 1 && line[k] && line[k] != ',') {
+    name[k] = line[k];
+    k++;
+  }
+  name[k] = 0;
+  if (line[k] != ',') return F_TEXTGUESS;
+  int cp = p_cpfind(name);
+  return cp < 0 ? F_TEXTGUESS : p_cpnames[cp].page;
+}
 
 int f_textimport(FILE **fp, FILE *log) {
   long missing = 0;
-  *fp = f_textdecode(*fp, &missing);
+  /* a file that names its encoding on its first line is read in it */
+  int from = F_TEXTGUESS;
+  char first[128];
+  if (fseek(*fp, 0, SEEK_SET) == 0) {
+    if (fgets(first, sizeof first, *fp)) from = f_encodingof(first);
+    if (fseek(*fp, 0, SEEK_SET) != 0) from = F_TEXTGUESS;
+  }
+  clearerr(*fp);
+  *fp = f_textdecodeas(*fp, p_codepage(), from, &missing);
   if (missing == 0) return 0;
   fprintf(log, "Warning: %ld character%s without a code page %d glyph %s read as '?'.\n",
           missing, missing == 1 ? "" : "s", p_cpnumber(p_codepage()), missing == 1 ? "was" : "were");

@@ -24,6 +24,7 @@ typedef struct p_textinfo {
   unsigned char winleft, wintop, winright, winbottom; /* 1-based, inclusive */
   unsigned char attribute;                            /* current colour */
   unsigned char curx, cury;  /* cursor, 1-based, relative to the window */
+  unsigned char textpage;    /* what is written shows the project's page */
 } p_textinfo;
 
 /* ---- console (virtual 80 x 25 screen) -------------------------------- */
@@ -31,6 +32,12 @@ typedef struct p_textinfo {
 ** fit the screen is ignored */
 void p_window(int left, int top, int right, int bottom);
 void p_textattr(int attr);
+/* Nonzero: the characters written from now on (p_putch, p_cputs,
+** p_puttext) are the project's text and show their glyphs in its code
+** page (p_setcodepage); zero, the start: Telarion's own, in code page
+** 437.  A rectangle put back with p_puttext after p_gettext shows each
+** cell as it did. */
+void p_textpage(int on);
 void p_gotoxy(int x, int y);       /* within the window; ignored outside it */
 int p_wherex(void);                /* within the window */
 int p_wherey(void);
@@ -55,6 +62,7 @@ int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf
 /* direct cell access for drawing and tests (1-based) */
 unsigned char p_cellchar(int x, int y);
 unsigned char p_cellattr(int x, int y);
+int p_cellpage(int x, int y);     /* the page the cell shows its byte in */
 void p_setcursorvisible(int on);
 
 /* Sends what changed since the last frame to the terminal, in one write.
@@ -83,7 +91,9 @@ int p_waitinput(int ms);
 ** (xterm, tmux, screen, rxvt, ...).  On a terminal it switches mouse
 ** reporting on.  Terminal reports become driver state: a press counts
 ** for its button at its cell (x 8), motion between cells gives 8
-** mickeys per column and 16 per row. */
+** mickeys per column and 16 per row.  The reports reach the driver
+** state when p_kbhit, p_waitinput or p_delay read the terminal; the
+** inquiries below do not read it themselves. */
 int p_mousereset(void);
 void p_mouseshow(void);
 void p_mousehide(void);
@@ -213,6 +223,9 @@ int p_opensink(const char *term);
 size_t p_sinkbytes(void);          /* bytes sent since the last reset */
 const char *p_sinkdata(size_t *n); /* and those bytes */
 void p_sinkreset(void);
+/* on: the sink's writes fail (nothing of them arrives), as a terminal's
+** can; off again by p_opensink */
+void p_sinkfail(int on);
 
 /* ---- headless script and screen read-back (tests) -------------------- */
 /* queue keys as Telarion key codes (extended keys as 256 + scan code) */
@@ -227,7 +240,7 @@ void p_scriptclick(int button, int col, int row);
 void p_scriptmotion(int dx, int dy);
 /* number of script entries not consumed yet */
 int p_scriptpending(void);
-/* one screen line (1..25) as UTF-8 text of 80 glyphs */
+/* one screen line (1..25) as UTF-8 text of 80 glyphs, each in its page */
 void p_screenline(int y, char *out, size_t outsize);
 /* The exception p_exit throws in headless mode (and when the key script
 ** is exhausted, with code P_EXIT_SCRIPTEND), so a test can observe it. */

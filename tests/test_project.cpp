@@ -25,6 +25,7 @@
 #include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/project.h"
+#include "files/tlfrecord.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -287,6 +288,58 @@ TEST(ProjectWrite, ItemsOfOneField) {
   EXPECT_NE(b.find(list(7, field)), std::string::npos);
 }
 
+/* A length that does not fit the definition's byte goes in an item of
+** its own; the definition keeps 255, so older readers still read it. */
+TEST(ProjectWrite, LongFieldLengthInItsOwnItem) {
+  th_reset();
+  readdb("HBNTX.dbf", "HBNTX");
+  fldinfo *note = addfield(u_pageptr, "HBNTX->NOTE", 'C', 5, 2, 0, 75);
+  note->len = 300;
+  addfield(u_pageptr, "HBNTX->NAME", 'C', 5, 3, 20, 20);
+  std::string b = writebytes();
+  std::string longfield = list(8, str(130, "HBNTX->NOTE") +
+                                      data(137, std::string("C\5\2\xFF\x4B\0\0", 7)) +
+                                      data(150, le16(300)));
+  EXPECT_NE(b.find(longfield), std::string::npos);
+  EXPECT_EQ(b.find(std::string("\x96\x02\x00", 3)), b.find(longfield) + longfield.size() - 6)
+      << "no length item for the field that fits a byte";
+
+  f_deldefs();
+  std::string log;
+  EXPECT_EQ(readbytes(b, &log), 0);
+  EXPECT_EQ(log, "");
+  ASSERT_NE(u_pageptr->fields, nullptr);
+  EXPECT_EQ(u_pageptr->fields->len, 300);
+  EXPECT_EQ(u_pageptr->fields->displen, 75);
+  EXPECT_EQ(u_pageptr->fields->next->len, 20);
+
+  /* as an older writer left it: 255, which the re-read table mends */
+  std::string old = b;
+  old.erase(old.find(longfield) + longfield.size() - 6, 5);
+  f_deldefs();
+  EXPECT_EQ(readbytes(old, &log), 1);
+  EXPECT_EQ(log, "Field definition for 'HBNTX->NOTE' in screen 'NONAME' has changed. Using new.\n");
+  EXPECT_EQ(u_pageptr->fields->len, 300);
+}
+
+/* The status window of the read shows the year of the table's last
+** update in full, as the read command's pop-up does. */
+TEST(ProjectRead, StatusShowsTheFullYear) {
+  th_reset();
+  readdb("HBNTX.dbf", "HBNTX"); /* last updated 29 February 2024 */
+  std::string bytes = writebytes();
+  f_deldefs();
+  static std::string shown;
+  shown.clear();
+  FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
+  int bad = 0;
+  f_tlfreadproject(fp, nullptr, [](const char *text) { shown += text; }, &bad);
+  fclose(fp);
+  EXPECT_NE(shown.find("Last Modified: 2/29/2024.\r\nTotal Number of Fields: 23.\r\n"),
+            std::string::npos)
+      << shown;
+}
+
 TEST(ProjectRead, RoundTripKeepsEverything) {
   th_reset();
   buildproject();
@@ -406,7 +459,8 @@ TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
   EXPECT_TRUE(shows("Done. See 'P.ERR' for warnings...")) << th_screen();
   EXPECT_TRUE(shows("         ORDERS.DBF")) << th_screen();
   EXPECT_EQ(th_readfile("P.ERR"),
-            "**** Error reading database file: CUSTOMER\n\n"
+            "**** Error reading database file: CUSTOMER\n"
+            "Not a table of a known kind (version byte 0x78).\n\n"
             "**** Error opening database file:\nORDERS.DBF\n\n"
             "Database 'ORDERS' is undefined. Using old definition for 'ORDERS->PAID' in screen "
             "'S1'.\n");

@@ -16,6 +16,7 @@
 #include "design/pages.h"
 #include "design/quickgen.h"
 #include "files/dbf.h"
+#include "files/dbfcmd.h"
 #include "files/fmtgen.h"
 #include "files/gencmd.h"
 #include "files/fmtimport.h"

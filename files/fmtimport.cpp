@@ -173,12 +173,13 @@ int f_readstmt(f_fmtreader *rd) {
       int next = c == '&' || c == '/' ? f_peek(fp) : 0;
       if (c == ';') {
         /* continued: the line break and the next line's leading blanks
-        ** are one blank */
+        ** are one blank, none after a blank */
         if (f_skipline(fp) == EOF) break;
         rd->line++;
         rd->col = 0;
         while ((c = p_fgetc(fp)) == ' ' || c == '\t') rd->col = f_nextcol(rd->col, c);
-        if (k < F_STMTBUF) rd->stmt[k++] = ' ';
+        if (k < F_STMTBUF && (k == 0 || !f_isblank((unsigned char)rd->stmt[k - 1])))
+          rd->stmt[k++] = ' ';
         continue;
       }
       if ((c == '&' && next == '&') || (c == '/' && next == '/')) {

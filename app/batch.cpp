@@ -11,6 +11,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "app/check.h"
 #include "app/main.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
@@ -23,6 +24,8 @@ static const char *const b_usage =
     "usage: telarion                      start the screen designer\n"
     "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR]\n"
     "                                     write the format file of every screen\n"
+    "       telarion --check PROJECT [--dir DIR]\n"
+    "                                     compile every screen with Harbour\n"
     "       telarion --help | --version\n"
     "\n"
     "--gen reads PROJECT.TLF (the extension may be left out) as File Read\n"
@@ -30,7 +33,15 @@ static const char *const b_usage =
     "directory) and prints one line per file.  Warnings of the read go to\n"
     "standard error and stay in PROJECT.ERR.  --dialect overrides the\n"
     "dialect each screen has chosen.  Exit code: 0 done, 1 a read or write\n"
-    "failed, 2 bad arguments.\n";
+    "failed, 2 bad arguments.\n"
+    "\n"
+    "--check reads PROJECT.TLF as --gen does, writes every screen in the\n"
+    "Harbour dialect with a small program into a temporary folder (under\n"
+    "DIR when given), compiles each with hbmk2 -w3 -es2 and prints\n"
+    "NAME: ok or NAME: line N: the compiler's message.  Harbour is\n"
+    "TELARION_HARBOUR (a Harbour folder or hbmk2 itself), else hbmk2 on\n"
+    "PATH.  Exit code: 0 all compile, 1 one does not or the read failed,\n"
+    "2 bad arguments or no Harbour.\n";
 
 /* the log's lines, copied to err */
 static void b_copylog(const char *path, FILE *err) {
@@ -41,7 +52,7 @@ static void b_copylog(const char *path, FILE *err) {
   fclose(fp);
 }
 
-static int b_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+int main_batchread(const char *project, FILE *err) {
   char tlf[B_PATHMAX], errname[B_PATHMAX];
   /* an extension of its own is kept; otherwise .TLF, as File Read adds */
   const char *slash = strrchr(project, '/');
@@ -94,7 +105,11 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
     fprintf(err, "telarion: %s: the file ends before its end mark; no format file written\n", tlf);
     return 1;
   }
+  return 0;
+}
 
+static int b_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+  if (main_batchread(project, err) != 0) return 1;
   int status = 0;
   for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
     scrinfo *scr = &u_screens[i];
@@ -133,6 +148,7 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
 
 int main_batch(int argc, char **argv, FILE *out, FILE *err) {
   if (argc <= 1) return -1;
+  if (strcmp(argv[1], "--check") == 0) return main_check(argc, argv, out, err);
   const char *project = nullptr, *dir = nullptr;
   int dialect = -1;
   int gen = 0;

@@ -13,5 +13,8 @@
 ** or write failed, 2 bad arguments.  Output goes to out, warnings and
 ** errors to err; the terminal is never touched. */
 int main_batch(int argc, char **argv, FILE *out, FILE *err);
+/* Reads PROJECT (.TLF added when it has no extension) as File Read does,
+** the warnings on err and in PROJECT.ERR; 0 when it was read whole. */
+int main_batchread(const char *project, FILE *err);
 
 #endif

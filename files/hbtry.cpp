@@ -522,7 +522,8 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
         s_expandline(full, tl->text);
         if (col < (int)strlen(full) && full[col] != ' ') {
           int k = col;
-          while (full[k] && k < col + 30) k++;
+          /* the text up to a gap of two blanks */
+          while (full[k] && k < col + 30 && !(full[k] == ' ' && full[k + 1] == ' ')) k++;
           while (k > col && full[k - 1] == ' ') k--;
           snprintf(where, (size_t)wherecap, "text \"%.*s\" at page %02d, row %02d, column %02d",
                    k - col, full + col, pg, row, col);

@@ -105,7 +105,7 @@ static void t_errors(const char *dir, const char *fmtname, const scrinfo *scr,
   snprintf(fmt, sizeof fmt, "%s/%s", dir, fmtname);
   int n = f_hbmessages(log, msgs, 64);
   t_nlines = 0;
-  snprintf(line, sizeof line, "%s -w3 -es2 did not compile the screen:", hbmk2);
+  snprintf(line, sizeof line, "Compiled at -w3 -es2 with %s", hbmk2);
   t_add(line, 2);
   for (int i = 0; i < n; i++) {
     const hbmsg *m = &msgs[i];

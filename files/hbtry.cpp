@@ -482,7 +482,6 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   };
   char cur[512];
   text(0, cur, sizeof cur);
-  f_scopy(stmt, stmtcap, cur);
   /* the statement's first line: back over the lines that a ';' at their
   ** end continues */
   int back = 0;
@@ -496,6 +495,14 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
     if (k == 0 || prev[k - 1] != ';') break;
     back++;
     f_scopy(first, sizeof first, prev);
+  }
+  /* the whole statement, its lines joined by line feeds */
+  f_scopy(stmt, stmtcap, "");
+  for (int b = back; b >= 0; b--) {
+    char l[512];
+    text(b, l, sizeof l);
+    size_t k = strlen(stmt);
+    snprintf(stmt + k, (size_t)stmtcap - k, "%s%s", l, b ? "\n" : "");
   }
   free(buf);
   int row, col, used = 0;

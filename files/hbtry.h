@@ -70,7 +70,9 @@ typedef struct hbmsg {
 int f_hbmessages(const char *logpath, hbmsg *m, int max);
 
 /* Where line (from 1) of the generated file fmtpath came from: stmt gets
-** the generated line, where the item of scr it was written for ("field
+** the statement that ends there (its lines joined by line feeds: the
+** compiler names the last line of a statement), where the item of scr
+** it was written for ("field
 ** CUSTOMER->NAME, page 1, row 4, column 20") or "" when it was no
 ** item's.  0 when the file has no such line. */
 int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int stmtcap,

@@ -113,11 +113,16 @@ static void t_errors(const char *dir, const char *fmtname, const scrinfo *scr,
     if (m->line > 0) {
       snprintf(line, sizeof line, "%.63s line %d: %.239s", m->file, m->line, m->text);
       t_add(line, 4);
-      char stmt[256], where[128];
+      char stmt[1024], where[128];
       if (strcasecmp(m->file, fmtname) == 0 &&
           f_hbwhere(fmt, m->line, scr, stmt, sizeof stmt, where, sizeof where)) {
-        snprintf(line, sizeof line, "  %s", stmt);
-        t_add(line, 4);
+        for (char *l = stmt; l && *l;) {
+          char *nl = strchr(l, '\n');
+          if (nl) *nl = '\0';
+          snprintf(line, sizeof line, "  %s", l);
+          t_add(line, 4);
+          l = nl ? nl + 1 : nullptr;
+        }
         if (*where) {
           snprintf(line, sizeof line, "  from the %s", where);
           t_add(line, 4);

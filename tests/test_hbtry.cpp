@@ -261,7 +261,10 @@ TEST(TryWhere, EachGeneratedLineLeadsBackToItsItem) {
   for (auto &c : cases) {
     char stmt[256], where[128];
     ASSERT_EQ(f_hbwhere("NONAME.FMT", c.line, s, stmt, sizeof stmt, where, sizeof where), 1);
-    EXPECT_EQ(std::string(stmt), lines[c.line]);
+    std::string want = lines[c.line];
+    if (c.line == cont)
+      for (int i = cont - 1; i >= field; i--) want = lines[i] + "\n" + want;
+    EXPECT_EQ(std::string(stmt), want);
     EXPECT_STREQ(where, c.where) << "line " << c.line << ": " << lines[c.line];
   }
   char stmt[256], where[128];

@@ -508,6 +508,8 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   int row, col, used = 0;
   char kw[8];
   if (sscanf(first, "@ %d , %d %7s %n", &row, &col, kw, &used) != 3) return 1;
+  /* no item stands outside the design area */
+  if (row < 0 || row >= S_ROWS || col < 0 || col >= S_COLS) return 1;
   const char *rest = first + used;
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   if (strcasecmp(kw, "TO") == 0) {

@@ -15,6 +15,7 @@
 #include "app/main.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
+#include "files/genwarn.h"
 #include "files/project.h"
 #include "platform/platform.h"
 
@@ -111,6 +112,7 @@ int main_batchread(const char *project, FILE *err) {
 static int b_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
   if (main_batchread(project, err) != 0) return 1;
   int status = 0;
+  f_warnreset();
   for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
     scrinfo *scr = &u_screens[i];
     char name[sizeof scr->name + 8], path[B_PATHMAX + 16];
@@ -143,6 +145,9 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
     f_countmsg(line, sizeof line, path, &count);
     fprintf(out, "%s\n", line);
   }
+  for (int i = 0; f_warnline(i); i++) fprintf(err, "telarion: warning: %s\n", f_warnline(i));
+  if (f_warncount() > F_WARNMAX)
+    fprintf(err, "telarion: warning: ... and %d more\n", f_warncount() - F_WARNMAX);
   return status;
 }
 
@@ -192,6 +197,12 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err) {
   }
   u_resetall();
   main_loadcfg();
+  for (const char *s = u_cfgnote; *s;) {
+    const char *e = strchr(s, '\n');
+    int len = e ? (int)(e - s) : (int)strlen(s);
+    fprintf(err, "telarion: %.*s\n", len, s);
+    s += len + (e ? 1 : 0);
+  }
   /* the project reader reports its progress to the console cells: they
   ** are kept in memory only, the terminal is never opened */
   p_window(1, 1, P_COLS, P_ROWS);

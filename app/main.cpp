@@ -1,15 +1,14 @@
 /*
 ** main.cpp
-** Start-up: the program's directory, the title, the configuration record
-** u_def from TELAR.CFG, the help file, the pick file, then the design loop.
+** Start-up: the program's directory, the title, the configuration from
+** TELAR.CFG, the help file, the pick file, then the design loop.
 */
 #include "app/main.h"
 
-#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 
+#include "design/alloc.h"
 #include "design/block.h"
 #include "design/model.h"
 #include "design/quickgen.h"
@@ -17,6 +16,7 @@
 #include "design/undo.h"
 #include "files/dbf.h"
 #include "files/fmtimport.h"
+#include "files/genwarn.h"
 #include "files/memvar.h"
 #include "files/pick.h"
 #include "files/text.h"
@@ -27,14 +27,7 @@
 #include "ui/keys.h"
 #include "ui/menu.h"
 #include "ui/status.h"
-
-static const telardef builtin = {0x3F, 0x4F, 0x74, 0x78, 0x70, 0x1E, 0x0F, 0x5E,
-                                 250,  0,    0,    3,    0,    80,   0};
-
-telardef u_def = builtin;
-char u_telarpath[1024] = "";
-
-#define CFGLINE 120
+#include "ui/window.h"
 
 /* the start-up's own wait for a key: an extended key brings its scan code
 ** too, which is read and dropped */
@@ -48,77 +41,24 @@ static int getkey(void) {
   return c;
 }
 
-/* Reads one line of at most CFGLINE - 1 characters into buf.  The rest
-** of a longer line is passed over, so it is not taken for the next line.
-** The buffer is cleared first, so a line feed anywhere in it shows that
-** the whole line was read, even when the line holds a NUL byte.
-** 0 when there was no line at all. */
-static int readline(FILE *fp, char *buf) {
-  memset(buf, 0, CFGLINE);
-  if (!p_fgets(buf, CFGLINE, fp)) {
-    buf[0] = '\0';
-    return 0;
-  }
-  char *nl = (char *)memchr(buf, '\n', CFGLINE);
-  if (nl) {
-    *nl = '\0';
-  } else {
-    int c;
-    while ((c = p_fgetc(fp)) != EOF && c != '\n') {
+/* What TELAR.CFG held that was not understood, in one message box: at
+** most four of its lines, each cut to the box. */
+static void shownote(void) {
+  char msg[5 * 76];
+  int k = 0, lines = 0;
+  for (const char *s = u_cfgnote; *s && lines < 5;) {
+    const char *e = strchr(s, '\n');
+    int len = e ? (int)(e - s) : (int)strlen(s);
+    if (lines == 4) {
+      k += snprintf(msg + k, sizeof msg - (size_t)k, "...");
+      break;
     }
+    k += snprintf(msg + k, sizeof msg - (size_t)k, "%s%.*s", lines ? "\n\r" : "",
+                  len > 72 ? 72 : len, s);
+    lines++;
+    s += len + (e ? 1 : 0);
   }
-  return 1;
-}
-
-/* Parses up to max numbers of base from s into out; returns how many were
-** read before the first missing or malformed item. */
-static int parsenums(const char *s, int base, long *out, int max) {
-  int n = 0;
-  while (n < max) {
-    char *end;
-    long v = strtol(s, &end, base);
-    if (end == s) break;
-    out[n++] = v;
-    s = end;
-  }
-  return n;
-}
-
-void main_readcfg(FILE *fp) {
-  char line[CFGLINE];
-  long v[8];
-  unsigned char *colours[8] = {&u_def.designattr, &u_def.errattr,   &u_def.hotattr,
-                               &u_def.offattr,    &u_def.normattr,  &u_def.helpattr,
-                               &u_def.selattr,    &u_def.infoattr};
-  short *numbers[6] = {&u_def.mousedelay,  &u_def.defaction, &u_def.defaliasopt,
-                       &u_def.defgenflags, &u_def.anchored,  &u_def.fmtwidth};
-  if (!readline(fp, line)) return;
-  int n = parsenums(line, 16, v, 8);
-  for (int i = 0; i < n; i++) *colours[i] = (unsigned char)(v[i] & 0xFF);
-  if (!readline(fp, line)) return;
-  n = parsenums(line, 10, v, 6);
-  for (int i = 0; i < n; i++) *numbers[i] = (short)(unsigned short)(v[i] & 0xFFFF);
-  /* the optional third line names the format-file dialect of new
-  ** screens, as a word or its number; anything else leaves dBASE */
-  if (!readline(fp, line)) return;
-  const char *p = line;
-  while (*p == ' ' || *p == '\t') p++;
-  if (strncasecmp(p, "harbour", 7) == 0 || (p[0] == '1' && !isdigit((unsigned char)p[1])))
-    u_def.defdialect = 1;
-  else if (strncasecmp(p, "dbase", 5) == 0 || (p[0] == '0' && !isdigit((unsigned char)p[1])))
-    u_def.defdialect = 0;
-}
-
-void main_loadcfg(void) {
-  FILE *fp = p_fopen("TELAR.CFG", "rt");
-  if (!fp) {
-    char path[sizeof u_telarpath + 16];
-    snprintf(path, sizeof path, "%sTELAR.CFG", u_telarpath);
-    fp = p_fopen(path, "rt");
-  }
-  if (!fp) return;
-  main_readcfg(fp);
-  fclose(fp);
+  if (lines) w_popmsg(msg, u_def.errattr, 0);
 }
 
 [[noreturn]] void main_start(int argc, char **argv) {
@@ -148,7 +88,10 @@ void main_loadcfg(void) {
   main_loadcfg();
   /* the start-up screen is new: it takes the configured dialect */
   u_screens[0].dialect = (unsigned char)(u_def.defdialect & 0xFF);
+  /* and the configured code page */
+  s_setcodepage(u_def.codepage);
   w_initmenu();
+  shownote();
   FILE *pick = p_fopen("TELAR.PIK", "rt");
   if (pick) {
     f_readpickfile(pick);
@@ -161,7 +104,8 @@ void main_loadcfg(void) {
 void u_resetall(void) {
   /* a failure armed by an earlier run must not hit the resets below */
   p_allocfailat(0);
-  u_def = builtin;
+  m_resetalloc();
+  u_resetdef();
   const char *dir = p_programdir();
   snprintf(u_telarpath, sizeof u_telarpath, "%s", dir ? dir : "");
   s_resetpaste();
@@ -171,6 +115,7 @@ void u_resetall(void) {
   f_resetmemvars();
   s_resetquickgen();
   f_resetimport();
+  f_warnreset();
   f_resetproject();
   f_resettext();
   w_resetmenu();

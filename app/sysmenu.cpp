@@ -7,7 +7,7 @@
 
 #include <stdio.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/model.h"
 #include "files/pick.h"
 #include "platform/platform.h"

@@ -20,6 +20,7 @@
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "files/project.h"
 #include "platform/platform.h"
 #include "ui/window.h"

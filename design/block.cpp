@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/screen.h"
@@ -58,7 +58,7 @@ int s_extractblock(void) {
     return 1;
   }
 
-  char *text = (char *)m_malloc((size_t)pb->height * (size_t)pb->width);
+  char *text = (char *)w_malloc((size_t)pb->height * (size_t)pb->width);
   if (!text) {
     pb->hasblock = 0;
     return 1;
@@ -186,7 +186,7 @@ void s_copyblock(void) {
     boxinfo *b = borig;
     borig = borig->next;
     b->next = nullptr;
-    boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
+    boxinfo *d = (boxinfo *)w_malloc(sizeof(boxinfo));
     if (d) {
       *d = *b;
       *btail = d;

@@ -9,7 +9,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "platform/platform.h"
@@ -30,6 +30,7 @@ short u_changed;
 short u_insmode;
 char canvas[S_ROWS][S_COLS + 1];
 short u_canvasdirty;
+short u_codepage;
 
 /* ---- compressed rows ------------------------------------------------- */
 
@@ -147,6 +148,8 @@ void s_initscr(scrinfo *scr, const char *name, const char *comment) {
   scr->pagecount = 1;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
+  scr->fmtutf8 = 0;
+  scr->impfrom[0] = 0;
   scr->pages[0].fields = nullptr;
   scr->pages[0].boxes = nullptr;
   scr->pages[0].texts = nullptr;
@@ -158,6 +161,8 @@ void s_nonamescreen(scrinfo *scr, int keepnotes) {
     scr->curpage = 0;
     scr->pagecount = 1;
     scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
+    scr->fmtutf8 = 0;
+    scr->impfrom[0] = 0;
     scr->pages[0].fields = nullptr;
     scr->pages[0].boxes = nullptr;
     scr->pages[0].texts = nullptr;
@@ -303,4 +308,13 @@ void s_resetmodel(void) {
   u_insmode = 0;
   blankcanvas();
   u_canvasdirty = 0;
+  s_setcodepage(0);
+}
+
+void s_setcodepage(int index) {
+  int n = 0;
+  while (p_cpnames[n].name) n++;
+  if (index < 0 || index >= n) index = 0;
+  u_codepage = (short)index;
+  p_setcodepage(p_cpnames[index].page);
 }

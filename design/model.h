@@ -16,6 +16,7 @@
 #define S_COLS 80
 #define S_NOPTS 12
 #define S_OPTLEN 150
+#define S_PATHLEN 260
 
 /* option strings of a field, in block order */
 #define S_OPTPICTURE 0
@@ -39,7 +40,9 @@ typedef struct fldinfo {
   char name[21];          /* alias "->" field name */
   char type;
   unsigned char col, row;
-  unsigned char len, displen;
+  unsigned short len;      /* design width of its type (see s_typewidth) */
+  unsigned char displen;
+  unsigned char dec;      /* decimals from the table; 0 when not known */
   unsigned char action;   /* 0 GET, 1 SAY */
   unsigned char aliasopt; /* 0..3 */
   fldopts *opts;          /* null when all twelve strings are empty */
@@ -72,6 +75,10 @@ typedef struct scrinfo {
   unsigned char pagecount;
   unsigned char genflags;
   unsigned char dialect;  /* of its format file: 0 dBASE, 1 Harbour */
+  unsigned char fmtutf8;  /* a Harbour format file in UTF-8, not the project's page */
+  /* the format file of an import that did not complete, as it was
+  ** opened; empty when none.  Kept for the run only, never saved. */
+  char impfrom[S_PATHLEN];
   pageinfo pages[S_MAXPAGES];
 } scrinfo;
 
@@ -87,6 +94,9 @@ extern short u_changed;
 extern short u_insmode;
 extern char canvas[S_ROWS][S_COLS + 1];
 extern short u_canvasdirty;
+/* the code page of the project's text, an index into p_cpnames (0, "EN",
+** is code page 437) */
+extern short u_codepage;
 
 /* compressed rows: runs of 2..80 spaces as 0xFF and a count */
 void s_compressline(char *dst, const char *src);
@@ -119,5 +129,9 @@ void s_datetext(char out[25]);
 /* frees every screen and puts the model back to its start-up state:
 ** one empty screen NONAME, project NONAME, cursor 0,0, overwrite mode */
 void s_resetmodel(void);
+/* makes p_cpnames[index] the project's code page (u_codepage) and the
+** page the platform types and draws the project's text in; an index out
+** of range is "EN" */
+void s_setcodepage(int index);
 
 #endif

@@ -14,7 +14,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/undo.h"
@@ -181,7 +181,7 @@ void s_quickgen(void) {
       u_pageptr->texts = nullptr;
       u_curry = (short)qg_top;
     }
-    fldinfo *fld = (fldinfo *)m_malloc(sizeof(fldinfo));
+    fldinfo *fld = (fldinfo *)w_malloc(sizeof(fldinfo));
     if (!fld) break;
     if (qg_titles) writetitle(df->name);
     copyfldinfo(fld, idx, width);

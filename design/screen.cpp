@@ -8,7 +8,7 @@
 
 #include <string.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/undo.h"
@@ -153,6 +153,7 @@ void s_typechar(int ch) {
     p_window(1, 1, P_COLS, P_ROWS);
     p_gotoxy(x + 1, y + 1);
     p_textattr(u_def.designattr);
+    p_textpage(1);
     p_putch(ch);
     p_settextinfo(&ti);
   }
@@ -196,8 +197,10 @@ void s_drawscreen(int first, int last) {
   p_gettextinfo(&ti);
   p_window(1, 1, P_COLS, P_ROWS);
   p_textattr(u_def.designattr);
-  /* cells are put directly, so that no canvas byte acts as a control */
+  /* cells are put directly, so that no canvas byte acts as a control; they
+  ** show the glyphs of the project's page */
   unsigned char cells[S_COLS * 2];
+  p_textpage(1);
   for (int y = first; y <= last; y++) {
     for (int x = 0; x < S_COLS; x++) {
       cells[2 * x] = (unsigned char)canvas[y][x];
@@ -205,6 +208,7 @@ void s_drawscreen(int first, int last) {
     }
     p_puttext(1, y + 1, P_COLS, y + 1, cells);
   }
+  p_textpage(0);
   /* a frame is drawn whole, also on rows outside the range; the fields on
      those rows are drawn again so that they stay on top of it */
   int ffirst = first, flast = last;
@@ -221,6 +225,9 @@ void s_drawscreen(int first, int last) {
 }
 
 void s_designturn(void) {
+  /* memory that ran out under the last command, and was not reported
+  ** by it, is reported before the next key */
+  w_nomemmsg();
   s_undoturn();
   clampcursor();
   u_fldptr = s_getfldptr();

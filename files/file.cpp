@@ -6,10 +6,11 @@
 */
 #include "files/file.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/model.h"
 #include "platform/platform.h"
 #include "ui/input.h"
@@ -87,14 +88,27 @@ FILE *f_savebegin(char *path, int ask, p_saving *sv) {
   char real[F_PATHMAX];
   if (!f_checkopenas(path, "wb", ask, real, sizeof real)) return nullptr;
   FILE *fp = p_savebegin(real, sv);
-  if (!fp) m_poperrmsg(120);
-  return fp;
+  if (fp) return fp;
+  if (sv->unsafelink)
+    w_popmsg("Link not followed: it is another user's,\n\rin a folder that everyone may write.",
+             u_def.errattr, 0);
+  else if (errno == ELOOP)
+    w_popmsg("Too many levels of symbolic links.", u_def.errattr, 0);
+  else if (errno == ENOENT)
+    m_poperrmsg(110);
+  else
+    m_poperrmsg(120);
+  return nullptr;
 }
 
 int f_saveend(p_saving *sv, int bad, const char *shown) {
   if (p_saveend(sv, bad) == 0) return 0;
-  char msg[80];
-  snprintf(msg, sizeof msg, "Error writing file '%.40s'.", shown);
+  char msg[120];
+  /* the old file is said to be damaged only when bytes of the new one
+  ** really reached it */
+  snprintf(msg, sizeof msg, sv->damaged ? "Error writing file '%.40s'.\n\rThe file may be damaged."
+                                        : "Error writing file '%.40s'.",
+           shown);
   w_popmsg(msg, u_def.errattr, 0);
   return 1;
 }

@@ -2,8 +2,9 @@
 ** fmtgen.cpp
 ** Format-file generation: one .FMT file of @ statements per screen
 ** (background text as SAY of quoted text, fields as SAY or GET with
-** their clauses, boxes as TO, READ between pages), and the per-screen
-** generation options.
+** their clauses, boxes as TO, READ between pages) in the dialect the
+** screen has chosen.  Nothing here draws or asks: the commands that
+** write the files are in gencmd.cpp.
 */
 #include "files/fmtgen.h"
 
@@ -12,12 +13,9 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
-#include "design/undo.h"
-#include "files/file.h"
-#include "ui/misc.h"
-#include "ui/status.h"
-#include "ui/window.h"
+#include "app/config.h"
+#include "files/text.h"
+#include "platform/platform.h"
 
 /* clause keywords by option position; 9..11 are written as typed */
 static const char *const f_keywords[S_NOPTS] = {
@@ -32,17 +30,42 @@ typedef struct fmtout {
   FILE *fp;
   char *buf;
   size_t n, cap;
+  int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
 } fmtout;
 
+/* bytes to the file, in its encoding */
+static void f_osend(fmtout *o, const char *s, size_t len) {
+  if (o->utf8page < 0) {
+    fwrite(s, 1, len, o->fp);
+    return;
+  }
+  char u[4 * 256];
+  size_t k = 0;
+  for (size_t i = 0; i < len; i++) {
+    unsigned char c = (unsigned char)s[i];
+    if (c < 0x80) {
+      u[k++] = (char)c;
+    } else {
+      const char *g = p_cpglyph(o->utf8page, c);
+      while (*g) u[k++] = *g++;
+    }
+    if (k > sizeof u - 4) {
+      fwrite(u, 1, k, o->fp);
+      k = 0;
+    }
+  }
+  fwrite(u, 1, k, o->fp);
+}
+
 static void f_oflush(fmtout *o) {
-  if (o->n) fwrite(o->buf, 1, o->n, o->fp);
+  if (o->n) f_osend(o, o->buf, o->n);
   o->n = 0;
 }
 
 static void f_obig(fmtout *o, const char *s, size_t len) {
   f_oflush(o);
   if (len > o->cap) {
-    fwrite(s, 1, len, o->fp);
+    f_osend(o, s, len);
     return;
   }
   memcpy(o->buf, s, len);
@@ -183,14 +206,22 @@ static void f_fieldname(const fldinfo *fld, int genflags, const char *alias,
   }
 }
 
-void f_genname(const fldinfo *fld, int genflags, const char *alias, int dialect,
-               char *out, int cap) {
+int f_genname(const fldinfo *fld, int genflags, const char *alias, int dialect, char *out,
+              int cap) {
   char prefix[sizeof fld->name + 16];
   const char *fieldpart;
   int fieldlen;
+  if (cap <= 0) return 0;
   f_fieldname(fld, genflags, alias, prefix, sizeof prefix, &fieldpart, &fieldlen);
+  /* an override without an alias: Harbour takes the name alone */
   if (dialect == F_HARBOUR && strcmp(prefix, "->") == 0) prefix[0] = '\0';
-  snprintf(out, (size_t)cap, "%s%.*s", prefix, fieldlen, fieldpart);
+  int pl = (int)strlen(prefix);
+  if (pl > cap - 1) pl = cap - 1;
+  if (fieldlen > cap - 1 - pl) fieldlen = cap - 1 - pl;
+  memcpy(out, prefix, (size_t)pl);
+  memcpy(out + pl, fieldpart, (size_t)fieldlen);
+  out[pl + fieldlen] = '\0';
+  return pl + fieldlen;
 }
 
 /* the length of v as f_onum writes it */
@@ -210,20 +241,11 @@ static void f_ohead(fmtout *o, const fldinfo *fld, int say, const char *name, in
   *n += 2 + f_numlen(fld->row, 2) + 2 + f_numlen(fld->col, 2) + 1 + 4 + namelen + 1;
 }
 
-static void f_ofield(fmtout *o, const fldinfo *fld, int genflags, const char *alias) {
-  char prefix[sizeof fld->name + 16];
-  char name[sizeof prefix + sizeof fld->name];
-  const char *fieldpart;
-  int fieldlen;
+static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
   int width = u_def.fmtwidth;
   int n = 0;
 
-  f_fieldname(fld, genflags, alias, prefix, sizeof prefix, &fieldpart,
-              &fieldlen);
-  size_t pl = strlen(prefix);
-  memcpy(name, prefix, pl);
-  memcpy(name + pl, fieldpart, (size_t)fieldlen);
-  f_ohead(o, fld, fld->action == 1, name, (int)pl + fieldlen, &n);
+  f_ohead(o, fld, fld->action == 1, name, (int)strlen(name), &n);
 
   if (fld->opts) {
     int lowwritten = 0;
@@ -276,22 +298,23 @@ static void f_ofield(fmtout *o, const fldinfo *fld, int genflags, const char *al
 }
 
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
-  char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
-  f_ofield(&o, fld, genflags, alias);
+  char buf[512], name[F_NAMELEN];
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  f_genname(fld, genflags, alias, F_DBASE, name, sizeof name);
+  f_ofield(&o, fld, name);
   f_oflush(&o);
 }
 
 void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_otext(&o, row, from, to, line);
   f_oflush(&o);
 }
 
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_obox(&o, box);
   f_oflush(&o);
 }
@@ -389,7 +412,7 @@ static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
 
 void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_ohbtext(&o, row, from, to, line);
   f_oflush(&o);
 }
@@ -582,21 +605,12 @@ static int f_saycolor(const char *s) {
   return strncasecmp(s, "COLOR", 5) == 0 || strncasecmp(s, "COLOUR", 6) == 0;
 }
 
-static void f_ohbfield(fmtout *o, const fldinfo *fld, int genflags, const char *alias) {
-  char prefix[sizeof fld->name + 16];
-  char var[sizeof fld->name + 32];
+static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   char buf[4 * S_OPTLEN + 128];
   char opt[S_NOPTS][S_OPTLEN + 1];
-  const char *fieldpart;
-  int fieldlen;
   int n = 0;
   int say = fld->action == 1;
 
-  f_fieldname(fld, genflags, alias, prefix, sizeof prefix, &fieldpart,
-              &fieldlen);
-  /* an override without an alias writes the name alone */
-  if (strcmp(prefix, "->") == 0) prefix[0] = '\0';
-  snprintf(var, sizeof var, "%s%.*s", prefix, fieldlen, fieldpart);
   for (int i = 0; i < S_NOPTS; i++)
     f_trim(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
   /* the checks of a GET, with dBASE dates in Harbour's form */
@@ -654,9 +668,10 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, int genflags, const char *
 }
 
 void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
-  char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
-  f_ohbfield(&o, fld, genflags, alias);
+  char buf[512], name[F_NAMELEN];
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  f_genname(fld, genflags, alias, F_HARBOUR, name, sizeof name);
+  f_ohbfield(&o, fld, name);
   f_oflush(&o);
 }
 
@@ -693,27 +708,67 @@ static void f_expandrow(char *line, const char *src) {
   line[S_COLS] = '\0';
 }
 
+/* ---- the dialects ----------------------------------------------------- */
+
+/* What a file of one dialect writes around and for the statements of a
+** screen: the lines that open the file, the start and end of each page,
+** and the writers of a field (given the name f_genname built), of a piece
+** of background text and of a box.  gets is the number of GET fields of
+** the page. */
+typedef struct fmtdialect {
+  void (*open)(fmtout *o, const scrinfo *scr, int pages);
+  void (*pagestart)(fmtout *o, const pageinfo *page, int p, int pages);
+  void (*pageend)(fmtout *o, const pageinfo *page, int p, int pages, int gets);
+  void (*field)(fmtout *o, const fldinfo *fld, const char *name);
+  void (*text)(fmtout *o, int row, int from, int to, const char *line);
+  void (*box)(fmtout *o, const boxinfo *box);
+} fmtdialect;
+
+static void f_noopen(fmtout *, const scrinfo *, int) {}
+static void f_nopageend(fmtout *, const pageinfo *, int, int, int) {}
+
+/* dBASE: READ between pages, nothing before the first or after the last */
+static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
+  if (p > 0) f_oputs(o, "READ\n");
+}
+
+/* Harbour: the top row is the design's, not the read's status; every
+** page starts on a cleared screen and ends with its own wait */
+static void f_hbopen(fmtout *o, const scrinfo *, int) { f_oputs(o, "SET SCOREBOARD OFF\n"); }
+
+static void f_hbpagestart(fmtout *o, const pageinfo *, int, int) { f_oputs(o, "CLS\n"); }
+
+/* a page without a GET still waits for a key */
+static void f_hbpageend(fmtout *o, const pageinfo *, int, int, int gets) {
+  f_oputs(o, gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n");
+}
+
+static const fmtdialect f_dialect[] = {
+    {f_noopen, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_obox},
+    {f_hbopen, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_obox},
+};
+
 void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
-  int hb = dialect == F_HARBOUR;
+  const fmtdialect *d = &f_dialect[dialect == F_HARBOUR ? F_HARBOUR : F_DBASE];
   char buf[F_OUTBUF];
-  fmtout out = {fp, buf, 0, sizeof buf}, *o = &out;
+  /* a Harbour file may be UTF-8, and its first line says how it is
+  ** encoded; a dBASE file is always in the project's page, as it is */
+  int harbour = dialect == F_HARBOUR, utf8 = harbour && scr->fmtutf8;
+  fmtout out = {fp, buf, 0, sizeof buf, utf8 ? p_codepage() : -1}, *o = &out;
   fmtcount c = {0, 0, 0};
   s_compressscreen();
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
-  /* Harbour: the top row is the design's, not the read's status; every
-  ** page starts on a cleared screen and ends with its own wait */
-  if (hb) f_oputs(o, "SET SCOREBOARD OFF\n");
+  char enc[80];
+  if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
+  d->open(o, scr, pages);
   for (int p = 0; p < pages; p++) {
     const pageinfo *page = &scr->pages[p];
     const txtline *txt = page->texts;
     const fldinfo *fld = page->fields;
-    char line[S_COLS + 1];
+    char line[S_COLS + 1], name[F_NAMELEN];
     int r;
     int gets = 0;
-    if (hb)
-      f_oputs(o, "CLS\n");
-    else if (p > 0)
-      f_oputs(o, "READ\n");
+    d->pagestart(o, page, p, pages);
     do {
       if (txt) {
         r = txt->row;
@@ -722,42 +777,25 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
       } else {
         r = 25;
       }
-      while (fld && fld->row < r) {
-        if (hb)
-          f_ohbfield(o, fld, scr->genflags, scr->alias);
-        else
-          f_ofield(o, fld, scr->genflags, scr->alias);
-        if (fld->action != 1) gets++;
-        c.fields++;
-        fld = fld->next;
-      }
       int col = 0;
-      while (fld && fld->row == r) {
-        if (hb) {
-          f_ohbtext(o, r, col, fld->col, line);
-          f_ohbfield(o, fld, scr->genflags, scr->alias);
-        } else {
-          f_otext(o, r, col, fld->col, line);
-          f_ofield(o, fld, scr->genflags, scr->alias);
+      /* the fields above the text row, then those on it between its pieces */
+      for (; fld && fld->row <= r; fld = fld->next) {
+        if (fld->row == r) {
+          d->text(o, r, col, fld->col, line);
+          col = fld->col + fld->displen;
         }
+        f_genname(fld, scr->genflags, scr->alias, dialect, name, sizeof name);
+        d->field(o, fld, name);
         if (fld->action != 1) gets++;
         c.fields++;
-        col = fld->col + fld->displen;
-        fld = fld->next;
       }
-      if (r < S_ROWS) {
-        if (hb)
-          f_ohbtext(o, r, col, S_COLS, line);
-        else
-          f_otext(o, r, col, S_COLS, line);
-      }
+      if (r < S_ROWS) d->text(o, r, col, S_COLS, line);
     } while (r < S_ROWS);
     for (const boxinfo *box = page->boxes; box; box = box->next) {
-      f_obox(o, box);
+      d->box(o, box);
       c.boxes++;
     }
-    /* a page without a GET still waits for a key */
-    if (hb) f_oputs(o, gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n");
+    d->pageend(o, page, p, pages, gets);
     c.pages++;
   }
   f_oflush(o);
@@ -765,62 +803,3 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
 }
 
 void f_fmtscreen(FILE *fp, scrinfo *scr) { f_fmtscreenas(fp, scr, scr->dialect, nullptr); }
-
-/* Writes the file of one screen and returns 1 when it was written; a
-** file that cannot be opened has been reported, a failed write is
-** reported by f_saveend, and the old file then stays as it was.  msg
-** gets what the file holds. */
-static int f_genone(scrinfo *scr, char *msg, int cap) {
-  char path[sizeof scr->name + 8];
-  fmtcount count;
-  snprintf(path, sizeof path, "%.8s.FMT", scr->name);
-  p_saving sv;
-  FILE *fp = f_savebegin(path, 0, &sv);
-  if (!fp) return 0;
-  f_fmtscreenas(fp, scr, scr->dialect, &count);
-  if (f_saveend(&sv, ferror(fp) != 0, path)) return 0;
-  f_countmsg(msg, cap, path, &count);
-  return 1;
-}
-
-void f_genfmt(void) {
-  char msg[80];
-  if (f_genone(u_scrptr, msg, sizeof msg)) w_dispmsg2(msg, 0);
-}
-
-void f_genfmtall(void) {
-  char msg[80];
-  int files = 0;
-  w_dispmsg2("Generating FMT...", 0);
-  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++)
-    files += f_genone(&u_screens[i], msg, sizeof msg);
-  w_updatestatus(W_STALL);
-  /* one file says what it holds; several are counted */
-  if (files > 1) snprintf(msg, sizeof msg, "%d FMT files written.", files);
-  if (files > 0) w_dispmsg2(msg, 0);
-}
-
-void f_setgenopts(void) {
-  choicelist memc = {(signed char)(u_scrptr->genflags & 1 ? 1 : 0), 2, m_noyes};
-  choicelist dbfc = {(signed char)(u_scrptr->genflags & 2 ? 1 : 0), 2, m_noyes};
-  choicelist allc = {(signed char)(u_scrptr->genflags & 4 ? 1 : 0), 2, m_noyes};
-  choicelist dialc = {(signed char)(u_scrptr->dialect == F_HARBOUR ? 1 : 0), 2, f_dialects};
-  char alias[sizeof u_scrptr->alias];
-  snprintf(alias, sizeof alias, "%s", u_scrptr->alias);
-  formitem items[5] = {
-      {M_CHOICE, 0, 3, 3, 2, 0, 0, "Generate alias for memory fields ?  ", &memc},
-      {M_CHOICE, 0, 3, 3, 3, 0, 0, "Generate alias for database fields ? ", &dbfc},
-      {M_CHOICE, 0, 3, 3, 4, 0, 0, "Override all fields with alias ? ", &allc},
-      {M_TEXT, 8, 8, 3, 5, 0, 0, "Specify Alias: ", alias},
-      {M_CHOICE, 0, 7, 3, 6, 0, 0, "Dialect of FMT file: ", &dialc},
-  };
-  int key = m_popform(16, 9, 64, 17, items, 5, "Enter Gen Options", 120); /* its own help */
-  if (key == 0 || key == 27) return;
-  s_undobegin(S_UHEADER, "generation options");
-  u_scrptr->genflags = (unsigned char)((memc.cur == 1 ? 1 : 0) |
-                                       (dbfc.cur == 1 ? 2 : 0) |
-                                       (allc.cur == 1 ? 4 : 0));
-  snprintf(u_scrptr->alias, sizeof u_scrptr->alias, "%s", alias);
-  u_scrptr->dialect = dialc.cur == 1 ? F_HARBOUR : F_DBASE;
-  u_changed = 1;
-}

@@ -1,6 +1,7 @@
 /*
 ** fmtgen.h
-** Format-file generation and the per-screen generation options.
+** Format-file generation: the statements of a screen in its dialect,
+** written to a stream.  Never draws; the commands are in gencmd.h.
 */
 #ifndef fmtgen_h
 #define fmtgen_h
@@ -26,12 +27,6 @@ typedef struct fmtcount {
 /* the names of the dialects, for forms and messages */
 extern const char *const f_dialects[];
 
-/* the current screen's NAME.FMT; every screen's; a failed write is
-** reported in a message box */
-void f_genfmt(void);
-void f_genfmtall(void);
-/* the form of the current screen's genflags and alias */
-void f_setgenopts(void);
 /* every page of scr: text and fields row by row, then boxes, READ
 ** between pages; the caller checks the stream for errors */
 void f_fmtscreen(FILE *fp, scrinfo *scr);
@@ -51,9 +46,11 @@ void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);
 /* the text of line[from..to), without leading and trailing spaces */
 void f_fmttext(FILE *fp, int row, int from, int to, const char *line);
 void f_fmtbox(FILE *fp, const boxinfo *box);
-/* the field's name as a file of that dialect writes it, alias prefix
-** included, into out */
-void f_genname(const fldinfo *fld, int genflags, const char *alias, int dialect,
-               char *out, int cap);
+/* The field's name as a file of that dialect writes it, alias prefix
+** included, into out (cut to cap - 1 characters); returns its length.
+** Generation and import both name fields through it. */
+#define F_NAMELEN 48 /* room for any name it makes */
+int f_genname(const fldinfo *fld, int genflags, const char *alias, int dialect, char *out,
+              int cap);
 
 #endif

@@ -12,7 +12,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"
@@ -258,12 +258,20 @@ int f_importfield(int row, int col, const char *name, int say, FILE *log,
   if (def) {
     fld->type = def->type;
     fld->len = def->len;
+    fld->dec = def->dec;
     level = 0;
+    if (!say && s_typesayonly(def->type)) {
+      fprintf(log, "Field '%s' is of type %c, which a GET can not edit: made a SAY on line %d.\n",
+              name, def->type, line);
+      say = 1;
+      level = 1;
+    }
   } else {
     fprintf(log, "No definition found for field '%s', using default values.\n",
             name);
     fld->type = 'C';
     fld->len = 10;
+    fld->dec = 0;
     level = 1;
   }
 
@@ -818,17 +826,18 @@ static int f_endsliteral(const char *p) {
 
 /* A text of literals joined by '+' ("..", '..' or [..] each), as the
 ** Harbour form writes text that holds quotes; returns the position after
-** it and its length in *n. */
+** it and its length in *n, or null when a literal is not closed. */
 static const char *f_readtext(const char *p, char *out, size_t *n) {
   *n = 0;
   for (;;) {
     char close = *p == '"' ? '"' : *p == '\'' ? '\'' : ']';
     const char *q = strchr(p + 1, close);
-    size_t k = q ? (size_t)(q - (p + 1)) : strlen(p + 1);
+    if (!q) return nullptr;
+    size_t k = (size_t)(q - (p + 1));
     if (*n + k > F_STMTMAX) k = F_STMTMAX - *n;
     memcpy(out + *n, p + 1, k);
     *n += k;
-    p = q ? q + 1 : p + 1 + strlen(p + 1);
+    p = q + 1;
     const char *r = f_skipblanks(p);
     if (*r != '+') break;
     r = f_skipblanks(r + 1);
@@ -837,6 +846,14 @@ static const char *f_readtext(const char *p, char *out, size_t *n) {
   }
   out[*n] = '\0';
   return p;
+}
+
+/* a string not closed by the end of its statement: what follows it
+** cannot be told from its text, so the import stops */
+static int f_unclosed(FILE *log, int line) {
+  fprintf(log, "**** Error: Unclosed string in statement starting at line %d.\n", line);
+  p_cprintf("**** Error: Unclosed string in statement starting at line %d.\r\n", line);
+  return 2;
 }
 
 /* the statement is kw alone, blanks aside */
@@ -916,7 +933,8 @@ int f_parsestmt(FILE *log, int line) {
           break;
         }
       }
-      size_t n = q ? (size_t)(q - (p + 1)) : strlen(p + 1);
+      if (!q) return f_unclosed(log, line);
+      size_t n = (size_t)(q - (p + 1));
       memcpy(word, p + 1, n);
       word[n] = '\0';
       /* 0xFF marks a run of spaces in stored text: it cannot be text */
@@ -924,10 +942,11 @@ int f_parsestmt(FILE *log, int line) {
         if ((unsigned char)word[i] == 0xFF) word[i] = ' ';
       level = s_createtext(row, col, word, log, line);
       len = (int)n;
-      p = q ? q + 1 : p + 1 + n;
+      p = q + 1;
     } else if (*p == '"' || *p == '\'' || *p == '[') {
       size_t n;
       p = f_readtext(p, word, &n);
+      if (!p) return f_unclosed(log, line);
       for (size_t i = 0; i < n; i++)
         if ((unsigned char)word[i] == 0xFF) word[i] = ' ';
       level = s_createtext(row, col, word, log, line);
@@ -1082,6 +1101,13 @@ void f_importfmt(void) {
 
   /* the file's dialect is the screen's, so that it is written back alike */
   scr->dialect = f_hbmode ? F_HARBOUR : F_DBASE;
+  /* a screen that stopped early is not the whole file: generating it over
+  ** that file asks first */
+  if (level >= 2) {
+    snprintf(scr->impfrom, sizeof scr->impfrom, "%s", path);
+    fputs("The screen is incomplete: the import stopped early.\n", log);
+    p_cputs("The screen is incomplete.\r\n");
+  }
   f_sessionend(&ss, level != 0, "Done...", 1);
   fclose(fp);
   s_compressscreen();

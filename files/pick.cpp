@@ -10,7 +10,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "design/model.h"
 #include "files/file.h"
 #include "files/project.h"
@@ -106,10 +106,14 @@ void f_readpickfile(FILE *fp) {
   fclose(tlf);
   /* a file refused for its signature leaves an empty log: the message
   ** has been shown */
-  if (f_readbad() == F_READSIG)
+  if (f_readbad() == F_READSIG) {
     f_sessionquit(&ss);
-  else
+  } else if (f_readbad() == F_READNOMEM) {
+    f_sessionquit(&ss);
+    w_nomemmsg();
+  } else {
     f_sessionend(&ss, rep, "Done...", 0);
+  }
 }
 
 void f_writepickfile(void) {

@@ -14,7 +14,8 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "app/config.h"
+#include "design/field.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/file.h"
@@ -49,11 +50,16 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
     p[3] = (unsigned char)f->type;
     p[4] = f->col;
     p[5] = f->row;
-    p[6] = f->len;
+    p[6] = (unsigned char)(f->len < 255 ? f->len : 255);
     p[7] = f->displen;
     p[8] = f->action;
     p[9] = f->aliasopt;
     w->n += nl + 14;
+    /* older readers take the 255 of the definition; this one the length */
+    if (f->len > 255) {
+      unsigned char ll[2] = {(unsigned char)(f->len & 0xFF), (unsigned char)(f->len >> 8)};
+      f_tlfputdata(w, T_FLDLEN, ll, 2);
+    }
     if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
     f_tlfput8(w, T_END);
   }
@@ -84,6 +90,8 @@ int f_writeproject(FILE *fp) {
   f_tlfstart(&w, fp);
   char sig[F_SIGLEN] = F_TLFSIG;
   f_tlfputraw(&w, sig, F_SIGLEN);
+  /* first, so that a file cut short still says how to read its text */
+  if (u_codepage > 0) f_tlfputstr(&w, T_CODEPAGE, p_cpnames[u_codepage].name);
 
   f_tlfput8(&w, T_DBLIST);
   for (int i = 1; i < u_dbfsdefined; i++) {
@@ -114,6 +122,7 @@ int f_writeproject(FILE *fp) {
     f_tlfputbyte(&w, T_CURPAGE, scr->curpage);
     f_tlfputbyte(&w, T_GENFLAGS, scr->genflags);
     if (scr->dialect) f_tlfputbyte(&w, T_DIALECT, scr->dialect);
+    if (scr->fmtutf8) f_tlfputbyte(&w, T_FMTUTF8, 1);
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -183,9 +192,14 @@ static void report(tlfreader *rd, const char *fmt, ...) {
   rd->reports++;
 }
 
-static void *need(size_t size) {
+/* A record's memory; null when there is none, and then the read stops:
+** every read that follows finds the end. */
+static void *need(f_tlfin *in, size_t size) {
   void *p = m_malloc(size);
-  if (!p) f_abort();
+  if (!p) {
+    in->nomem = 1;
+    f_tlfstop(in);
+  }
   return p;
 }
 
@@ -211,14 +225,25 @@ static void dbrecord(tlfreader *rd) {
     rd->reports++;
     return;
   }
-  if (f_readdbfhdr(dbf, name, path)) {
-    show(rd, "    **** Error reading database file: %s\r\n", name);
-    if (rd->log) fprintf(rd->log, "**** Error reading database file: %s\n\n", name);
+  if (int st = f_readdbfhdr(dbf, name, path)) {
+    if (st == F_DBFNOMEM) {
+      /* no memory for its table: not a bad header, and the read stops */
+      fclose(dbf);
+      rd->in.nomem = 1;
+      f_tlfstop(&rd->in);
+      return;
+    }
+    /* the line names the table, the next one why it was refused */
+    char why[100];
+    f_dbfreason(st, why, sizeof why);
+    show(rd, "    **** Error reading database file: %s\r\n         %s\r\n", name, why);
+    if (rd->log) fprintf(rd->log, "**** Error reading database file: %s\n%s\n\n", name, why);
     rd->reports++;
   } else {
     const dbfinfo *db = &u_dbfiles[u_dbfsdefined - 1];
+    /* the year byte counts from 1900: 90 is 1990, 124 is 2024 */
     show(rd, "Last Modified: %d/%d/%d.\r\nTotal Number of Fields: %d.\r\n", db->month, db->day,
-         db->year, db->nfields);
+         1900 + db->year, db->nfields);
   }
   fclose(dbf);
 }
@@ -344,11 +369,14 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
            scrname);
     return;
   }
+  f->dec = def->dec;
   if (def->len == f->len && def->type == f->type) return;
   report(rd, "Field definition for '%s' in screen '%s' has changed. Using new.\n", f->name,
          scrname);
   f->len = def->len;
   f->type = def->type;
+  /* a field that is now of a type a GET cannot edit is shown, not read */
+  if (s_typesayonly(f->type)) f->action = 1;
   if (f->displen > f->len) f->displen = f->len;
   if (f->displen == 0) f->displen = 1; /* a field is always seen */
   u_changed = 1;
@@ -360,7 +388,7 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
 ** cut to its longest length, missing ones empty, so that the block
 ** always holds exactly twelve NUL-terminated strings.  Null when all
 ** are empty. */
-static fldopts *makeopts(const unsigned char *data, int len) {
+static fldopts *makeopts(f_tlfin *in, const unsigned char *data, int len) {
   int start[S_NOPTS], slen[S_NOPTS], total = 0, any = 0, pos = 0;
   for (int i = 0; i < S_NOPTS; i++) {
     start[i] = pos;
@@ -375,7 +403,8 @@ static fldopts *makeopts(const unsigned char *data, int len) {
     if (slen[i]) any = 1;
   }
   if (!any) return nullptr;
-  char *block = (char *)need((size_t)total);
+  char *block = (char *)need(in, (size_t)total);
+  if (!block) return nullptr;
   char *p = block;
   for (int i = 0; i < S_NOPTS; i++) {
     memcpy(p, data + start[i], (size_t)slen[i]);
@@ -386,15 +415,19 @@ static fldopts *makeopts(const unsigned char *data, int len) {
 }
 
 static void fieldrecord(f_tlfin *in, fldinfo *f) {
+  int longlen = 0; /* from item 150, in whatever order the items come */
   for (;;) {
     int t = f_tlfget8(in);
-    if (t < 0) return;
-    if (t == T_END) return;
-    if (t == T_NAME) {
+    if (t < 0 || t == T_END) break;
+    if (t == T_FLDLEN) {
+      unsigned char ll[2] = {0, 0};
+      if (f_tlfgetdata(in, ll, 2) < 0) break;
+      longlen = ll[0] | ll[1] << 8;
+    } else if (t == T_NAME) {
       f_tlfgetstr(in, f->name, sizeof f->name);
     } else if (t == T_FLDDEF) {
       unsigned char def[7] = {0, 0, 0, 0, 0, 0, 0};
-      if (f_tlfgetdata(in, def, 7) < 0) return;
+      if (f_tlfgetdata(in, def, 7) < 0) break;
       f->type = (char)def[0];
       f->col = def[1];
       f->row = def[2];
@@ -405,14 +438,15 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
     } else if (t == T_FLDOPTS) {
       int n;
       const unsigned char *data = f_tlfdata(in, &n);
-      if (!data) return;
+      if (!data) break;
       if (f->opts) m_free(f->opts);
       f->opts = nullptr;
-      f->opts = makeopts(data, n);
+      f->opts = makeopts(in, data, n);
     } else {
       f_skipitem(t, in);
     }
   }
+  if (longlen > 255) f->len = (unsigned short)longlen;
 }
 
 /* the high bit of each byte of v that is 0, and no other bit */
@@ -520,7 +554,8 @@ static void textrecord(f_tlfin *in, txtline **tail) {
       k = (int)strlen(text);
     }
     if (k >= 2 && row[0] == 0xFF && row[1] == S_COLS) continue;
-    txtline *nl = (txtline *)need(sizeof(txtline) + (size_t)k + 1);
+    txtline *nl = (txtline *)need(in, sizeof(txtline) + (size_t)k + 1);
+    if (!nl) return;
     nl->row = data[0];
     nl->text = (char *)(nl + 1);
     memcpy(nl->text, row, (size_t)k);
@@ -559,7 +594,8 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
     int t = f_tlfget8(in);
     if (t < 0 || t == T_END) return;
     if (t == T_FIELD) {
-      fldinfo *f = (fldinfo *)need(sizeof(fldinfo));
+      fldinfo *f = (fldinfo *)need(in, sizeof(fldinfo));
+      if (!f) return;
       memset(f, 0, sizeof *f);
       *ftail = f;
       fieldrecord(in, f);
@@ -570,7 +606,8 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
       }
       ftail = &f->next;
     } else if (t == T_BOX) {
-      boxinfo *b = (boxinfo *)need(sizeof(boxinfo));
+      boxinfo *b = (boxinfo *)need(in, sizeof(boxinfo));
+      if (!b) return;
       memset(b, 0, sizeof *b);
       *btail = b;
       for (;;) {
@@ -642,6 +679,8 @@ static void screenrecord(tlfreader *rd) {
   scr->pagecount = 0;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = 0;
+  scr->fmtutf8 = 0;
+  scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
     if (t < 0 || t == T_END) break;
@@ -652,6 +691,7 @@ static void screenrecord(tlfreader *rd) {
       case T_CURPAGE: scr->curpage = (unsigned char)f_tlfgetbyte(in, scr->curpage); break;
       case T_GENFLAGS: scr->genflags = (unsigned char)f_tlfgetbyte(in, scr->genflags); break;
       case T_DIALECT: scr->dialect = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
+      case T_FMTUTF8: scr->fmtutf8 = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
       case T_PAGE:
         if (scr->pagecount >= S_MAXPAGES) {
           f_skipitem(t, in);
@@ -677,11 +717,12 @@ static void screenrecord(tlfreader *rd) {
 /* ---- the file ----------------------------------------------------------- */
 
 /* the records of one list, up to its end mark: those of tag rec read by
-** fn, any other item skipped */
-static void readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
+** fn, any other item skipped; 1 when the end mark was read */
+static int readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
   for (;;) {
     int u = f_tlfget8(&rd->in);
-    if (u < 0 || u == T_END) break;
+    if (u < 0) return 0;
+    if (u == T_END) return 1;
     if (u == rec)
       fn(rd);
     else
@@ -711,10 +752,21 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
     *bad = F_READSIG;
     return 1;
   }
+  s_setcodepage(0); /* a file without the item is in code page 437 */
+  /* A file is whole only when the end mark of its list of screens was
+  ** read: one that ends before it (even between two lists) lacks what a
+  ** writer put after that point. */
+  int whole = 0;
   for (;;) {
     int t = f_tlfget8(&rd.in);
     if (t < 0) break;
-    if (t == T_DBLIST) {
+    if (t == T_CODEPAGE) {
+      char name[16];
+      f_tlfgetstr(&rd.in, name, sizeof name);
+      int cp = p_cpfind(name);
+      if (cp < 0) report(&rd, "Code page '%s' is not known. The text is read as code page 437.\n", name);
+      s_setcodepage(cp);
+    } else if (t == T_DBLIST) {
       show(&rd, "Reading database files...\r\n");
       readlist(&rd, T_DB, dbrecord);
     } else if (t == T_MEMLIST) {
@@ -725,12 +777,18 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
       /* the screens read replace those in use, whose pages are freed */
       for (int s = 0; s < u_scrsdefined; s++) s_freescreen(&u_screens[s]);
       u_scrsdefined = 0;
-      readlist(&rd, T_SCR, screenrecord);
+      if (readlist(&rd, T_SCR, screenrecord) && !rd.in.end) whole = 1;
     } else {
       f_skipitem(t, &rd.in);
     }
     /* the file ended inside an item: what follows in it is not known */
-    if (rd.in.end) *bad = F_READCUT;
+    if (rd.in.end) whole = 0;
+  }
+  if (rd.in.nomem) {
+    *bad = F_READNOMEM;
+  } else if (!whole) {
+    *bad = F_READCUT;
+    report(&rd, "The file ends before the end mark of its screens: the project is incomplete.\n");
   }
   /* The fields are checked once every definition of the file is known,
   ** whatever the order of its lists, so that the project written from

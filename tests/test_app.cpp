@@ -84,6 +84,47 @@ TEST_F(App, ConfigurationFiles) {
   }
 }
 
+TEST_F(App, SettingsAfterTheTwoLines) {
+  struct {
+    const char *name, *cfg;
+    int dialect;
+    const char *note; /* what was noted, "" for nothing */
+  } cases[] = {
+    {"name=value", "3f\n250\ndialect=harbour\n", 1, ""},
+    {"blanks, letter case, CR LF", "3f\n250\r\n  Dialect =  HARBOUR \r\n", 1, ""},
+    {"the last of two holds", "3f\n250\ndialect=harbour\ndialect=dbase\n", 0, ""},
+    {"after blank lines", "3f\n250\n\n\ndialect=1\n", 1, ""},
+    {"bare third line", "3f\n250\nharbour\n", 1, ""},
+    {"unknown name ignored, the rest read", "3f\n250\nsize=43\ndialect=harbour\n", 1,
+     "TELAR.CFG line 3: unknown setting 'size' ignored\n"},
+    {"value not understood keeps the earlier one", "3f\n250\ndialect=harbour\ndialect=cobol\n",
+     1, "TELAR.CFG line 4: dialect takes dbase or harbour, ignored\n"},
+    {"a bare word is the dialect only on line 3", "3f\n250\n\nharbour\n", 0,
+     "TELAR.CFG line 4: 'harbour' is not name=value, ignored\n"},
+    {"control bytes of a name escaped", "3f\n250\n\x1b[2J=1\n", 0,
+     "TELAR.CFG line 3: unknown setting '\\x1b[2J' ignored\n"},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    th_writefile("TELAR.CFG", c.cfg);
+    main_loadcfg();
+    EXPECT_EQ(u_def.defdialect, c.dialect) << c.name;
+    EXPECT_EQ(u_def.mousedelay, 250) << c.name;
+    EXPECT_STREQ(u_cfgnote, c.note) << c.name;
+  }
+  /* a file of many bad lines keeps its note bounded, each line whole */
+  th_reset();
+  std::string many = "3f\n250\n";
+  for (int i = 0; i < 40; i++) many += "unknown" + std::to_string(i) + "=x\n";
+  th_writefile("TELAR.CFG", many);
+  main_loadcfg();
+  std::string note = u_cfgnote;
+  EXPECT_LT(note.size(), sizeof u_cfgnote);
+  ASSERT_FALSE(note.empty());
+  EXPECT_EQ(note.back(), '\n');
+  EXPECT_EQ(note.rfind("TELAR.CFG line ", 0), 0u);
+}
+
 TEST_F(App, ResetAllRestoresBuiltInsAndProgramDir) {
   u_def.designattr = 1;
   u_def.fmtwidth = 5;
@@ -121,6 +162,20 @@ TEST_F(App, StartShowsDesignAreaAndQuits) {
   EXPECT_EQ(th_readfile("TELAR.PIK"), "NONAME NONAME 0 0 0\n");
   EXPECT_EQ(th_line(1), std::string(80, ' '));
   EXPECT_EQ(th_attr(1, 1), 7);
+}
+
+TEST_F(App, StartUpShowsWhatTheConfigurationDidNotUnderstand) {
+  th_writefile("TELAR.CFG", "3f\n250\nsize=43\n");
+  th_keys({' '});
+  ASSERT_EQ(start(), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("TELAR.CFG line 3: unknown setting 'size' ignored")) << th_screen();
+  /* the key closes it and the designer is there */
+  th_reset();
+  th_writefile("TELAR.CFG", "3f\n250\nsize=43\n");
+  th_keys({' ', K_ESC, 'x'});
+  ASSERT_EQ(start(), P_EXIT_SCRIPTEND);
+  EXPECT_FALSE(th_screenhas("unknown setting")) << th_screen();
+  EXPECT_EQ(th_text(1, 1, 1), "x");
 }
 
 TEST_F(App, ExtendedKeyAtTheTitleIsReadWhole) {

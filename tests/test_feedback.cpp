@@ -10,7 +10,9 @@
 #include "design/field.h"
 #include "design/model.h"
 #include "files/dbf.h"
+#include "files/dbfcmd.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 

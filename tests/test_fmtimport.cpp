@@ -13,6 +13,7 @@
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "tests/harness.h"
@@ -349,7 +350,8 @@ TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
             "values.\n"
             "**** Error: Unexpected character in statement starting at line 9:\n"
             "CLEAR\n"
-            "?\n");
+            "?\n"
+            "The screen is incomplete: the import stopped early.\n");
 }
 
 TEST(FmtImport, StatusWindowShowsErrors) {
@@ -359,15 +361,18 @@ TEST(FmtImport, StatusWindowShowsErrors) {
   EXPECT_EQ(runimport("BAD", {}), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_line(2).find(" Read FMT File Status "), std::string::npos)
       << th_screen();
-  EXPECT_EQ(th_text(17, 5, 8), "@ 1, 2 X");
-  EXPECT_EQ(th_attr(24, 5), u_def.errattr);
-  EXPECT_EQ(th_attr(23, 5), u_def.infoattr);
+  /* the window has scrolled by the line that says the screen is
+  ** incomplete */
+  EXPECT_EQ(th_text(17, 4, 8), "@ 1, 2 X");
+  EXPECT_EQ(th_attr(24, 4), u_def.errattr);
+  EXPECT_EQ(th_attr(23, 4), u_def.infoattr);
+  EXPECT_EQ(th_text(17, 5, 25), "The screen is incomplete.");
   EXPECT_EQ(th_text(17, 6, 35), "Done. See 'BAD.ERR' for warnings...");
 
   th_reset();
   th_writefile("EOL.FMT", "@ 1,2 GET   \n");
   EXPECT_EQ(runimport("EOL", {}), P_EXIT_SCRIPTEND);
-  EXPECT_EQ(th_text(17, 4, 46) + th_text(17, 5, 20),
+  EXPECT_EQ(th_text(17, 3, 46) + th_text(17, 4, 20),
             "**** Error: Unexpected end of line in statement starting at line 1")
       << th_screen();
 
@@ -410,13 +415,14 @@ TEST(FmtImport, TenthReadIsRefused) {
   EXPECT_EQ(canvasrow(0), at(0, "p9"));
   EXPECT_EQ(texts(&u_scrptr->pages[3]), "0:" + at(0, "p3") + ";");
   EXPECT_EQ(th_readfile("PAGES.ERR"),
-            "**** Error: Maximum screen page count exceeded on line 20.\n");
+            "**** Error: Maximum screen page count exceeded on line 20.\n"
+            "The screen is incomplete: the import stopped early.\n");
 
   /* the status window shows the error too (wrapped at its right edge) */
   th_reset();
   th_writefile("PAGES.FMT", file);
   EXPECT_EQ(runimport("PAGES", {}), P_EXIT_SCRIPTEND);
-  EXPECT_EQ(th_text(17, 4, 46) + th_text(17, 5, 12),
+  EXPECT_EQ(th_text(17, 3, 46) + th_text(17, 4, 12),
             "**** Error: Maximum screen page count exceeded on line 20.")
       << th_screen();
 }
@@ -431,7 +437,8 @@ TEST(FmtImport, VerticalBoxStops) {
   EXPECT_EQ(boxes(u_pageptr), "4,2-40,10 D;");
   EXPECT_EQ(canvasrow(3), std::string(S_COLS, ' '));
   EXPECT_EQ(th_readfile("VBOX.ERR"),
-            "Discarding box with illegal coordinates on line 2.\n");
+            "Discarding box with illegal coordinates on line 2.\n"
+            "The screen is incomplete: the import stopped early.\n");
 }
 
 TEST(FmtImport, CommentsOnlyGiveEmptyScreenAndNoLog) {
@@ -633,3 +640,35 @@ TEST(FmtImport, GenerateThenImportGivesTheSameScreen) {
   EXPECT_FALSE(th_exists("COPY.ERR"));
 }
 
+
+TEST(FmtImport, AnImportThatStopsMarksTheScreenIncomplete) {
+  th_reset();
+  EXPECT_STREQ(u_scrptr->impfrom, "");
+  th_writefile("HAND.FMT",
+               "@ 1, 1 SAY \"kept\"\n"
+               "@ 2, 1 SAY \"never closed\n"
+               "@ 3, 1 SAY \"never read\"\n");
+  EXPECT_EQ(runimport("HAND", {}), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("The screen is incomplete.")) << th_screen();
+
+  th_reset();
+  th_writefile("HAND.FMT",
+               "@ 1, 1 SAY \"kept\"\n"
+               "@ 2, 1 SAY 'never closed\n"
+               "@ 3, 1 SAY \"never read\"\n");
+  EXPECT_EQ(runimport("HAND", {K_ENTER}), TH_RETURNED);
+  EXPECT_STREQ(u_scrptr->impfrom, "HAND.FMT");
+  EXPECT_EQ(canvasrow(1), at(1, "kept"));
+  EXPECT_EQ(canvasrow(3), std::string(S_COLS, ' '));
+  EXPECT_EQ(th_readfile("HAND.ERR"),
+            "**** Error: Unclosed string in statement starting at line 2.\n"
+            "The screen is incomplete: the import stopped early.\n");
+
+  /* a whole import over it clears the mark; the model reset does too */
+  th_writefile("HAND.FMT", "@ 1, 1 SAY \"kept\"\n");
+  EXPECT_EQ(runimport("HAND", {K_ENTER, K_ENTER}), TH_RETURNED);
+  EXPECT_STREQ(u_scrptr->impfrom, "");
+  snprintf(u_screens[0].impfrom, sizeof u_screens[0].impfrom, "X.FMT");
+  s_resetmodel();
+  EXPECT_STREQ(u_screens[0].impfrom, "");
+}

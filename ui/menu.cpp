@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "app/sysmenu.h"
 #include "design/block.h"
 #include "design/box.h"
@@ -16,7 +16,9 @@
 #include "design/pages.h"
 #include "design/quickgen.h"
 #include "files/dbf.h"
+#include "files/dbfcmd.h"
 #include "files/fmtgen.h"
+#include "files/gencmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/project.h"

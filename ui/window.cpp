@@ -1,7 +1,8 @@
 /*
 ** window.cpp
 ** Frames, saved rectangles, the centred message box, the error table,
-** the allocator of model records and the fatal internal-error stop.
+** the command layer's report of exhausted memory and the fatal
+** internal-error stop.
 ** Every window saves the cells it covers and the console text state and
 ** puts both back when it closes, so windows nest.
 */
@@ -10,7 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/main.h"
+#include "app/config.h"
 #include "ui/input.h"
 #include "ui/status.h"
 
@@ -211,10 +212,14 @@ void m_restorescreen(int left, int top, int right, int bottom,
   p_free(h);
 }
 
-void *m_malloc(size_t size) {
-  void *p = p_malloc(size);
-  if (!p) m_poperrmsg(200);
-  return p;
+int w_nomemmsg(void) {
+  if (!m_nomemtake()) return 0;
+  m_poperrmsg(M_NOMEM);
+  return 1;
 }
 
-void m_free(void *p) { p_free(p); }
+void *w_malloc(size_t size) {
+  void *p = m_malloc(size);
+  if (!p) w_nomemmsg();
+  return p;
+}

@@ -1,12 +1,14 @@
 /*
 ** window.h
 ** Frames, saved rectangles, message boxes, the error table, the
-** allocator of model records and the fatal internal-error stop.
+** command layer's report of exhausted memory and the fatal
+** internal-error stop.
 */
 #ifndef window_h
 #define window_h
 
 #include <stddef.h>
+#include "design/alloc.h"
 #include "platform/platform.h"
 
 typedef struct msgentry {
@@ -28,7 +30,10 @@ int m_savescreen(int left, int top, int right, int bottom, unsigned char **buf,
                  p_textinfo *info);
 void m_restorescreen(int left, int top, int right, int bottom,
                      unsigned char *buf, const p_textinfo *info);
-void *m_malloc(size_t size);
-void m_free(void *p);
+/* Error 200 when an allocation failed since the failures were last
+** taken (m_nomemtake), which it takes: 1 then, else 0. */
+int w_nomemmsg(void);
+/* m_malloc for a command: when it fails, error 200 is shown at once */
+void *w_malloc(size_t size);
 
 #endif

@@ -16,7 +16,7 @@
 /* a database CUST with two fields as the current one, and a memory
 ** variable, so that lookups can succeed */
 static void setdbf(void) {
-  static const dbffield defs[2] = {{"NAME", 'C', 20}, {"AMOUNT", 'N', 8}};
+  static const dbffield defs[2] = {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 8, 0}};
   char *block = (char *)m_malloc(sizeof defs + 16);
   if (!block) return;
   memcpy(block, defs, sizeof defs);
@@ -30,7 +30,7 @@ static void setdbf(void) {
   d->fldtab = (dbffield *)block;
   u_dbfsdefined = 2;
   u_currdbfile = 1;
-  u_memvars[1] = dbffield{"TOTAL", 'N', 8};
+  u_memvars[1] = dbffield{"TOTAL", 'N', 8, 0};
   u_dbfiles[0].nfields = 2;
 }
 

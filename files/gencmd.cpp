@@ -1,0 +1,136 @@
+/*
+** gencmd.cpp
+** The generation commands: Gen FMT, Gen All FMT and the generation
+** options form.  The files are written by fmtgen.cpp; here they are
+** named, saved and reported.
+*/
+#include "files/gencmd.h"
+
+#include <stdio.h>
+
+#include "app/config.h"
+#include "design/model.h"
+#include "design/undo.h"
+#include "files/file.h"
+#include "files/fmtgen.h"
+#include "files/genwarn.h"
+#include "platform/keycodes.h"
+#include "ui/input.h"
+#include "ui/misc.h"
+#include "ui/status.h"
+#include "ui/window.h"
+
+#define F_WARNROWS 14 /* lines of the warnings window */
+#define F_WARNCOLS 74 /* characters of a line shown */
+
+/* The warnings of the run just ended, in one window that scrolls with
+** the cursor keys; Esc or Enter closes it.  Nothing when there are none. */
+static void f_showwarnings(void) {
+  int count = f_warncount();
+  if (count == 0) return;
+  int kept = count < F_WARNMAX ? count : F_WARNMAX;
+  int lines = kept + (count > kept);
+  int vis = lines < F_WARNROWS ? lines : F_WARNROWS;
+  int left = 2, right = 79, top = (23 - vis) / 2, bottom = top + vis + 2;
+  char more[40];
+  snprintf(more, sizeof more, "... and %d more", count - kept);
+  unsigned char *save;
+  p_textinfo ti;
+  if (m_savescreen(left, top, right, bottom, &save, &ti)) {
+    m_poperrmsg(200);
+    return;
+  }
+  char title[40];
+  snprintf(title, sizeof title, "%d Generation Warning%s", count, count == 1 ? "" : "s");
+  w_drawbox(left, top, right, bottom, 1, 1, u_def.errattr, title);
+  p_window(left + 1, top + 1, right - 2, bottom - 2);
+  int first = 0;
+  for (;;) {
+    p_textattr(u_def.errattr);
+    for (int i = 0; i < vis; i++) {
+      int n = first + i;
+      const char *s = n < kept ? f_warnline(n) : more;
+      p_gotoxy(2, i + 1);
+      m_putsn(s, F_WARNCOLS);
+      p_clreol();
+    }
+    int key = w_getch(0, W_MNONE);
+    if (key == K_ESC || key == K_ENTER) break;
+    int last = lines - vis;
+    if (key == K_UP && first > 0) first--;
+    if (key == K_DOWN && first < last) first++;
+    if (key == K_PGUP) first = first > vis ? first - vis : 0;
+    if (key == K_PGDN) first = first + vis < last ? first + vis : last;
+    if (key == K_HOME) first = 0;
+    if (key == K_END) first = last;
+  }
+  m_restorescreen(left, top, right, bottom, save, &ti);
+}
+
+/* Writes the file of one screen and returns 1 when it was written; a
+** file that cannot be opened has been reported, a failed write is
+** reported by f_saveend, and the old file then stays as it was.  msg
+** gets what the file holds. */
+static int f_genone(scrinfo *scr, char *msg, int cap) {
+  char path[sizeof scr->name + 8];
+  fmtcount count;
+  snprintf(path, sizeof path, "%.8s.FMT", scr->name);
+  p_saving sv;
+  FILE *fp = f_savebegin(path, 0, &sv);
+  if (!fp) return 0;
+  f_fmtscreenas(fp, scr, scr->dialect, &count);
+  if (f_saveend(&sv, ferror(fp) != 0, path)) return 0;
+  f_countmsg(msg, cap, path, &count);
+  return 1;
+}
+
+void f_genfmt(void) {
+  char msg[80];
+  f_warnreset();
+  if (f_genone(u_scrptr, msg, sizeof msg)) w_dispmsg2(msg, 0);
+  f_showwarnings();
+}
+
+void f_genfmtall(void) {
+  char msg[80];
+  int files = 0;
+  f_warnreset();
+  w_dispmsg2("Generating FMT...", 0);
+  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++)
+    files += f_genone(&u_screens[i], msg, sizeof msg);
+  w_updatestatus(W_STALL);
+  /* one file says what it holds; several are counted */
+  if (files > 1) snprintf(msg, sizeof msg, "%d FMT files written.", files);
+  if (files > 0) w_dispmsg2(msg, 0);
+  f_showwarnings();
+}
+
+void f_setgenopts(void) {
+  choicelist memc = {(signed char)(u_scrptr->genflags & 1 ? 1 : 0), 2, m_noyes};
+  choicelist dbfc = {(signed char)(u_scrptr->genflags & 2 ? 1 : 0), 2, m_noyes};
+  choicelist allc = {(signed char)(u_scrptr->genflags & 4 ? 1 : 0), 2, m_noyes};
+  choicelist dialc = {(signed char)(u_scrptr->dialect == F_HARBOUR ? 1 : 0), 2, f_dialects};
+  /* a Harbour file in the project's code page, or in UTF-8 */
+  const char *encodings[] = {p_cpnames[u_codepage].name, "UTF-8", nullptr};
+  choicelist encc = {(signed char)(u_scrptr->fmtutf8 ? 1 : 0), 2, encodings};
+  char alias[sizeof u_scrptr->alias];
+  snprintf(alias, sizeof alias, "%s", u_scrptr->alias);
+  formitem items[6] = {
+      {M_CHOICE, 0, 3, 3, 2, 0, 0, "Generate alias for memory fields ?  ", &memc},
+      {M_CHOICE, 0, 3, 3, 3, 0, 0, "Generate alias for database fields ? ", &dbfc},
+      {M_CHOICE, 0, 3, 3, 4, 0, 0, "Override all fields with alias ? ", &allc},
+      {M_TEXT, 8, 8, 3, 5, 0, 0, "Specify Alias: ", alias},
+      {M_CHOICE, 0, 7, 3, 6, 0, 0, "Dialect of FMT file: ", &dialc},
+      {M_CHOICE, 0, 5, 3, 7, 0, 0, "Encoding of FMT file: ", &encc},
+  };
+  int key = m_popform(16, 9, 64, 18, items, 6, "Enter Gen Options", 120); /* its own help */
+  if (key == 0 || key == 27) return;
+  s_undobegin(S_UHEADER, "generation options");
+  u_scrptr->genflags = (unsigned char)((memc.cur == 1 ? 1 : 0) |
+                                       (dbfc.cur == 1 ? 2 : 0) |
+                                       (allc.cur == 1 ? 4 : 0));
+  snprintf(u_scrptr->alias, sizeof u_scrptr->alias, "%s", alias);
+  u_scrptr->dialect = dialc.cur == 1 ? F_HARBOUR : F_DBASE;
+  u_scrptr->fmtutf8 = encc.cur == 1 ? 1 : 0;
+  u_changed = 1;
+}

@@ -159,8 +159,10 @@ static void f_memvalue(FILE *fp, const memvar *v) {
   switch (v->type) {
     case 'N':
     case 'F':
+      /* Val() gives the number the width and decimals of its text */
       fputs("Val( \"", fp);
-      for (int i = 0; i < len; i++) fputc('0', fp);
+      for (int i = 0; i < len; i++)
+        fputc(v->dec > 0 && v->dec < len - 1 && i == len - v->dec - 1 ? '.' : '0', fp);
       fputs("\" )", fp);
       break;
     case 'D': fputs("CToD( \"\" )", fp); break;
@@ -173,13 +175,14 @@ static const char *const f_hbtail =
     "\n"
     "/* the table's structure and first record (its memos with it), or one\n"
     "   blank record, in a table of this folder opened as cAlias; the\n"
-    "   user's table is opened shared and read-only */\n"
-    "STATIC PROCEDURE TLR_Copy( cFrom, cDriver, cMemoExt, cTo, cAlias )\n"
+    "   user's table is opened shared and read-only; cPage, when given, is\n"
+    "   the code page of both */\n"
+    "STATIC PROCEDURE TLR_Copy( cFrom, cDriver, cMemoExt, cTo, cAlias, cPage )\n"
     "   LOCAL aStruct, aRecord := {}, cOld, i\n"
     "   IF ! Empty( cMemoExt )\n"
     "      cOld := rddInfo( RDDI_MEMOEXT, cMemoExt, cDriver )\n"
     "   ENDIF\n"
-    "   dbUseArea( .T., cDriver, cFrom, \"TLR_FROM\", .T., .T. )\n"
+    "   dbUseArea( .T., cDriver, cFrom, \"TLR_FROM\", .T., .T., cPage )\n"
     "   IF ! Empty( cMemoExt )\n"
     "      rddInfo( RDDI_MEMOEXT, cOld, cDriver )\n"
     "   ENDIF\n"
@@ -192,7 +195,7 @@ static const char *const f_hbtail =
     "   ENDIF\n"
     "   dbCloseArea()\n"
     "   dbCreate( cTo, aStruct, cDriver )\n"
-    "   dbUseArea( .T., cDriver, cTo, cAlias, .F., .F. )\n"
+    "   dbUseArea( .T., cDriver, cTo, cAlias, .F., .F., cPage )\n"
     "   dbAppend()\n"
     "   FOR i := 1 TO Len( aRecord )\n"
     "      FieldPut( i, aRecord[ i ] )\n"
@@ -262,8 +265,19 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
           "/* Tries the screen %.8s: the form works on copies of its tables made\n"
           "   in this folder, and what it read is listed after it. */\n"
           "#include \"dbinfo.ch\"\n\n"
-          "REQUEST DBFNTX, DBFCDX\n\n",
+          "REQUEST DBFNTX, DBFCDX\n",
           scr->name);
+  /* the code page the file is written in is the program's; the tables
+  ** hold the project's page, translated when the file is UTF-8 */
+  int ncp = 0;
+  while (p_cpnames[ncp].name) ncp++;
+  const char *page = p_cpnames[u_codepage >= 0 && u_codepage < ncp ? u_codepage : 0].name;
+  const char *filecp = scr->fmtutf8 ? "UTF8EX" : page;
+  int own = strcmp(filecp, p_cpnames[0].name) != 0;
+  if (own) fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", filecp);
+  if (scr->fmtutf8 && strcmp(page, p_cpnames[0].name) != 0)
+    fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", page);
+  fputc('\n', fp);
   /* every field of the screen's tables and every memory variable is
   ** declared, so that VALID and WHEN may name them without an alias */
   for (int i = 0; i < n; i++) {
@@ -295,6 +309,7 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
         f_memvalue(fp, &u_memvars[j]);
         fputc('\n', fp);
       }
+  if (own) fprintf(fp, "   hb_cdpSelect( \"%s\" )\n", filecp);
   fputs("   BEGIN SEQUENCE WITH {| e | Break( e ) }\n", fp);
   for (int i = 0; i < n; i++) {
     char copy[16];
@@ -303,7 +318,11 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
     f_lit(fp, t[i].path);
     fprintf(fp, ", \"%s\", ", t[i].driver);
     f_lit(fp, t[i].memoext);
-    fprintf(fp, ", \"%s\", \"%s\" )\n", copy, t[i].alias);
+    fprintf(fp, ", \"%s\", \"%s\", ", copy, t[i].alias);
+    if (scr->fmtutf8)
+      fprintf(fp, "\"%s\" )\n", page);
+    else
+      fputs("NIL )\n", fp);
   }
   if (n > 0) fprintf(fp, "      dbSelectArea( \"%s\" )\n", t[0].alias);
   fputs("   RECOVER USING oErr\n"

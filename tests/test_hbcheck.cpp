@@ -123,3 +123,27 @@ TEST(Check, AProjectThatCannotBeReadEndsWithOne) {
   EXPECT_EQ(r.rc, 1);
   EXPECT_NE(r.err.find("MISSING.TLF: cannot open"), std::string::npos) << r.err;
 }
+
+TEST(Check, AScreenInUtf8OrAnotherCodePageCompiles) {
+  if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  struct {
+    int utf8;
+    const char *page;
+  } cases[] = {{1, "EN"}, {1, "PL852"}, {0, "DE850"}};
+  for (auto &c : cases) {
+    FILE *fp = fopen("CUSTEDIT.TLF", "rb");
+    ASSERT_NE(fp, nullptr);
+    f_readproject(fp, nullptr);
+    fclose(fp);
+    u_screens[0].fmtutf8 = (unsigned char)c.utf8;
+    ASSERT_GE(p_cpfind(c.page), 0);
+    u_codepage = (short)p_cpfind(c.page);
+    fp = fopen("PAGE.TLF", "wb");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(f_writeproject(fp), 0);
+    fclose(fp);
+    result r = check({"PAGE"});
+    EXPECT_EQ(r.rc, 0) << c.page << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out, "CUSTEDIT: ok\n") << c.page;
+  }
+}

@@ -136,7 +136,8 @@ TEST(TryTables, MemoDriverFollowsTheMemoFileBesideTheTable) {
 TEST(TryProgram, DeclaresFieldsAndVariablesAndListsEachGetOnce) {
   th_reset();
   readcustomer();
-  memvar extra[] = {{"MCOUNT", 'N', 5}, {"MDAY", 'D', 8}, {"MOK", 'L', 1}};
+  memvar extra[] = {
+      {"MCOUNT", 'N', 5, 0}, {"MTOTAL", 'N', 10, 2}, {"MDAY", 'D', 8, 0}, {"MOK", 'L', 1, 0}};
   for (auto &v : extra) u_memvars[u_dbfiles[0].nfields++] = v;
   th_addfield(10, 2, 20, "CUSTOMER->NAME", 20);
   th_addfield(40, 2, 20, "CUSTOMER->NAME", 20); /* the same field twice */
@@ -150,16 +151,17 @@ TEST(TryProgram, DeclaresFieldsAndVariablesAndListsEachGetOnce) {
   std::string p = prog(t, n);
   for (const char *want : {
            "FIELD CUST_NO, NAME, CITY, SINCE, BALANCE, ACTIVE, NOTES IN CUSTOMER\n",
-           "MEMVAR DEFAULT, MCOUNT, MDAY, MOK\n",
+           "MEMVAR DEFAULT, MCOUNT, MTOTAL, MDAY, MOK\n",
            "PRIVATE DEFAULT := Space( 10 )\n",
            "PRIVATE MCOUNT := Val( \"00000\" )\n",
+           "PRIVATE MTOTAL := Val( \"0000000.00\" )\n",
            "PRIVATE MDAY := CToD( \"\" )\n",
            "PRIVATE MOK := .F.\n",
            "#include \"NONAME.FMT\"\n",
            "TLR_Copy( \"" /* the user's table by its whole path */,
-           "/CUSTOMER.DBF\", \"DBFNTX\", \".DBT\", \"tlr1\", \"CUSTOMER\" )\n",
+           "/CUSTOMER.DBF\", \"DBFNTX\", \".DBT\", \"tlr1\", \"CUSTOMER\", NIL )\n",
            /* opened shared and read-only */
-           "dbUseArea( .T., cDriver, cFrom, \"TLR_FROM\", .T., .T. )",
+           "dbUseArea( .T., cDriver, cFrom, \"TLR_FROM\", .T., .T., cPage )",
        })
     EXPECT_NE(p.find(want), std::string::npos) << want << "\n" << p;
   /* the GETs by the names the form gives them, each once; no SAY */
@@ -169,9 +171,47 @@ TEST(TryProgram, DeclaresFieldsAndVariablesAndListsEachGetOnce) {
   EXPECT_NE(p.find("{|| M->MCOUNT }"), std::string::npos) << p;
   EXPECT_EQ(p.find("CUSTOMER->NAME }"), p.rfind("CUSTOMER->NAME }"));
   EXPECT_EQ(p.find("{|| CUSTOMER->CITY }"), std::string::npos);
+  /* in the project's own page 437 no code page is selected */
+  EXPECT_EQ(p.find("hb_cdpSelect"), std::string::npos) << p;
   /* the user's table is never opened for writing: the only exclusive
   ** open is of the copy */
   EXPECT_EQ(p.find("dbUseArea( .T., cDriver, cFrom, \"TLR_FROM\", .F."), std::string::npos);
+}
+
+TEST(TryProgram, TheFilesCodePageIsSelectedAndTheTablesKeepTheProjects) {
+  th_reset();
+  readcustomer();
+  th_addfield(10, 2, 20, "CUSTOMER->NAME", 20);
+  static hbtable t[F_MAXDBF];
+  int n;
+  char bad[64];
+  ASSERT_EQ(f_hbtables(u_scrptr, 1, t, &n, bad, sizeof bad), F_HBOK);
+  int pl = p_cpfind("PL852");
+  ASSERT_GE(pl, 0);
+  struct {
+    int utf8, page;
+    std::vector<std::string> want, not_;
+  } cases[] = {
+      {1, pl,
+       {"REQUEST HB_CODEPAGE_UTF8EX\n", "REQUEST HB_CODEPAGE_PL852\n",
+        "   hb_cdpSelect( \"UTF8EX\" )\n", "\"tlr1\", \"CUSTOMER\", \"PL852\" )\n"},
+       {}},
+      {1, 0,
+       {"REQUEST HB_CODEPAGE_UTF8EX\n", "   hb_cdpSelect( \"UTF8EX\" )\n",
+        "\"tlr1\", \"CUSTOMER\", \"EN\" )\n"},
+       {"REQUEST HB_CODEPAGE_EN"}},
+      {0, pl,
+       {"REQUEST HB_CODEPAGE_PL852\n", "   hb_cdpSelect( \"PL852\" )\n",
+        "\"tlr1\", \"CUSTOMER\", NIL )\n"},
+       {"UTF8EX"}},
+  };
+  for (auto &c : cases) {
+    u_scrptr->fmtutf8 = (unsigned char)c.utf8;
+    u_codepage = (short)c.page;
+    std::string p = prog(t, n);
+    for (auto &w : c.want) EXPECT_NE(p.find(w), std::string::npos) << w << "\n" << p;
+    for (auto &w : c.not_) EXPECT_EQ(p.find(w), std::string::npos) << w << "\n" << p;
+  }
 }
 
 TEST(TryProgram, APathWithQuotesStaysOneLiteral) {

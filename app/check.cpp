@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "app/batch.h"
+#include "app/config.h"
 #include "app/main.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
@@ -110,6 +111,12 @@ int main_check(int argc, char **argv, FILE *out, FILE *err) {
   }
   u_resetall();
   main_loadcfg();
+  for (const char *s = u_cfgnote; *s;) {
+    const char *e = strchr(s, '\n');
+    int len = e ? (int)(e - s) : (int)strlen(s);
+    fprintf(err, "telarion: %.*s\n", len, s);
+    s += len + (e ? 1 : 0);
+  }
   /* the project reader reports its progress to the console cells: they
   ** are kept in memory only, the terminal is never opened */
   p_window(1, 1, P_COLS, P_ROWS);

@@ -82,6 +82,14 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
     p[n + 6] = T_END;
     w->n += n + 7;
   }
+  /* written only where they are set, so other pages stay as they were */
+  for (const colspan *c = pg->spans; c; c = c->next) {
+    unsigned char def[3 + S_COLORLEN + 1] = {c->row, c->col, c->width};
+    size_t n = strnlen(c->color, S_COLORLEN);
+    memcpy(def + 3, c->color, n);
+    f_tlfputdata(w, T_SPAN, def, (int)(3 + n + 1));
+  }
+  if (pg->keep) f_tlfputbyte(w, T_PAGEKEEP, 1);
   f_tlfput8(w, T_END);
 }
 
@@ -157,8 +165,15 @@ typedef struct tlfreader {
   FILE *log;
   f_tlfshow show;
   int reports;
+  char names[3][4 * 128]; /* names from the file as a report writes them */
   defindex ix;
 } tlfreader;
+
+/* name, from the file, as the reports write it (f_shownname) in slot i */
+static const char *shown(tlfreader *rd, int i, const char *name) {
+  f_shownname(rd->names[i], sizeof rd->names[i], name);
+  return rd->names[i];
+}
 
 static void show(tlfreader *rd, const char *fmt, ...) {
   if (!rd->show) return;
@@ -171,19 +186,29 @@ static void show(tlfreader *rd, const char *fmt, ...) {
 }
 
 /* A report of the read: to the log, or to the status window when no log
-** could be made, so that it is seen all the same. */
+** could be made, so that it is seen all the same.  Names from the file
+** come as shown() writes them; the window gets their characters back in
+** the code page it draws. */
 static void report(tlfreader *rd, const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   if (rd->log) {
     vfprintf(rd->log, fmt, ap);
   } else if (rd->show) {
-    char buf[256], out[2 * sizeof buf];
+    char buf[1024], out[2 * sizeof buf];
     vsnprintf(buf, sizeof buf, fmt, ap);
-    size_t o = 0;
-    for (const char *p = buf; *p; p++) {
-      if (*p == '\n') out[o++] = '\r';
-      out[o++] = *p;
+    size_t o = 0, n = strlen(buf);
+    for (size_t i = 0; i < n;) {
+      unsigned long u;
+      int k = p_utf8decode((const unsigned char *)buf + i, n - i, &u);
+      if (k <= 0) {
+        k = 1;
+        u = '?';
+      }
+      int b = u < 0x80 ? (int)u : p_cpbyte(p_codepage(), u);
+      if (b == '\n') out[o++] = '\r';
+      out[o++] = (char)(b ? b : '?');
+      i += (size_t)k;
     }
     out[o] = '\0';
     rd->show(out);
@@ -221,7 +246,7 @@ static void dbrecord(tlfreader *rd) {
   FILE *dbf = p_fopen(path, "rb");
   if (!dbf) {
     show(rd, "    **** Error opening database file:\r\n         %s\r\n", path);
-    if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", path);
+    if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", shown(rd, 0, path));
     rd->reports++;
     return;
   }
@@ -237,7 +262,8 @@ static void dbrecord(tlfreader *rd) {
     char why[100];
     f_dbfreason(st, why, sizeof why);
     show(rd, "    **** Error reading database file: %s\r\n         %s\r\n", name, why);
-    if (rd->log) fprintf(rd->log, "**** Error reading database file: %s\n%s\n\n", name, why);
+    if (rd->log)
+      fprintf(rd->log, "**** Error reading database file: %s\n%s\n\n", shown(rd, 0, name), why);
     rd->reports++;
   } else {
     const dbfinfo *db = &u_dbfiles[u_dbfsdefined - 1];
@@ -360,19 +386,19 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
   int d = findalias(&rd->ix, alias, n);
   if (d < 0) {
     report(rd, "Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
-           alias, f->name, scrname);
+           shown(rd, 0, alias), shown(rd, 1, f->name), shown(rd, 2, scrname));
     return;
   }
   const dbffield *def = finddef(&rd->ix, d, fname);
   if (!def) {
-    report(rd, "Field '%s' used in screen '%s' has been deleted from database.\n", f->name,
-           scrname);
+    report(rd, "Field '%s' used in screen '%s' has been deleted from database.\n",
+           shown(rd, 0, f->name), shown(rd, 1, scrname));
     return;
   }
   f->dec = def->dec;
   if (def->len == f->len && def->type == f->type) return;
-  report(rd, "Field definition for '%s' in screen '%s' has changed. Using new.\n", f->name,
-         scrname);
+  report(rd, "Field definition for '%s' in screen '%s' has changed. Using new.\n",
+         shown(rd, 0, f->name), shown(rd, 1, scrname));
   f->len = def->len;
   f->type = def->type;
   /* a field that is now of a type a GET cannot edit is shown, not read */
@@ -587,6 +613,8 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
   pg->texts = nullptr;
+  pg->spans = nullptr;
+  pg->keep = 0;
   fldinfo **ftail = &pg->fields;
   boxinfo **btail = &pg->boxes;
   txtline **ttail = &pg->texts;
@@ -638,6 +666,16 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
         *ttail = nullptr;
       }
       if (*ttail) ttail = &(*ttail)->next;
+    } else if (t == T_SPAN) {
+      unsigned char def[3 + S_COLORLEN + 1];
+      memset(def, 0, sizeof def);
+      int n = f_tlfgetdata(in, def, (int)sizeof def - 1);
+      def[sizeof def - 1] = 0;
+      /* a span that does not lie on the page is no part of it */
+      if (n >= 4 && def[0] < S_ROWS && def[1] < S_COLS && def[2] > 0)
+        if (s_addspan(pg, def[0], def[1], def[2], (const char *)def + 3)) f_abort();
+    } else if (t == T_PAGEKEEP) {
+      pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {
       f_skipitem(t, in);
     }
@@ -661,7 +699,8 @@ static void checkscrname(tlfreader *rd, scrinfo *scr) {
       if (strcasecmp(o->name, name) == 0) taken = 1;
     if (!taken) break;
   }
-  report(rd, "Screen name '%s' cannot be used. Screen renamed '%s'.\n", scr->name, name);
+  report(rd, "Screen name '%s' cannot be used. Screen renamed '%s'.\n", shown(rd, 0, scr->name),
+         shown(rd, 1, name));
   memcpy(scr->name, name, sizeof name);
 }
 
@@ -708,6 +747,8 @@ static void screenrecord(tlfreader *rd) {
     scr->pages[0].fields = nullptr;
     scr->pages[0].boxes = nullptr;
     scr->pages[0].texts = nullptr;
+    scr->pages[0].spans = nullptr;
+    scr->pages[0].keep = 0;
     scr->pagecount = 1;
   }
   if (scr->curpage >= scr->pagecount) scr->curpage = 0;

@@ -271,7 +271,7 @@ int f_importfield(int row, int col, const char *name, int say, FILE *log,
             name);
     fld->type = 'C';
     fld->len = 10;
-    fld->dec = 0;
+    fld->dec = S_NODEC;
     level = 1;
   }
 

@@ -157,8 +157,15 @@ typedef struct tlfreader {
   FILE *log;
   f_tlfshow show;
   int reports;
+  char names[3][4 * 128]; /* names from the file as a report writes them */
   defindex ix;
 } tlfreader;
+
+/* name, from the file, as the reports write it (f_shownname) in slot i */
+static const char *shown(tlfreader *rd, int i, const char *name) {
+  f_shownname(rd->names[i], sizeof rd->names[i], name);
+  return rd->names[i];
+}
 
 static void show(tlfreader *rd, const char *fmt, ...) {
   if (!rd->show) return;
@@ -171,19 +178,29 @@ static void show(tlfreader *rd, const char *fmt, ...) {
 }
 
 /* A report of the read: to the log, or to the status window when no log
-** could be made, so that it is seen all the same. */
+** could be made, so that it is seen all the same.  Names from the file
+** come as shown() writes them; the window gets their characters back in
+** the code page it draws. */
 static void report(tlfreader *rd, const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   if (rd->log) {
     vfprintf(rd->log, fmt, ap);
   } else if (rd->show) {
-    char buf[256], out[2 * sizeof buf];
+    char buf[1024], out[2 * sizeof buf];
     vsnprintf(buf, sizeof buf, fmt, ap);
-    size_t o = 0;
-    for (const char *p = buf; *p; p++) {
-      if (*p == '\n') out[o++] = '\r';
-      out[o++] = *p;
+    size_t o = 0, n = strlen(buf);
+    for (size_t i = 0; i < n;) {
+      unsigned long u;
+      int k = p_utf8decode((const unsigned char *)buf + i, n - i, &u);
+      if (k <= 0) {
+        k = 1;
+        u = '?';
+      }
+      int b = u < 0x80 ? (int)u : p_cpbyte(p_codepage(), u);
+      if (b == '\n') out[o++] = '\r';
+      out[o++] = (char)(b ? b : '?');
+      i += (size_t)k;
     }
     out[o] = '\0';
     rd->show(out);
@@ -221,7 +238,7 @@ static void dbrecord(tlfreader *rd) {
   FILE *dbf = p_fopen(path, "rb");
   if (!dbf) {
     show(rd, "    **** Error opening database file:\r\n         %s\r\n", path);
-    if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", path);
+    if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", shown(rd, 0, path));
     rd->reports++;
     return;
   }
@@ -237,7 +254,8 @@ static void dbrecord(tlfreader *rd) {
     char why[100];
     f_dbfreason(st, why, sizeof why);
     show(rd, "    **** Error reading database file: %s\r\n         %s\r\n", name, why);
-    if (rd->log) fprintf(rd->log, "**** Error reading database file: %s\n%s\n\n", name, why);
+    if (rd->log)
+      fprintf(rd->log, "**** Error reading database file: %s\n%s\n\n", shown(rd, 0, name), why);
     rd->reports++;
   } else {
     const dbfinfo *db = &u_dbfiles[u_dbfsdefined - 1];
@@ -360,19 +378,19 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
   int d = findalias(&rd->ix, alias, n);
   if (d < 0) {
     report(rd, "Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
-           alias, f->name, scrname);
+           shown(rd, 0, alias), shown(rd, 1, f->name), shown(rd, 2, scrname));
     return;
   }
   const dbffield *def = finddef(&rd->ix, d, fname);
   if (!def) {
-    report(rd, "Field '%s' used in screen '%s' has been deleted from database.\n", f->name,
-           scrname);
+    report(rd, "Field '%s' used in screen '%s' has been deleted from database.\n",
+           shown(rd, 0, f->name), shown(rd, 1, scrname));
     return;
   }
   f->dec = def->dec;
   if (def->len == f->len && def->type == f->type) return;
-  report(rd, "Field definition for '%s' in screen '%s' has changed. Using new.\n", f->name,
-         scrname);
+  report(rd, "Field definition for '%s' in screen '%s' has changed. Using new.\n",
+         shown(rd, 0, f->name), shown(rd, 1, scrname));
   f->len = def->len;
   f->type = def->type;
   /* a field that is now of a type a GET cannot edit is shown, not read */
@@ -661,7 +679,8 @@ static void checkscrname(tlfreader *rd, scrinfo *scr) {
       if (strcasecmp(o->name, name) == 0) taken = 1;
     if (!taken) break;
   }
-  report(rd, "Screen name '%s' cannot be used. Screen renamed '%s'.\n", scr->name, name);
+  report(rd, "Screen name '%s' cannot be used. Screen renamed '%s'.\n", shown(rd, 0, scr->name),
+         shown(rd, 1, name));
   memcpy(scr->name, name, sizeof name);
 }
 

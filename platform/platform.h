@@ -167,8 +167,9 @@ int p_fgetc(FILE *fp);
 ** other hard links, when its owner or group cannot be kept, or when no
 ** file can be made in its directory, the file itself, written in place
 ** by p_saveend once the whole content is made (in memory) and the room
-** for it is reserved.  Null (errno set) when it cannot: EINVAL when path
-** exists but is no regular file (nothing else is ever replaced), ELOOP
+** for it is reserved.  Null (errno set) when it cannot: EISDIR or EINVAL
+** when path exists but is no regular file (nothing else is ever
+** replaced), ELOOP
 ** for a loop of links, ENOENT when the directory of the file to be made
 ** is missing, EACCES with unsafelink set for a link that is not safe to
 ** follow (another user's, in a sticky world-writable directory).

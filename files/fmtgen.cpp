@@ -721,6 +721,8 @@ typedef struct fmtdialect {
   void (*pageend)(fmtout *o, const pageinfo *page, int p, int pages, int gets);
   void (*field)(fmtout *o, const fldinfo *fld, const char *name);
   void (*text)(fmtout *o, int row, int from, int to, const char *line);
+  /* n characters of text at row, col, blanks included, in colour color */
+  void (*colortext)(fmtout *o, int row, int col, const char *text, int n, const char *color);
   void (*box)(fmtout *o, const boxinfo *box);
 } fmtdialect;
 
@@ -736,17 +738,85 @@ static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
 ** page starts on a cleared screen and ends with its own wait */
 static void f_hbopen(fmtout *o, const scrinfo *, int) { f_oputs(o, "SET SCOREBOARD OFF\n"); }
 
-static void f_hbpagestart(fmtout *o, const pageinfo *, int, int) { f_oputs(o, "CLS\n"); }
+/* a page that shows over the one before is not cleared */
+static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int) {
+  if (!page->keep || p == 0) f_oputs(o, "CLS\n");
+}
 
 /* a page without a GET still waits for a key */
 static void f_hbpageend(fmtout *o, const pageinfo *, int, int, int gets) {
   f_oputs(o, gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n");
 }
 
+static void f_dbcolortext(fmtout *o, int row, int col, const char *text, int n,
+                          const char *color) {
+  f_oat(o, row, col);
+  f_owrite(o, "SAY \"", 5);
+  f_owrite(o, text, (size_t)n);
+  f_owrite(o, "\" COLOR \"", 9);
+  f_oputs(o, color);
+  f_owrite(o, "\"\n", 2);
+}
+
+static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
+                          const char *color) {
+  char lit[4 * S_COLS + 16];
+  f_oat(o, row, col);
+  f_owrite(o, "SAY ", 4);
+  f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, text, n));
+  f_owrite(o, " COLOR ", 7);
+  f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, color, (int)strlen(color)));
+  f_ochar(o, '\n');
+}
+
 static const fmtdialect f_dialect[] = {
-    {f_noopen, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_obox},
-    {f_hbopen, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_obox},
+    {f_noopen, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox},
+    {f_hbopen, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext, f_obox},
 };
+
+/* Text of row r from column from to column to: the runs of a colour of
+** their own as they stand, blanks included, with their colour; the rest
+** as plain text. */
+static void f_orowtext(fmtout *o, const fmtdialect *d, const pageinfo *page, int r, int from,
+                       int to, const char *line) {
+  int x = from;
+  while (x < to) {
+    const colspan *in = nullptr, *next = nullptr;
+    for (const colspan *c = page->spans; c; c = c->next) {
+      if (c->row != r || c->col + c->width <= x) continue;
+      if (c->col <= x)
+        in = c;
+      else if (!next || c->col < next->col)
+        next = c;
+    }
+    if (!in) {
+      int e = next && next->col < to ? next->col : to;
+      d->text(o, r, x, e, line);
+      x = e;
+      continue;
+    }
+    int e = in->col + in->width < to ? in->col + in->width : to;
+    d->colortext(o, r, x, line + x, e - x, in->color);
+    x = e;
+  }
+}
+
+/* some text of the page lies on a line of one of its boxes */
+static int f_textonframe(const pageinfo *page) {
+  char line[S_COLS + 1];
+  for (const txtline *t = page->texts; t; t = t->next) {
+    s_expandline(line, t->text);
+    size_t n = strlen(line);
+    for (const boxinfo *b = page->boxes; b; b = b->next) {
+      if (t->row < b->top || t->row > b->bottom) continue;
+      for (int x = b->left; x <= b->right && x < (int)n; x++) {
+        int edge = t->row == b->top || t->row == b->bottom || x == b->left || x == b->right;
+        if (edge && line[x] != ' ') return 1;
+      }
+    }
+  }
+  return 0;
+}
 
 void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
   const fmtdialect *d = &f_dialect[dialect == F_HARBOUR ? F_HARBOUR : F_DBASE];
@@ -769,6 +839,13 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
     int r;
     int gets = 0;
     d->pagestart(o, page, p, pages);
+    /* Harbour: a page with text on a frame's line has its frames drawn
+    ** first, so that the text shows over them, as in the design */
+    int boxesfirst = dialect == F_HARBOUR && f_textonframe(page);
+    for (const boxinfo *box = page->boxes; box && boxesfirst; box = box->next) {
+      d->box(o, box);
+      c.boxes++;
+    }
     do {
       if (txt) {
         r = txt->row;
@@ -781,7 +858,7 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
       /* the fields above the text row, then those on it between its pieces */
       for (; fld && fld->row <= r; fld = fld->next) {
         if (fld->row == r) {
-          d->text(o, r, col, fld->col, line);
+          f_orowtext(o, d, page, r, col, fld->col, line);
           col = fld->col + fld->displen;
         }
         f_genname(fld, scr->genflags, scr->alias, dialect, name, sizeof name);
@@ -789,9 +866,9 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
         if (fld->action != 1) gets++;
         c.fields++;
       }
-      if (r < S_ROWS) d->text(o, r, col, S_COLS, line);
+      if (r < S_ROWS) f_orowtext(o, d, page, r, col, S_COLS, line);
     } while (r < S_ROWS);
-    for (const boxinfo *box = page->boxes; box; box = box->next) {
+    for (const boxinfo *box = page->boxes; box && !boxesfirst; box = box->next) {
       d->box(o, box);
       c.boxes++;
     }

@@ -1,7 +1,7 @@
 /*
 ** text.cpp
 ** Text files written today, read as bytes of a code page: UTF-8 is decoded
-** when the whole file is UTF-8, tabs are expanded, and the importers read the
+** where that is the better reading, tabs are expanded, and the importers read the
 ** result through an ordinary stream.
 */
 #include "files/text.h"
@@ -21,6 +21,7 @@ typedef struct textsrc {
   int utf8;       /* the file is decoded from UTF-8 */
   int from;       /* else its bytes are of this page */
   int page;       /* and its characters become bytes of this page */
+  int tabs;       /* tabs are expanded */
   int atstart;    /* nothing read yet: a byte-order mark may come */
   int col;        /* column of the next character on its line */
   int blanks;     /* blanks still owed to a tab */
@@ -95,7 +96,7 @@ static ssize_t textread(void *cookie, char *buf, size_t size) {
     } else {
       c = nextchar(t);
       if (c == EOF) break;
-      if (c == '\t') {
+      if (c == '\t' && t->tabs) {
         t->blanks = TABSTOP - 1 - t->col % TABSTOP;
         c = ' ';
       }
@@ -115,12 +116,14 @@ static int textclose(void *cookie) {
 
 /* Reads fp to its end: 1 when all of it is valid UTF-8 with at least one
 ** non-ASCII character; *unmapped gets the characters without a glyph in
-** page.  When lax, a malformed sequence does not end the look but counts
-** as a character without a glyph, as the stream reads it. */
-static int isutf8(FILE *fp, int page, int lax, long *unmapped) {
+** page, *only whether it holds sequences that only UTF-8 gives.  When
+** lax, a malformed sequence does not end the look but counts as a
+** character without a glyph, as the stream reads it. */
+static int isutf8(FILE *fp, int page, int lax, long *unmapped, int *only) {
   unsigned char buf[4096 + 4];
   size_t have = 0;
   int nonascii = 0, atstart = 1;
+  *only = 0;
   *unmapped = 0;
   for (;;) {
     size_t got = fread(buf + have, 1, sizeof buf - 4 - have, fp);
@@ -147,7 +150,16 @@ static int isutf8(FILE *fp, int page, int lax, long *unmapped) {
         continue;
       }
       nonascii = 1;
-      if (!(atstart && cp == 0xFEFF) && !p_cphasglyph(page, cp)) (*unmapped)++;
+      if (atstart && cp == 0xFEFF)
+        *only = 1;
+      else if (!p_cphasglyph(page, cp))
+        (*unmapped)++;
+      /* Three or four bytes that make one character are what no text of
+      ** a one-byte page holds together: in code page 437, a Greek letter
+      ** or a mathematical sign followed by two or three accented letters,
+      ** signs or box pieces (the euro sign's bytes would be gamma,
+      ** e-acute, one quarter). */
+      if (len >= 3) *only = 1;
       atstart = 0;
       i += (size_t)len;
     }
@@ -167,7 +179,19 @@ static long unmappedbytes(FILE *fp, int from, int page) {
   return n;
 }
 
+int f_utf8better(FILE *fp, int page, long *unmapped) {
+  int only;
+  int is = isutf8(fp, page, 0, unmapped, &only);
+  if (is && (*unmapped == 0 || only)) return 1;
+  *unmapped = 0;
+  return 0;
+}
+
 FILE *f_textdecodeas(FILE *fp, int page, int from, long *unmapped) {
+  return f_textreadas(fp, page, from, 1, unmapped);
+}
+
+FILE *f_textreadas(FILE *fp, int page, int from, int tabs, long *unmapped) {
   long missing = 0;
   int utf8 = from == F_TEXTUTF8;
   int guess = from == F_TEXTGUESS;
@@ -175,7 +199,8 @@ FILE *f_textdecodeas(FILE *fp, int page, int from, long *unmapped) {
   /* only a file that can be read again is looked at first */
   if ((guess || utf8 || from != page) && fseek(fp, 0, SEEK_SET) == 0) {
     if (guess || utf8) {
-      int is = isutf8(fp, page, utf8, &missing);
+      int only;
+      int is = guess ? f_utf8better(fp, page, &missing) : isutf8(fp, page, 1, &missing, &only);
       if (guess) utf8 = is;
     } else {
       missing = unmappedbytes(fp, from, page);
@@ -197,6 +222,7 @@ FILE *f_textdecodeas(FILE *fp, int page, int from, long *unmapped) {
   t->utf8 = utf8;
   t->from = from;
   t->page = page;
+  t->tabs = tabs;
   t->atstart = 1;
   t->col = 0;
   t->blanks = 0;
@@ -259,7 +285,8 @@ int f_textimport(FILE **fp, FILE *log) {
     if (fseek(*fp, 0, SEEK_SET) != 0) from = F_TEXTGUESS;
   }
   clearerr(*fp);
-  *fp = f_textdecodeas(*fp, p_codepage(), from, &missing);
+  /* the statement reader expands tabs itself, after it has counted them */
+  *fp = f_textreadas(*fp, p_codepage(), from, 0, &missing);
   if (missing == 0) return 0;
   fprintf(log, "Warning: %ld character%s without a code page %d glyph %s read as '?'.\n",
           missing, missing == 1 ? "" : "s", p_cpnumber(p_codepage()), missing == 1 ? "was" : "were");

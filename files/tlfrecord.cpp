@@ -82,6 +82,14 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
     p[n + 6] = T_END;
     w->n += n + 7;
   }
+  /* written only where they are set, so other pages stay as they were */
+  for (const colspan *c = pg->spans; c; c = c->next) {
+    unsigned char def[3 + S_COLORLEN + 1] = {c->row, c->col, c->width};
+    size_t n = strnlen(c->color, S_COLORLEN);
+    memcpy(def + 3, c->color, n);
+    f_tlfputdata(w, T_SPAN, def, (int)(3 + n + 1));
+  }
+  if (pg->keep) f_tlfputbyte(w, T_PAGEKEEP, 1);
   f_tlfput8(w, T_END);
 }
 
@@ -605,6 +613,8 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
   pg->texts = nullptr;
+  pg->spans = nullptr;
+  pg->keep = 0;
   fldinfo **ftail = &pg->fields;
   boxinfo **btail = &pg->boxes;
   txtline **ttail = &pg->texts;
@@ -656,6 +666,16 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
         *ttail = nullptr;
       }
       if (*ttail) ttail = &(*ttail)->next;
+    } else if (t == T_SPAN) {
+      unsigned char def[3 + S_COLORLEN + 1];
+      memset(def, 0, sizeof def);
+      int n = f_tlfgetdata(in, def, (int)sizeof def - 1);
+      def[sizeof def - 1] = 0;
+      /* a span that does not lie on the page is no part of it */
+      if (n >= 4 && def[0] < S_ROWS && def[1] < S_COLS && def[2] > 0)
+        if (s_addspan(pg, def[0], def[1], def[2], (const char *)def + 3)) f_abort();
+    } else if (t == T_PAGEKEEP) {
+      pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {
       f_skipitem(t, in);
     }
@@ -727,6 +747,8 @@ static void screenrecord(tlfreader *rd) {
     scr->pages[0].fields = nullptr;
     scr->pages[0].boxes = nullptr;
     scr->pages[0].texts = nullptr;
+    scr->pages[0].spans = nullptr;
+    scr->pages[0].keep = 0;
     scr->pagecount = 1;
   }
   if (scr->curpage >= scr->pagecount) scr->curpage = 0;

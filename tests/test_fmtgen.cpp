@@ -42,7 +42,7 @@ void newpage() {
   s_compressscreen();
   scrinfo *s = u_scrptr;
   pageinfo *p = &s->pages[s->pagecount];
-  *p = pageinfo{nullptr, nullptr, nullptr};
+  *p = pageinfo{};
   s->curpage = s->pagecount++;
   u_pageptr = p;
   s_blankscreencpy();

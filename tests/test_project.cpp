@@ -117,7 +117,7 @@ scrinfo *newscreen(const char *name, const char *comment, const char *alias, int
   s_initscr(s, name, comment);
   snprintf(s->alias, sizeof s->alias, "%s", alias);
   s->pagecount = (unsigned char)pages;
-  for (int p = 0; p < pages; p++) s->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+  for (int p = 0; p < pages; p++) s->pages[p] = pageinfo{};
   s->curpage = (unsigned char)curpage;
   s->genflags = (unsigned char)genflags;
   return s;
@@ -1176,7 +1176,7 @@ TEST(ProjectSave, BatchGenOntoAFullDiskKeepsTheOldFile) {
     /* three full pages: more than the one block the old file frees */
     scrinfo *scr = &u_screens[0];
     for (int p = 2; p >= 0; p--) {
-      scr->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+      scr->pages[p] = pageinfo{};
       u_pageptr = &scr->pages[p];
       for (int y = 0; y < S_ROWS; y++) memset(canvas[y], 'a' + y, S_COLS);
       u_canvasdirty = 1;

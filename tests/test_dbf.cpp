@@ -410,7 +410,7 @@ struct ChangeSetup {
     fourdbs();
     scrinfo *scr = u_scrptr;
     scr->pagecount = 2;
-    scr->pages[1] = pageinfo{nullptr, nullptr, nullptr};
+    scr->pages[1] = pageinfo{};
     a = addfield(&scr->pages[0], "CUSTOMER->ZIP", 'C', 0, 0, 5);
     b = addfield(&scr->pages[1], "customer->CITY", 'C', 0, 1, 20);
     c = addfield(&scr->pages[1], "CUSTOMERS->X", 'C', 0, 2, 5);

@@ -117,7 +117,7 @@ scrinfo *newscreen(const char *name, const char *comment, const char *alias, int
   s_initscr(s, name, comment);
   snprintf(s->alias, sizeof s->alias, "%s", alias);
   s->pagecount = (unsigned char)pages;
-  for (int p = 0; p < pages; p++) s->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+  for (int p = 0; p < pages; p++) s->pages[p] = pageinfo{};
   s->curpage = (unsigned char)curpage;
   s->genflags = (unsigned char)genflags;
   return s;
@@ -644,6 +644,36 @@ TEST(ProjectRead, EndOfFileKeepsWhatWasRead) {
   }
 }
 
+/* A file is whole only once the end mark of its screens was read: one
+** cut between two lists reads without harm but counts as cut, says so in
+** its log, and is not saved over unasked. */
+TEST(ProjectRead, AFileCutBetweenItsListsIsIncomplete) {
+  th_reset();
+  buildproject();
+  std::string bytes = writebytes();
+  size_t screens = bytes.find(std::string(1, '\x03') + '\x06');
+  ASSERT_NE(screens, std::string::npos);
+  for (size_t cut : {(size_t)16, screens}) {
+    SCOPED_TRACE(cut);
+    f_deldefs();
+    std::string log;
+    EXPECT_EQ(readbytes(bytes.substr(0, cut), &log), 1);
+    EXPECT_EQ(f_readbad(), F_READCUT);
+    EXPECT_NE(log.find("the project is incomplete"), std::string::npos) << log;
+  }
+  f_deldefs();
+  EXPECT_EQ(readbytes(bytes), 0);
+  EXPECT_EQ(f_readbad(), 0);
+
+  th_writefile("CUT.TLF", bytes.substr(0, screens));
+  th_type("CUT");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_TRUE(th_exists("CUT.ERR"));
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+}
+
 TEST(ProjectRead, WrongSignature) {
   th_reset();
   std::string bytes = SIG;
@@ -1146,7 +1176,7 @@ TEST(ProjectSave, BatchGenOntoAFullDiskKeepsTheOldFile) {
     /* three full pages: more than the one block the old file frees */
     scrinfo *scr = &u_screens[0];
     for (int p = 2; p >= 0; p--) {
-      scr->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+      scr->pages[p] = pageinfo{};
       u_pageptr = &scr->pages[p];
       for (int y = 0; y < S_ROWS; y++) memset(canvas[y], 'a' + y, S_COLS);
       u_canvasdirty = 1;
@@ -1316,6 +1346,23 @@ TEST(ProjectSave, SavesWorkWithoutProc) {
     ASSERT_NE(fp, nullptr);
     fputs("newer", fp);
     EXPECT_NE(p_saveend(&sv, 1), 0);
+    EXPECT_EQ(listall(), "P.TLF ");
+    EXPECT_EQ(th_readfile("P.TLF"), "new");
+    /* a fatal signal while the named file exists removes it */
+    fflush(stdout);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      p_saving sv2;
+      FILE *f2 = p_savebegin("P.TLF", &sv2);
+      if (!f2) _exit(1);
+      fputs("never", f2);
+      raise(SIGTERM);
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(listall(), "P.TLF ");
     EXPECT_EQ(th_readfile("P.TLF"), "new");
   });

@@ -151,7 +151,7 @@ void fixture() {
   snprintf(m->name, sizeof m->name, "MAIN");
   m->dialect = 1; /* a screen's dialect comes back with it */
   m->pagecount = 2;
-  m->pages[1] = pageinfo{nullptr, nullptr, nullptr};
+  m->pages[1] = pageinfo{};
   put(2, 2, "Name:");
   put(2, 5, "Hello world");
   put(0, 8, "Zip:");

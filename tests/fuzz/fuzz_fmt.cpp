@@ -47,15 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FILE *fp = fmemopen(buf, size ? size : 1, "r");
   if (fp) {
     if (size == 0) fgetc(fp); /* the one byte is not part of the input */
-    int line = 1;
+    static f_fmtreader rd;
+    f_fmtbegin(&rd, fp, devnull, nullptr);
     /* every statement consumes at least one byte: the loop ends */
     for (;;) {
-      int nlines;
-      int passed = f_readstmt(fp, &nlines);
+      int passed = f_readstmt(&rd);
       if (passed < 0) break;
-      if (strlen(f_stmt) > F_STMTMAX) abort();
-      f_parsestmt(devnull, line + passed);
-      line += passed + nlines;
+      if (strlen(rd.stmt) > F_STMTBUF) abort();
+      f_parsestmt(&rd);
     }
     fclose(fp);
   }

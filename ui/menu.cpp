@@ -45,6 +45,8 @@ static menuitem sysitems[] = {
    m_about},
   {"~Core Left ", "Display the ammount of free memory available for program data.",
    w_alwaysok, 210, 0, m_coreleft},
+  {"Code ~Page ", "Choose the code page of the project's text: the letters it can hold.",
+   w_alwaysok, 440, 0, m_codepage},
   {"~DOS Shell ", "Suspend Telarion temporarily and go to the DOS prompt.",
    w_alwaysok, 5, 0, m_shell},
   {"~Quit Alt-X", "Quit Telarion and go back to the DOS prompt.", w_alwaysok, 5,

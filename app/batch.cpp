@@ -8,11 +8,14 @@
 */
 #include "app/batch.h"
 
+#include <errno.h>
 #include <string.h>
 #include <strings.h>
 
 #include "app/main.h"
+#include "design/alloc.h"
 #include "design/model.h"
+#include "files/file.h"
 #include "files/fmtgen.h"
 #include "files/genwarn.h"
 #include "files/project.h"
@@ -31,7 +34,15 @@ static const char *const b_usage =
     "directory) and prints one line per file.  Warnings of the read go to\n"
     "standard error and stay in PROJECT.ERR.  --dialect overrides the\n"
     "dialect each screen has chosen.  Exit code: 0 done, 1 a read or write\n"
-    "failed, 2 bad arguments.\n";
+    "failed (or memory ran out), 2 bad arguments.\n";
+
+#define B_SHOWN (4 * B_PATHMAX + 64)
+
+/* a path or a line with names from a file, as it is printed */
+static const char *b_shown(char *buf, const char *text) {
+  f_shownname(buf, B_SHOWN, text);
+  return buf;
+}
 
 /* the log's lines, copied to err */
 static void b_copylog(const char *path, FILE *err) {
@@ -42,7 +53,7 @@ static void b_copylog(const char *path, FILE *err) {
   fclose(fp);
 }
 
-static int b_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
   char tlf[B_PATHMAX], errname[B_PATHMAX];
   /* an extension of its own is kept; otherwise .TLF, as File Read adds */
   const char *slash = strrchr(project, '/');
@@ -56,9 +67,10 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
   snprintf(tlf, sizeof tlf, "%s%s", project, dot ? "" : ".TLF");
   snprintf(errname, sizeof errname, "%.*s.ERR", (int)stem, project);
 
+  char sh[B_SHOWN];
   FILE *fp = p_fopen(tlf, "rb");
   if (!fp) {
-    fprintf(err, "telarion: %s: cannot open\n", tlf);
+    fprintf(err, "telarion: %s: cannot open: %s\n", b_shown(sh, tlf), strerror(errno));
     return 1;
   }
   /* the signature is checked here, where a mismatch is an error line
@@ -67,7 +79,7 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
   size_t got = fread(sig, 1, sizeof sig, fp);
   sig[15] = '\0';
   if (got != sizeof sig || strcmp(sig, F_TLFSIG) != 0) {
-    fprintf(err, "telarion: %s: Illegal format for file.\n", tlf);
+    fprintf(err, "telarion: %s: Illegal format for file.\n", b_shown(sh, tlf));
     fclose(fp);
     return 1;
   }
@@ -76,7 +88,7 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
   ** to standard error alone */
   FILE *log = p_fopen(errname, "wt");
   int reported = f_readproject(fp, log ? log : err);
-  int readbad = ferror(fp) != 0;
+  int readbad = ferror(fp) != 0 ? errno : 0;
   fclose(fp);
   if (log) {
     fclose(log);
@@ -86,13 +98,19 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
       p_remove(errname);
   }
   if (readbad) {
-    fprintf(err, "telarion: %s: read error\n", tlf);
+    fprintf(err, "telarion: %s: read error: %s\n", b_shown(sh, tlf), strerror(readbad));
+    return 1;
+  }
+  /* a read that ran out of memory stopped where it was */
+  if (f_readbad() == F_READNOMEM || m_nomemtake()) {
+    fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, tlf));
     return 1;
   }
   /* a file that ends inside an item was not read whole: its screens may
   ** lack pages or fields, and their files are better left as they are */
   if (f_readbad() == F_READCUT) {
-    fprintf(err, "telarion: %s: the file ends before its end mark; no format file written\n", tlf);
+    fprintf(err, "telarion: %s: the file ends before its end mark; no format file written\n",
+            b_shown(sh, tlf));
     return 1;
   }
 
@@ -117,27 +135,33 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
     p_resolvename(path, real, sizeof real);
     FILE *fmt = p_savebegin(real, &sv);
     if (!fmt) {
-      fprintf(err, "telarion: %s: cannot write\n", path);
+      fprintf(err, "telarion: %s: cannot write: %s\n", b_shown(sh, path), strerror(errno));
       status = 1;
       continue;
     }
     f_fmtscreenas(fmt, scr, dialect >= 0 ? dialect : scr->dialect, &count);
-    if (p_saveend(&sv, ferror(fmt) != 0) != 0) {
-      fprintf(err, "telarion: %s: write error\n", path);
+    /* a generation that ran short of memory is not whole: the old file
+    ** stays */
+    int nomem = m_nomemtake();
+    if (p_saveend(&sv, ferror(fmt) != 0 || nomem) != 0) {
+      if (nomem)
+        fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, path));
+      else
+        fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, path), strerror(errno));
       status = 1;
       continue;
     }
     f_countmsg(line, sizeof line, path, &count);
-    fprintf(out, "%s\n", line);
+    fprintf(out, "%s\n", b_shown(sh, line));
   }
-  for (int i = 0; f_warnline(i); i++) fprintf(err, "telarion: warning: %s\n", f_warnline(i));
+  for (int i = 0; f_warnline(i); i++)
+    fprintf(err, "telarion: warning: %s\n", b_shown(sh, f_warnline(i)));
   if (f_warncount() > F_WARNMAX)
     fprintf(err, "telarion: warning: ... and %d more\n", f_warncount() - F_WARNMAX);
   return status;
 }
 
-int main_batch(int argc, char **argv, FILE *out, FILE *err) {
-  if (argc <= 1) return -1;
+static int b_run(int argc, char **argv, FILE *out, FILE *err) {
   const char *project = nullptr, *dir = nullptr;
   int dialect = -1;
   int gen = 0;
@@ -151,7 +175,10 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err) {
       fputs("Telarion V2.00\n", out);
       return 0;
     }
-    if (strcmp(a, "--gen") == 0 && i + 1 < argc && !project) {
+    if (strcmp(a, "--gen") == 0 && i + 1 >= argc) {
+      fprintf(err, "telarion: --gen needs a project\n%s", b_usage);
+      return 2;
+    } else if (strcmp(a, "--gen") == 0 && !project) {
       gen = 1;
       project = argv[++i];
     } else if (strcmp(a, "--dialect") == 0 && i + 1 < argc) {
@@ -191,5 +218,21 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err) {
   ** are kept in memory only, the terminal is never opened */
   p_window(1, 1, P_COLS, P_ROWS);
   p_gotoxy(1, 1);
-  return b_gen(project, dialect, dir, out, err);
+  return main_gen(project, dialect, dir, out, err);
+}
+
+int main_batch(int argc, char **argv, FILE *out, FILE *err) {
+  if (argc <= 1) return -1;
+  int rc = b_run(argc, argv, out, err);
+  /* what was printed must have reached standard output: a full disk or
+  ** a closed pipe there is a failure of the run */
+  errno = 0;
+  int bad = fflush(out) != 0;
+  int e = errno;
+  if (ferror(out)) bad = 1;
+  if (bad) {
+    fprintf(err, "telarion: standard output: %s\n", strerror(e ? e : EIO));
+    if (rc != 2) rc = 1;
+  }
+  return rc;
 }

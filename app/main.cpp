@@ -88,6 +88,8 @@ static void shownote(void) {
   main_loadcfg();
   /* the start-up screen is new: it takes the configured dialect */
   u_screens[0].dialect = (unsigned char)(u_def.defdialect & 0xFF);
+  /* and the configured code page */
+  s_setcodepage(u_def.codepage);
   w_initmenu();
   shownote();
   FILE *pick = p_fopen("TELAR.PIK", "rt");

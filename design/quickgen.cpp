@@ -179,6 +179,8 @@ void s_quickgen(void) {
       u_pageptr->fields = nullptr;
       u_pageptr->boxes = nullptr;
       u_pageptr->texts = nullptr;
+      u_pageptr->spans = nullptr;
+      u_pageptr->keep = 0;
       u_curry = (short)qg_top;
     }
     fldinfo *fld = (fldinfo *)w_malloc(sizeof(fldinfo));

@@ -97,6 +97,8 @@ static char snapcanvas[S_ROWS][S_COLS + 1];
 static pageinfo snappage;
 static fldinfo *snapflds;
 static boxinfo *snapboxes;
+static colspan *snapspans;
+static size_t snapspancap;
 static char *snapopts;
 static size_t snapfldcap, snapboxcap, snapoptcap;
 
@@ -236,10 +238,10 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1])
   for (const fldinfo *f = pg->fields; f; f = f->next) n++;
   put32(w, n);
   for (const fldinfo *f = pg->fields; f; f = f->next) {
-    /* name, seven members, the size of the options: one record; the
-    ** name zero-filled, since what a record holds past its end is no
+    /* name, nine bytes of members, the size of the options: one record;
+    ** the name zero-filled, since what a record holds past its end is no
     ** part of it and one page must always give one image */
-    unsigned char m[sizeof f->name + 7 + 4];
+    unsigned char m[sizeof f->name + 9 + 4];
     size_t nl = strnlen(f->name, sizeof f->name);
     memcpy(m, f->name, nl);
     memset(m + nl, 0, sizeof f->name - nl);
@@ -247,12 +249,14 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1])
     v[0] = (unsigned char)f->type;
     v[1] = f->col;
     v[2] = f->row;
-    v[3] = f->len;
+    v[3] = (unsigned char)(f->len & 0xFF);
     v[4] = f->displen;
     v[5] = f->action;
     v[6] = f->aliasopt;
+    v[7] = (unsigned char)(f->len >> 8);
+    v[8] = f->dec;
     uint32_t size = f->opts ? (uint32_t)s_optsize(f->opts) : 0;
-    for (int i = 0; i < 4; i++) v[7 + i] = (unsigned char)(size >> (8 * i));
+    for (int i = 0; i < 4; i++) v[9 + i] = (unsigned char)(size >> (8 * i));
     put(w, m, sizeof m);
     if (size) put(w, f->opts, size);
   }
@@ -263,6 +267,17 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1])
     unsigned char m[5] = {b->left, b->top, b->right, b->bottom, b->style};
     put(w, m, sizeof m);
   }
+  /* the colours of its text and whether it keeps the page before it */
+  n = 0;
+  for (const colspan *c = pg->spans; c; c = c->next) n++;
+  put32(w, n);
+  for (const colspan *c = pg->spans; c; c = c->next) {
+    put8(w, c->row);
+    put8(w, c->col);
+    put8(w, c->width);
+    put(w, c->color, sizeof c->color);
+  }
+  put8(w, pg->keep);
 }
 
 static int iscurrent(int scr, int page) {
@@ -280,6 +295,7 @@ static void putheader(wbuf *w, const scrinfo *s) {
   put(w, s->alias, sizeof s->alias);
   put8(w, s->genflags);
   put8(w, s->dialect);
+  put8(w, s->fmtutf8);
 }
 
 /* a screen: its names and settings, then each page with its length; the
@@ -482,6 +498,8 @@ static int getpage(rbuf *r, pageinfo *pg) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
   pg->texts = nullptr;
+  pg->spans = nullptr;
+  pg->keep = 0;
   txtline **ttail = &pg->texts;
   for (;;) {
     unsigned row = get8(r);
@@ -509,7 +527,7 @@ static int getpage(rbuf *r, pageinfo *pg) {
     fldinfo **ftail = &pg->fields;
     for (uint32_t i = 0; i < n && !r->bad; i++) {
       const unsigned char *name = take(r, sizeof ((fldinfo *)0)->name);
-      const unsigned char *m = take(r, 7);
+      const unsigned char *m = take(r, 9);
       uint32_t size = get32(r);
       const unsigned char *opts = take(r, size);
       if (r->bad) break;
@@ -520,10 +538,11 @@ static int getpage(rbuf *r, pageinfo *pg) {
       f->type = (char)m[0];
       f->col = m[1];
       f->row = m[2];
-      f->len = m[3];
+      f->len = (unsigned short)(m[3] | m[7] << 8);
       f->displen = m[4];
       f->action = m[5];
       f->aliasopt = m[6];
+      f->dec = m[8];
       f->opts = nullptr;
       f->next = nullptr;
       *ftail = f;
@@ -548,6 +567,25 @@ static int getpage(rbuf *r, pageinfo *pg) {
       btail = &b->next;
     }
   }
+  {
+    uint32_t n = get32(r);
+    colspan **stail = &pg->spans;
+    for (uint32_t i = 0; i < n && !r->bad; i++) {
+      const unsigned char *m = take(r, 3 + sizeof ((colspan *)0)->color);
+      if (!m) break;
+      colspan *c = (colspan *)p_malloc(sizeof(colspan));
+      if (!c) goto short_;
+      c->row = m[0];
+      c->col = m[1];
+      c->width = m[2];
+      memcpy(c->color, m + 3, sizeof c->color);
+      c->color[sizeof c->color - 1] = 0;
+      c->next = nullptr;
+      *stail = c;
+      stail = &c->next;
+    }
+    pg->keep = (unsigned char)get8(r);
+  }
   return 1;
 short_:
   s_freepage(pg);
@@ -571,6 +609,7 @@ static void getheader(rbuf *r, scrinfo *s) {
   }
   s->genflags = (unsigned char)get8(r);
   s->dialect = (unsigned char)get8(r);
+  s->fmtutf8 = (unsigned char)get8(r);
 }
 
 static int screenfrom(const unsigned char *img, scrinfo *s) {
@@ -617,7 +656,10 @@ static int takesnapshot(void) {
     no += (size_t)s_optsize(f->opts);
   }
   for (const boxinfo *b = u_pageptr->boxes; b; b = b->next) nb++;
-  if (!grow((void **)&snapflds, &snapfldcap, nf, sizeof(fldinfo)) ||
+  size_t ns = 0;
+  for (const colspan *c = u_pageptr->spans; c; c = c->next) ns++;
+  if (!grow((void **)&snapspans, &snapspancap, ns, sizeof(colspan)) ||
+      !grow((void **)&snapflds, &snapfldcap, nf, sizeof(fldinfo)) ||
       !grow((void **)&snapboxes, &snapboxcap, nb, sizeof(boxinfo)) ||
       !grow((void **)&snapopts, &snapoptcap, no, 1))
     return 0;
@@ -645,6 +687,15 @@ static int takesnapshot(void) {
     btail = &snapboxes[i].next;
   }
   *btail = nullptr;
+  i = 0;
+  colspan **stail = &snappage.spans;
+  for (const colspan *c = u_pageptr->spans; c; c = c->next, i++) {
+    snapspans[i] = *c;
+    *stail = &snapspans[i];
+    stail = &snapspans[i].next;
+  }
+  *stail = nullptr;
+  snappage.keep = u_pageptr->keep;
   snappage.texts = nullptr;
   return 1;
 }
@@ -654,6 +705,9 @@ static int takerowsnapshot(void) {
   scratchsnap = 0;
   rowsnap = 1;
   snapy = u_curry;
+  /* a row with colours takes the whole page: typing cuts them */
+  for (const colspan *c = u_pageptr->spans; c; c = c->next)
+    if (c->row == snapy) return takesnapshot();
   memcpy(snaprow, canvas[snapy], sizeof snaprow);
   nsnaprow = 0;
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
@@ -682,7 +736,7 @@ static void swaprow(void) {
 
 static int samefield(const fldinfo *a, const fldinfo *b) {
   if (memcmp(a->name, b->name, sizeof a->name) != 0 || a->type != b->type ||
-      a->col != b->col || a->row != b->row || a->len != b->len ||
+      a->col != b->col || a->row != b->row || a->len != b->len || a->dec != b->dec ||
       a->displen != b->displen || a->action != b->action || a->aliasopt != b->aliasopt)
     return 0;
   int size = s_optsize(a->opts);
@@ -706,7 +760,13 @@ static int snapshotsame(void) {
     if (x->left != y->left || x->top != y->top || x->right != y->right ||
         x->bottom != y->bottom || x->style != y->style)
       return 0;
-  return !x && !y;
+  if (x || y) return 0;
+  const colspan *c = snappage.spans, *d = u_pageptr->spans;
+  for (; c && d; c = c->next, d = d->next)
+    if (c->row != d->row || c->col != d->col || c->width != d->width ||
+        strcmp(c->color, d->color) != 0)
+      return 0;
+  return !c && !d && snappage.keep == u_pageptr->keep;
 }
 
 /* the image of the snapshot in the scratch buffer, made once for each
@@ -1355,12 +1415,15 @@ void s_resetundo(void) {
   recording = 1;
   p_free(snapflds);
   p_free(snapboxes);
+  p_free(snapspans);
+  snapspans = nullptr;
+  snapspancap = 0;
   p_free(snapopts);
   snapflds = nullptr;
   snapboxes = nullptr;
   snapopts = nullptr;
   snapfldcap = snapboxcap = snapoptcap = 0;
-  snappage = pageinfo{nullptr, nullptr, nullptr};
+  snappage = pageinfo{};
   rowsnap = 0;
   nsnaprow = 0;
   p_free(scratch.p);

@@ -121,6 +121,23 @@ int f_nameok(const char *name) {
   return 1;
 }
 
+void f_shownname(char *out, size_t size, const char *name) {
+  size_t o = 0;
+  for (const unsigned char *p = (const unsigned char *)name; *p; p++) {
+    char piece[8];
+    int n;
+    unsigned long u = *p < 0x80 ? *p : p_cpchar(p_codepage(), *p);
+    if (*p < 0x20 || *p == 0x7F || u == 0)
+      n = snprintf(piece, sizeof piece, "\\x%02x", *p);
+    else
+      n = p_utf8encode(u, piece);
+    if (o + (size_t)n >= size) break;
+    memcpy(out + o, piece, (size_t)n);
+    o += (size_t)n;
+  }
+  out[o] = '\0';
+}
+
 [[noreturn]] void f_abort(void) {
   p_window(1, 1, P_COLS, P_ROWS);
   p_textattr(7);

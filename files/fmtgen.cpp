@@ -14,6 +14,10 @@
 #include <strings.h>
 
 #include "app/config.h"
+#include "design/field.h"
+#include "files/genwarn.h"
+#include "files/text.h"
+#include "platform/platform.h"
 
 /* clause keywords by option position; 9..11 are written as typed */
 static const char *const f_keywords[S_NOPTS] = {
@@ -28,17 +32,42 @@ typedef struct fmtout {
   FILE *fp;
   char *buf;
   size_t n, cap;
+  int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
 } fmtout;
 
+/* bytes to the file, in its encoding */
+static void f_osend(fmtout *o, const char *s, size_t len) {
+  if (o->utf8page < 0) {
+    fwrite(s, 1, len, o->fp);
+    return;
+  }
+  char u[4 * 256];
+  size_t k = 0;
+  for (size_t i = 0; i < len; i++) {
+    unsigned char c = (unsigned char)s[i];
+    if (c < 0x80) {
+      u[k++] = (char)c;
+    } else {
+      const char *g = p_cpglyph(o->utf8page, c);
+      while (*g) u[k++] = *g++;
+    }
+    if (k > sizeof u - 4) {
+      fwrite(u, 1, k, o->fp);
+      k = 0;
+    }
+  }
+  fwrite(u, 1, k, o->fp);
+}
+
 static void f_oflush(fmtout *o) {
-  if (o->n) fwrite(o->buf, 1, o->n, o->fp);
+  if (o->n) f_osend(o, o->buf, o->n);
   o->n = 0;
 }
 
 static void f_obig(fmtout *o, const char *s, size_t len) {
   f_oflush(o);
   if (len > o->cap) {
-    fwrite(s, 1, len, o->fp);
+    f_osend(o, s, len);
     return;
   }
   memcpy(o->buf, s, len);
@@ -272,7 +301,7 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
 
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_genname(fld, genflags, alias, F_DBASE, name, sizeof name);
   f_ofield(&o, fld, name);
   f_oflush(&o);
@@ -280,14 +309,14 @@ void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
 
 void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_otext(&o, row, from, to, line);
   f_oflush(&o);
 }
 
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_obox(&o, box);
   f_oflush(&o);
 }
@@ -385,7 +414,7 @@ static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
 
 void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_ohbtext(&o, row, from, to, line);
   f_oflush(&o);
 }
@@ -414,6 +443,25 @@ static int f_bareletters(const char *s) {
   return 1;
 }
 
+/* the numeric types: a value carries its own width and decimals */
+static int f_numtype(char t) { return t && strchr("NFIBYZ+^", t) != nullptr; }
+
+/* the types whose text is as long as the value, not as the field */
+static int f_varlentype(char t) { return t && strchr("MVQPWG", t) != nullptr; }
+
+/* "999.99": w cells, d of them decimals when there is room for them */
+static void f_numpicture(char *out, int cap, int w, int d) {
+  char t[S_COLS + 3];
+  if (w > S_COLS) w = S_COLS;
+  if (d < 1 || w < d + 2) d = 0;
+  int k = 0;
+  t[k++] = '"';
+  for (int i = 0; i < w; i++) t[k++] = d && i == w - d - 1 ? '.' : '9';
+  t[k++] = '"';
+  t[k] = '\0';
+  snprintf(out, (size_t)cap, "%s", t);
+}
+
 /* The picture of a field: the user's picture with the function letters
 ** and the scroll width joined into its "@" part.  Literal parts merge
 ** into one literal ("@!S10 999"); an expression among them makes a
@@ -425,10 +473,22 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   out[0] = '\0';
   f_trim(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
   f_trim(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
-  /* a memo's text is as long as it is, not as its field: Harbour shows
-  ** all of it unless the picture says how many cells it has */
-  if (fld->displen != fld->len || fld->type == 'M')
+  if (f_numtype(fld->type)) {
+    /* a number cannot scroll: one narrower than its field gets a
+    ** template of its cells, with the table's decimals */
+    if (fld->displen != fld->len && !*pic) {
+      if (fld->dec == S_NODEC)
+        f_warn(nullptr, fld, "no picture for %d cells: the table that defines it is not read",
+               fld->displen);
+      else
+        f_numpicture(pic, sizeof pic, fld->displen, fld->dec);
+    }
+  } else if (fld->displen != fld->len || f_varlentype(fld->type)) {
+    /* a memo's or a variable field's text is as long as it is, not as
+    ** its field: Harbour shows all of it unless the picture says how
+    ** many cells it has */
     snprintf(scroll, sizeof scroll, "S%d", fld->displen);
+  }
   if (!*fun && !*scroll) {
     snprintf(out, (size_t)cap, "%s", pic);
     return;
@@ -582,7 +642,8 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   char buf[4 * S_OPTLEN + 128];
   char opt[S_NOPTS][S_OPTLEN + 1];
   int n = 0;
-  int say = fld->action == 1;
+  /* a value the driver sets, or a binary one, is shown and never read */
+  int say = fld->action == 1 || s_typesayonly(fld->type);
 
   for (int i = 0; i < S_NOPTS; i++)
     f_trim(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
@@ -642,7 +703,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
 
 void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_genname(fld, genflags, alias, F_HARBOUR, name, sizeof name);
   f_ohbfield(&o, fld, name);
   f_oflush(&o);
@@ -694,7 +755,10 @@ typedef struct fmtdialect {
   void (*pageend)(fmtout *o, const pageinfo *page, int p, int pages, int gets);
   void (*field)(fmtout *o, const fldinfo *fld, const char *name);
   void (*text)(fmtout *o, int row, int from, int to, const char *line);
+  /* n characters of text at row, col, blanks included, in colour color */
+  void (*colortext)(fmtout *o, int row, int col, const char *text, int n, const char *color);
   void (*box)(fmtout *o, const boxinfo *box);
+  void (*check)(const scrinfo *scr, int pages); /* warns of what it cannot say */
 } fmtdialect;
 
 static void f_noopen(fmtout *, const scrinfo *, int) {}
@@ -709,25 +773,119 @@ static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
 ** page starts on a cleared screen and ends with its own wait */
 static void f_hbopen(fmtout *o, const scrinfo *, int) { f_oputs(o, "SET SCOREBOARD OFF\n"); }
 
-static void f_hbpagestart(fmtout *o, const pageinfo *, int, int) { f_oputs(o, "CLS\n"); }
+/* a page that shows over the one before is not cleared */
+static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int) {
+  if (!page->keep || p == 0) f_oputs(o, "CLS\n");
+}
 
 /* a page without a GET still waits for a key */
 static void f_hbpageend(fmtout *o, const pageinfo *, int, int, int gets) {
   f_oputs(o, gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n");
 }
 
+static void f_nocheck(const scrinfo *, int) {}
+
+/* dBASE IV knows the types C N F D L M; fields of the others are
+** written as they are, and the screen reports them once */
+static void f_dbcheck(const scrinfo *scr, int pages) {
+  char types[32] = "";
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *f = scr->pages[p].fields; f; f = f->next) {
+      if (!f->type || strchr("CNFDLM", f->type) || strchr(types, f->type)) continue;
+      size_t k = strlen(types);
+      if (k + 1 < sizeof types) {
+        types[k] = f->type;
+        types[k + 1] = '\0';
+      }
+    }
+  if (*types) f_warn(scr, nullptr, "fields of types dBASE IV lacks (%s), written as they are", types);
+}
+
+static void f_dbcolortext(fmtout *o, int row, int col, const char *text, int n,
+                          const char *color) {
+  f_oat(o, row, col);
+  f_owrite(o, "SAY \"", 5);
+  f_owrite(o, text, (size_t)n);
+  f_owrite(o, "\" COLOR \"", 9);
+  f_oputs(o, color);
+  f_owrite(o, "\"\n", 2);
+}
+
+static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
+                          const char *color) {
+  char lit[4 * S_COLS + 16];
+  f_oat(o, row, col);
+  f_owrite(o, "SAY ", 4);
+  f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, text, n));
+  f_owrite(o, " COLOR ", 7);
+  f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, color, (int)strlen(color)));
+  f_ochar(o, '\n');
+}
+
 static const fmtdialect f_dialect[] = {
-    {f_noopen, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_obox},
-    {f_hbopen, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_obox},
+    {f_noopen, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox,
+     f_dbcheck},
+    {f_hbopen, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext, f_obox,
+     f_nocheck},
 };
+
+/* Text of row r from column from to column to: the runs of a colour of
+** their own as they stand, blanks included, with their colour; the rest
+** as plain text. */
+static void f_orowtext(fmtout *o, const fmtdialect *d, const pageinfo *page, int r, int from,
+                       int to, const char *line) {
+  int x = from;
+  while (x < to) {
+    const colspan *in = nullptr, *next = nullptr;
+    for (const colspan *c = page->spans; c; c = c->next) {
+      if (c->row != r || c->col + c->width <= x) continue;
+      if (c->col <= x)
+        in = c;
+      else if (!next || c->col < next->col)
+        next = c;
+    }
+    if (!in) {
+      int e = next && next->col < to ? next->col : to;
+      d->text(o, r, x, e, line);
+      x = e;
+      continue;
+    }
+    int e = in->col + in->width < to ? in->col + in->width : to;
+    d->colortext(o, r, x, line + x, e - x, in->color);
+    x = e;
+  }
+}
+
+/* some text of the page lies on a line of one of its boxes */
+static int f_textonframe(const pageinfo *page) {
+  char line[S_COLS + 1];
+  for (const txtline *t = page->texts; t; t = t->next) {
+    s_expandline(line, t->text);
+    size_t n = strlen(line);
+    for (const boxinfo *b = page->boxes; b; b = b->next) {
+      if (t->row < b->top || t->row > b->bottom) continue;
+      for (int x = b->left; x <= b->right && x < (int)n; x++) {
+        int edge = t->row == b->top || t->row == b->bottom || x == b->left || x == b->right;
+        if (edge && line[x] != ' ') return 1;
+      }
+    }
+  }
+  return 0;
+}
 
 void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
   const fmtdialect *d = &f_dialect[dialect == F_HARBOUR ? F_HARBOUR : F_DBASE];
   char buf[F_OUTBUF];
-  fmtout out = {fp, buf, 0, sizeof buf}, *o = &out;
+  /* a Harbour file may be UTF-8, and its first line says how it is
+  ** encoded; a dBASE file is always in the project's page, as it is */
+  int harbour = dialect == F_HARBOUR, utf8 = harbour && scr->fmtutf8;
+  fmtout out = {fp, buf, 0, sizeof buf, utf8 ? p_codepage() : -1}, *o = &out;
   fmtcount c = {0, 0, 0};
   s_compressscreen();
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+  d->check(scr, pages);
+  char enc[80];
+  if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
   d->open(o, scr, pages);
   for (int p = 0; p < pages; p++) {
     const pageinfo *page = &scr->pages[p];
@@ -737,6 +895,13 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
     int r;
     int gets = 0;
     d->pagestart(o, page, p, pages);
+    /* Harbour: a page with text on a frame's line has its frames drawn
+    ** first, so that the text shows over them, as in the design */
+    int boxesfirst = dialect == F_HARBOUR && f_textonframe(page);
+    for (const boxinfo *box = page->boxes; box && boxesfirst; box = box->next) {
+      d->box(o, box);
+      c.boxes++;
+    }
     do {
       if (txt) {
         r = txt->row;
@@ -749,7 +914,7 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
       /* the fields above the text row, then those on it between its pieces */
       for (; fld && fld->row <= r; fld = fld->next) {
         if (fld->row == r) {
-          d->text(o, r, col, fld->col, line);
+          f_orowtext(o, d, page, r, col, fld->col, line);
           col = fld->col + fld->displen;
         }
         f_genname(fld, scr->genflags, scr->alias, dialect, name, sizeof name);
@@ -757,9 +922,9 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
         if (fld->action != 1) gets++;
         c.fields++;
       }
-      if (r < S_ROWS) d->text(o, r, col, S_COLS, line);
+      if (r < S_ROWS) f_orowtext(o, d, page, r, col, S_COLS, line);
     } while (r < S_ROWS);
-    for (const boxinfo *box = page->boxes; box; box = box->next) {
+    for (const boxinfo *box = page->boxes; box && !boxesfirst; box = box->next) {
       d->box(o, box);
       c.boxes++;
     }

@@ -40,6 +40,18 @@
 #define T_MEMTYPE 141
 #define T_ALIAS 142
 #define T_DIALECT 143 /* screen's format-file dialect; absent means dBASE */
+#define T_CODEPAGE 160 /* body, before the lists: the Harbour name of the text's
+                       ** code page; absent means "EN", code page 437 */
+#define T_FMTUTF8 161  /* screen: 1 when its Harbour file is written in UTF-8 */
+/* a field's length where it passes 255 (item 137 then holds 255): two
+** bytes, low first; absent for every other field */
+#define T_FLDLEN 150
+/* a page that shows over the one before, not cleared: one byte, 1;
+** absent for every other page */
+#define T_PAGEKEEP 156
+/* coloured text of a page: row, column, width, the colour string with
+** its NUL; one item for each run, none on a page without colours */
+#define T_SPAN 157
 
 /* The window holds the largest item whole (its tag, length and 65,535
 ** bytes of data), so the data of every item is read in one piece. */

@@ -273,5 +273,9 @@ int p_cphasglyph(int page, unsigned long u) { return p_cpbyte(page, u) != 0; }
 
 static int textpage = P_CP437;
 
-void p_setcodepage(int page) { textpage = pageof(page); }
+void p_setcodepage(int page) {
+  page = pageof(page);
+  if (page != textpage) p_redrawall(); /* the cells of the text show other glyphs */
+  textpage = page;
+}
 int p_codepage(void) { return textpage; }

@@ -24,6 +24,7 @@ typedef struct p_textinfo {
   unsigned char winleft, wintop, winright, winbottom; /* 1-based, inclusive */
   unsigned char attribute;                            /* current colour */
   unsigned char curx, cury;  /* cursor, 1-based, relative to the window */
+  unsigned char textpage;    /* what is written shows the project's page */
 } p_textinfo;
 
 /* ---- console (virtual 80 x 25 screen) -------------------------------- */
@@ -31,6 +32,12 @@ typedef struct p_textinfo {
 ** fit the screen is ignored */
 void p_window(int left, int top, int right, int bottom);
 void p_textattr(int attr);
+/* Nonzero: the characters written from now on (p_putch, p_cputs,
+** p_puttext) are the project's text and show their glyphs in its code
+** page (p_setcodepage); zero, the start: Telarion's own, in code page
+** 437.  A rectangle put back with p_puttext after p_gettext shows each
+** cell as it did. */
+void p_textpage(int on);
 void p_gotoxy(int x, int y);       /* within the window; ignored outside it */
 int p_wherex(void);                /* within the window */
 int p_wherey(void);
@@ -55,6 +62,7 @@ int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf
 /* direct cell access for drawing and tests (1-based) */
 unsigned char p_cellchar(int x, int y);
 unsigned char p_cellattr(int x, int y);
+int p_cellpage(int x, int y);     /* the page the cell shows its byte in */
 void p_setcursorvisible(int on);
 
 /* Sends what changed since the last frame to the terminal, in one write.
@@ -159,8 +167,9 @@ int p_fgetc(FILE *fp);
 ** other hard links, when its owner or group cannot be kept, or when no
 ** file can be made in its directory, the file itself, written in place
 ** by p_saveend once the whole content is made (in memory) and the room
-** for it is reserved.  Null (errno set) when it cannot: EINVAL when path
-** exists but is no regular file (nothing else is ever replaced), ELOOP
+** for it is reserved.  Null (errno set) when it cannot: EISDIR or EINVAL
+** when path exists but is no regular file (nothing else is ever
+** replaced), ELOOP
 ** for a loop of links, ENOENT when the directory of the file to be made
 ** is missing, EACCES with unsafelink set for a link that is not safe to
 ** follow (another user's, in a sticky world-writable directory).
@@ -231,7 +240,7 @@ void p_scriptclick(int button, int col, int row);
 void p_scriptmotion(int dx, int dy);
 /* number of script entries not consumed yet */
 int p_scriptpending(void);
-/* one screen line (1..25) as UTF-8 text of 80 glyphs */
+/* one screen line (1..25) as UTF-8 text of 80 glyphs, each in its page */
 void p_screenline(int y, char *out, size_t outsize);
 /* The exception p_exit throws in headless mode (and when the key script
 ** is exhausted, with code P_EXIT_SCRIPTEND), so a test can observe it. */

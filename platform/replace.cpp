@@ -52,8 +52,35 @@ static void holdsignals(sigset_t *old) {
 
 static void releasesignals(const sigset_t *old) { sigprocmask(SIG_SETMASK, old, NULL); }
 
+/* A fatal signal whose action is still the default one (no terminal
+** handler has been set, as in the batch generator) removes the named
+** file and then ends the process as it would have. */
+static void fataltemp(int sig) {
+  p_droptemp();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+static void catchfatal(void) {
+  static int done;
+  static const int fatal[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR};
+  if (done++) return;
+  for (int sig : fatal) {
+    struct sigaction old;
+    if (sigaction(sig, NULL, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO))
+      continue;
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = fataltemp;
+    sigaction(sig, &sa, NULL);
+  }
+}
+
 /* called with the signals held */
 static void setpending(const char *tmp) {
+  catchfatal();
   pendingset = 0;
   snprintf(pendingtmp, sizeof pendingtmp, "%s", tmp);
   pendingset = 1;
@@ -312,7 +339,7 @@ FILE *p_savebegin(const char *path, p_saving *sv) {
   struct stat st;
   int exists = stat(sv->path, &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
-    errno = EINVAL;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return NULL;
   }
   int fd = -1;

@@ -169,6 +169,13 @@ static void loadcaps(void) {
 /* ---- writer state ------------------------------------------------------ */
 
 static unsigned char front[P_ROWS][P_COLS][2]; /* what the terminal shows */
+static unsigned char frontpage[P_ROWS][P_COLS]; /* and in which page (p_scrpage) */
+
+static int sameasfront(int y, int x) {
+  return front[y][x][0] == p_scr[y][x][0] && front[y][x][1] == p_scr[y][x][1] &&
+         frontpage[y][x] == p_scrpage[y][x];
+}
+
 static int fullredraw = 1;   /* front is unknown */
 static int needclear = 1;    /* clear the terminal before the next full redraw */
 static int tx = -1, ty = -1; /* terminal cursor, 0-based; -1 unknown */
@@ -326,8 +333,8 @@ static void gotocell(int y, int x) {
       std::string gap;
       int ok = 1;
       for (int k = tx; k < x && ok; k++) {
-        ok = p_scr[y][k][1] == tattr && front[y][k][0] == p_scr[y][k][0] && front[y][k][1] == p_scr[y][k][1];
-        gap += p_cp437utf8(p_scr[y][k][0]);
+        ok = p_scr[y][k][1] == tattr && sameasfront(y, k);
+        gap += p_cellglyph(y, k);
       }
       if (ok && gap.size() < 6) {
         outbuf += gap;
@@ -344,9 +351,10 @@ static void drawcell(int y, int x) {
   if (lastcellscrolls(y, x)) return; /* nor is it moved to at every refresh */
   gotocell(y, x);
   setattr(a);
-  outbuf += p_cp437utf8(c);
+  outbuf += p_cellglyph(y, x);
   front[y][x][0] = c;
   front[y][x][1] = a;
+  frontpage[y][x] = p_scrpage[y][x];
   tx = x + 1;
   if (tx >= tcols) tx = -1; /* at the margin the cursor position is unsure */
 }
@@ -359,9 +367,6 @@ static void showcursor(int on) {
 
 static const char toosmallmsg[] = "Telarion needs a terminal of at least 80 x 25";
 
-static int sameasfront(int y, int x) {
-  return front[y][x][0] == p_scr[y][x][0] && front[y][x][1] == p_scr[y][x][1];
-}
 
 /* the attribute of most blank cells on the screen, and how many have it */
 static int commonblank(int *count) {
@@ -392,6 +397,7 @@ static void clearscreen(int a, int known) {
     for (int x = 0; x < P_COLS; x++) {
       front[y][x][0] = ' ';
       front[y][x][1] = (unsigned char)a;
+      frontpage[y][x] = 0;
     }
 }
 
@@ -447,6 +453,7 @@ static void drawrow(int y, int all) {
         for (int k = x; k <= last; k++) {
           front[y][k][0] = c;
           front[y][k][1] = a;
+          frontpage[y][k] = 0;
         }
         tx = last + 1;
         if (tx >= tcols) tx = -1;
@@ -787,7 +794,7 @@ int p_termshell(void) {
   std::string s = cap.clear; /* every shell starts on a cleared screen */
   for (int y = 0; y < last && y < P_ROWS; y++) {
     std::string line;
-    for (int x = 0; x < P_COLS; x++) line += p_cp437utf8(p_scr[y][x][0]);
+    for (int x = 0; x < P_COLS; x++) line += p_cellglyph(y, x);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     s += line + "\n";
   }

@@ -167,7 +167,7 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
   th_addbox(0, 1, 79, 23, 1);
   s_compressscreen();
   scrinfo *s = u_scrptr;
-  s->pages[1] = pageinfo{nullptr, nullptr, nullptr};
+  s->pages[1] = pageinfo{};
   s->pagecount = 2;
   s->curpage = 1;
   u_pageptr = &s->pages[1];

@@ -242,7 +242,7 @@ TEST(FreeScreen, FreesOnlyPagesInUse) {
     scr->pages[p].texts->next = nullptr;
   }
   /* page 3 is not in use: its stale value must not be touched */
-  pageinfo stale = {(fldinfo *)0x10, (boxinfo *)0x20, (txtline *)0x30};
+  pageinfo stale = {(fldinfo *)0x10, (boxinfo *)0x20, (txtline *)0x30, (colspan *)0x40, 0};
   scr->pages[3] = stale;
   s_freescreen(scr);
   for (int p = 0; p < 3; p++) {

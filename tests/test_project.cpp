@@ -25,6 +25,7 @@
 #include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/project.h"
+#include "files/tlfrecord.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -116,7 +117,7 @@ scrinfo *newscreen(const char *name, const char *comment, const char *alias, int
   s_initscr(s, name, comment);
   snprintf(s->alias, sizeof s->alias, "%s", alias);
   s->pagecount = (unsigned char)pages;
-  for (int p = 0; p < pages; p++) s->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+  for (int p = 0; p < pages; p++) s->pages[p] = pageinfo{};
   s->curpage = (unsigned char)curpage;
   s->genflags = (unsigned char)genflags;
   return s;
@@ -287,6 +288,58 @@ TEST(ProjectWrite, ItemsOfOneField) {
   EXPECT_NE(b.find(list(7, field)), std::string::npos);
 }
 
+/* A length that does not fit the definition's byte goes in an item of
+** its own; the definition keeps 255, so older readers still read it. */
+TEST(ProjectWrite, LongFieldLengthInItsOwnItem) {
+  th_reset();
+  readdb("HBNTX.dbf", "HBNTX");
+  fldinfo *note = addfield(u_pageptr, "HBNTX->NOTE", 'C', 5, 2, 0, 75);
+  note->len = 300;
+  addfield(u_pageptr, "HBNTX->NAME", 'C', 5, 3, 20, 20);
+  std::string b = writebytes();
+  std::string longfield = list(8, str(130, "HBNTX->NOTE") +
+                                      data(137, std::string("C\5\2\xFF\x4B\0\0", 7)) +
+                                      data(150, le16(300)));
+  EXPECT_NE(b.find(longfield), std::string::npos);
+  EXPECT_EQ(b.find(std::string("\x96\x02\x00", 3)), b.find(longfield) + longfield.size() - 6)
+      << "no length item for the field that fits a byte";
+
+  f_deldefs();
+  std::string log;
+  EXPECT_EQ(readbytes(b, &log), 0);
+  EXPECT_EQ(log, "");
+  ASSERT_NE(u_pageptr->fields, nullptr);
+  EXPECT_EQ(u_pageptr->fields->len, 300);
+  EXPECT_EQ(u_pageptr->fields->displen, 75);
+  EXPECT_EQ(u_pageptr->fields->next->len, 20);
+
+  /* as an older writer left it: 255, which the re-read table mends */
+  std::string old = b;
+  old.erase(old.find(longfield) + longfield.size() - 6, 5);
+  f_deldefs();
+  EXPECT_EQ(readbytes(old, &log), 1);
+  EXPECT_EQ(log, "Field definition for 'HBNTX->NOTE' in screen 'NONAME' has changed. Using new.\n");
+  EXPECT_EQ(u_pageptr->fields->len, 300);
+}
+
+/* The status window of the read shows the year of the table's last
+** update in full, as the read command's pop-up does. */
+TEST(ProjectRead, StatusShowsTheFullYear) {
+  th_reset();
+  readdb("HBNTX.dbf", "HBNTX"); /* last updated 29 February 2024 */
+  std::string bytes = writebytes();
+  f_deldefs();
+  static std::string shown;
+  shown.clear();
+  FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
+  int bad = 0;
+  f_tlfreadproject(fp, nullptr, [](const char *text) { shown += text; }, &bad);
+  fclose(fp);
+  EXPECT_NE(shown.find("Last Modified: 2/29/2024.\r\nTotal Number of Fields: 23.\r\n"),
+            std::string::npos)
+      << shown;
+}
+
 TEST(ProjectRead, RoundTripKeepsEverything) {
   th_reset();
   buildproject();
@@ -406,7 +459,8 @@ TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
   EXPECT_TRUE(shows("Done. See 'P.ERR' for warnings...")) << th_screen();
   EXPECT_TRUE(shows("         ORDERS.DBF")) << th_screen();
   EXPECT_EQ(th_readfile("P.ERR"),
-            "**** Error reading database file: CUSTOMER\n\n"
+            "**** Error reading database file: CUSTOMER\n"
+            "Not a table of a known kind (version byte 0x78).\n\n"
             "**** Error opening database file:\nORDERS.DBF\n\n"
             "Database 'ORDERS' is undefined. Using old definition for 'ORDERS->PAID' in screen "
             "'S1'.\n");
@@ -588,6 +642,36 @@ TEST(ProjectRead, EndOfFileKeepsWhatWasRead) {
     ASSERT_GE(u_scrsdefined, 1);
     ASSERT_LT(u_scrptr->curpage, u_scrptr->pagecount);
   }
+}
+
+/* A file is whole only once the end mark of its screens was read: one
+** cut between two lists reads without harm but counts as cut, says so in
+** its log, and is not saved over unasked. */
+TEST(ProjectRead, AFileCutBetweenItsListsIsIncomplete) {
+  th_reset();
+  buildproject();
+  std::string bytes = writebytes();
+  size_t screens = bytes.find(std::string(1, '\x03') + '\x06');
+  ASSERT_NE(screens, std::string::npos);
+  for (size_t cut : {(size_t)16, screens}) {
+    SCOPED_TRACE(cut);
+    f_deldefs();
+    std::string log;
+    EXPECT_EQ(readbytes(bytes.substr(0, cut), &log), 1);
+    EXPECT_EQ(f_readbad(), F_READCUT);
+    EXPECT_NE(log.find("the project is incomplete"), std::string::npos) << log;
+  }
+  f_deldefs();
+  EXPECT_EQ(readbytes(bytes), 0);
+  EXPECT_EQ(f_readbad(), 0);
+
+  th_writefile("CUT.TLF", bytes.substr(0, screens));
+  th_type("CUT");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_TRUE(th_exists("CUT.ERR"));
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
 }
 
 TEST(ProjectRead, WrongSignature) {
@@ -1092,7 +1176,7 @@ TEST(ProjectSave, BatchGenOntoAFullDiskKeepsTheOldFile) {
     /* three full pages: more than the one block the old file frees */
     scrinfo *scr = &u_screens[0];
     for (int p = 2; p >= 0; p--) {
-      scr->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+      scr->pages[p] = pageinfo{};
       u_pageptr = &scr->pages[p];
       for (int y = 0; y < S_ROWS; y++) memset(canvas[y], 'a' + y, S_COLS);
       u_canvasdirty = 1;
@@ -1262,6 +1346,23 @@ TEST(ProjectSave, SavesWorkWithoutProc) {
     ASSERT_NE(fp, nullptr);
     fputs("newer", fp);
     EXPECT_NE(p_saveend(&sv, 1), 0);
+    EXPECT_EQ(listall(), "P.TLF ");
+    EXPECT_EQ(th_readfile("P.TLF"), "new");
+    /* a fatal signal while the named file exists removes it */
+    fflush(stdout);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      p_saving sv2;
+      FILE *f2 = p_savebegin("P.TLF", &sv2);
+      if (!f2) _exit(1);
+      fputs("never", f2);
+      raise(SIGTERM);
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(listall(), "P.TLF ");
     EXPECT_EQ(th_readfile("P.TLF"), "new");
   });

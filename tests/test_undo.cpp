@@ -18,6 +18,7 @@
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
+#include "files/dbfcmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/project.h"
@@ -150,7 +151,7 @@ void fixture() {
   snprintf(m->name, sizeof m->name, "MAIN");
   m->dialect = 1; /* a screen's dialect comes back with it */
   m->pagecount = 2;
-  m->pages[1] = pageinfo{nullptr, nullptr, nullptr};
+  m->pages[1] = pageinfo{};
   put(2, 2, "Name:");
   put(2, 5, "Hello world");
   put(0, 8, "Zip:");
@@ -529,7 +530,7 @@ TEST_F(Undo, ChangedIsClearedOnlyWhenTheDesignIsTheSavedOne) {
   /* a change that is no step (a memory variable defined) keeps it set */
   th_cursorat(0, 21);
   turn('c');
-  u_memvars[1] = dbffield{"TOTAL", 'N', 8};
+  u_memvars[1] = dbffield{"TOTAL", 'N', 8, 0};
   u_dbfiles[0].nfields = 2;
   turn(K_CTRLZ);
   EXPECT_EQ(u_changed, 1);

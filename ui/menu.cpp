@@ -16,6 +16,7 @@
 #include "design/pages.h"
 #include "design/quickgen.h"
 #include "files/dbf.h"
+#include "files/dbfcmd.h"
 #include "files/fmtgen.h"
 #include "files/gencmd.h"
 #include "files/fmtimport.h"
@@ -43,6 +44,8 @@ static menuitem sysitems[] = {
    m_about},
   {"~Core Left ", "Display the ammount of free memory available for program data.",
    w_alwaysok, 210, 0, m_coreleft},
+  {"Code ~Page ", "Choose the code page of the project's text: the letters it can hold.",
+   w_alwaysok, 440, 0, m_codepage},
   {"~DOS Shell ", "Suspend Telarion temporarily and go to the DOS prompt.",
    w_alwaysok, 5, 0, m_shell},
   {"~Quit Alt-X", "Quit Telarion and go back to the DOS prompt.", w_alwaysok, 5,

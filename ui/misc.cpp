@@ -18,7 +18,11 @@
 const char *const m_noyes[] = {"No", "Yes", nullptr};
 
 void m_putsn(const char *s, int n) {
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  p_textpage(1); /* the user's text: in the project's page */
   for (int i = 0; i < n && s[i]; i++) p_putch((unsigned char)s[i]);
+  p_textpage(ti.textpage);
 }
 
 char *m_purgelblanks(char *s) {
@@ -81,7 +85,8 @@ static void edittype(editstate *e, int ch, int maxlen, int kind) {
     }
   } else {
     e->buf[at] = (char)ch;
-    p_putch(ch);
+    char one[2] = {(char)ch, 0};
+    m_putsn(one, 1);
     e->pos++;
   }
   if (e->pos >= e->width) {

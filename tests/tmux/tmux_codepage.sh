@@ -8,6 +8,7 @@
 # area as Telarion shows it, and the message on row 24.
 set -euo pipefail
 source "$(dirname "$0")/e2e.sh"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 
 # System, Code Page, the entry of NAME (its place in the list: INDEX)
 codepage() {
@@ -48,25 +49,22 @@ firstline() {
   [ "$(head -1 "$work/$1")" = "$2" ] || tl_fail "$1 starts '$(head -1 "$work/$1")', not '$2'"
 }
 # compiles FMT in a program that selects the code page its first line
-# names, runs it and compares its screen with WANT and row 24 with MSG
+# names (the README's program), runs it and compares its screen with WANT
+# and row 24 with MSG
 tryfmt() {
   local fmt=$1 tables=$2 cp
   cp=$(head -1 "$work/$fmt" | sed -n 's/.*hb_cdpSelect( "\([A-Z0-9]*\)" ).*/\1/p')
   [ -n "$cp" ] || tl_fail "$fmt names no code page: $(head -1 "$work/$fmt")"
   cp "$work/$fmt" "$work/SHOWN.FMT"
-  cat > "$work/custedit.prg" <<PRG
-REQUEST HB_CODEPAGE_$cp
-REQUEST HB_CODEPAGE_$tables
-REQUEST HB_CODEPAGE_UTF8EX
-PROCEDURE Main()
-   LOCAL GetList := {}
-   hb_cdpSelect( "$cp" )
-   hb_SetTermCP( "UTF8EX" )
-   USE CUSTOMER.DBF CODEPAGE "$tables"
-   #include "SHOWN.FMT"
-   CLOSE DATABASES
-   RETURN
-PRG
+  # the README's program, for these pages and this file
+  awk '/^## Code pages and UTF-8/ { on = 1 }
+       on && /^```/ { n++; next }
+       on && n == 1 { print }
+       n == 2 { exit }' "$root/README.md" |
+    sed "s/PL852/$tables/g; s/CUSTEDIT\.FMT/SHOWN.FMT/; s/hb_cdpSelect( \"UTF8EX\" )/hb_cdpSelect( \"$cp\" )/" \
+      >"$work/custedit.prg"
+  grep -q "hb_cdpSelect( \"$cp\" )" "$work/custedit.prg" ||
+    tl_fail "no program in the README: $(cat "$work/custedit.prg")"
   rm -f "$work/custedit"
   harbourcompile "$hb/bin/hbmk2" -q -w3 -es2 custedit.prg -gttrm
   tl_tmux kill-session -t hb 2>/dev/null || true

@@ -6,7 +6,9 @@
 # list of values read after Esc, a key brings the designer back as it
 # was, the example's tables are byte for byte as before and the
 # temporary folder is gone.  Then a VALID broken in the options form
-# gives the window of compile errors, naming the field.  Without a
+# gives the window of compile errors, naming the field.  Last, a table
+# made by Harbour with an .FPT memo shows its memo through DBFCDX, and
+# an empty table gets one blank record that takes a value.  Without a
 # Harbour only the first part runs and the test says skipped.
 set -euo pipefail
 source "$(dirname "$0")/e2e.sh"
@@ -111,5 +113,51 @@ tl_wait 'from the field CUSTOMER->CUST_NO at page 00, row 04, column 21'
 tl_keys Escape
 tl_waitgone 'Harbour: CUSTEDIT'
 tl_waitline 3 'Customer Entry'
+[ -z "$(ls -A "$TMPDIR")" ] || tl_fail "a temporary folder was left: $(ls -A "$TMPDIR")"
+
+# ---- a Harbour table with an .FPT memo, and an empty table --------------
+# Ctrl-F3, the name, the header summary closed
+readtable() {
+  tl_keys C-F3
+  tl_wait 'Database File to Read (.DBF extension assumed):'
+  tl_keys -l "$1"
+  tl_keys Enter
+  tl_wait 'Total Number of Fields:'
+  tl_keys Enter
+  tl_waitgone 'Total Number of Fields:'
+}
+boot HBCDX.dbf HBCDX.fpt
+# EMPTY: the example's table without its records
+head -c "$(od -An -tu2 -j8 -N2 "$root/examples/CUSTOMER.DBF" | tr -d ' ')" \
+  "$root/examples/CUSTOMER.DBF" >"$work/EMPTY.DBF"
+printf '\0\0\0\0' | dd of="$work/EMPTY.DBF" bs=1 seek=4 conv=notrunc status=none
+printf '\032' >>"$work/EMPTY.DBF"
+cp "$root/examples/CUSTOMER.DBT" "$work/EMPTY.DBT"
+sums=$(cd "$work" && md5sum HBCDX.dbf HBCDX.fpt EMPTY.DBF EMPTY.DBT)
+readtable HBCDX
+goto 10 2
+tl_keys F3
+tl_wait 'ACTIVE'
+tl_keys Down Down Down Down Down Enter
+tl_waitline 25 'HBCDX->MEMO'
+readtable EMPTY
+goto 10 4
+tl_keys F3
+tl_wait 'CUST_NO'
+tl_keys Enter
+tl_waitline 25 'EMPTY->CUST_NO'
+tl_keys F9
+# the memo of the first record, read through DBFCDX from the .FPT
+tl_wait 'Analytical'
+tl_keys Enter
+tl_keys -l '42'
+tl_keys Enter
+tl_wait 'The form was accepted. Values read:'
+tl_wait 'HBCDX->MEMO     "Analytical engine"'
+tl_wait 'EMPTY->CUST_NO  42'
+tl_keys Space
+tl_waitline 25 'Tried with .*hbmk2'
+[ "$(cd "$work" && md5sum HBCDX.dbf HBCDX.fpt EMPTY.DBF EMPTY.DBT)" = "$sums" ] ||
+  tl_fail "a table was changed"
 [ -z "$(ls -A "$TMPDIR")" ] || tl_fail "a temporary folder was left: $(ls -A "$TMPDIR")"
 echo "tmux_try: passed"

@@ -11,6 +11,7 @@
 
 #include "app/config.h"
 #include "app/main.h"
+#include "design/block.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "files/fmtgen.h"
@@ -19,6 +20,8 @@
 #include "harness.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
+#include "app/sysmenu.h"
+#include "design/undo.h"
 #include "ui/misc.h"
 #include "ui/window.h"
 
@@ -39,7 +42,8 @@ static unsigned long iconvchar(const char *name, unsigned char c) {
 TEST(CodePage, EveryByteOfEveryPageAgreesWithIconvBothWays) {
   for (int page = 0; page < P_NCP; page++) {
     std::string name = "CP" + std::to_string(p_cpnumber(page));
-    if (iconvchar(name.c_str(), 'A') == (unsigned long)-1) GTEST_SKIP() << "no converter for " << name;
+    /* the C library ships these converters: without one the tables are unchecked */
+    ASSERT_NE(iconvchar(name.c_str(), 'A'), (unsigned long)-1) << "no converter for " << name;
     int defined = 0;
     for (int c = 0x20; c < 0x100; c++) {
       if (c == 0x7F) continue; /* shown as the PC glyph, not converted */
@@ -415,4 +419,70 @@ TEST(FmtPage, ImportReadsTheEncodingTheFirstLineNames) {
     std::string log = th_readfile("SHOT.ERR");
     EXPECT_EQ(log.find("glyph") != std::string::npos, k.warns) << log;
   }
+}
+
+/* ---- changing the project's page ------------------------------------------ */
+
+namespace {
+
+/* a field on the current page with the option block given */
+void optfield(const std::string &block) {
+  fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
+  memset(f, 0, sizeof *f);
+  snprintf(f->name, sizeof f->name, "M->AMOUNT");
+  f->type = 'C';
+  f->col = 40;
+  f->row = 5;
+  f->len = f->displen = 10;
+  f->opts = (fldopts *)m_malloc(block.size());
+  memcpy(f->opts, block.data(), block.size());
+  u_pageptr->fields = f;
+}
+
+}  // namespace
+
+TEST(ProjectPage, ChangingThePageConvertsTheTextAfterAskingAndEmptiesTheHistory) {
+  th_reset();
+  s_setcodepage(p_cpfind("PL852"));
+  s_expandscreen();
+  /* ă Ç, a run of blanks, é: typed, so that there is a step to undo */
+  p_scriptbytes("\xc4\x83\xc3\x87   \xc3\xa9", 9);
+  design();
+  ASSERT_EQ(std::string(canvas[0], 6), "\xc7\x80   \x82");
+  ASSERT_GT(s_undocount(), 0);
+  snprintf(u_scrptr->comment, sizeof u_scrptr->comment, "Pr\x81" "fung \x88");  /* ü ł */
+  optfield(std::string("\x81", 1) + std::string(12, '\0')); /* twelve strings */
+  s_compressscreen();
+  /* a block copied before: ł Ç */
+  u_pastebuf.text = (char *)m_malloc(2);
+  memcpy(u_pastebuf.text, "\x88\x80", 2);
+  u_pastebuf.height = 1;
+  u_pastebuf.width = 2;
+  u_pastebuf.hasblock = 1;
+
+  /* the list opens on the page in use; PT850 is the second entry; No
+  ** keeps everything */
+  th_keys({K_PGUP, K_DOWN, K_ENTER, K_ENTER});
+  EXPECT_EQ(th_run(m_codepage), TH_RETURNED);
+  EXPECT_EQ(u_codepage, p_cpfind("PL852"));
+  EXPECT_EQ(std::string(canvas[0], 6), "\xc7\x80   \x82");
+
+  /* Yes converts: ă and ł are not in 850 */
+  th_keys({K_PGUP, K_DOWN, K_ENTER, K_RIGHT, K_ENTER, K_ENTER});
+  EXPECT_EQ(th_run(m_codepage), TH_RETURNED);
+  EXPECT_EQ(u_codepage, p_cpfind("PT850"));
+  EXPECT_EQ(p_codepage(), P_CP850);
+  EXPECT_EQ(std::string(canvas[0], 7), "?\x80   \x82 ");
+  EXPECT_STREQ(u_scrptr->comment, "Pr\x81" "fung ?");
+  EXPECT_EQ(u_pageptr->fields->opts[0], '\x81');
+  EXPECT_EQ(std::string(u_pastebuf.text, 2), "?\x80");
+  EXPECT_EQ(s_undocount(), 0);
+  EXPECT_EQ(u_changed, 1);
+  EXPECT_EQ(th_text(1, 1, 6), "?\xc3\x87   \xc3\xa9");
+
+  /* to a page of the same number: no question, nothing converted */
+  th_keys({K_DOWN, K_ENTER});
+  EXPECT_EQ(th_run(m_codepage), TH_RETURNED);
+  EXPECT_EQ(u_codepage, p_cpfind("DE850"));
+  EXPECT_EQ(std::string(canvas[0], 2), "?\x80");
 }

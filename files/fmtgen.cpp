@@ -918,14 +918,22 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
       d->box(o, box);
       c.boxes++;
     }
+    /* the rows with text, and those whose coloured runs are blanks alone */
+    const colspan *sp = page->spans;
+    int last = -1;
     do {
-      if (txt) {
+      while (sp && sp->row <= last) sp = sp->next;
+      int sr = sp ? sp->row : 25;
+      if (txt && txt->row <= sr) {
         r = txt->row;
         f_expandrow(line, txt->text);
         txt = txt->next;
       } else {
-        r = 25;
+        r = sr;
+        memset(line, ' ', S_COLS);
+        line[S_COLS] = '\0';
       }
+      last = r;
       int col = 0;
       /* the fields above the text row, then those on it between its pieces */
       for (; fld && fld->row <= r; fld = fld->next) {

@@ -766,7 +766,8 @@ TEST(FmtImport, AProgramsScreenComesInWhole) {
   EXPECT_EQ(texts(p0), "0:" + at(30, " Customers ") + ";2:" + at(3, "PRODUTO:") + ";3:" +
                            at(3, "Name") + ";4:" + at(3, "xyz") + ";5:" +
                            at(2, std::string(40, '\xc4')) + ";");
-  EXPECT_EQ(spans(p0), "2,3+9 GR+/BG;");
+  /* the title's blanks hide the frame's line: the run is kept whole */
+  EXPECT_EQ(spans(p0), "0,30+11 ;2,3+9 GR+/BG;");
   /* the GETs before CLEAR GETS are shown, not read */
   EXPECT_EQ(fields(p0),
             "CUST->NAME C20/20 SAY 3,8 a0;CUST->CITY C15/15 SAY 6,3 a0;"

@@ -22,7 +22,7 @@
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "platform/platform.h"
-#include "ui/window.h"
+#include "design/alloc.h"
 
 #define F_MAXALIAS 8
 #define F_MAXFLDNAME 10

@@ -8,6 +8,7 @@
 */
 #include "app/batch.h"
 
+#include <errno.h>
 #include <string.h>
 #include <strings.h>
 
@@ -22,7 +23,7 @@
 
 static const char *const b_usage =
     "usage: telarion                      start the screen designer\n"
-    "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR]\n"
+    "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR] [--no-backup]\n"
     "                                     write the format file of every screen\n"
     "       telarion --help | --version\n"
     "\n"
@@ -30,8 +31,10 @@ static const char *const b_usage =
     "does, writes NAME.FMT for every screen into DIR (default: the current\n"
     "directory) and prints one line per file.  Warnings of the read go to\n"
     "standard error and stay in PROJECT.ERR.  --dialect overrides the\n"
-    "dialect each screen has chosen.  Exit code: 0 done, 1 a read or write\n"
-    "failed, 2 bad arguments.\n";
+    "dialect each screen has chosen.  The first time a run replaces a\n"
+    "format file with different content, the old one is kept as\n"
+    "NAME.FMT.BAK, unless --no-backup is given.  Exit code: 0 done, 1 a read\n"
+    "or write failed, 2 bad arguments.\n";
 
 /* the log's lines, copied to err */
 static void b_copylog(const char *path, FILE *err) {
@@ -42,7 +45,8 @@ static void b_copylog(const char *path, FILE *err) {
   fclose(fp);
 }
 
-static int b_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+static int b_gen(const char *project, int dialect, const char *dir, int backup, FILE *out,
+                 FILE *err) {
   char tlf[B_PATHMAX], errname[B_PATHMAX];
   /* an extension of its own is kept; otherwise .TLF, as File Read adds */
   const char *slash = strrchr(project, '/');
@@ -121,8 +125,22 @@ static int b_gen(const char *project, int dialect, const char *dir, FILE *out, F
       status = 1;
       continue;
     }
-    f_fmtscreenas(fmt, scr, dialect >= 0 ? dialect : scr->dialect, &count);
-    if (p_saveend(&sv, ferror(fmt) != 0) != 0) {
+    int r = f_genwrite(&sv, scr, dialect >= 0 ? dialect : scr->dialect, backup, &count);
+    if (r != F_GENOK) {
+      int e = errno;
+      p_saveend(&sv, 1);
+      f_genend(0);
+      if (r == F_GENNOMEM)
+        fprintf(err, "telarion: %s: Not enough memory; the old file is kept\n", path);
+      else
+        fprintf(err, "telarion: %s: cannot keep the old file as %s.BAK: %s; it is kept as it was\n",
+                path, path, strerror(e));
+      status = 1;
+      continue;
+    }
+    int saved = p_saveend(&sv, ferror(fmt) != 0) == 0;
+    f_genend(saved);
+    if (!saved) {
       fprintf(err, "telarion: %s: write error\n", path);
       status = 1;
       continue;
@@ -140,7 +158,7 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err) {
   if (argc <= 1) return -1;
   const char *project = nullptr, *dir = nullptr;
   int dialect = -1;
-  int gen = 0;
+  int gen = 0, backup = 1;
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
     if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
@@ -164,6 +182,8 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err) {
         fprintf(err, "telarion: unknown dialect '%s'\n%s", d, b_usage);
         return 2;
       }
+    } else if (strcmp(a, "--no-backup") == 0) {
+      backup = 0;
     } else if (strcmp(a, "--dir") == 0 && i + 1 < argc) {
       dir = argv[++i];
     } else {
@@ -191,5 +211,5 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err) {
   ** are kept in memory only, the terminal is never opened */
   p_window(1, 1, P_COLS, P_ROWS);
   p_gotoxy(1, 1);
-  return b_gen(project, dialect, dir, out, err);
+  return b_gen(project, dialect, dir, backup, out, err);
 }

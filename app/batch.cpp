@@ -12,8 +12,11 @@
 #include <string.h>
 #include <strings.h>
 
+#include "app/check.h"
 #include "app/main.h"
+#include "design/alloc.h"
 #include "design/model.h"
+#include "files/file.h"
 #include "files/fmtgen.h"
 #include "files/genwarn.h"
 #include "files/project.h"
@@ -25,6 +28,8 @@ static const char *const b_usage =
     "usage: telarion                      start the screen designer\n"
     "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR] [--no-backup]\n"
     "                                     write the format file of every screen\n"
+    "       telarion --check PROJECT [--dir DIR]\n"
+    "                                     compile every screen with Harbour\n"
     "       telarion --help | --version\n"
     "\n"
     "--gen reads PROJECT.TLF (the extension may be left out) as File Read\n"
@@ -34,7 +39,23 @@ static const char *const b_usage =
     "dialect each screen has chosen.  The first time a run replaces a\n"
     "format file with different content, the old one is kept as\n"
     "NAME.FMT.BAK, unless --no-backup is given.  Exit code: 0 done, 1 a read\n"
-    "or write failed, 2 bad arguments.\n";
+    "or write failed (or memory ran out), 2 bad arguments.\n"
+    "\n"
+    "--check reads PROJECT.TLF as --gen does, writes every screen in the\n"
+    "Harbour dialect with a small program into a temporary folder (under\n"
+    "DIR when given), compiles each with hbmk2 -w3 -es2 and prints\n"
+    "NAME: ok or NAME: line N: the compiler's message.  Harbour is\n"
+    "TELARION_HARBOUR (a Harbour folder or hbmk2 itself), else hbmk2 on\n"
+    "PATH.  Exit code: 0 all compile, 1 one does not or the read failed,\n"
+    "2 bad arguments or no Harbour.\n";
+
+#define B_SHOWN (4 * B_PATHMAX + 64)
+
+/* a path or a line with names from a file, as it is printed */
+static const char *b_shown(char *buf, const char *text) {
+  f_shownname(buf, B_SHOWN, text);
+  return buf;
+}
 
 /* the log's lines, copied to err */
 static void b_copylog(const char *path, FILE *err) {
@@ -45,8 +66,7 @@ static void b_copylog(const char *path, FILE *err) {
   fclose(fp);
 }
 
-static int b_gen(const char *project, int dialect, const char *dir, int backup, FILE *out,
-                 FILE *err) {
+int main_batchread(const char *project, FILE *err) {
   char tlf[B_PATHMAX], errname[B_PATHMAX];
   /* an extension of its own is kept; otherwise .TLF, as File Read adds */
   const char *slash = strrchr(project, '/');
@@ -60,9 +80,10 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
   snprintf(tlf, sizeof tlf, "%s%s", project, dot ? "" : ".TLF");
   snprintf(errname, sizeof errname, "%.*s.ERR", (int)stem, project);
 
+  char sh[B_SHOWN];
   FILE *fp = p_fopen(tlf, "rb");
   if (!fp) {
-    fprintf(err, "telarion: %s: cannot open\n", tlf);
+    fprintf(err, "telarion: %s: cannot open: %s\n", b_shown(sh, tlf), strerror(errno));
     return 1;
   }
   /* the signature is checked here, where a mismatch is an error line
@@ -71,7 +92,7 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
   size_t got = fread(sig, 1, sizeof sig, fp);
   sig[15] = '\0';
   if (got != sizeof sig || strcmp(sig, F_TLFSIG) != 0) {
-    fprintf(err, "telarion: %s: Illegal format for file.\n", tlf);
+    fprintf(err, "telarion: %s: Illegal format for file.\n", b_shown(sh, tlf));
     fclose(fp);
     return 1;
   }
@@ -80,7 +101,7 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
   ** to standard error alone */
   FILE *log = p_fopen(errname, "wt");
   int reported = f_readproject(fp, log ? log : err);
-  int readbad = ferror(fp) != 0;
+  int readbad = ferror(fp) != 0 ? errno : 0;
   fclose(fp);
   if (log) {
     fclose(log);
@@ -90,15 +111,28 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
       p_remove(errname);
   }
   if (readbad) {
-    fprintf(err, "telarion: %s: read error\n", tlf);
+    fprintf(err, "telarion: %s: read error: %s\n", b_shown(sh, tlf), strerror(readbad));
+    return 1;
+  }
+  /* a read that ran out of memory stopped where it was */
+  if (f_readbad() == F_READNOMEM || m_nomemtake()) {
+    fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, tlf));
     return 1;
   }
   /* a file that ends inside an item was not read whole: its screens may
   ** lack pages or fields, and their files are better left as they are */
   if (f_readbad() == F_READCUT) {
-    fprintf(err, "telarion: %s: the file ends before its end mark; no format file written\n", tlf);
+    fprintf(err, "telarion: %s: the file ends before its end mark; no format file written\n",
+            b_shown(sh, tlf));
     return 1;
   }
+  return 0;
+}
+
+static int b_gen(const char *project, int dialect, const char *dir, int backup, FILE *out,
+                 FILE *err) {
+  if (main_batchread(project, err) != 0) return 1;
+  char sh[B_SHOWN];
 
   int status = 0;
   f_warnreset();
@@ -121,41 +155,46 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
     p_resolvename(path, real, sizeof real);
     FILE *fmt = p_savebegin(real, &sv);
     if (!fmt) {
-      fprintf(err, "telarion: %s: cannot write\n", path);
+      fprintf(err, "telarion: %s: cannot write: %s\n", b_shown(sh, path), strerror(errno));
       status = 1;
       continue;
     }
+    /* with the old content kept as NAME.FMT.BAK the first time it
+    ** changes; a generation that ran short of memory is not whole, and a
+    ** backup that cannot be made leaves the old file too */
     int r = f_genwrite(&sv, scr, dialect >= 0 ? dialect : scr->dialect, backup, &count);
-    if (r != F_GENOK) {
-      int e = errno;
-      p_saveend(&sv, 1);
-      f_genend(0);
-      if (r == F_GENNOMEM)
-        fprintf(err, "telarion: %s: Not enough memory; the old file is kept\n", path);
-      else
-        fprintf(err, "telarion: %s: cannot keep the old file as %s.BAK: %s; it is kept as it was\n",
-                path, path, strerror(e));
-      status = 1;
-      continue;
-    }
-    int saved = p_saveend(&sv, ferror(fmt) != 0) == 0;
+    int e = errno;
+    int nomem = m_nomemtake() || r == F_GENNOMEM;
+    int saved = p_saveend(&sv, r != F_GENOK || ferror(fmt) != 0 || nomem) == 0;
+    if (!saved && r == F_GENOK && !nomem) e = errno;
     f_genend(saved);
     if (!saved) {
-      fprintf(err, "telarion: %s: write error\n", path);
+      if (nomem)
+        fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, path));
+      else if (r == F_GENNOBAK)
+        fprintf(err, "telarion: %s: cannot keep the old file as .BAK: %s; it stays as it was\n",
+                b_shown(sh, path), strerror(e));
+      else
+        fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, path), strerror(e));
       status = 1;
       continue;
     }
     f_countmsg(line, sizeof line, path, &count);
-    fprintf(out, "%s\n", line);
+    fprintf(out, "%s\n", b_shown(sh, line));
   }
-  for (int i = 0; f_warnline(i); i++) fprintf(err, "telarion: warning: %s\n", f_warnline(i));
+  for (int i = 0; f_warnline(i); i++)
+    fprintf(err, "telarion: warning: %s\n", b_shown(sh, f_warnline(i)));
   if (f_warncount() > F_WARNMAX)
     fprintf(err, "telarion: warning: ... and %d more\n", f_warncount() - F_WARNMAX);
   return status;
 }
 
-int main_batch(int argc, char **argv, FILE *out, FILE *err) {
-  if (argc <= 1) return -1;
+int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+  return b_gen(project, dialect, dir, 1, out, err);
+}
+
+static int b_run(int argc, char **argv, FILE *out, FILE *err) {
+  if (strcmp(argv[1], "--check") == 0) return main_check(argc, argv, out, err);
   const char *project = nullptr, *dir = nullptr;
   int dialect = -1;
   int gen = 0, backup = 1;
@@ -169,7 +208,10 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err) {
       fputs("Telarion V2.00\n", out);
       return 0;
     }
-    if (strcmp(a, "--gen") == 0 && i + 1 < argc && !project) {
+    if (strcmp(a, "--gen") == 0 && i + 1 >= argc) {
+      fprintf(err, "telarion: --gen needs a project\n%s", b_usage);
+      return 2;
+    } else if (strcmp(a, "--gen") == 0 && !project) {
       gen = 1;
       project = argv[++i];
     } else if (strcmp(a, "--dialect") == 0 && i + 1 < argc) {
@@ -212,4 +254,20 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err) {
   p_window(1, 1, P_COLS, P_ROWS);
   p_gotoxy(1, 1);
   return b_gen(project, dialect, dir, backup, out, err);
+}
+
+int main_batch(int argc, char **argv, FILE *out, FILE *err) {
+  if (argc <= 1) return -1;
+  int rc = b_run(argc, argv, out, err);
+  /* what was printed must have reached standard output: a full disk or
+  ** a closed pipe there is a failure of the run */
+  errno = 0;
+  int bad = fflush(out) != 0;
+  int e = errno;
+  if (ferror(out)) bad = 1;
+  if (bad) {
+    fprintf(err, "telarion: standard output: %s\n", strerror(e ? e : EIO));
+    if (rc != 2) rc = 1;
+  }
+  return rc;
 }

@@ -13,5 +13,13 @@
 ** or write failed, 2 bad arguments.  Output goes to out, warnings and
 ** errors to err; the terminal is never touched. */
 int main_batch(int argc, char **argv, FILE *out, FILE *err);
+/* The work of --gen on the model as it stands (main_batch has reset it
+** and read the configuration): dialect -1 keeps each screen's, dir may
+** be null.  0 done, 1 a read or write failed or memory ran out. */
+int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err);
+/* The read of main_gen: PROJECT (.TLF added when it has no extension)
+** read as File Read reads it, the warnings on err and in PROJECT.ERR;
+** 0 when it was read whole. */
+int main_batchread(const char *project, FILE *err);
 
 #endif

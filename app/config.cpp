@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 
 static const telardef builtin = {0x3F, 0x4F, 0x74, 0x78, 0x70, 0x1E, 0x0F, 0x5E,
-                                 250,  0,    0,    3,    0,    80,   0};
+                                 250,  0,    0,    3,    0,    80,   0,    0};
 
 telardef u_def = builtin;
 char u_telarpath[1024] = "";
@@ -80,6 +80,14 @@ static int setdialect(const char *v) {
   return 1;
 }
 
+/* a code page as Harbour names it: EN, PL852, ... */
+static int setcodepage(const char *v) {
+  int cp = p_cpfind(v);
+  if (cp < 0) return 0;
+  u_def.codepage = (short)cp;
+  return 1;
+}
+
 typedef struct cfgsetting {
   const char *name;
   const char *takes;             /* the values it takes, for the note */
@@ -88,6 +96,7 @@ typedef struct cfgsetting {
 
 static const cfgsetting settings[] = {
     {"dialect", "dbase or harbour", setdialect},
+    {"codepage", "a code page name such as EN, PT850 or PL852", setcodepage},
 };
 
 /* a line of the note, cut to what is left of it; text from the file is

@@ -19,6 +19,7 @@ typedef struct telardef {
   short anchored;
   short fmtwidth;
   short defdialect; /* format-file dialect of new screens: 0 dBASE, 1 Harbour */
+  short codepage;   /* code page of new projects: an index into p_cpnames */
 } telardef;
 
 extern telardef u_def;

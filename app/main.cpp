@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "design/alloc.h"
 #include "design/block.h"
 #include "design/model.h"
 #include "design/quickgen.h"
@@ -88,6 +89,8 @@ static void shownote(void) {
   main_loadcfg();
   /* the start-up screen is new: it takes the configured dialect */
   u_screens[0].dialect = (unsigned char)(u_def.defdialect & 0xFF);
+  /* and the configured code page */
+  s_setcodepage(u_def.codepage);
   w_initmenu();
   shownote();
   FILE *pick = p_fopen("TELAR.PIK", "rt");
@@ -102,6 +105,7 @@ static void shownote(void) {
 void u_resetall(void) {
   /* a failure armed by an earlier run must not hit the resets below */
   p_allocfailat(0);
+  m_resetalloc();
   u_resetdef();
   const char *dir = p_programdir();
   snprintf(u_telarpath, sizeof u_telarpath, "%s", dir ? dir : "");
@@ -120,5 +124,6 @@ void u_resetall(void) {
   w_resetinput();
   w_resetstatus();
   w_resethelp();
+  w_resetwindows();
   p_allocfailat(0);
 }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "app/main.h"
+#include "bench/benchpage.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "platform/pinternal.h"
@@ -174,45 +175,12 @@ static void BM_FirstDesignScreen(benchmark::State &state) {
 }
 BENCHMARK(BM_FirstDesignScreen);
 
-/* a dense page: text on every row, a field on every row, boxes */
-static void densepage(void) {
-  static const char text[] = "Name ....... Street .......... City ....... Zip ..... Phone ......... Note ....";
-  for (int y = 0; y < S_ROWS; y++) {
-    for (int x = 0; x < S_COLS; x++) canvas[y][x] = text[(x + y * 7) % (sizeof text - 1)];
-    canvas[y][S_COLS] = 0;
-  }
-  u_canvasdirty = 1;
-  s_compressscreen();
-  fldinfo **tail = &u_pageptr->fields;
-  for (int row = 0; row < S_ROWS; row++) {
-    fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-    memset(f, 0, sizeof *f);
-    snprintf(f->name, sizeof f->name, "CUST->F%d", row);
-    f->type = 'C';
-    f->col = (unsigned char)(20 + (row * 3) % 40);
-    f->row = (unsigned char)row;
-    f->len = f->displen = 12;
-    f->action = row & 1;
-    *tail = f;
-    tail = &f->next;
-  }
-  boxinfo **btail = &u_pageptr->boxes;
-  for (int i = 0; i < 4; i++) {
-    boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-    *b = boxinfo{(unsigned char)(i * 20), (unsigned char)(2 + i), (unsigned char)(i * 20 + 15),
-                 (unsigned char)(12 + i), (unsigned char)(i & 1), nullptr};
-    *btail = b;
-    btail = &b->next;
-  }
-  s_expandscreen();
-}
-
 /* an empty page and a dense page after it, with the writer in step */
 static void twopages(void) {
   u_resetall();
   s_expandscreen();
   s_inspage(1);
-  densepage();
+  bench_densepage();
   p_refresh();
 }
 

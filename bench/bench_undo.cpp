@@ -1,9 +1,12 @@
 /* bench_undo.cpp: the cost of one typed key in the design loop on the
-** headless backend, with undo steps kept and without, on an empty page
-** and on a page full of fields and boxes.  "Run" keys follow each other
-** along a row and join one step; "Apart" keys each start a step of their
-** own (a cursor key comes between them, and is part of the time), so
-** the history is full and the oldest step goes at every key. */
+** headless backend, with undo steps kept and without, on an empty page,
+** a page full of fields and boxes, and a dense page (text on every row
+** too).  "Run" keys follow each other along a row and join one step;
+** "Apart" keys each start a step of their own (a cursor key comes
+** between them, and is part of the time), so the history is full and the
+** oldest step goes at every key; "Edits" alternate a typed character and
+** a deleted one, each a step.  The bytes the history holds are counted
+** per step kept. */
 #include <benchmark/benchmark.h>
 
 #include <string.h>
@@ -17,16 +20,26 @@
 #include "ui/keys.h"
 #include "ui/window.h"
 
-static void setup(int busy, int recording) {
+/* page: 0 empty, 1 busy, 2 dense */
+static void setup(int page, int recording) {
   p_openheadless();
   u_resetall();
   u_insmode = 0;
   s_undorecording(recording);
-  if (busy) {
+  if (page == 1) {
     bench_busypage();
     for (int y = 0; y < 12; y++) memcpy(canvas[y], "Some background text on this row", 32);
+  } else if (page == 2) {
+    bench_densepage();
   }
   s_expandscreen();
+}
+
+static void countsteps(benchmark::State &state) {
+  int steps = s_undocount();
+  state.counters["steps"] = steps;
+  state.counters["bytes"] = (double)s_undobytes();
+  state.counters["bytes/step"] = steps ? (double)s_undobytes() / steps : 0;
 }
 
 static void typerun(benchmark::State &state) {
@@ -63,21 +76,47 @@ static void typeapart(benchmark::State &state) {
   }
   benchmark::DoNotOptimize(canvas[0][1]);
   if (canvas[0][1] != 'a' + ((n - 1) & 1)) state.SkipWithError("the key was not typed");
-  state.counters["steps"] = s_undocount();
-  state.counters["bytes"] = (double)s_undobytes();
+  countsteps(state);
 }
 
-/* args: busy page, steps kept */
+/* a character typed, the cursor back on it, the character deleted: two
+** single edits of one row (the fields anchored, so that none comes under
+** the cursor) */
+static void editapart(benchmark::State &state) {
+  int anchored = u_def.anchored;
+  u_def.anchored = 1;
+  u_currx = 1;
+  u_curry = 0;
+  for (auto _ : state) {
+    p_scriptkey('x');
+    s_designturn();
+    p_scriptkey(K_LEFT);
+    s_designturn();
+    p_scriptkey(K_DEL);
+    s_designturn();
+  }
+  s_undoturn();
+  u_def.anchored = anchored;
+  countsteps(state);
+}
+
+/* args: page (0 empty, 1 busy, 2 dense), steps kept */
 static void BM_TypedKeyRun(benchmark::State &state) {
   setup((int)state.range(0), (int)state.range(1));
   typerun(state);
 }
-BENCHMARK(BM_TypedKeyRun)->ArgNames({"busy", "undo"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_TypedKeyRun)->ArgNames({"page", "undo"})->ArgsProduct({{0, 1}, {0, 1}});
 
 static void BM_TypedKeyApart(benchmark::State &state) {
   setup((int)state.range(0), (int)state.range(1));
   typeapart(state);
 }
-BENCHMARK(BM_TypedKeyApart)->ArgNames({"busy", "undo"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_TypedKeyApart)->ArgNames({"page", "undo"})->ArgsProduct({{0, 1, 2}, {0, 1}});
+
+static void BM_EditsApart(benchmark::State &state) {
+  setup(2, 1);
+  editapart(state);
+}
+BENCHMARK(BM_EditsApart);
 
 BENCHMARK_MAIN();

@@ -25,6 +25,7 @@ static void emptybuf(void) {
   u_pastebuf.text = nullptr;
   s_freefldlist(&u_pastebuf.fields);
   s_freeboxlist(&u_pastebuf.boxes);
+  s_freespanlist(&u_pastebuf.spans);
 }
 
 void s_resetpaste(void) {
@@ -58,7 +59,7 @@ int s_extractblock(void) {
     return 1;
   }
 
-  char *text = (char *)m_malloc((size_t)pb->height * (size_t)pb->width);
+  char *text = (char *)w_malloc((size_t)pb->height * (size_t)pb->width);
   if (!text) {
     pb->hasblock = 0;
     return 1;
@@ -71,6 +72,22 @@ int s_extractblock(void) {
   }
 
   int l = pb->left, t = pb->top, r = pb->left + pb->width, b = pb->top + pb->height;
+  /* the colours of the block's cells go with its text */
+  colspan **stail = &pb->spans;
+  for (const colspan *c = u_pageptr->spans; c; c = c->next) {
+    int from = c->col > l ? c->col : l, to = c->col + c->width < r ? c->col + c->width : r;
+    if (c->row < t || c->row >= b || from >= to) continue;
+    colspan *d = (colspan *)m_malloc(sizeof(colspan));
+    if (!d) break;
+    *d = *c;
+    d->row = (unsigned char)(c->row - t);
+    d->col = (unsigned char)(from - l);
+    d->width = (unsigned char)(to - from);
+    d->next = nullptr;
+    *stail = d;
+    stail = &d->next;
+  }
+  for (int y = t; y < b; y++) s_cutspans(u_pageptr, y, l, r - l);
   fldinfo **flink = &u_pageptr->fields, **ftail = &pb->fields;
   while (*flink) {
     fldinfo *f = *flink;
@@ -122,10 +139,29 @@ static void placetext(int col, int row) {
   }
 }
 
+/* the colours of the block where its text was placed: the cells it
+** covers take the block's colours, or none */
+static void placespans(int col, int row) {
+  const pastebuf *pb = &u_pastebuf;
+  for (int i = 0; i < pb->height; i++) {
+    int l = col < 0 ? 0 : col, r = col + pb->width > S_COLS ? S_COLS : col + pb->width;
+    if (row + i >= 0 && row + i < S_ROWS && l < r) s_cutspans(u_pageptr, row + i, l, r - l);
+  }
+  for (const colspan *c = pb->spans; c; c = c->next) {
+    int x = c->col + col, w = c->width;
+    if (x < 0) {
+      w += x;
+      x = 0;
+    }
+    s_addspan(u_pageptr, c->row + row, x, w, c->color);
+  }
+}
+
 int s_placeblock(int col, int row) {
   pastebuf *pb = &u_pastebuf;
   int notplaced = 0;
   placetext(col, row);
+  placespans(col, row);
   for (const fldinfo *f = pb->fields; f; f = f->next) {
     int x = f->col + col, y = f->row + row;
     int room = s_placementok(x, y);
@@ -164,6 +200,7 @@ void s_copyblock(void) {
   short dirty = u_canvasdirty, changed = u_changed;
   if (s_extractblock() != 0) return;
   placetext(pb->left, pb->top);
+  placespans(pb->left, pb->top);
 
   fldinfo *orig = pb->fields, **ftail = &pb->fields;
   pb->fields = nullptr;
@@ -186,7 +223,7 @@ void s_copyblock(void) {
     boxinfo *b = borig;
     borig = borig->next;
     b->next = nullptr;
-    boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
+    boxinfo *d = (boxinfo *)w_malloc(sizeof(boxinfo));
     if (d) {
       *d = *b;
       *btail = d;

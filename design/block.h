@@ -14,6 +14,7 @@ typedef struct pastebuf {
   char *text;         /* height x width bytes, row after row */
   fldinfo *fields;    /* relative to the block's top-left cell */
   boxinfo *boxes;
+  colspan *spans;     /* the block's coloured text, relative as fields */
 } pastebuf;
 
 extern pastebuf u_pastebuf;

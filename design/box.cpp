@@ -72,8 +72,13 @@ void s_savecell(int x, int y, unsigned char *two) {
   p_gettext(x + 1, y + 1, x + 1, y + 1, two);
 }
 
+/* a cell of the design area: in the project's page */
 void s_restorecell(int x, int y, unsigned char *two) {
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  p_textpage(1);
   p_puttext(x + 1, y + 1, x + 1, y + 1, two);
+  p_textpage(ti.textpage);
 }
 
 static void putcell(int x, int y, unsigned char c, unsigned char attr) {
@@ -159,7 +164,7 @@ int s_dragrect(int w, int h, int style, int outline, int topic, int *px, int *py
 /* ---- the box list ----------------------------------------------------- */
 
 boxinfo *s_newbox(int left, int top, int right, int bottom, int style) {
-  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
+  boxinfo *box = (boxinfo *)w_malloc(sizeof(boxinfo));
   if (!box) return nullptr;
   box->left = (unsigned char)left;
   box->top = (unsigned char)top;

@@ -76,6 +76,33 @@ void s_drawfield(const fldinfo *fld, int highlighted) {
   p_puttext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, cells);
 }
 
+/* ---- field types ------------------------------------------------------ */
+
+/* The width of a binary integer: as many digits as its bytes hold and a
+** sign, then the decimal point and the decimals. */
+static int intwidth(int size, int dec) {
+  int w = size == 1 ? 4 : size == 2 ? 6 : size <= 4 ? 10 : 20;
+  return dec > 0 ? w + dec + 1 : w;
+}
+
+int s_typewidth(char type, int size, int dec) {
+  switch (type) {
+    case 'C': case 'N': case 'F': case 'M': case 'Q': case 'V':
+    case 'P': case 'W': case 'G':
+      return size;
+    case 'D': return 8;
+    case 'L': return 1;
+    case 'I': case '+': return intwidth(size, dec);
+    case 'B': case 'Z': case '^': return 20;
+    case 'Y': return 25;              /* 20 digits, the point, 4 decimals */
+    case 'T': case '@': case '=': return 21; /* mm/dd/yy hh:mm:ss.fff */
+    default: return 0;
+  }
+}
+
+/* the value is set by the driver (+ = ^) or is binary (Q P W G) */
+int s_typesayonly(char type) { return type && strchr("+=^QPWG", type) != nullptr; }
+
 /* ---- Get Field -------------------------------------------------------- */
 
 void copyfldinfo(fldinfo *fld, int index, int width) {
@@ -84,10 +111,12 @@ void copyfldinfo(fldinfo *fld, int index, int width) {
   snprintf(fld->name, sizeof fld->name, "%.8s->%.10s", db->name, def->name);
   fld->type = def->type;
   fld->len = def->len;
+  fld->dec = def->dec;
   fld->col = (unsigned char)u_currx;
   fld->row = (unsigned char)u_curry;
   fld->displen = (unsigned char)(def->len < width ? def->len : width);
   fld->action = (unsigned char)(u_def.defaction & 0xFF);
+  if (s_typesayonly(def->type)) fld->action = 1;
   fld->aliasopt = (unsigned char)(u_def.defaliasopt & 0xFF);
   fld->opts = nullptr;
   fld->next = nullptr;
@@ -109,11 +138,21 @@ void s_getfield(void) {
   if (initial < 0 || initial >= db->nfields) initial = 0;
   char title[16];
   snprintf(title, sizeof title, "%.8s->", db->name);
-  int i = m_popchoices(title, db->fldtab, (int)sizeof(dbffield), 0, db->nfields, initial,
-                       33, 8, 10, 0);
+  /* each definition with its type letter and width; a header's size
+  ** leaves room for at most 2046 of them */
+  typedef struct pickline {
+    char text[20];
+  } pickline;
+  static pickline lines[2048];
+  int n = db->nfields < 2048 ? db->nfields : 2048;
+  if (initial >= n) initial = 0;
+  for (int k = 0; k < n; k++)
+    snprintf(lines[k].text, sizeof lines[k].text, "%-10.10s %c%3d", db->fldtab[k].name,
+             db->fldtab[k].type, db->fldtab[k].len);
+  int i = m_popchoices(title, lines, (int)sizeof(pickline), 0, n, initial, 33, 8, 10, 0);
   if (i < 0) return;
   if (i < db->nfields - 1) db->nextfield = (short)(i + 1);
-  fldinfo *fld = (fldinfo *)m_malloc(sizeof(fldinfo));
+  fldinfo *fld = (fldinfo *)w_malloc(sizeof(fldinfo));
   if (!fld) return;
   copyfldinfo(fld, i, room);
   s_insertfield(&u_pageptr->fields, fld);
@@ -181,7 +220,7 @@ static fldopts *makeopts(void) {
     size += strlen(optbuf[i]) + 1;
   }
   if (size <= S_NOPTS) return nullptr;
-  char *block = (char *)m_malloc(size);
+  char *block = (char *)w_malloc(size);
   if (!block) return nullptr;
   char *p = block;
   for (int i = 0; i < S_NOPTS; i++) {
@@ -203,6 +242,13 @@ void s_editfield(void) {
   /* F1 explains the options themselves, not only how to fill in a form */
   int key = m_popform(3, 4, 78, 23, optform, 15, title, S_EDITFLDTOPIC);
   if (key == K_ESC || key == 0) return;
+  if (actionchoice.cur == 0 && s_typesayonly(fld->type)) {
+    /* the value is the driver's or binary: a GET could not edit it */
+    char msg[64];
+    snprintf(msg, sizeof msg, "A field of type %c can not be a GET.", fld->type);
+    w_popmsg(msg, u_def.errattr, 0);
+    actionchoice.cur = 1;
+  }
   fld->action = (unsigned char)actionchoice.cur;
   fld->aliasopt = (unsigned char)aliaschoice.cur;
   fld->displen = (unsigned char)newdisplen(fld);
@@ -218,13 +264,13 @@ void s_editfield(void) {
 /* ---- duplicate, delete ------------------------------------------------ */
 
 fldinfo *s_dupfield(const fldinfo *fld) {
-  fldinfo *copy = (fldinfo *)m_malloc(sizeof(fldinfo));
+  fldinfo *copy = (fldinfo *)w_malloc(sizeof(fldinfo));
   if (!copy) return nullptr;
   *copy = *fld;
   copy->next = nullptr;
   if (fld->opts) {
     int size = s_optsize(fld->opts);
-    copy->opts = (fldopts *)m_malloc((size_t)size);
+    copy->opts = (fldopts *)w_malloc((size_t)size);
     if (!copy->opts) {
       m_free(copy);
       return nullptr;

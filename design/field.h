@@ -21,4 +21,12 @@ void s_movefield(void);
 int s_cursoronfld(void);
 void s_anchorflds(void);
 
+/* The field types.  s_typewidth gives the design width of a field of a
+** table: the cells its value takes as the xBase runtime shows it by
+** default (dates without the century), from the type letter, the length
+** in the file and the decimals; 0 for a letter that no table driver
+** knows.  s_typesayonly is 1 for the types a GET cannot edit. */
+int s_typewidth(char type, int size, int dec);
+int s_typesayonly(char type);
+
 #endif

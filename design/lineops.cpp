@@ -1,8 +1,8 @@
 /*
 ** lineops.cpp
 ** Whole-row operations on the current page: centre the cursor row,
-** insert or delete a row (fields on the shifted rows move with their
-** text; boxes stay), and import a plain text file as background text.
+** insert or delete a row (fields and colours on the shifted rows move
+** with their text; boxes stay), and import a plain text file as background text.
 */
 #include "design/lineops.h"
 
@@ -33,6 +33,9 @@ void s_centertext(void) {
   memcpy(text, row + i, (size_t)len);
   memset(row, ' ', S_COLS);
   memcpy(row + (S_COLS - len) / 2, text, (size_t)len);
+  /* the colours go with their text */
+  for (colspan *c = u_pageptr->spans; c; c = c->next)
+    if (c->row == y) c->col = (unsigned char)(c->col + (S_COLS - len) / 2 - i);
   s_drawscreen(y, y);
   u_canvasdirty = 1;
   u_changed = 1;
@@ -44,6 +47,7 @@ void s_insline(void) {
   if (y < 0 || y >= S_ROWS) return;
   for (int r = S_ROWS - 1; r > y; r--) memcpy(canvas[r], canvas[r - 1], S_COLS);
   memset(canvas[y], ' ', S_COLS);
+  s_movespans(u_pageptr, y, 1);
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
     fldinfo *f = *link;
@@ -66,6 +70,8 @@ void s_delline(void) {
   if (y < 0 || y >= S_ROWS) return;
   for (int r = y; r < S_ROWS - 1; r++) memcpy(canvas[r], canvas[r + 1], S_COLS);
   memset(canvas[S_ROWS - 1], ' ', S_COLS);
+  s_cutspans(u_pageptr, y, 0, S_COLS);
+  s_movespans(u_pageptr, y + 1, -1);
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
     fldinfo *f = *link;

@@ -6,6 +6,7 @@
 */
 #include "design/model.h"
 
+#include <ctype.h>
 #include <string.h>
 #include <time.h>
 
@@ -30,6 +31,7 @@ short u_changed;
 short u_insmode;
 char canvas[S_ROWS][S_COLS + 1];
 short u_canvasdirty;
+short u_codepage;
 
 /* ---- compressed rows ------------------------------------------------- */
 
@@ -147,10 +149,13 @@ void s_initscr(scrinfo *scr, const char *name, const char *comment) {
   scr->pagecount = 1;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
+  scr->fmtutf8 = 0;
   scr->impfrom[0] = 0;
   scr->pages[0].fields = nullptr;
   scr->pages[0].boxes = nullptr;
   scr->pages[0].texts = nullptr;
+  scr->pages[0].spans = nullptr;
+  scr->pages[0].keep = 0;
 }
 
 void s_nonamescreen(scrinfo *scr, int keepnotes) {
@@ -159,10 +164,13 @@ void s_nonamescreen(scrinfo *scr, int keepnotes) {
     scr->curpage = 0;
     scr->pagecount = 1;
     scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
+    scr->fmtutf8 = 0;
     scr->impfrom[0] = 0;
     scr->pages[0].fields = nullptr;
     scr->pages[0].boxes = nullptr;
     scr->pages[0].texts = nullptr;
+    scr->pages[0].spans = nullptr;
+    scr->pages[0].keep = 0;
   } else {
     s_initscr(scr, "NONAME", "");
   }
@@ -210,6 +218,144 @@ void s_freepage(pageinfo *page) {
   s_freeboxlist(&page->boxes);
   s_freefldlist(&page->fields);
   s_freetxtlist(&page->texts);
+  s_freespanlist(&page->spans);
+  page->keep = 0;
+}
+
+/* ---- colour spans ---------------------------------------------------- */
+
+void s_freespanlist(colspan **head) {
+  colspan *c = *head;
+  while (c) {
+    colspan *next = c->next;
+    m_free(c);
+    c = next;
+  }
+  *head = nullptr;
+}
+
+static colspan *newspan(int row, int col, int width, const char *color) {
+  colspan *c = (colspan *)m_malloc(sizeof(colspan));
+  if (!c) return nullptr;
+  c->row = (unsigned char)row;
+  c->col = (unsigned char)col;
+  c->width = (unsigned char)width;
+  copytext(c->color, sizeof c->color, color);
+  c->next = nullptr;
+  return c;
+}
+
+int s_cutspans(pageinfo *page, int row, int col, int width) {
+  int end = col + width, fail = 0;
+  for (colspan **link = &page->spans; *link;) {
+    colspan *c = *link;
+    int cend = c->col + c->width;
+    if (c->row != row || cend <= col || c->col >= end) {
+      link = &c->next;
+      continue;
+    }
+    if (c->col < col && cend > end) {
+      /* the cut lies inside: the span splits in two */
+      colspan *right = newspan(row, end, cend - end, c->color);
+      c->width = (unsigned char)(col - c->col);
+      if (right) {
+        right->next = c->next;
+        c->next = right;
+      } else {
+        fail = 1;
+      }
+      link = &c->next;
+    } else if (c->col < col) {
+      c->width = (unsigned char)(col - c->col);
+      link = &c->next;
+    } else if (cend > end) {
+      c->width = (unsigned char)(cend - end);
+      c->col = (unsigned char)end;
+      link = &c->next;
+    } else {
+      *link = c->next;
+      m_free(c);
+    }
+  }
+  return fail;
+}
+
+int s_addspan(pageinfo *page, int row, int col, int width, const char *color) {
+  if (row < 0 || row >= S_ROWS || col < 0 || col >= S_COLS || width <= 0) return 0;
+  if (col + width > S_COLS) width = S_COLS - col;
+  int fail = s_cutspans(page, row, col, width);
+  colspan *c = newspan(row, col, width, color);
+  if (!c) return 1;
+  colspan **link = &page->spans;
+  while (*link && (*link)->row * S_COLS + (*link)->col < row * S_COLS + col) link = &(*link)->next;
+  c->next = *link;
+  *link = c;
+  return fail;
+}
+
+void s_movespans(pageinfo *page, int from, int delta) {
+  for (colspan **link = &page->spans; *link;) {
+    colspan *c = *link;
+    if (c->row >= from) {
+      int r = c->row + delta;
+      if (r < 0 || r >= S_ROWS) {
+        *link = c->next;
+        m_free(c);
+        continue;
+      }
+      c->row = (unsigned char)r;
+    }
+    link = &c->next;
+  }
+}
+
+colspan *s_copyspans(const colspan *list, int *fail) {
+  colspan *head = nullptr, **tail = &head;
+  for (; list; list = list->next) {
+    colspan *c = newspan(list->row, list->col, list->width, list->color);
+    if (!c) {
+      *fail = 1;
+      break;
+    }
+    *tail = c;
+    tail = &c->next;
+  }
+  return head;
+}
+
+/* a colour of an xBase colour string: N B G BG R RB GR W, U and I, with
+** + for bright; -1 when it names none */
+static int colorof(const char *s, size_t n, int *bright) {
+  static const char *const names[] = {"N", "B", "G", "BG", "R", "RB", "GR", "W"};
+  char w[8];
+  size_t k = 0;
+  *bright = 0;
+  for (size_t i = 0; i < n; i++) {
+    char c = (char)toupper((unsigned char)s[i]);
+    if (c == '+') *bright = 1;
+    else if (c == '*' || c == ' ') continue;
+    else if (k < sizeof w - 1) w[k++] = c;
+  }
+  w[k] = '\0';
+  if (strcmp(w, "GB") == 0) copytext(w, sizeof w, "BG");
+  if (strcmp(w, "BR") == 0) copytext(w, sizeof w, "RB");
+  if (strcmp(w, "RG") == 0) copytext(w, sizeof w, "GR");
+  if (strcmp(w, "U") == 0) copytext(w, sizeof w, "B");
+  if (strcmp(w, "I") == 0) copytext(w, sizeof w, "N");
+  for (int i = 0; i < 8; i++)
+    if (strcmp(w, names[i]) == 0) return i;
+  return -1;
+}
+
+int s_colorattr(const char *color, int fallback) {
+  size_t n = strcspn(color, ",");
+  const char *slash = (const char *)memchr(color, '/', n);
+  if (!slash) return fallback;
+  int fb, bb;
+  int fg = colorof(color, (size_t)(slash - color), &fb);
+  int bg = colorof(slash + 1, n - (size_t)(slash + 1 - color), &bb);
+  if (fg < 0 || bg < 0) return fallback;
+  return bg << 4 | (fb ? 8 : 0) | fg;
 }
 
 void s_freescreen(scrinfo *scr) {
@@ -305,4 +451,13 @@ void s_resetmodel(void) {
   u_insmode = 0;
   blankcanvas();
   u_canvasdirty = 0;
+  s_setcodepage(0);
+}
+
+void s_setcodepage(int index) {
+  int n = 0;
+  while (p_cpnames[n].name) n++;
+  if (index < 0 || index >= n) index = 0;
+  u_codepage = (short)index;
+  p_setcodepage(p_cpnames[index].page);
 }

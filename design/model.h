@@ -16,7 +16,9 @@
 #define S_COLS 80
 #define S_NOPTS 12
 #define S_OPTLEN 150
+#define S_NODEC 0xFF /* a field's decimals when no table defines it */
 #define S_PATHLEN 260
+#define S_COLORLEN 31
 
 /* option strings of a field, in block order */
 #define S_OPTPICTURE 0
@@ -40,7 +42,9 @@ typedef struct fldinfo {
   char name[21];          /* alias "->" field name */
   char type;
   unsigned char col, row;
-  unsigned char len, displen;
+  unsigned short len;      /* design width of its type (see s_typewidth) */
+  unsigned char displen;
+  unsigned char dec;      /* decimals from the table, or S_NODEC */
   unsigned char action;   /* 0 GET, 1 SAY */
   unsigned char aliasopt; /* 0..3 */
   fldopts *opts;          /* null when all twelve strings are empty */
@@ -59,10 +63,20 @@ typedef struct txtline {
   struct txtline *next;
 } txtline;
 
+/* a run of background text shown in a colour of its own: the colour
+** string as xBase writes it ("GR+/BG") */
+typedef struct colspan {
+  unsigned char row, col, width;
+  char color[S_COLORLEN + 1];
+  struct colspan *next;
+} colspan;
+
 typedef struct pageinfo {
   fldinfo *fields;        /* ascending row * 80 + col */
   boxinfo *boxes;         /* creation order */
   txtline *texts;         /* ascending row */
+  colspan *spans;         /* ascending row * 80 + col, never overlapping */
+  unsigned char keep;     /* shown over the page before it, not cleared */
 } pageinfo;
 
 typedef struct scrinfo {
@@ -73,6 +87,7 @@ typedef struct scrinfo {
   unsigned char pagecount;
   unsigned char genflags;
   unsigned char dialect;  /* of its format file: 0 dBASE, 1 Harbour */
+  unsigned char fmtutf8;  /* a Harbour format file in UTF-8, not the project's page */
   /* the format file of an import that did not complete, as it was
   ** opened; empty when none.  Kept for the run only, never saved. */
   char impfrom[S_PATHLEN];
@@ -91,6 +106,9 @@ extern short u_changed;
 extern short u_insmode;
 extern char canvas[S_ROWS][S_COLS + 1];
 extern short u_canvasdirty;
+/* the code page of the project's text, an index into p_cpnames (0, "EN",
+** is code page 437) */
+extern short u_codepage;
 
 /* compressed rows: runs of 2..80 spaces as 0xFF and a count */
 void s_compressline(char *dst, const char *src);
@@ -110,6 +128,23 @@ void s_freefield(fldinfo *fld);
 void s_freefldlist(fldinfo **head);
 void s_freeboxlist(boxinfo **head);
 void s_freetxtlist(txtline **head);
+void s_freespanlist(colspan **head);
+/* Gives the cells col..col+width-1 of row the colour color (cut to fit
+** the row); the spans that held them lose them.  1 when there is no
+** memory. */
+int s_addspan(pageinfo *page, int row, int col, int width, const char *color);
+/* the cells col..col+width-1 of row lose their colour; 1 when a span
+** split in two could not be allocated (its right part is then lost) */
+int s_cutspans(pageinfo *page, int row, int col, int width);
+/* the spans on rows from..23 move by delta rows; those that leave the
+** page are dropped */
+void s_movespans(pageinfo *page, int from, int delta);
+/* a copy of a list of spans, null when empty; *fail is set when memory
+** ran out (the copy then lacks the rest) */
+colspan *s_copyspans(const colspan *list, int *fail);
+/* the console attribute closest to an xBase colour string (its first
+** pair), or fallback when none can be read from it */
+int s_colorattr(const char *color, int fallback);
 void s_freepage(pageinfo *page);
 void s_freescreen(scrinfo *scr);
 int s_createtext(int row, int col, const char *text, FILE *log, int line);
@@ -123,5 +158,9 @@ void s_datetext(char out[25]);
 /* frees every screen and puts the model back to its start-up state:
 ** one empty screen NONAME, project NONAME, cursor 0,0, overwrite mode */
 void s_resetmodel(void);
+/* makes p_cpnames[index] the project's code page (u_codepage) and the
+** page the platform types and draws the project's text in; an index out
+** of range is "EN" */
+void s_setcodepage(int index);
 
 #endif

@@ -52,6 +52,8 @@ void s_inspage(int after) {
   scr->pages[scr->curpage].fields = nullptr;
   scr->pages[scr->curpage].boxes = nullptr;
   scr->pages[scr->curpage].texts = nullptr;
+  scr->pages[scr->curpage].spans = nullptr;
+  scr->pages[scr->curpage].keep = 0;
   u_changed = 1;
   s_expandscreen();
 }

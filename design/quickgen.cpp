@@ -179,9 +179,11 @@ void s_quickgen(void) {
       u_pageptr->fields = nullptr;
       u_pageptr->boxes = nullptr;
       u_pageptr->texts = nullptr;
+      u_pageptr->spans = nullptr;
+      u_pageptr->keep = 0;
       u_curry = (short)qg_top;
     }
-    fldinfo *fld = (fldinfo *)m_malloc(sizeof(fldinfo));
+    fldinfo *fld = (fldinfo *)w_malloc(sizeof(fldinfo));
     if (!fld) break;
     if (qg_titles) writetitle(df->name);
     copyfldinfo(fld, idx, width);

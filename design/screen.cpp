@@ -130,6 +130,41 @@ boxinfo *s_getboxptr(void) {
   return nullptr;
 }
 
+/* The colours of row y when a cell is put in at x (ins) or taken out
+** there: the cells after it move with their text; a typed cell has no
+** colour of its own. */
+static void spanshift(int y, int x, int ins) {
+  colspan *split = nullptr;
+  for (colspan **link = &u_pageptr->spans; *link;) {
+    colspan *c = *link;
+    int end = c->col + c->width;
+    if (c->row == y && end > x) {
+      if (c->col >= x + (ins ? 0 : 1)) {
+        c->col = (unsigned char)(c->col + (ins ? 1 : -1));
+      } else if (ins && c->col < x) {
+        split = c;
+      } else {
+        c->width--;
+      }
+      if (c->width == 0 || c->col >= S_COLS) {
+        *link = c->next;
+        m_free(c);
+        continue;
+      }
+      if (c->col + c->width > S_COLS) c->width = (unsigned char)(S_COLS - c->col);
+    }
+    link = &c->next;
+  }
+  if (split) {
+    /* the typed cell cuts the span in two */
+    char color[S_COLORLEN + 1];
+    int end = split->col + split->width;
+    memcpy(color, split->color, sizeof color);
+    split->width = (unsigned char)(x - split->col);
+    if (x + 1 < S_COLS) s_addspan(u_pageptr, y, x + 1, end - x, color);
+  }
+}
+
 void s_typechar(int ch) {
   s_undobegin(S_UTYPE, "type text");
   clampcursor();
@@ -141,18 +176,21 @@ void s_typechar(int ch) {
         if (f->row == y && f->col > x && f->col + f->displen >= S_COLS) return;
     memmove(row + x + 1, row + x, (size_t)(S_COLS - 1 - x));
     row[x] = (char)ch;
+    spanshift(y, x, 1);
     if (!u_def.anchored)
       for (fldinfo *f = u_pageptr->fields; f; f = f->next)
         if (f->row == y && f->col > x) f->col++;
     s_drawscreen(y, y);
   } else {
     row[x] = (char)ch;
+    s_cutspans(u_pageptr, y, x, 1);
     /* only the one cell is written; the row is not redrawn */
     p_textinfo ti;
     p_gettextinfo(&ti);
     p_window(1, 1, P_COLS, P_ROWS);
     p_gotoxy(x + 1, y + 1);
     p_textattr(u_def.designattr);
+    p_textpage(1);
     p_putch(ch);
     p_settextinfo(&ti);
   }
@@ -167,6 +205,7 @@ void s_delchar(void) {
   char *row = canvas[y];
   memmove(row + x, row + x + 1, (size_t)(S_COLS - 1 - x));
   row[S_COLS - 1] = ' ';
+  spanshift(y, x, 0);
   if (!u_def.anchored)
     for (fldinfo *f = u_pageptr->fields; f; f = f->next)
       if (f->row == y && f->col > x) f->col--;
@@ -188,6 +227,15 @@ void s_delbox(void) {
   u_changed = 1;
 }
 
+/* the attributes of row y's coloured cells, in a row of cells */
+static void spancells(int y, unsigned char *cells) {
+  for (const colspan *c = u_pageptr->spans; c; c = c->next) {
+    if (c->row != y) continue;
+    int attr = s_colorattr(c->color, u_def.designattr);
+    for (int x = c->col; x < c->col + c->width && x < S_COLS; x++) cells[2 * x + 1] = (unsigned char)attr;
+  }
+}
+
 void s_drawscreen(int first, int last) {
   if (first < 0) first = 0;
   if (last > S_ROWS - 1) last = S_ROWS - 1;
@@ -196,15 +244,19 @@ void s_drawscreen(int first, int last) {
   p_gettextinfo(&ti);
   p_window(1, 1, P_COLS, P_ROWS);
   p_textattr(u_def.designattr);
-  /* cells are put directly, so that no canvas byte acts as a control */
+  /* cells are put directly, so that no canvas byte acts as a control; they
+  ** show the glyphs of the project's page */
   unsigned char cells[S_COLS * 2];
+  p_textpage(1);
   for (int y = first; y <= last; y++) {
     for (int x = 0; x < S_COLS; x++) {
       cells[2 * x] = (unsigned char)canvas[y][x];
       cells[2 * x + 1] = u_def.designattr;
     }
+    spancells(y, cells);
     p_puttext(1, y + 1, P_COLS, y + 1, cells);
   }
+  p_textpage(0);
   /* a frame is drawn whole, also on rows outside the range; the fields on
      those rows are drawn again so that they stay on top of it */
   int ffirst = first, flast = last;
@@ -215,12 +267,54 @@ void s_drawscreen(int first, int last) {
       if (b->top < ffirst) ffirst = b->top;
       if (b->bottom > flast) flast = b->bottom;
     }
+  /* Text on a frame's line shows over it, as the program shows it: each
+  ** run of a row's text between its fields, from its first character to
+  ** its last, blanks inside included, and coloured text whole. */
+  for (int y = ffirst; y <= flast; y++) {
+    int any = 0;
+    for (boxinfo *b = u_pageptr->boxes; b && !any; b = b->next)
+      any = b->top <= y && y <= b->bottom;
+    if (!any) continue;
+    unsigned char text[S_COLS];
+    memset(text, 0, sizeof text);
+    int from = 0;
+    const fldinfo *f = u_pageptr->fields;
+    while (f && f->row < y) f = f->next;
+    for (;;) {
+      int to = f && f->row == y ? f->col : S_COLS;
+      int l = from, r = to - 1;
+      while (l < to && canvas[y][l] == ' ') l++;
+      while (r >= l && canvas[y][r] == ' ') r--;
+      for (int x = l; x <= r; x++) text[x] = 1;
+      if (!f || f->row != y) break;
+      from = f->col + f->displen;
+      f = f->next;
+    }
+    for (const colspan *c = u_pageptr->spans; c; c = c->next)
+      if (c->row == y)
+        for (int x = c->col; x < c->col + c->width && x < S_COLS; x++) text[x] = 1;
+    for (int x = 0; x < S_COLS; x++) {
+      cells[2 * x] = (unsigned char)canvas[y][x];
+      cells[2 * x + 1] = u_def.designattr;
+    }
+    spancells(y, cells);
+    for (boxinfo *b = u_pageptr->boxes; b; b = b->next) {
+      if (y < b->top || y > b->bottom) continue;
+      for (int x = b->left; x <= b->right; x++) {
+        int online = y == b->top || y == b->bottom || x == b->left || x == b->right;
+        if (online && text[x]) p_puttext(x + 1, y + 1, x + 1, y + 1, cells + 2 * x);
+      }
+    }
+  }
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
     if (f->row >= ffirst && f->row <= flast) s_drawfield(f, 0);
   p_settextinfo(&ti);
 }
 
 void s_designturn(void) {
+  /* memory that ran out under the last command, and was not reported
+  ** by it, is reported before the next key */
+  w_nomemmsg();
   s_undoturn();
   clampcursor();
   u_fldptr = s_getfldptr();

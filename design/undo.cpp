@@ -14,6 +14,14 @@
 ** key costs a copy and a compare; images are made only when something
 ** changed.  The image after the newest step is not made until it is
 ** needed: until then the live page is that image.
+**
+** A page changed in place is kept as the difference of its two images:
+** the bytes both share at the start and at the end are kept once, by
+** their count, and only the middle of each image is stored, with the
+** length and a hash of each image.  Undoing or redoing the change makes
+** the image of the page as it is now, checks that it is the image the
+** step left, and puts the other middle into it.  Consecutive steps on a
+** page thus hold little more than what each one changed.
 */
 #include "design/undo.h"
 
@@ -44,6 +52,8 @@ typedef struct s_uop {
   short scr, page;
   unsigned char *before;   /* image, or null: not there before */
   unsigned char *after;    /* image, or null: not there after */
+  unsigned char *delta;    /* a page changed in place: the difference of
+                              its images, before and after then null */
 } s_uop;
 
 typedef struct s_ustep {
@@ -87,6 +97,8 @@ static char snapcanvas[S_ROWS][S_COLS + 1];
 static pageinfo snappage;
 static fldinfo *snapflds;
 static boxinfo *snapboxes;
+static colspan *snapspans;
+static size_t snapspancap;
 static char *snapopts;
 static size_t snapfldcap, snapboxcap, snapoptcap;
 
@@ -100,6 +112,7 @@ static void freestep(s_ustep *s) {
   for (int i = 0; i < s->nops; i++) {
     p_free(s->ops[i].before);
     p_free(s->ops[i].after);
+    p_free(s->ops[i].delta);
   }
   p_free(s);
 }
@@ -225,19 +238,25 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1])
   for (const fldinfo *f = pg->fields; f; f = f->next) n++;
   put32(w, n);
   for (const fldinfo *f = pg->fields; f; f = f->next) {
-    /* name, seven members, the size of the options: one record */
-    unsigned char m[sizeof f->name + 7 + 4];
-    memcpy(m, f->name, sizeof f->name);
+    /* name, nine bytes of members, the size of the options: one record;
+    ** the name zero-filled, since what a record holds past its end is no
+    ** part of it and one page must always give one image */
+    unsigned char m[sizeof f->name + 9 + 4];
+    size_t nl = strnlen(f->name, sizeof f->name);
+    memcpy(m, f->name, nl);
+    memset(m + nl, 0, sizeof f->name - nl);
     unsigned char *v = m + sizeof f->name;
     v[0] = (unsigned char)f->type;
     v[1] = f->col;
     v[2] = f->row;
-    v[3] = f->len;
+    v[3] = (unsigned char)(f->len & 0xFF);
     v[4] = f->displen;
     v[5] = f->action;
     v[6] = f->aliasopt;
+    v[7] = (unsigned char)(f->len >> 8);
+    v[8] = f->dec;
     uint32_t size = f->opts ? (uint32_t)s_optsize(f->opts) : 0;
-    for (int i = 0; i < 4; i++) v[7 + i] = (unsigned char)(size >> (8 * i));
+    for (int i = 0; i < 4; i++) v[9 + i] = (unsigned char)(size >> (8 * i));
     put(w, m, sizeof m);
     if (size) put(w, f->opts, size);
   }
@@ -248,6 +267,17 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1])
     unsigned char m[5] = {b->left, b->top, b->right, b->bottom, b->style};
     put(w, m, sizeof m);
   }
+  /* the colours of its text and whether it keeps the page before it */
+  n = 0;
+  for (const colspan *c = pg->spans; c; c = c->next) n++;
+  put32(w, n);
+  for (const colspan *c = pg->spans; c; c = c->next) {
+    put8(w, c->row);
+    put8(w, c->col);
+    put8(w, c->width);
+    put(w, c->color, sizeof c->color);
+  }
+  put8(w, pg->keep);
 }
 
 static int iscurrent(int scr, int page) {
@@ -265,6 +295,7 @@ static void putheader(wbuf *w, const scrinfo *s) {
   put(w, s->alias, sizeof s->alias);
   put8(w, s->genflags);
   put8(w, s->dialect);
+  put8(w, s->fmtutf8);
 }
 
 /* a screen: its names and settings, then each page with its length; the
@@ -307,6 +338,15 @@ static void startimage(void) {
   scratchsnap = 0;
 }
 
+/* the image of a live page in the scratch buffer; 0 when memory is short */
+static int fillpage(int scr, int page) {
+  startimage();
+  putlivepage(&scratch, scr, page);
+  if (!scratch.failed) return 1;
+  scratch.failed = 0;
+  return 0;
+}
+
 static unsigned char *pageimage(int scr, int page) {
   startimage();
   putlivepage(&scratch, scr, page);
@@ -334,6 +374,94 @@ static size_t imagesize(const unsigned char *img) {
 static int sameimage(const unsigned char *a, const unsigned char *b) {
   if (!a || !b) return a == b;
   return imagesize(a) == imagesize(b) && memcmp(a + 4, b + 4, imagesize(a)) == 0;
+}
+
+/* ---- differences of two images -------------------------------------------- */
+
+/* a difference: the lengths shared at the start and at the end, the
+** lengths of the images before and after, a hash of the bytes they
+** share, then the middle of the image before and the middle of the image
+** after */
+typedef struct s_udelta {
+  uint32_t prefix, suffix, blen, alen;
+  uint64_t hash;
+} s_udelta;
+
+/* a hash of n bytes, four words at a time in four lanes of their own so
+** that the multiplications do not wait for each other */
+static uint64_t bytehash(const unsigned char *p, size_t n) {
+  const uint64_t k = 1099511628211ULL;
+  uint64_t h[4] = {14695981039346656037ULL, 0x9E3779B97F4A7C15ULL, 0xC2B2AE3D27D4EB4FULL,
+                   0x165667B19E3779F9ULL};
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32)
+    for (int l = 0; l < 4; l++) {
+      uint64_t v;
+      memcpy(&v, p + i + 8 * l, 8);
+      h[l] = (h[l] ^ v) * k;
+    }
+  for (; i < n; i++) h[0] = (h[0] ^ p[i]) * k;
+  uint64_t r = (uint64_t)n;
+  for (int l = 0; l < 4; l++) r = (r ^ h[l] ^ (h[l] >> 29)) * k;
+  return r;
+}
+
+/* the hash of the bytes an image of n bytes shares with the other side */
+static uint64_t sharedhash(const unsigned char *p, size_t n, size_t pre, size_t suf) {
+  return bytehash(p, pre) ^ bytehash(p + n - suf, suf) * 31;
+}
+
+static size_t deltasize(const unsigned char *d) {
+  s_udelta h;
+  memcpy(&h, d, sizeof h);
+  return sizeof h + (h.blen - h.prefix - h.suffix) + (h.alen - h.prefix - h.suffix);
+}
+
+/* the difference of the image before (an image block) and the bytes
+** a[0..an) after; null when memory is short */
+static unsigned char *makedelta(const unsigned char *before, const unsigned char *a, size_t an) {
+  const unsigned char *b = before + 4;
+  size_t bn = imagesize(before), most = bn < an ? bn : an, pre = 0, suf = 0;
+  while (pre + 8 <= most && memcmp(b + pre, a + pre, 8) == 0) pre += 8;
+  while (pre < most && b[pre] == a[pre]) pre++;
+  while (suf + 8 <= most - pre && memcmp(b + bn - 8 - suf, a + an - 8 - suf, 8) == 0) suf += 8;
+  while (suf < most - pre && b[bn - 1 - suf] == a[an - 1 - suf]) suf++;
+  s_udelta h = {(uint32_t)pre, (uint32_t)suf, (uint32_t)bn, (uint32_t)an, sharedhash(a, an, pre, suf)};
+  size_t bm = bn - pre - suf, am = an - pre - suf;
+  unsigned char *d = (unsigned char *)ualloc(sizeof h + bm + am);
+  if (!d) return nullptr;
+  memcpy(d, &h, sizeof h);
+  memcpy(d + sizeof h, b + pre, bm);
+  memcpy(d + sizeof h + bm, a + pre, am);
+  return d;
+}
+
+/* Makes, from the bytes cur[0..n) of the page as it is, the image on
+** the other side of the difference (after when forward); null when
+** memory is short, and *stale set when the page is not the image the
+** difference starts from. */
+static unsigned char *applydelta(const unsigned char *d, int forward, const unsigned char *cur,
+                                 size_t n, int *stale) {
+  s_udelta h;
+  memcpy(&h, d, sizeof h);
+  size_t from = forward ? h.blen : h.alen, to = forward ? h.alen : h.blen;
+  size_t bm = h.blen - h.prefix - h.suffix, am = h.alen - h.prefix - h.suffix;
+  /* the page holds the middle of this side and the shared bytes */
+  const unsigned char *have = d + sizeof h + (forward ? 0 : bm);
+  const unsigned char *mid = d + sizeof h + (forward ? bm : 0);
+  if (n != from || memcmp(cur + h.prefix, have, forward ? bm : am) != 0 ||
+      sharedhash(cur, n, h.prefix, h.suffix) != h.hash) {
+    *stale = 1;
+    return nullptr;
+  }
+  unsigned char *img = (unsigned char *)p_malloc(to + 4);
+  if (!img) return nullptr;
+  uint32_t len = (uint32_t)to;
+  memcpy(img, &len, 4);
+  memcpy(img + 4, cur, h.prefix);
+  memcpy(img + 4 + h.prefix, mid, forward ? am : bm);
+  memcpy(img + 4 + to - h.suffix, cur + n - h.suffix, h.suffix);
+  return img;
 }
 
 /* ---- reading images back ------------------------------------------------ */
@@ -370,6 +498,8 @@ static int getpage(rbuf *r, pageinfo *pg) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
   pg->texts = nullptr;
+  pg->spans = nullptr;
+  pg->keep = 0;
   txtline **ttail = &pg->texts;
   for (;;) {
     unsigned row = get8(r);
@@ -397,7 +527,7 @@ static int getpage(rbuf *r, pageinfo *pg) {
     fldinfo **ftail = &pg->fields;
     for (uint32_t i = 0; i < n && !r->bad; i++) {
       const unsigned char *name = take(r, sizeof ((fldinfo *)0)->name);
-      const unsigned char *m = take(r, 7);
+      const unsigned char *m = take(r, 9);
       uint32_t size = get32(r);
       const unsigned char *opts = take(r, size);
       if (r->bad) break;
@@ -408,10 +538,11 @@ static int getpage(rbuf *r, pageinfo *pg) {
       f->type = (char)m[0];
       f->col = m[1];
       f->row = m[2];
-      f->len = m[3];
+      f->len = (unsigned short)(m[3] | m[7] << 8);
       f->displen = m[4];
       f->action = m[5];
       f->aliasopt = m[6];
+      f->dec = m[8];
       f->opts = nullptr;
       f->next = nullptr;
       *ftail = f;
@@ -436,6 +567,25 @@ static int getpage(rbuf *r, pageinfo *pg) {
       btail = &b->next;
     }
   }
+  {
+    uint32_t n = get32(r);
+    colspan **stail = &pg->spans;
+    for (uint32_t i = 0; i < n && !r->bad; i++) {
+      const unsigned char *m = take(r, 3 + sizeof ((colspan *)0)->color);
+      if (!m) break;
+      colspan *c = (colspan *)p_malloc(sizeof(colspan));
+      if (!c) goto short_;
+      c->row = m[0];
+      c->col = m[1];
+      c->width = m[2];
+      memcpy(c->color, m + 3, sizeof c->color);
+      c->color[sizeof c->color - 1] = 0;
+      c->next = nullptr;
+      *stail = c;
+      stail = &c->next;
+    }
+    pg->keep = (unsigned char)get8(r);
+  }
   return 1;
 short_:
   s_freepage(pg);
@@ -459,6 +609,7 @@ static void getheader(rbuf *r, scrinfo *s) {
   }
   s->genflags = (unsigned char)get8(r);
   s->dialect = (unsigned char)get8(r);
+  s->fmtutf8 = (unsigned char)get8(r);
 }
 
 static int screenfrom(const unsigned char *img, scrinfo *s) {
@@ -505,7 +656,10 @@ static int takesnapshot(void) {
     no += (size_t)s_optsize(f->opts);
   }
   for (const boxinfo *b = u_pageptr->boxes; b; b = b->next) nb++;
-  if (!grow((void **)&snapflds, &snapfldcap, nf, sizeof(fldinfo)) ||
+  size_t ns = 0;
+  for (const colspan *c = u_pageptr->spans; c; c = c->next) ns++;
+  if (!grow((void **)&snapspans, &snapspancap, ns, sizeof(colspan)) ||
+      !grow((void **)&snapflds, &snapfldcap, nf, sizeof(fldinfo)) ||
       !grow((void **)&snapboxes, &snapboxcap, nb, sizeof(boxinfo)) ||
       !grow((void **)&snapopts, &snapoptcap, no, 1))
     return 0;
@@ -533,6 +687,15 @@ static int takesnapshot(void) {
     btail = &snapboxes[i].next;
   }
   *btail = nullptr;
+  i = 0;
+  colspan **stail = &snappage.spans;
+  for (const colspan *c = u_pageptr->spans; c; c = c->next, i++) {
+    snapspans[i] = *c;
+    *stail = &snapspans[i];
+    stail = &snapspans[i].next;
+  }
+  *stail = nullptr;
+  snappage.keep = u_pageptr->keep;
   snappage.texts = nullptr;
   return 1;
 }
@@ -542,6 +705,9 @@ static int takerowsnapshot(void) {
   scratchsnap = 0;
   rowsnap = 1;
   snapy = u_curry;
+  /* a row with colours takes the whole page: typing cuts them */
+  for (const colspan *c = u_pageptr->spans; c; c = c->next)
+    if (c->row == snapy) return takesnapshot();
   memcpy(snaprow, canvas[snapy], sizeof snaprow);
   nsnaprow = 0;
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
@@ -570,7 +736,7 @@ static void swaprow(void) {
 
 static int samefield(const fldinfo *a, const fldinfo *b) {
   if (memcmp(a->name, b->name, sizeof a->name) != 0 || a->type != b->type ||
-      a->col != b->col || a->row != b->row || a->len != b->len ||
+      a->col != b->col || a->row != b->row || a->len != b->len || a->dec != b->dec ||
       a->displen != b->displen || a->action != b->action || a->aliasopt != b->aliasopt)
     return 0;
   int size = s_optsize(a->opts);
@@ -594,16 +760,23 @@ static int snapshotsame(void) {
     if (x->left != y->left || x->top != y->top || x->right != y->right ||
         x->bottom != y->bottom || x->style != y->style)
       return 0;
-  return !x && !y;
+  if (x || y) return 0;
+  const colspan *c = snappage.spans, *d = u_pageptr->spans;
+  for (; c && d; c = c->next, d = d->next)
+    if (c->row != d->row || c->col != d->col || c->width != d->width ||
+        strcmp(c->color, d->color) != 0)
+      return 0;
+  return !c && !d && snappage.keep == u_pageptr->keep;
 }
 
-/* the image of the snapshot, made once for each command; a snapshot of
-** a row needs its page still shown */
-static unsigned char *snapshotimage(void) {
+/* the image of the snapshot in the scratch buffer, made once for each
+** command; a snapshot of a row needs its page still shown.  0 when it
+** cannot be made. */
+static int fillsnapshot(void) {
   if (!scratchsnap) {
     startimage();
     if (rowsnap) {
-      if (!iscurrent(pend.vb.scr, pend.vb.page)) return nullptr;
+      if (!iscurrent(pend.vb.scr, pend.vb.page)) return 0;
       swaprow();
       putpage(&scratch, u_pageptr, canvas);
       swaprow();
@@ -611,9 +784,12 @@ static unsigned char *snapshotimage(void) {
       putpage(&scratch, &snappage, snapcanvas);
     }
     scratchsnap = !scratch.failed;
+    scratch.failed = 0;
   }
-  return takeimage();
+  return scratchsnap;
 }
+
+static unsigned char *snapshotimage(void) { return fillsnapshot() ? takeimage() : nullptr; }
 
 /* ---- the saved design -------------------------------------------------- */
 
@@ -690,19 +866,39 @@ static void freepend(void) {
   pend.active = 0;
 }
 
+/* A page changed in place, its two images in hand (the one after as
+** bytes): the op keeps their difference instead of the image before.
+** The change in the step's bytes; 0, and nothing changed, when memory
+** is short. */
+static long packop(s_uop *op, const unsigned char *after, size_t n) {
+  unsigned char *d = makedelta(op->before, after, n);
+  if (!d) return 0;
+  long was = (long)imagesize(op->before) + 4;
+  p_free(op->before);
+  op->before = nullptr;
+  op->delta = d;
+  return (long)deltasize(d) - was;
+}
+
 /* The image after the newest step, while the live page is still that
 ** image: made from the live page, or from the snapshot when a command
-** has just changed the page it was taken of. */
+** has just changed the page it was taken of; kept as the difference
+** from the image before, or whole when memory is too short for that. */
 static int closeopen(s_ustep *s, int fromsnap) {
   if (!s || !s->open) return 1;
   s_uop *op = &s->ops[0];
   keep = s;
-  unsigned char *img = fromsnap ? snapshotimage() : pageimage(op->scr, op->page);
+  int ok = fromsnap ? fillsnapshot() : fillpage(op->scr, op->page);
+  long more = ok ? packop(op, scratch.p, scratch.n) : 0;
+  if (ok && !op->delta) {
+    op->after = takeimage();
+    ok = op->after != nullptr;
+    if (ok) more = (long)imagesize(op->after) + 4;
+  }
   keep = nullptr;
-  if (!img) return 0;
-  op->after = img;
-  s->bytes += (long)imagesize(img) + 4;
-  nbytes += (long)imagesize(img) + 4;
+  if (!ok) return 0;
+  s->bytes += more;
+  nbytes += more;
   s->open = 0;
   return 1;
 }
@@ -742,8 +938,17 @@ static void addop(s_ustep *s, int level, int scr, int page, unsigned char *befor
   op->page = (short)page;
   op->before = before;
   op->after = after;
+  op->delta = nullptr;
   if (before) s->bytes += (long)imagesize(before) + 4;
   if (after) s->bytes += (long)imagesize(after) + 4;
+  if (level == S_ULPAGE && before && after) {
+    long more = packop(op, after + 4, imagesize(after));
+    if (op->delta) {
+      s->bytes += more - ((long)imagesize(after) + 4);
+      p_free(op->after);
+      op->after = nullptr;
+    }
+  }
 }
 
 static void push(s_ustep *s) {
@@ -1022,20 +1227,23 @@ typedef struct s_ubuilt {
   scrinfo scr;
 } s_ubuilt;
 
+/* the change leaves something in its place: a page or a screen */
+static int builds(const s_uop *op, int forward) {
+  return op->delta || (forward ? op->after : op->before);
+}
+
 static void freebuilt(const s_ustep *s, s_ubuilt *b, int upto, int forward) {
   for (int i = 0; i < upto; i++) {
     const s_uop *op = &s->ops[i];
-    const unsigned char *img = forward ? op->after : op->before;
-    if (!img) continue;
+    if (!builds(op, forward)) continue;
     if (op->level == S_ULPAGE) s_freepage(&b[i].page);
     else if (op->level == S_ULSCREEN) s_freescreen(&b[i].scr);
   }
 }
 
-static void commit(const s_uop *op, const unsigned char *from, const unsigned char *to,
-                   s_ubuilt *b) {
+static void commit(const s_uop *op, int from, int to, const unsigned char *img, s_ubuilt *b) {
   if (op->level == S_ULHEADER) {
-    rbuf r = {to + 4, to + 4 + imagesize(to), 0};
+    rbuf r = {img + 4, img + 4 + imagesize(img), 0};
     getheader(&r, &u_screens[op->scr]);
     return;
   }
@@ -1085,31 +1293,50 @@ static void showview(const s_uview *v) {
   s_expandscreen();
 }
 
+/* The page a difference makes from the page as it is now; 0 when memory
+** is short, and *stale set when the page is not as the step left it. */
+static int pagefromdelta(const s_uop *op, int forward, pageinfo *pg, int *stale) {
+  if (op->scr < 0 || op->scr >= u_scrsdefined || op->page < 0 ||
+      op->page >= u_screens[op->scr].pagecount) {
+    *stale = 1;
+    return 0;
+  }
+  if (!fillpage(op->scr, op->page)) return 0;
+  unsigned char *img = applydelta(op->delta, forward, scratch.p, scratch.n, stale);
+  if (!img) return 0;
+  int ok = pagefrom(img, pg);
+  p_free(img);
+  return ok;
+}
+
 /* Undoes (forward 0) or redoes (forward 1) a step.  Everything the step
 ** puts back is built first, so that short memory leaves the design as it
-** was. */
+** was.  1 when done; 0 when memory was short; -1 when a page was not as
+** the step left it. */
 static int apply(s_ustep *s, int forward) {
   s_compressscreen();
   if (u_canvasdirty) return 0; /* the canvas could not be stored */
   if (!closeopen(s, 0)) return 0;
   s_ubuilt b[S_MAXPAGES];
-  int n = s->nops;
+  int n = s->nops, stale = 0;
   for (int i = 0; i < n; i++) {
     const s_uop *op = &s->ops[i];
     const unsigned char *img = forward ? op->after : op->before;
     int ok = 1;
-    if (img && op->level == S_ULPAGE) ok = pagefrom(img, &b[i].page);
+    if (op->delta) ok = pagefromdelta(op, forward, &b[i].page, &stale);
+    else if (img && op->level == S_ULPAGE) ok = pagefrom(img, &b[i].page);
     else if (img && op->level == S_ULSCREEN) ok = screenfrom(img, &b[i].scr);
     if (!ok) {
       freebuilt(s, b, i, forward);
-      return 0;
+      return stale ? -1 : 0;
     }
   }
-  if (forward)
-    for (int i = 0; i < n; i++) commit(&s->ops[i], s->ops[i].before, s->ops[i].after, &b[i]);
-  else
-    for (int i = n - 1; i >= 0; i--)
-      commit(&s->ops[i], s->ops[i].after, s->ops[i].before, &b[i]);
+  for (int k = 0; k < n; k++) {
+    int i = forward ? k : n - 1 - k;
+    const s_uop *op = &s->ops[i];
+    int had = op->delta || (forward ? op->before : op->after);
+    commit(op, had, builds(op, forward), forward ? op->after : op->before, &b[i]);
+  }
   showview(forward ? &s->va : &s->vb);
   return 1;
 }
@@ -1130,7 +1357,15 @@ static void undoredo(int forward) {
     message(forward ? "Nothing to redo." : "Nothing to undo.");
     return;
   }
-  if (!apply(s, forward)) {
+  int r = apply(s, forward);
+  if (r < 0) {
+    /* the page changed outside the steps: none of them fits it now */
+    s_undoclear();
+    message(forward ? "Redo: the page has changed since; the undo steps are dropped."
+                    : "Undo: the page has changed since; the undo steps are dropped.");
+    return;
+  }
+  if (r == 0) {
     message(forward ? "Redo: not enough memory." : "Undo: not enough memory.");
     return;
   }
@@ -1180,12 +1415,15 @@ void s_resetundo(void) {
   recording = 1;
   p_free(snapflds);
   p_free(snapboxes);
+  p_free(snapspans);
+  snapspans = nullptr;
+  snapspancap = 0;
   p_free(snapopts);
   snapflds = nullptr;
   snapboxes = nullptr;
   snapopts = nullptr;
   snapfldcap = snapboxcap = snapoptcap = 0;
-  snappage = pageinfo{nullptr, nullptr, nullptr};
+  snappage = pageinfo{};
   rowsnap = 0;
   nsnaprow = 0;
   p_free(scratch.p);

@@ -1,8 +1,9 @@
 /*
 ** dbf.cpp
-** Database definitions: the header reader of .DBF files and the
-** commands read, change and delete database.  Only the 32-byte file
-** header and the 32-byte field descriptors are read, never the records.
+** Database definitions and the header reader of .DBF files.  Only the
+** 32-byte file header and the 32-byte field descriptors are read, never
+** the records.  The reader draws nothing and waits for no key: it
+** returns why a header was refused, and the command says so.
 */
 #include "files/dbf.h"
 
@@ -11,14 +12,9 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/config.h"
-#include "design/model.h"
-#include "design/undo.h"
-#include "files/file.h"
+#include "design/alloc.h"
+#include "design/field.h"
 #include "files/memvar.h"
-#include "ui/misc.h"
-#include "ui/status.h"
-#include "ui/window.h"
 
 dbfinfo u_dbfiles[F_MAXDBF] = {{"M", nullptr, 1, 0, 0, 0, 0, u_memvars}};
 short u_dbfsdefined = 1;
@@ -28,12 +24,42 @@ short u_currdbfile = 0;
 #define DBF_DESCLEN 32
 #define DBF_TERMINATOR 0x0D
 
-int f_dbopenok(void) { return u_dbfsdefined < F_MAXDBF; }
+/* the field that the last refusal names: its name and type byte */
+static char refusedname[11];
+static int refusedtype;
+static int refusedversion;
 
 int f_finddbf(const char *name) {
   for (int i = 0; i < u_dbfsdefined; i++)
     if (strcasecmp(u_dbfiles[i].name, name) == 0) return i;
   return -1;
+}
+
+/* Version bytes of the tables that the xBase drivers write: dBASE III
+** and IV with and without memo (03 83 8B CB, 07 87 with the SQL table
+** mark), the FoxPro family (F5 E5 06 86 E6) and Visual FoxPro (30 31
+** 32).  dBASE 7 (04 8C) has 48-byte descriptors and is named apart. */
+static int knownversion(int v) {
+  static const unsigned char ok[] = {0x03, 0x07, 0x83, 0x87, 0x8B, 0xCB, 0xF5,
+                                     0xE5, 0x06, 0x86, 0xE6, 0x30, 0x31, 0x32};
+  for (size_t i = 0; i < sizeof ok; i++)
+    if (ok[i] == v) return 1;
+  return 0;
+}
+
+static int refuse(int st, const unsigned char *d) {
+  refusedname[0] = '\0';
+  refusedtype = 0;
+  if (d) {
+    int k = 0;
+    while (k < 10 && d[k]) {
+      refusedname[k] = (char)d[k];
+      k++;
+    }
+    refusedname[k] = '\0';
+    refusedtype = d[11];
+  }
+  return st;
 }
 
 /* Reads the header into entry u_dbfsdefined.  The field count is the
@@ -42,42 +68,57 @@ int f_finddbf(const char *name) {
 ** bytes after the terminator (one 0x00, or the 263-byte backlink of the
 ** FoxPro family) which the size counts but which are no fields.  The
 ** table is allocated for the upper bound and nfields set to the count
-** found; the path follows the table in the same block. */
+** found; the path follows the table in the same block.  A character
+** field's length is held over both bytes 16 and 17, as the xBase tools
+** that make them keep it; the system field of a null map (type '0') is
+** no field of the user's and is passed over. */
 int f_readdbfhdr(FILE *fp, const char *name, const char *path) {
   unsigned char hdr[DBF_HDRLEN];
-  if (fread(hdr, 1, DBF_HDRLEN, fp) != DBF_HDRLEN) return 1;
-  if (hdr[0] != 0x03 && hdr[0] != 0x83 && hdr[0] != 0xF5) return 1;
-  if (hdr[2] < 1 || hdr[2] > 12 || hdr[3] < 1 || hdr[3] > 31) return 1;
+  refuse(F_DBFOK, nullptr);
+  if (fread(hdr, 1, DBF_HDRLEN, fp) != DBF_HDRLEN) return refuse(F_DBFSHORT, nullptr);
+  refusedversion = hdr[0];
+  if (hdr[0] == 0x04 || hdr[0] == 0x8C) return refuse(F_DBF7, nullptr);
+  if (!knownversion(hdr[0])) return refuse(F_DBFVERSION, nullptr);
+  if (hdr[2] < 1 || hdr[2] > 12 || hdr[3] < 1 || hdr[3] > 31)
+    return refuse(F_DBFDATE, nullptr);
   int hsize = hdr[8] | hdr[9] << 8;
-  if (hsize < 33) return 1;
+  if (hsize < 33) return refuse(F_DBFHSIZE, nullptr);
   int maxfields = (hsize - 33) / 32;
 
   size_t plen = strlen(path);
   char *block = (char *)m_malloc((size_t)maxfields * sizeof(dbffield) + plen + 2);
-  if (!block) return 1;
+  if (!block) return refuse(F_DBFNOMEM, nullptr);
   dbffield *tab = (dbffield *)block;
   int n = 0;
-  while (n < maxfields) {
+  for (int k = 0; k < maxfields; k++) {
     unsigned char d[DBF_DESCLEN];
     int c = fgetc(fp);
     if (c == DBF_TERMINATOR) break;
     d[0] = (unsigned char)c;
     /* a descriptor read that comes up short: the file ends inside the
     ** header */
-    if (c == EOF || fread(d + 1, 1, DBF_DESCLEN - 1, fp) != DBF_DESCLEN - 1 ||
-        !strchr("CNDLM", d[11]) || d[11] == '\0' || d[16] == 0) {
+    if (c == EOF || fread(d + 1, 1, DBF_DESCLEN - 1, fp) != DBF_DESCLEN - 1) {
       m_free(block);
-      return 1;
+      return refuse(F_DBFSHORT, nullptr);
+    }
+    if (d[11] == '0') continue;
+    int size = d[11] == 'C' ? d[16] | d[17] << 8 : d[16];
+    int width = s_typewidth((char)d[11], size, d[11] == 'C' ? 0 : d[17]);
+    int st = s_typewidth((char)d[11], 1, 0) == 0 ? F_DBFTYPE : size == 0 ? F_DBFLEN : F_DBFOK;
+    if (st != F_DBFOK) {
+      m_free(block);
+      return refuse(st, d);
     }
     /* up to the first NUL, cut to 10 characters when there is none */
-    int k = 0;
-    while (k < 10 && d[k]) {
-      tab[n].name[k] = (char)d[k];
-      k++;
+    int j = 0;
+    while (j < 10 && d[j]) {
+      tab[n].name[j] = (char)d[j];
+      j++;
     }
-    tab[n].name[k] = '\0';
+    tab[n].name[j] = '\0';
     tab[n].type = (char)d[11];
-    tab[n].len = d[16];
+    tab[n].len = (unsigned short)width;
+    tab[n].dec = d[11] == 'C' ? 0 : d[17];
     n++;
   }
   char *p = block + (size_t)maxfields * sizeof(dbffield);
@@ -95,117 +136,34 @@ int f_readdbfhdr(FILE *fp, const char *name, const char *path) {
   db->fldtab = tab;
   u_currdbfile = u_dbfsdefined;
   u_dbfsdefined++;
-  return 0;
+  return F_DBFOK;
 }
 
-void f_readdbfile(void) {
-  char typed[73] = "";
-  if (m_popfield("Database File to Read (.DBF extension assumed):", typed, 72, 72,
-                 M_TEXT, 0) == 27)
-    return;
-  /* base name: after the last '/'; extension: from its last '.' */
-  const char *base = strrchr(typed, '/');
-  base = base ? base + 1 : typed;
-  const char *dot = strrchr(base, '.');
-  char path[80];
-  snprintf(path, sizeof path, "%s%s", typed, dot ? "" : ".DBF");
-  char name[9];
-  size_t blen = dot ? (size_t)(dot - base) : strlen(base);
-  if (blen > 8) blen = 8;
-  memcpy(name, base, blen);
-  name[blen] = '\0';
-
-  FILE *fp = f_dosfopen(path, "rb", 0);
-  if (!fp) return;
-  if (f_finddbf(name) >= 0) {
-    m_poperrmsg(300);
-  } else if (f_readdbfhdr(fp, name, path)) {
-    m_poperrmsg(140);
-  } else {
-    const dbfinfo *db = &u_dbfiles[u_currdbfile];
-    char msg[100];
-    /* the year byte counts from 1900: 90 is 1990, 126 is 2026 */
-    snprintf(msg, sizeof msg, "Database Last Modified: %d/%d/%d.\n\rTotal Number of Fields: %d.",
-             db->month, db->day, 1900 + db->year, db->nfields);
-    w_popmsg(msg, u_def.infoattr, 0);
+void f_dbfreason(int st, char *out, int cap) {
+  char type[8];
+  if (refusedtype > ' ' && refusedtype < 0x7F)
+    snprintf(type, sizeof type, "'%c'", refusedtype);
+  else
+    snprintf(type, sizeof type, "0x%02X", refusedtype & 0xFF);
+  switch (st) {
+    case F_DBFSHORT: snprintf(out, (size_t)cap, "The file ends inside the table's header."); break;
+    case F_DBFVERSION:
+      snprintf(out, (size_t)cap, "Not a table of a known kind (version byte 0x%02X).",
+               refusedversion & 0xFF);
+      break;
+    case F_DBF7: snprintf(out, (size_t)cap, "dBASE 7 tables are not supported."); break;
+    case F_DBFDATE:
+      snprintf(out, (size_t)cap, "The table's date of last update is not a date.");
+      break;
+    case F_DBFHSIZE: snprintf(out, (size_t)cap, "The table's header size is too small."); break;
+    case F_DBFTYPE:
+      snprintf(out, (size_t)cap, "Field '%s' has a type no table driver knows (%s).",
+               refusedname, type);
+      break;
+    case F_DBFLEN: snprintf(out, (size_t)cap, "Field '%s' has length 0.", refusedname); break;
+    case F_DBFNOMEM: snprintf(out, (size_t)cap, "Not enough memory for operation."); break;
+    default: snprintf(out, (size_t)cap, "Illegal format for file."); break;
   }
-  fclose(fp);
-  u_changed = 1;
-}
-
-void f_changedbf(void) {
-  s_undobegin(S_USCREEN, "change DBF");
-  char oldname[9] = "", newname[9] = "";
-  formitem items[2] = {
-      {M_TEXT, 8, 8, 5, 1, 0, 0, "Old Database: ", oldname},
-      {M_TEXT, 8, 8, 5, 2, 0, 0, "New Name: ", newname},
-  };
-  int key = m_popform(1, 10, 78, 15, items, 2, "Change Database (w/o .DBF ext):", 0);
-  if (key == 0 || key == 27) return;
-  if (f_finddbf(newname) < 0) {
-    w_popmsg("No database with the new name is currently open.", u_def.errattr, 0);
-    return;
-  }
-  w_dispmsg2("Changing field names...", 0);
-  size_t olen = strlen(oldname);
-  int count = 0;
-  scrinfo *scr = u_scrptr;
-  for (int p = 0; p < scr->pagecount; p++)
-    for (fldinfo *f = scr->pages[p].fields; f; f = f->next) {
-      if (strncasecmp(f->name, oldname, olen) != 0 || strncmp(f->name + olen, "->", 2) != 0)
-        continue;
-      char renamed[sizeof f->name];
-      snprintf(renamed, sizeof renamed, "%s->%s", newname, f->name + olen + 2);
-      memcpy(f->name, renamed, sizeof renamed);
-      count++;
-    }
-  char msg[40];
-  snprintf(msg, sizeof msg, "%d screen fields changed.", count);
-  w_popmsg(msg, u_def.infoattr, 0);
-  w_updatestatus(W_STALL);
-  if (count) u_changed = 1;
-}
-
-/* the alias of a placed field (its name up to the '-') equals name */
-static int aliasis(const fldinfo *f, const char *name) {
-  const char *dash = strchr(f->name, '-');
-  size_t n = dash ? (size_t)(dash - f->name) : strlen(f->name);
-  return strlen(name) == n && strncasecmp(f->name, name, n) == 0;
-}
-
-void f_deldbf(void) {
-  int sel = m_popchoices("DBF To Delete:", u_dbfiles, sizeof(dbfinfo),
-                         offsetof(dbfinfo, name), u_dbfsdefined, u_currdbfile, 33, 8, 10, 0);
-  if (sel < 0) return;
-  const char *name = u_dbfiles[sel].name;
-  const scrinfo *user = nullptr;
-  for (int s = 0; s < u_scrsdefined && !user; s++)
-    for (int p = 0; p < u_screens[s].pagecount && !user; p++)
-      for (const fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next)
-        if (aliasis(f, name)) {
-          user = &u_screens[s];
-          break;
-        }
-  if (user) {
-    char q[80];
-    snprintf(q, sizeof q, "Database fields used in screen '%s'. Delete?", user->name);
-    int yes = 1;
-    if (m_popfewchoices(q, m_noyes, &yes, 0) == 27 || yes != 1) return;
-  }
-  if (sel == 0) {
-    u_dbfiles[0].nfields = 1;
-    u_dbfiles[0].nextfield = 0;
-    u_changed = 1;
-    return;
-  }
-  m_free(u_dbfiles[sel].fldtab);
-  for (int i = sel; i + 1 < u_dbfsdefined; i++) u_dbfiles[i] = u_dbfiles[i + 1];
-  u_dbfsdefined--;
-  memset(&u_dbfiles[u_dbfsdefined], 0, sizeof(dbfinfo));
-  /* the index is kept: the entry that moved into its place becomes
-  ** current, and after the end the one before it */
-  if (u_currdbfile >= u_dbfsdefined) u_currdbfile = (short)(u_dbfsdefined - 1);
-  u_changed = 1;
 }
 
 void f_resetdbf(void) {

@@ -10,10 +10,15 @@
 
 #define F_MAXDBF 25
 
+/* A field definition.  len is the design width: the cells the field's
+** value takes on a screen, which for most types is the length in the
+** file and for the binary types what the xBase runtime shows for them
+** (see s_typewidth); a character field's length may pass 255. */
 typedef struct dbffield {
   char name[11];
   char type;
-  unsigned char len;
+  unsigned short len;
+  unsigned char dec;     /* decimals as the file gives them */
 } dbffield;
 
 typedef struct dbfinfo {
@@ -21,7 +26,7 @@ typedef struct dbfinfo {
   char *path;            /* none for entry 0 */
   short nfields;
   short nextfield;
-  unsigned char year, month, day;
+  unsigned char year, month, day; /* year: since 1900 */
   dbffield *fldtab;      /* with path, one allocation (entries 1..) */
 } dbfinfo;
 
@@ -29,11 +34,20 @@ extern dbfinfo u_dbfiles[F_MAXDBF];
 extern short u_dbfsdefined;
 extern short u_currdbfile;
 
-void f_readdbfile(void);
-int f_dbopenok(void);
+/* what f_readdbfhdr found: 0 read, otherwise why the header was refused */
+#define F_DBFOK 0
+#define F_DBFSHORT 1   /* the file ends inside the header */
+#define F_DBFVERSION 2 /* a version byte of no known table kind */
+#define F_DBF7 3       /* a dBASE 7 table */
+#define F_DBFDATE 4    /* no month 1..12 or day 1..31 */
+#define F_DBFHSIZE 5   /* a header size without room for the terminator */
+#define F_DBFTYPE 6    /* a field of a type no driver knows */
+#define F_DBFLEN 7     /* a field of length 0 */
+#define F_DBFNOMEM 8   /* no memory for the field table */
+
 int f_readdbfhdr(FILE *fp, const char *name, const char *path);
-void f_changedbf(void);
-void f_deldbf(void);
+/* the text that explains status st of the last f_readdbfhdr */
+void f_dbfreason(int st, char *out, int cap);
 /* index of the definition named name (case-blind), or -1 */
 int f_finddbf(const char *name);
 /* releases every definition but M and resets the table */

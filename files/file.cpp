@@ -6,6 +6,7 @@
 */
 #include "files/file.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -87,14 +88,27 @@ FILE *f_savebegin(char *path, int ask, p_saving *sv) {
   char real[F_PATHMAX];
   if (!f_checkopenas(path, "wb", ask, real, sizeof real)) return nullptr;
   FILE *fp = p_savebegin(real, sv);
-  if (!fp) m_poperrmsg(120);
-  return fp;
+  if (fp) return fp;
+  if (sv->unsafelink)
+    w_popmsg("Link not followed: it is another user's,\n\rin a folder that everyone may write.",
+             u_def.errattr, 0);
+  else if (errno == ELOOP)
+    w_popmsg("Too many levels of symbolic links.", u_def.errattr, 0);
+  else if (errno == ENOENT)
+    m_poperrmsg(110);
+  else
+    m_poperrmsg(120);
+  return nullptr;
 }
 
 int f_saveend(p_saving *sv, int bad, const char *shown) {
   if (p_saveend(sv, bad) == 0) return 0;
-  char msg[80];
-  snprintf(msg, sizeof msg, "Error writing file '%.40s'.", shown);
+  char msg[120];
+  /* the old file is said to be damaged only when bytes of the new one
+  ** really reached it */
+  snprintf(msg, sizeof msg, sv->damaged ? "Error writing file '%.40s'.\n\rThe file may be damaged."
+                                        : "Error writing file '%.40s'.",
+           shown);
   w_popmsg(msg, u_def.errattr, 0);
   return 1;
 }
@@ -105,6 +119,23 @@ int f_nameok(const char *name) {
   for (const unsigned char *p = (const unsigned char *)name; *p; p++)
     if (*p < 0x20 || *p == 0x7F) return 0;
   return 1;
+}
+
+void f_shownname(char *out, size_t size, const char *name) {
+  size_t o = 0;
+  for (const unsigned char *p = (const unsigned char *)name; *p; p++) {
+    char piece[8];
+    int n;
+    unsigned long u = *p < 0x80 ? *p : p_cpchar(p_codepage(), *p);
+    if (*p < 0x20 || *p == 0x7F || u == 0)
+      n = snprintf(piece, sizeof piece, "\\x%02x", *p);
+    else
+      n = p_utf8encode(u, piece);
+    if (o + (size_t)n >= size) break;
+    memcpy(out + o, piece, (size_t)n);
+    o += (size_t)n;
+  }
+  out[o] = '\0';
 }
 
 [[noreturn]] void f_abort(void) {

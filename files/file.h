@@ -37,6 +37,13 @@ int f_saveend(p_saving *sv, int bad, const char *shown);
 ** pick file. */
 int f_nameok(const char *name);
 [[noreturn]] void f_abort(void);
+/* A name that comes from a file as it is printed and logged: the UTF-8
+** of its bytes in the project's code page, with C0 control bytes, DEL
+** and bytes the page leaves undefined written as \xNN, so that no byte
+** of a hostile file reaches a terminal raw.  out (size > 0) is always
+** terminated; what does not fit is left out whole, never half a
+** character. */
+void f_shownname(char *out, size_t size, const char *name);
 /* Draws the status window of a file reader (frame on columns 15..65,
 ** lines 2..8 in infoattr, titled) and leaves the output window on its
 ** text area, columns 17..62, lines 3..6, in infoattr.  The caller has

@@ -14,7 +14,9 @@
 #include <strings.h>
 
 #include "app/config.h"
+#include "design/field.h"
 #include "files/genwarn.h"
+#include "files/text.h"
 #include "platform/platform.h"
 
 /* clause keywords by option position; 9..11 are written as typed */
@@ -30,8 +32,9 @@ typedef struct fmtout {
   FILE *fp;
   char *buf;
   size_t n, cap;
-  int compare; /* fp is read and compared, not written */
-  int differs; /* a compared byte was not the same */
+  int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
+  int compare;  /* fp is read and compared, not written */
+  int differs;  /* a compared byte was not the same */
 } fmtout;
 
 /* s[0..len) against the next bytes of the file compared */
@@ -45,23 +48,47 @@ static void f_ocompare(fmtout *o, const char *s, size_t len) {
   }
 }
 
-static void f_oflush(fmtout *o) {
-  if (o->n) {
-    if (o->compare)
-      f_ocompare(o, o->buf, o->n);
-    else
-      fwrite(o->buf, 1, o->n, o->fp);
+/* bytes as they go to the file: written, or compared */
+static void f_oout(fmtout *o, const char *s, size_t len) {
+  if (o->compare)
+    f_ocompare(o, s, len);
+  else
+    fwrite(s, 1, len, o->fp);
+}
+
+/* bytes to the file, in its encoding */
+static void f_osend(fmtout *o, const char *s, size_t len) {
+  if (o->utf8page < 0) {
+    f_oout(o, s, len);
+    return;
   }
+  char u[4 * 256];
+  size_t k = 0;
+  for (size_t i = 0; i < len; i++) {
+    unsigned char c = (unsigned char)s[i];
+    if (c < 0x80) {
+      u[k++] = (char)c;
+    } else {
+      const char *g = p_cpglyph(o->utf8page, c);
+      while (*g) u[k++] = *g++;
+    }
+    if (k > sizeof u - 4) {
+      f_oout(o, u, k);
+      k = 0;
+    }
+  }
+  f_oout(o, u, k);
+}
+
+static void f_oflush(fmtout *o) {
+  if (o->n) f_osend(o, o->buf, o->n);
   o->n = 0;
 }
 
 static void f_obig(fmtout *o, const char *s, size_t len) {
   f_oflush(o);
   if (len > o->cap) {
-    if (o->compare)
-      f_ocompare(o, s, len);
-    else
-      fwrite(s, 1, len, o->fp);
+    f_osend(o, s, len);
     return;
   }
   memcpy(o->buf, s, len);
@@ -295,7 +322,7 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
 
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf, 0, 0};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_genname(fld, genflags, alias, F_DBASE, name, sizeof name);
   f_ofield(&o, fld, name);
   f_oflush(&o);
@@ -303,14 +330,14 @@ void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
 
 void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, 0, 0};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_otext(&o, row, from, to, line);
   f_oflush(&o);
 }
 
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, 0, 0};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_obox(&o, box);
   f_oflush(&o);
 }
@@ -408,7 +435,7 @@ static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
 
 void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, 0, 0};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_ohbtext(&o, row, from, to, line);
   f_oflush(&o);
 }
@@ -503,11 +530,32 @@ static int f_positions(const char *pic) {
   return (int)strlen(t);
 }
 
+static int f_varlentype(char t);
+
 int f_picturetoolong(const fldinfo *fld) {
-  if (!fld->opts || fld->type == 'M') return 0;
+  if (!fld->opts || f_varlentype(fld->type)) return 0;
   char pic[S_OPTLEN + 1];
   f_trim(pic, sizeof pic, s_optstring(fld->opts, S_OPTPICTURE));
   return f_positions(pic) > fld->len;
+}
+
+/* the numeric types: a value carries its own width and decimals */
+static int f_numtype(char t) { return t && strchr("NFIBYZ+^", t) != nullptr; }
+
+/* the types whose text is as long as the value, not as the field */
+static int f_varlentype(char t) { return t && strchr("MVQPWG", t) != nullptr; }
+
+/* "999.99": w cells, d of them decimals when there is room for them */
+static void f_numpicture(char *out, int cap, int w, int d) {
+  char t[S_COLS + 3];
+  if (w > S_COLS) w = S_COLS;
+  if (d < 1 || w < d + 2) d = 0;
+  int k = 0;
+  t[k++] = '"';
+  for (int i = 0; i < w; i++) t[k++] = d && i == w - d - 1 ? '.' : '9';
+  t[k++] = '"';
+  t[k] = '\0';
+  snprintf(out, (size_t)cap, "%s", t);
 }
 
 /* The picture of a field: the user's picture with the function letters
@@ -522,10 +570,22 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   out[0] = '\0';
   f_trim(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
   f_trim(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
-  /* a memo's text is as long as it is, not as its field: Harbour shows
-  ** all of it unless the picture says how many cells it has */
-  if (fld->displen != fld->len || fld->type == 'M')
+  if (f_numtype(fld->type)) {
+    /* a number cannot scroll: one narrower than its field gets a
+    ** template of its cells, with the table's decimals */
+    if (fld->displen != fld->len && !*pic) {
+      if (fld->dec == S_NODEC)
+        f_warn(nullptr, fld, "no picture for %d cells: the table that defines it is not read",
+               fld->displen);
+      else
+        f_numpicture(pic, sizeof pic, fld->displen, fld->dec);
+    }
+  } else if (fld->displen != fld->len || f_varlentype(fld->type)) {
+    /* a memo's or a variable field's text is as long as it is, not as
+    ** its field: Harbour shows all of it unless the picture says how
+    ** many cells it has */
     snprintf(scroll, sizeof scroll, "S%d", fld->displen);
+  }
   const char *pl = *pic ? f_literal(pic, plit, sizeof plit) : "";
   const char *fl = *fun ? f_literal(fun, flit, sizeof flit) : "";
   if (!fl && f_isletters(fun)) fl = fun;
@@ -564,7 +624,7 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
     f_cat(text, sizeof text, fl);
     if (!strchr(text + 1, 'S') || *scroll == '\0') f_cat(text, sizeof text, scroll);
     if (*tpl) {
-      int room = fld->len > 0 ? fld->len : (int)strlen(tpl);
+      int room = fld->len > 0 && !f_varlentype(fld->type) ? fld->len : (int)strlen(tpl);
       if (text[1] != '\0') f_cat(text, sizeof text, " ");
       else text[0] = '\0'; /* no letters: the template alone */
       f_catn(text, sizeof text, tpl, strlen(tpl) < (size_t)room ? strlen(tpl) : (size_t)room);
@@ -736,7 +796,8 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   char buf[4 * S_OPTLEN + 128];
   char opt[S_NOPTS][S_OPTLEN + 1];
   int n = 0;
-  int say = fld->action == 1;
+  /* a value the driver sets, or a binary one, is shown and never read */
+  int say = fld->action == 1 || s_typesayonly(fld->type);
   int memo = fld->type == 'M' && !say;
 
   for (int i = 0; i < S_NOPTS; i++)
@@ -832,7 +893,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
 
 void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf, 0, 0};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_genname(fld, genflags, alias, F_HARBOUR, name, sizeof name);
   f_ohbfield(&o, fld, name);
   f_oflush(&o);
@@ -885,7 +946,10 @@ typedef struct fmtdialect {
   void (*pageend)(fmtout *o, const pageinfo *page, int p, int pages, int gets);
   void (*field)(fmtout *o, const fldinfo *fld, const char *name);
   void (*text)(fmtout *o, int row, int from, int to, const char *line);
+  /* n characters of text at row, col, blanks included, in colour color */
+  void (*colortext)(fmtout *o, int row, int col, const char *text, int n, const char *color);
   void (*box)(fmtout *o, const boxinfo *box);
+  void (*check)(const scrinfo *scr, int pages); /* warns of what it cannot say */
   int trimpages; /* trailing empty pages are left out */
 } fmtdialect;
 
@@ -954,13 +1018,10 @@ static void f_hbclose(fmtout *o, const scrinfo *, int pages) {
   f_hbline(o, F_HBRESTORE);
 }
 
-/* A page that keeps the screen of the page before it is drawn over it,
-** not on a cleared screen; the model has no such page yet. */
-static int f_keepsscreen(const pageinfo *) { return 0; }
-
+/* a page that shows over the one before is not cleared */
 static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int pages) {
   if (p < pages - 1) f_hbline(o, F_HBDO);
-  if (!f_keepsscreen(page)) f_oputs(o, "CLS\n");
+  if (!page->keep || p == 0) f_oputs(o, "CLS\n");
 }
 
 /* a page without a GET still waits for a key */
@@ -976,20 +1037,109 @@ static void f_hbpageend(fmtout *o, const pageinfo *, int p, int pages, int gets)
   f_hbline(o, F_HBENDIF);
 }
 
+static void f_nocheck(const scrinfo *, int) {}
+
+/* dBASE IV knows the types C N F D L M; fields of the others are
+** written as they are, and the screen reports them once */
+static void f_dbcheck(const scrinfo *scr, int pages) {
+  char types[32] = "";
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *f = scr->pages[p].fields; f; f = f->next) {
+      if (!f->type || strchr("CNFDLM", f->type) || strchr(types, f->type)) continue;
+      size_t k = strlen(types);
+      if (k + 1 < sizeof types) {
+        types[k] = f->type;
+        types[k + 1] = '\0';
+      }
+    }
+  if (*types) f_warn(scr, nullptr, "fields of types dBASE IV lacks (%s), written as they are", types);
+}
+
+static void f_dbcolortext(fmtout *o, int row, int col, const char *text, int n,
+                          const char *color) {
+  f_oat(o, row, col);
+  f_owrite(o, "SAY \"", 5);
+  f_owrite(o, text, (size_t)n);
+  f_owrite(o, "\" COLOR \"", 9);
+  f_oputs(o, color);
+  f_owrite(o, "\"\n", 2);
+}
+
+static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
+                          const char *color) {
+  char lit[4 * S_COLS + 16];
+  f_oat(o, row, col);
+  f_owrite(o, "SAY ", 4);
+  f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, text, n));
+  f_owrite(o, " COLOR ", 7);
+  f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, color, (int)strlen(color)));
+  f_ochar(o, '\n');
+}
+
 static const fmtdialect f_dialect[] = {
-    {f_nofile, f_nofile, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_obox, 0},
-    {f_hbopen, f_hbclose, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_obox, 1},
+    {f_nofile, f_nofile, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox,
+     f_dbcheck, 0},
+    {f_hbopen, f_hbclose, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext,
+     f_obox, f_nocheck, 1},
 };
 
 /* the page has nothing on it */
 static int f_pageempty(const pageinfo *page) {
-  return !page->texts && !page->fields && !page->boxes;
+  return !page->texts && !page->fields && !page->boxes && !page->spans;
+}
+
+/* Text of row r from column from to column to: the runs of a colour of
+** their own as they stand, blanks included, with their colour; the rest
+** as plain text. */
+static void f_orowtext(fmtout *o, const fmtdialect *d, const pageinfo *page, int r, int from,
+                       int to, const char *line) {
+  int x = from;
+  while (x < to) {
+    const colspan *in = nullptr, *next = nullptr;
+    for (const colspan *c = page->spans; c; c = c->next) {
+      if (c->row != r || c->col + c->width <= x) continue;
+      if (c->col <= x)
+        in = c;
+      else if (!next || c->col < next->col)
+        next = c;
+    }
+    if (!in) {
+      int e = next && next->col < to ? next->col : to;
+      d->text(o, r, x, e, line);
+      x = e;
+      continue;
+    }
+    int e = in->col + in->width < to ? in->col + in->width : to;
+    d->colortext(o, r, x, line + x, e - x, in->color);
+    x = e;
+  }
+}
+
+/* some text of the page lies on a line of one of its boxes */
+static int f_textonframe(const pageinfo *page) {
+  char line[S_COLS + 1];
+  for (const txtline *t = page->texts; t; t = t->next) {
+    s_expandline(line, t->text);
+    size_t n = strlen(line);
+    for (const boxinfo *b = page->boxes; b; b = b->next) {
+      if (t->row < b->top || t->row > b->bottom) continue;
+      for (int x = b->left; x <= b->right && x < (int)n; x++) {
+        int edge = t->row == b->top || t->row == b->bottom || x == b->left || x == b->right;
+        if (edge && line[x] != ' ') return 1;
+      }
+    }
+  }
+  return 0;
 }
 
 /* Every statement of scr into o; -1, and nothing written, when the page
 ** being edited cannot be stored (no memory). */
 static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
   const fmtdialect *d = &f_dialect[dialect == F_HARBOUR ? F_HARBOUR : F_DBASE];
+  /* a Harbour file may be UTF-8, and its first line says how it is
+  ** encoded; a dBASE file is always in the project's page, as it is */
+  int harbour = dialect == F_HARBOUR, utf8 = harbour && scr->fmtutf8;
+  o->utf8page = utf8 ? p_codepage() : -1;
   fmtcount c = {0, 0, 0};
   s_compressscreen();
   if (u_canvasdirty && u_scrptr == scr) return -1;
@@ -998,6 +1148,9 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
   ** on a cleared screen for it */
   if (d->trimpages)
     while (pages > 1 && f_pageempty(&scr->pages[pages - 1])) pages--;
+  d->check(scr, pages);
+  char enc[80];
+  if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
   d->open(o, scr, pages);
   for (int p = 0; p < pages; p++) {
     const pageinfo *page = &scr->pages[p];
@@ -1007,6 +1160,13 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
     int r;
     int gets = 0;
     d->pagestart(o, page, p, pages);
+    /* Harbour: a page with text on a frame's line has its frames drawn
+    ** first, so that the text shows over them, as in the design */
+    int boxesfirst = dialect == F_HARBOUR && f_textonframe(page);
+    for (const boxinfo *box = page->boxes; box && boxesfirst; box = box->next) {
+      d->box(o, box);
+      c.boxes++;
+    }
     do {
       if (txt) {
         r = txt->row;
@@ -1019,19 +1179,19 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
       /* the fields above the text row, then those on it between its pieces */
       for (; fld && fld->row <= r; fld = fld->next) {
         if (fld->row == r) {
-          d->text(o, r, col, fld->col, line);
+          f_orowtext(o, d, page, r, col, fld->col, line);
           col = fld->col + fld->displen;
         }
         f_genname(fld, scr->genflags, scr->alias, dialect, name, sizeof name);
         d->field(o, fld, name);
-        if (!o->compare && f_picturetoolong(fld))
+        if (f_picturetoolong(fld))
           f_warn(scr, fld, "the picture has more positions than the field's %d", fld->len);
         if (fld->action != 1) gets++;
         c.fields++;
       }
-      if (r < S_ROWS) d->text(o, r, col, S_COLS, line);
+      if (r < S_ROWS) f_orowtext(o, d, page, r, col, S_COLS, line);
     } while (r < S_ROWS);
-    for (const boxinfo *box = page->boxes; box; box = box->next) {
+    for (const boxinfo *box = page->boxes; box && !boxesfirst; box = box->next) {
       d->box(o, box);
       c.boxes++;
     }
@@ -1046,14 +1206,17 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
 
 int f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
   char buf[F_OUTBUF];
-  fmtout out = {fp, buf, 0, sizeof buf, 0, 0};
+  fmtout out = {fp, buf, 0, sizeof buf, -1, 0, 0};
   return f_oscreen(&out, scr, dialect, count);
 }
 
 int f_fmtsame(FILE *old, scrinfo *scr, int dialect) {
   char buf[F_OUTBUF];
-  fmtout out = {old, buf, 0, sizeof buf, 1, 0};
-  if (f_oscreen(&out, scr, dialect, nullptr) != 0) return 0;
+  fmtout out = {old, buf, 0, sizeof buf, -1, 1, 0};
+  f_warnhold(1);
+  int r = f_oscreen(&out, scr, dialect, nullptr);
+  f_warnhold(0);
+  if (r != 0) return 0;
   return !out.differs && fgetc(old) == EOF;
 }
 

@@ -1,14 +1,17 @@
 /*
 ** fmtimport.cpp
-** Format-file import: the statements of a .FMT file become a screen.
-** Quoted SAY text goes onto the canvas, SAY and GET of names become
-** fields defined from the database definitions, TO makes boxes and READ
-** starts a new page.  Problems go to a log named after the file, with
-** the extension .ERR; the worst level seen decides whether to go on.
+** Format-file import: the statements of a .FMT file (or of a program's
+** screen code) become a screen.  Literal SAY text goes onto the canvas,
+** with its colour where it has one, SAY and GET of names become fields
+** defined from the database definitions, TO makes boxes and lines, READ
+** and the clears make pages.  What is no part of a design is left out
+** with a line in the log, and the import goes on; only what cannot be
+** read at all stops it.
 */
 #include "files/fmtimport.h"
 
 #include <ctype.h>
+#include <stdarg.h>
 #include <string.h>
 #include <strings.h>
 
@@ -16,37 +19,14 @@
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"
-#include "design/undo.h"
 #include "files/dbf.h"
-#include "files/file.h"
-#include "files/text.h"
 #include "files/fmtgen.h"
 #include "platform/platform.h"
-#include "ui/input.h"
-#include "ui/misc.h"
 #include "ui/window.h"
-
-char f_stmt[F_STMTMAX + 1] = {};
-int f_stmtskipped = 0;
-
-/* the name typed for the previous import */
-static char f_lastimport[9] = "";
-
-/* What the import has learnt of its file so far: a Harbour file (it
-** clears the screen with CLS before each page and reads each page
-** itself), whether a page has just been read, the field the statement
-** last read made (the clause comment lines below it belong to it) and
-** those comment lines, collected while statements are read. */
-static int f_hbmode = 0;
-static int f_pageended = 0;
-static fldinfo *f_lastfld = nullptr;
-#define F_MAXNOTES 16
-#define F_NOTELEN 200
-static char f_notes[F_MAXNOTES][F_NOTELEN + 1];
-static int f_nnotes = 0;
 
 #define F_MAXALIAS 8
 #define F_MAXFLDNAME 10
+#define F_TABSTOP 8
 
 static int f_isblank(int c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' ||
@@ -58,9 +38,62 @@ static const char *f_skipblanks(const char *p) {
   return p;
 }
 
-/* keywords are compared case-blind over their own length */
-static int f_iskeyword(const char *p, const char *kw) {
-  return strncasecmp(p, kw, strlen(kw)) == 0;
+static int f_isident(int c) { return isalnum(c) || c == '_'; }
+
+static int f_max(int a, int b) { return a > b ? a : b; }
+
+/* Whether a '[' at s[k] opens a string: not after a name, ')', ']' or
+** '}', where it takes an element; after a keyword it does. */
+static int f_bracketopens(const char *s, size_t k) {
+  static const char *const kws[] = {"SAY", "GET", "PICTURE", "COLOR", "COLOUR", "VALID", "WHEN",
+                                    "MESSAGE", "DEFAULT", "ERROR", "FUNCTION", "RANGE", "RETURN"};
+  while (k > 0 && (s[k - 1] == ' ' || s[k - 1] == '\t')) k--;
+  if (k == 0) return 1;
+  unsigned char c = (unsigned char)s[k - 1];
+  if (c == ')' || c == ']' || c == '}') return 0;
+  if (!f_isident(c)) return 1;
+  size_t w = k;
+  while (w > 0 && f_isident((unsigned char)s[w - 1])) w--;
+  if (w >= 2 && s[w - 1] == '>' && s[w - 2] == '-') return 0;
+  for (const char *kw : kws)
+    if (k - w == strlen(kw) && strncasecmp(s + w, kw, k - w) == 0) return 1;
+  return 0;
+}
+
+/* The word at p (letters, digits, '_') is kw, or an abbreviation of it of
+** at least four letters; *after (when given) gets the end of the word. */
+static int f_kw(const char *p, const char *kw, const char **after) {
+  size_t w = 0, k = strlen(kw);
+  while (f_isident((unsigned char)p[w])) w++;
+  if (w == 0 || w > k || w < (k < 4 ? k : 4) || strncasecmp(p, kw, w) != 0) return 0;
+  if (after) *after = p + w;
+  return 1;
+}
+
+/* the statement from p on is the words given, blanks aside, and no more */
+static int f_words(const char *p, const char *const *kw) {
+  for (; *kw; kw++) {
+    p = f_skipblanks(p);
+    if (!f_kw(p, *kw, &p)) return 0;
+  }
+  return *f_skipblanks(p) == '\0';
+}
+
+/* ---- reading statements ------------------------------------------------ */
+
+void f_fmtbegin(f_fmtreader *rd, FILE *fp, FILE *log, f_fmtshow show) {
+  memset(rd, 0, sizeof *rd);
+  rd->fp = fp;
+  rd->log = log;
+  rd->show = show;
+  rd->line = 1;
+  rd->first = 1;
+}
+
+static int f_peek(FILE *fp) {
+  int c = p_fgetc(fp);
+  if (c != EOF) ungetc(c, fp);
+  return c;
 }
 
 /* skips the rest of a line; returns its line feed or EOF */
@@ -71,120 +104,178 @@ static int f_skipline(FILE *fp) {
   return c;
 }
 
-/* the state of one import, at its start */
-static void f_beginimport(void) {
-  f_hbmode = 0;
-  f_pageended = 0;
-  f_lastfld = nullptr;
-  f_nnotes = 0;
-}
-
-void f_resetimport(void) {
-  f_lastimport[0] = '\0';
-  f_beginimport();
+/* Skips a block comment whose opening has been read, counting its
+** lines; 0 at its end, EOF when the file ends first. */
+static int f_skipblock(f_fmtreader *rd) {
+  int c, prev = 0;
+  while ((c = p_fgetc(rd->fp)) != EOF) {
+    if (c == '\n') rd->line++;
+    if (prev == '*' && c == '/') return 0;
+    prev = c;
+  }
+  return EOF;
 }
 
 /* A comment line: kept (without its '*') for the clauses it may hold,
 ** as far as there is room; returns its line feed or EOF. */
-static int f_keepnote(FILE *fp) {
-  char *note = f_nnotes < F_MAXNOTES ? f_notes[f_nnotes++] : nullptr;
+static int f_keepnote(f_fmtreader *rd) {
+  char *note = rd->nnotes < F_MAXNOTES ? rd->notes[rd->nnotes++] : nullptr;
   int n = 0;
   int c;
-  while ((c = p_fgetc(fp)) != EOF && c != '\n')
+  while ((c = p_fgetc(rd->fp)) != EOF && c != '\n')
     if (note && n < F_NOTELEN && c != '\r') note[n++] = (char)c;
   if (note) note[n] = '\0';
   return c;
 }
 
-int f_readstmt(FILE *fp, int *nlines) {
-  int passed = 0;
+/* the column after c on the line */
+static int f_nextcol(int col, int c) {
+  return c == '\t' ? col + F_TABSTOP - col % F_TABSTOP : col + 1;
+}
+
+int f_readstmt(f_fmtreader *rd) {
+  FILE *fp = rd->fp;
+  int start = rd->line;
   int c;
-  f_stmt[0] = '\0';
-  *nlines = 0;
-  f_stmtskipped = 0;
-  /* blanks and comment lines before the statement */
+  rd->stmt[0] = '\0';
+  rd->nlines = 0;
+  rd->skipped = 0;
+  rd->toolong = 0;
+  /* blanks and comments before the statement */
   for (;;) {
     c = p_fgetc(fp);
     if (c == EOF) return -1;
     if (c == '\n') {
-      passed++;
-    } else if (c == '*' || c == ';') {
-      if ((c == '*' ? f_keepnote(fp) : f_skipline(fp)) == EOF) return -1;
-      passed++;
-    } else if (!f_isblank(c)) {
+      rd->line++;
+      rd->col = 0;
+    } else if (c == '*' || c == ';' || (c == '&' && f_peek(fp) == '&') ||
+               (c == '/' && f_peek(fp) == '/')) {
+      if ((c == '*' ? f_keepnote(rd) : f_skipline(fp)) == EOF) return -1;
+      rd->line++;
+      rd->col = 0;
+    } else if (c == '/' && f_peek(fp) == '*') {
+      p_fgetc(fp);
+      if (f_skipblock(rd) == EOF) return -1;
+      rd->col += 4;
+    } else if (f_isblank(c)) {
+      rd->col = f_nextcol(rd->col, c);
+    } else {
       break;
     }
   }
-  f_stmtskipped = passed;
-  int spans = 1;
-  int n = 0;
-  while (c != '\n' && c != EOF) {
-    if (c == ';') {
-      /* continuation: the rest of the line is dropped */
-      if (f_skipline(fp) == EOF) break;
-      spans++;
-    } else {
-      if (n >= F_STMTMAX) {
-        f_stmt[n] = '\0';
-        *nlines = spans;
-        return -2;
+  rd->skipped = rd->line - start;
+  rd->first = rd->line;
+  int n = 0;     /* characters read into the statement */
+  size_t k = 0;  /* bytes stored, tabs expanded */
+  int quote = 0; /* the character that closes the string being read */
+  while (c != EOF && c != '\n') {
+    if (!quote) {
+      int next = c == '&' || c == '/' ? f_peek(fp) : 0;
+      if (c == ';') {
+        /* continued: the line break and the next line's leading blanks
+        ** are one blank */
+        if (f_skipline(fp) == EOF) break;
+        rd->line++;
+        rd->col = 0;
+        while ((c = p_fgetc(fp)) == ' ' || c == '\t') rd->col = f_nextcol(rd->col, c);
+        if (k < F_STMTBUF) rd->stmt[k++] = ' ';
+        continue;
       }
-      f_stmt[n++] = (char)c;
+      if ((c == '&' && next == '&') || (c == '/' && next == '/')) {
+        c = f_skipline(fp);
+        break;
+      }
+      if (c == '/' && next == '*') {
+        p_fgetc(fp);
+        if (f_skipblock(rd) == EOF) break;
+        if (k < F_STMTBUF) rd->stmt[k++] = ' ';
+        c = p_fgetc(fp);
+        continue;
+      }
+      if (c == '"' || c == '\'')
+        quote = c;
+      else if (c == '[' && f_bracketopens(rd->stmt, k))
+        quote = ']';
+    } else if (c == quote) {
+      quote = 0;
     }
+    if (c == '\r') {
+      c = p_fgetc(fp);
+      continue;
+    }
+    if (++n > F_STMTMAX) {
+      rd->stmt[k] = '\0';
+      rd->toolong = rd->first;
+      rd->nlines = rd->line - rd->first + 1;
+      return -2;
+    }
+    int to = f_nextcol(rd->col, c);
+    if (c == '\t')
+      while (rd->col < to && k < F_STMTBUF) rd->stmt[k++] = ' ', rd->col++;
+    else if (k < F_STMTBUF)
+      rd->stmt[k++] = (char)c;
+    rd->col = to;
     c = p_fgetc(fp);
   }
-  f_stmt[n] = '\0';
-  *nlines = spans;
-  return passed;
+  rd->stmt[k] = '\0';
+  rd->nlines = rd->line - rd->first + 1;
+  if (c == '\n') {
+    rd->line++;
+    rd->col = 0;
+  }
+  return rd->skipped;
 }
 
-void f_stmterror(const char *pos, FILE *log, int line) {
-  if (*pos == '\0') {
-    fprintf(log,
-            "**** Error: Unexpected end of line in statement starting at line "
-            "%d\n",
-            line);
-    p_cprintf(
-        "**** Error: Unexpected end of line in statement starting at line "
-        "%d\r\n",
-        line);
-    return;
-  }
-  int at = (int)(pos - f_stmt);
-  fprintf(log,
-          "**** Error: Unexpected character in statement starting at line "
-          "%d:\n",
-          line);
-  fprintf(log, "%s\n", f_stmt);
-  for (int i = 0; i < at; i++) fputc(' ', log);
-  fputs("?\n", log);
-  p_cprintf(
-      "**** Error: Unexpected character in statement\n\rstarting at line "
-      "%d:\n\r",
-      line);
-  for (int i = 0; i < at; i++) p_putch((unsigned char)f_stmt[i]);
-  p_textattr(u_def.errattr);
-  p_putch((unsigned char)*pos);
-  p_textattr(u_def.infoattr);
-  p_cputs("\n\r");
+/* ---- reporting --------------------------------------------------------- */
+
+static void f_show(f_fmtreader *rd, const char *text, int mark) {
+  if (rd->show) rd->show(text, mark);
 }
 
-const char *f_readnum(const char *pos, int *value, FILE *log, int line) {
-  const char *p = f_skipblanks(pos);
-  int v = 0;
-  int digits = 0;
-  while (digits < 6 && *p >= '0' && *p <= '9') {
-    v = v * 10 + (*p - '0');
-    p++;
-    digits++;
-  }
-  *value = v;
-  if (digits == 0) {
-    f_stmterror(p, log, line);
-    return nullptr;
-  }
-  return f_skipblanks(p);
+static void f_log(f_fmtreader *rd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+static void f_log(f_fmtreader *rd, const char *fmt, ...) {
+  if (!rd->log) return;
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(rd->log, fmt, ap);
+  va_end(ap);
 }
+
+/* the statement and a marker under the character at pos, to the log */
+static void f_logmarker(f_fmtreader *rd, const char *pos) {
+  int at = (int)(pos - rd->stmt);
+  f_log(rd, "%s\n%*s?\n", rd->stmt, at, "");
+}
+
+/* A statement that is no part of a design, or that cannot be read as
+** one: left out, and the import goes on.  pos, when given, is where the
+** reading failed. */
+static int f_leftout(f_fmtreader *rd, const char *pos) {
+  f_log(rd, "Statement on line %d was left out.\n", rd->first);
+  if (pos) f_logmarker(rd, pos);
+  rd->leftout++;
+  return 1;
+}
+
+/* a string not closed by the end of its statement, opened at pos: what
+** follows it cannot be told from its text, so the import stops */
+static int f_unclosed(f_fmtreader *rd, const char *pos) {
+  f_log(rd, "**** Error: Unclosed string in statement starting at line %d:\n", rd->first);
+  f_logmarker(rd, pos);
+  char head[80];
+  snprintf(head, sizeof head, "**** Error: Unclosed string in statement\r\nstarting at line %d:\r\n",
+           rd->first);
+  f_show(rd, head, -1);
+  /* the statement up to its opening quote, the quote marked */
+  char text[S_COLS + 8];
+  int at = (int)(pos - rd->stmt);
+  int from = at > 40 ? at - 40 : 0;
+  snprintf(text, sizeof text, "%.*s\r\n", at - from + 1, rd->stmt + from);
+  f_show(rd, text, at - from);
+  return 2;
+}
+
+/* ---- fields ------------------------------------------------------------ */
 
 /* copies at most max characters of s[0..len) into out, with a NUL */
 static void f_copycut(char *out, const char *s, size_t len, size_t max) {
@@ -193,14 +284,15 @@ static void f_copycut(char *out, const char *s, size_t len, size_t max) {
   out[len] = '\0';
 }
 
-int f_importfield(int row, int col, const char *name, int say, FILE *log,
-                  int line) {
+/* Makes a field of name at row, col: a SAY when say is set, else a GET;
+** returns the level. */
+static int f_importfield(f_fmtreader *rd, int row, int col, const char *name, int say) {
   char alias[F_MAXALIAS + 1];
   char fldname[F_MAXFLDNAME + 1];
   int db;
   int level;
 
-  f_lastfld = nullptr;
+  rd->lastfld = nullptr;
   fldinfo *fld = (fldinfo *)m_malloc(sizeof(fldinfo));
   if (!fld) return 2;
 
@@ -221,15 +313,15 @@ int f_importfield(int row, int col, const char *name, int say, FILE *log,
     ** name another database ("customers" is not "customer") */
     db = (size_t)(dash - name) <= F_MAXALIAS ? f_finddbf(alias) : -1;
     if (db < 0 || db >= u_dbfsdefined) {
-      fprintf(log, "Warning: Database '%.*s' is undefined.\n",
+      f_log(rd, "Warning: Database '%.*s' is undefined.\n",
               (int)(dash - name), name);
       db = -1;
     }
     /* an alias that does not fit the record cannot be kept as written,
     ** and cut it would bind the field to another database */
     if ((size_t)(dash - name) > F_MAXALIAS) {
-      fprintf(log, "Discarding field '%s' with an alias longer than %d characters on line %d.\n",
-              name, F_MAXALIAS, line);
+      f_log(rd, "Discarding field '%s' with an alias longer than %d characters on line %d.\n",
+              name, F_MAXALIAS, rd->first);
       m_free(fld);
       return 1;
     }
@@ -258,12 +350,20 @@ int f_importfield(int row, int col, const char *name, int say, FILE *log,
   if (def) {
     fld->type = def->type;
     fld->len = def->len;
+    fld->dec = def->dec;
     level = 0;
+    if (!say && s_typesayonly(def->type)) {
+      f_log(rd, "Field '%s' is of type %c, which a GET can not edit: made a SAY on line %d.\n",
+            name, def->type, rd->first);
+      say = 1;
+      level = 1;
+    }
   } else {
-    fprintf(log, "No definition found for field '%s', using default values.\n",
+    f_log(rd, "No definition found for field '%s', using default values.\n",
             name);
     fld->type = 'C';
     fld->len = 10;
+    fld->dec = S_NODEC;
     level = 1;
   }
 
@@ -271,8 +371,8 @@ int f_importfield(int row, int col, const char *name, int say, FILE *log,
   if (row >= 0 && row < S_ROWS && col >= 0 && col < S_COLS)
     room = s_placementok(col, row);
   if (room <= 0) {
-    fprintf(log, "Discarding field '%s' with illegal coordinates on line %d.\n",
-            name, line);
+    f_log(rd, "Discarding field '%s' with illegal coordinates on line %d.\n",
+            name, rd->first);
     m_free(fld);
     return 1;
   }
@@ -286,32 +386,8 @@ int f_importfield(int row, int col, const char *name, int say, FILE *log,
   fld->opts = nullptr;
   fld->next = nullptr;
   s_insertfield(&u_pageptr->fields, fld);
-  f_lastfld = fld;
+  rd->lastfld = fld;
   return level;
-}
-
-int f_importbox(int row1, int col1, int row2, int col2, int dbl, FILE *log,
-                int line) {
-  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
-  if (!box) return 2;
-  if (col1 < 0 || col2 < 0 || row1 < 0 || row2 < 0 || col1 >= S_COLS ||
-      col2 >= S_COLS || row1 >= S_ROWS || row2 >= S_ROWS || col1 == col2 ||
-      row1 == row2) {
-    fprintf(log, "Discarding box with illegal coordinates on line %d.\n", line);
-    m_free(box);
-    return 2;
-  }
-  box->left = (unsigned char)col1;
-  box->top = (unsigned char)row1;
-  box->right = (unsigned char)col2;
-  box->bottom = (unsigned char)row2;
-  box->style = dbl ? 1 : 0;
-  box->next = nullptr;
-  s_normalize(&box->left, &box->top, &box->right, &box->bottom);
-  boxinfo **link = &u_pageptr->boxes;
-  while (*link) link = &(*link)->next;
-  *link = box;
-  return 0;
 }
 
 /* ---- clauses ----------------------------------------------------------- */
@@ -337,16 +413,16 @@ static size_t f_trimmed(const char *s, size_t n, const char **start) {
   return n;
 }
 
-/* Sets option i to s[0..n), trimmed and cut to its longest length; 1
-** when it had to be cut. */
+/* Sets option i to s[0..n), trimmed; 1 when it is longer than an option
+** holds: it is then left out whole, since a clause cut short (a string
+** without its end) would be written back as one that no xBase reads. */
 static int f_setopt(f_optset o, int i, const char *s, size_t n) {
   const char *t;
   n = f_trimmed(s, n, &t);
-  int cut = n > S_OPTLEN;
-  if (cut) n = S_OPTLEN;
+  if (n > S_OPTLEN) return 1;
   memcpy(o[i], t, n);
   o[i][n] = '\0';
-  return cut;
+  return 0;
 }
 
 /* the word at p is kw, whole, in any letter case */
@@ -559,6 +635,24 @@ static int f_sethbpicture(f_optset o, const char *v, int *scroll) {
 /* The Harbour valid check: bounds on the variable, the user's check in
 ** parentheses, joined by .AND., then the error text shown when it fails.
 ** A check of any other shape is kept whole as the VALID string. */
+/* The Harbour WHEN: the window a memo of more than one line is edited
+** in is the generator's, after the user's own condition, if any. */
+static int f_sethbwhen(f_optset o, const char *v, const char *var, const fldinfo *fld,
+                       int scroll) {
+  fldinfo f = *fld;
+  if (scroll > 0 && scroll < f.displen) f.displen = (unsigned char)scroll;
+  char mw[512];
+  f_hbmemowhen(mw, sizeof mw, var, &f);
+  size_t vl = strlen(v), ml = strlen(mw);
+  if (vl == ml && strcmp(v, mw) == 0) return 0;
+  const char *join = " ) .AND. ";
+  size_t jl = strlen(join);
+  if (vl > ml + jl + 2 && strncmp(v, "( ", 2) == 0 && strcmp(v + vl - ml, mw) == 0 &&
+      strncmp(v + vl - ml - jl, join, jl) == 0)
+    return f_setopt(o, S_OPTWHEN, v + 2, vl - ml - jl - 2);
+  return f_setopt(o, S_OPTWHEN, v, vl);
+}
+
 static int f_sethbvalid(f_optset o, const char *v, const char *var) {
   char cond[F_STMTMAX + 1], err[F_STMTMAX + 1] = "";
   f_optset t;
@@ -617,24 +711,6 @@ static int f_sethbvalid(f_optset o, const char *v, const char *var) {
   return f_setopt(o, S_OPTERROR, err, strlen(err));
 }
 
-/* The Harbour WHEN: the window a memo of more than one line is edited
-** in is the generator's, after the user's own condition, if any. */
-static int f_sethbwhen(f_optset o, const char *v, const char *var, const fldinfo *fld,
-                       int scroll) {
-  fldinfo f = *fld;
-  if (scroll > 0 && scroll < f.displen) f.displen = (unsigned char)scroll;
-  char mw[512];
-  f_hbmemowhen(mw, sizeof mw, var, &f);
-  size_t vl = strlen(v), ml = strlen(mw);
-  if (vl == ml && strcmp(v, mw) == 0) return 0;
-  const char *join = " ) .AND. ";
-  size_t jl = strlen(join);
-  if (vl > ml + jl + 2 && strncmp(v, "( ", 2) == 0 && strcmp(v + vl - ml, mw) == 0 &&
-      strncmp(v + vl - ml - jl, join, jl) == 0)
-    return f_setopt(o, S_OPTWHEN, v + 2, vl - ml - jl - 2);
-  return f_setopt(o, S_OPTWHEN, v, vl);
-}
-
 /* the field's option strings, or twelve empty ones */
 static void f_getopts(const fldinfo *f, f_optset o) {
   for (int i = 0; i < S_NOPTS; i++)
@@ -681,7 +757,7 @@ static int f_putother(f_optset o, const char *s, size_t n, int *cut) {
 ** name is the name as written; a scroll width sets the display length.
 ** The alias option becomes the one that writes the name as it stands in
 ** the file, when the configured one would not.  Returns the level. */
-static int f_fieldclauses(fldinfo *fld, const char *p, const char *name, FILE *log, int line) {
+static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const char *name) {
   f_optset o;
   int scroll = 0, cut = 0, level = 0;
   f_getopts(fld, o);
@@ -710,12 +786,12 @@ static int f_fieldclauses(fldinfo *fld, const char *p, const char *name, FILE *l
           const char *t;
           size_t m = f_trimmed(start, n, &t);
           /* the padded copy a Harbour memo is edited in is the generator's */
-          char mb[512];
-          if (f_hbmode) f_hbmemoblock(mb, sizeof mb, name);
-          if (f_hbmode && strlen(mb) == m && strncmp(mb, t, m) == 0) {
+          char mb[512] = "";
+          if (rd->hb) f_hbmemoblock(mb, sizeof mb, name);
+          if (rd->hb && strlen(mb) == m && strncmp(mb, t, m) == 0) {
           } else if (m && !f_putother(o, t, m, &cut)) {
-            fprintf(log, "Clause '%.*s' of field '%s' on line %d cannot be kept.\n", (int)m, t,
-                    name, line);
+            f_log(rd, "Clause '%.*s' of field '%s' on line %d cannot be kept.\n", (int)m, t, name,
+                  rd->first);
             level = 1;
           }
         } else {
@@ -725,14 +801,14 @@ static int f_fieldclauses(fldinfo *fld, const char *p, const char *name, FILE *l
           memcpy(v, t, m);
           v[m] = '\0';
           if (kw == S_OPTPICTURE)
-            cut |= f_hbmode ? f_sethbpicture(o, v, &scroll) : f_setopt(o, kw, v, m);
+            cut |= rd->hb ? f_sethbpicture(o, v, &scroll) : f_setopt(o, kw, v, m);
           else if (kw == S_OPTFUNCTION)
             cut |= f_setfunction(o, v, &scroll);
           else if (kw == S_OPTLOWRANGE)
             cut |= f_setrange(o, v);
-          else if (kw == S_OPTVALID && f_hbmode)
+          else if (kw == S_OPTVALID && rd->hb)
             cut |= f_sethbvalid(o, v, name);
-          else if (kw == S_OPTWHEN && f_hbmode)
+          else if (kw == S_OPTWHEN && rd->hb)
             cut |= f_sethbwhen(o, v, name, fld, scroll);
           else
             cut |= f_setopt(o, kw, v, m);
@@ -753,15 +829,15 @@ static int f_fieldclauses(fldinfo *fld, const char *p, const char *name, FILE *l
     if (depth == 0 && f_isblank((unsigned char)*q) && f_isblank((unsigned char)q[1])) twoblanks = 1;
   }
   if (cut) {
-    fprintf(log, "A clause of field '%s' on line %d was cut to %d characters.\n", name, line,
-            S_OPTLEN);
+    f_log(rd, "A clause of field '%s' on line %d is longer than %d characters and was left out.\n",
+          name, rd->first, S_OPTLEN);
     level = 1;
   }
   if (f_putopts(fld, o)) return 2;
   if (scroll > 0 && scroll < fld->displen) fld->displen = (unsigned char)scroll;
 
   char written[sizeof fld->name + 32];
-  f_genname(fld, u_scrptr->genflags, u_scrptr->alias, f_hbmode ? F_HARBOUR : F_DBASE, written,
+  f_genname(fld, u_scrptr->genflags, u_scrptr->alias, rd->hb ? F_HARBOUR : F_DBASE, written,
             sizeof written);
   if (strcasecmp(written, name) != 0) fld->aliasopt = strchr(name, '-') ? 1 : 2;
   return level;
@@ -769,15 +845,15 @@ static int f_fieldclauses(fldinfo *fld, const char *p, const char *name, FILE *l
 
 /* The clause comment lines below a Harbour field statement: "* KEYWORD
 ** text" for what Harbour has no place for.  Other comments are left. */
-static int f_applynotes(void) {
-  int n = f_nnotes;
-  f_nnotes = 0;
-  if (!f_hbmode || !f_lastfld || n == 0) return 0;
+static int f_applynotes(f_fmtreader *rd) {
+  int n = rd->nnotes;
+  rd->nnotes = 0;
+  if (!rd->hb || !rd->lastfld || n == 0) return 0;
   f_optset o;
   int cut = 0;
-  f_getopts(f_lastfld, o);
+  f_getopts(rd->lastfld, o);
   for (int i = 0; i < n; i++) {
-    const char *t = f_skipblanks(f_notes[i]);
+    const char *t = f_skipblanks(rd->notes[i]);
     const char *v;
     if (f_isword(t, "RANGE"))
       cut |= f_setrange(o, t + 5);
@@ -789,58 +865,202 @@ static int f_applynotes(void) {
       for (int k = S_OPTVALID; k <= S_OPTMESSAGE; k++)
         if (f_isword(t, f_clausekw[k])) cut |= f_setopt(o, k, t + strlen(f_clausekw[k]), strlen(t + strlen(f_clausekw[k])));
   }
-  return f_putopts(f_lastfld, o);
+  if (f_putopts(rd->lastfld, o)) return 2;
+  if (!cut) return 0;
+  f_log(rd, "A clause of field '%s' is longer than %d characters and was left out.\n",
+        rd->lastfld->name, S_OPTLEN);
+  return 1;
 }
 
-/* READ: a new page, unless the screen has all its pages */
-static int f_newpage(FILE *log, int line) {
+
+/* ---- pages ------------------------------------------------------------- */
+
+/* a new page, current, unless the screen has all its pages */
+static int f_newpage(f_fmtreader *rd) {
   scrinfo *scr = u_scrptr;
   if (scr->pagecount >= S_MAXPAGES) {
-    p_cprintf("**** Error: Maximum screen page count exceeded on line %d.\n\r",
-              line);
-    fprintf(log, "**** Error: Maximum screen page count exceeded on line %d.\n",
-            line);
+    char msg[80];
+    snprintf(msg, sizeof msg, "**** Error: Maximum screen page count exceeded on line %d.\r\n",
+             rd->first);
+    f_show(rd, msg, -1);
+    f_log(rd, "**** Error: Maximum screen page count exceeded on line %d.\n", rd->first);
     return 2;
   }
   s_compressscreen();
   s_blankscreencpy();
   pageinfo *page = &scr->pages[scr->pagecount];
-  page->fields = nullptr;
-  page->boxes = nullptr;
-  page->texts = nullptr;
+  *page = pageinfo{nullptr, nullptr, nullptr, nullptr, 0};
   scr->curpage = scr->pagecount;
   scr->pagecount++;
   u_pageptr = page;
+  rd->placed = 0;
   return 0;
 }
 
-/* a name: the characters up to the next blank or the end */
-static const char *f_getname(const char *p, char *out) {
-  size_t n = 0;
-  while (p[n] != '\0' && !f_isblank((unsigned char)p[n])) n++;
-  memcpy(out, p, n);
-  out[n] = '\0';
-  return p + n;
+/* Before a statement places anything: after a READ, the page it goes on.
+** No clear came between, so that page shows over the one before. */
+static int f_placing(f_fmtreader *rd) {
+  if (rd->pageended) {
+    rd->pageended = 0;
+    if (f_newpage(rd) >= 2) return 2;
+    u_pageptr->keep = 1;
+  }
+  rd->placed = 1;
+  return 0;
 }
 
-static int f_max(int a, int b) { return a > b ? a : b; }
+/* CLEAR, CLEAR SCREEN, CLS: the screen is cleared, what follows is a page
+** of its own (at the start of the file, or of a page: nothing) */
+static int f_clear(f_fmtreader *rd) {
+  rd->program = 1;
+  if (!rd->pageended && !rd->placed) return 0;
+  rd->pageended = 0;
+  return f_newpage(rd);
+}
 
-/* a number, ',' and a number: the position after them, or null when a
-** syntax error has been reported */
-static const char *readpair(const char *p, int *a, int *b, FILE *log, int line) {
-  p = f_readnum(p, a, log, line);
-  if (!p) return nullptr;
-  if (*p != ',') {
-    f_stmterror(p, log, line);
+/* READ: a format file starts its next page here; a program's screen goes
+** on to the next page only when something is placed after it, so that a
+** closing READ makes no empty page */
+static int f_read(f_fmtreader *rd) {
+  if (rd->hb || rd->program) {
+    rd->pageended = 1;
+    return 0;
+  }
+  return f_newpage(rd);
+}
+
+/* CLEAR GETS: the GETs of the page so far are shown, not read */
+static int f_cleargets(void) {
+  for (fldinfo *f = u_pageptr->fields; f; f = f->next) f->action = 1;
+  return 0;
+}
+
+/* ---- boxes and lines --------------------------------------------------- */
+
+/* corners (top left, top right, bottom left, bottom right), then the
+** horizontal and the vertical line, single and double */
+static const unsigned char f_frame[2][6] = {{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
+                                            {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}};
+
+/* a character drawn at row, col as background text, in no colour */
+static void f_drawcell(int row, int col, unsigned char c) {
+  canvas[row][col] = (char)c;
+  s_cutspans(u_pageptr, row, col, 1);
+  u_canvasdirty = 1;
+}
+
+/* the cell lies in the row's text: on a character, or on a blank with
+** characters on both sides */
+static int f_intext(int y, int x) {
+  if (canvas[y][x] != ' ') return 1;
+  int left = 0, right = 0;
+  for (int i = 0; i < x && !left; i++) left = canvas[y][i] != ' ';
+  for (int i = x + 1; i < S_COLS && !right; i++) right = canvas[y][i] != ' ';
+  return left && right;
+}
+
+/* Makes a box, or a line where the corners share a row or a column;
+** returns the level. */
+static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, int dbl) {
+  if (col1 >= S_COLS || col2 >= S_COLS || row1 >= S_ROWS || row2 >= S_ROWS) {
+    f_log(rd, "Discarding box with illegal coordinates on line %d.\n", rd->first);
+    return 1;
+  }
+  if (row1 == row2 && col1 == col2) return f_leftout(rd, nullptr);
+  unsigned char l = (unsigned char)col1, t = (unsigned char)row1, r = (unsigned char)col2,
+                b = (unsigned char)row2;
+  s_normalize(&l, &t, &r, &b);
+  if (f_placing(rd) >= 2) return 2;
+  const unsigned char *ch = f_frame[dbl ? 1 : 0];
+  if (t == b || l == r) {
+    /* a line: the characters it draws */
+    for (int y = t; y <= b; y++)
+      for (int x = l; x <= r; x++) f_drawcell(y, x, t == b ? ch[4] : ch[5]);
+    return 0;
+  }
+  boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
+  if (!box) return 2;
+  *box = boxinfo{l, t, r, b, (unsigned char)(dbl ? 1 : 0), nullptr};
+  boxinfo **link = &u_pageptr->boxes;
+  while (*link) link = &(*link)->next;
+  *link = box;
+  /* In a program, text written before the frame is hidden by it where it
+  ** lies on the frame's line: those cells keep the frame's characters.
+  ** A format file writes its frames after all its text, whatever the
+  ** design shows, so there the text stays. */
+  for (int y = t; y <= b && (rd->hb || rd->program); y++)
+    for (int x = l; x <= r; x++) {
+      int edge = y == t || y == b || x == l || x == r;
+      if (!edge || !f_intext(y, x)) continue;
+      unsigned char c = y == t ? (x == l ? ch[0] : x == r ? ch[1] : ch[4])
+                      : y == b ? (x == l ? ch[2] : x == r ? ch[3] : ch[4])
+                               : ch[5];
+      f_drawcell(y, x, c);
+    }
+  return 0;
+}
+
+/* ---- statements -------------------------------------------------------- */
+
+/* pos points into the statement; a number of up to 6 digits with the
+** blanks around it, or null */
+static const char *f_readnum(const char *pos, int *value) {
+  const char *p = f_skipblanks(pos);
+  int v = 0;
+  int digits = 0;
+  while (digits < 6 && *p >= '0' && *p <= '9') {
+    v = v * 10 + (*p - '0');
+    p++;
+    digits++;
+  }
+  *value = v;
+  if (digits == 0) return nullptr;
+  return f_skipblanks(p);
+}
+
+/* a number, ',' and a number: the position after them; null with *at
+** where the reading failed */
+static const char *f_readpair(const char *p, int *a, int *b, const char **at) {
+  const char *q = f_readnum(p, a);
+  if (!q || *q != ',') {
+    *at = q ? q : f_skipblanks(p);
     return nullptr;
   }
-  return f_readnum(p + 1, b, log, line);
+  const char *r = f_readnum(q + 1, b);
+  if (!r) *at = f_skipblanks(q + 1);
+  return r;
 }
 
-/* what may follow the text of a SAY: nothing, a GET or a clause */
+/* A name: a field or variable, with or without its alias ("CUST->NAME",
+** "M->TOTAL", "NAME"); the position after it, or null when p holds none
+** (an expression, a macro, an array element). */
+static const char *f_readname(const char *p, char *out, size_t cap) {
+  const char *q = p;
+  while (f_isident((unsigned char)*q)) q++;
+  if (q[0] == '-' && q[1] == '>') {
+    q += 2;
+    const char *f = q;
+    while (f_isident((unsigned char)*q)) q++;
+    if (q == f) return nullptr;
+  }
+  if (q == p || isdigit((unsigned char)*p)) return nullptr;
+  if (*q && !f_isblank((unsigned char)*q)) return nullptr;
+  size_t n = (size_t)(q - p);
+  if (n >= cap) return nullptr;
+  memcpy(out, p, n);
+  out[n] = '\0';
+  return q;
+}
+
+/* what may follow the text of a SAY: nothing, a GET, a clause, or a
+** literal joined by '+' */
 static int f_endsliteral(const char *p) {
   p = f_skipblanks(p);
   if (*p == '\0' || f_isword(p, "GET")) return 1;
+  if (*p == '+') {
+    const char *q = f_skipblanks(p + 1);
+    if (*q == '"' || *q == '\'' || *q == '[') return 1;
+  }
   for (const char *k : f_clausekw)
     if (k && f_isword(p, k)) return 1;
   for (const char *k : f_otherkw)
@@ -848,297 +1068,283 @@ static int f_endsliteral(const char *p) {
   return 0;
 }
 
-/* A text of literals joined by '+' ("..", '..' or [..] each), as the
-** Harbour form writes text that holds quotes; returns the position after
-** it and its length in *n, or null when a literal is not closed. */
-static const char *f_readtext(const char *p, char *out, size_t *n) {
-  *n = 0;
-  for (;;) {
-    char close = *p == '"' ? '"' : *p == '\'' ? '\'' : ']';
-    const char *q = strchr(p + 1, close);
-    if (!q) return nullptr;
-    size_t k = (size_t)(q - (p + 1));
-    if (*n + k > F_STMTMAX) k = F_STMTMAX - *n;
-    memcpy(out + *n, p + 1, k);
-    *n += k;
-    p = q + 1;
-    const char *r = f_skipblanks(p);
-    if (*r != '+') break;
-    r = f_skipblanks(r + 1);
-    if (*r != '"' && *r != '\'' && *r != '[') break;
-    p = r;
-  }
+/* One literal at p ("..", '..' or [..]): its contents appended to out
+** (of F_STMTBUF + 1 bytes), the position after it; null when it is not
+** closed.  A double-quoted text of a dBASE file may hold double quotes:
+** its end is the first quote that the end, a GET, a clause or a '+' with
+** a literal follows. */
+static const char *f_literal(f_fmtreader *rd, const char *p, char *out, size_t *n) {
+  char close = *p == '"' ? '"' : *p == '\'' ? '\'' : ']';
+  const char *q = strchr(p + 1, close);
+  if (!q) return nullptr;
+  if (close == '"' && !rd->hb)
+    for (const char *c = q; c; c = strchr(c + 1, '"'))
+      if (f_endsliteral(c + 1)) {
+        q = c;
+        break;
+      }
+  size_t k = (size_t)(q - (p + 1));
+  if (*n + k > F_STMTBUF) k = F_STMTBUF - *n;
+  memcpy(out + *n, p + 1, k);
+  *n += k;
   out[*n] = '\0';
-  return p;
+  return q + 1;
 }
 
-/* a string not closed by the end of its statement: what follows it
-** cannot be told from its text, so the import stops */
-static int f_unclosed(FILE *log, int line) {
-  fprintf(log, "**** Error: Unclosed string in statement starting at line %d.\n", line);
-  p_cprintf("**** Error: Unclosed string in statement starting at line %d.\r\n", line);
-  return 2;
-}
-
-/* the statement is kw alone, blanks aside */
-static int f_isstmt(const char *p, const char *kw) {
-  size_t k = strlen(kw);
-  return strncasecmp(p, kw, k) == 0 && *f_skipblanks(p + k) == '\0';
-}
-
-/* Inkey( 0 ), the wait of a page without GET, blanks anywhere */
-static int f_isinkey(const char *p) {
-  const char *want = "INKEY(0)";
-  for (; *p; p++) {
-    if (f_isblank((unsigned char)*p)) continue;
-    if (toupper((unsigned char)*p) != *want) return 0;
-    want++;
-  }
-  return *want == '\0';
-}
-
-/* a field made at the last statement gets the clauses that follow it */
-static int f_withclauses(int level, const char *p, const char *name, FILE *log, int line) {
-  if (level >= 2 || !f_lastfld) return level;
-  return f_max(level, f_fieldclauses(f_lastfld, p, name, log, line));
-}
-
-int f_parsestmt(FILE *log, int line) {
-  char word[F_STMTMAX + 1];
-  int row, col;
-  const char *p = f_stmt;
-  f_lastfld = nullptr;
-
-  /* a Harbour file: CLS begins a page, SET SCOREBOARD OFF frees the top
-  ** row, and a page ends with its own READ or Inkey( 0 ); the page that
-  ** follows is made when something is placed on it */
-  if (f_isstmt(p, "CLS")) {
-    f_hbmode = 1;
-    if (!f_pageended) return 0;
-    f_pageended = 0;
-    return f_newpage(log, line);
-  }
-  if (f_isstmt(p, "SET SCOREBOARD OFF")) {
-    f_hbmode = 1;
-    return 0;
-  }
-  /* the lines a Harbour form is built of around its statements */
-  if (f_hbiscontrol(p)) {
-    f_hbmode = 1;
-    return 0;
-  }
-  if (f_hbmode && (f_iskeyword(p, "READ") || f_isinkey(p))) {
-    f_pageended = 1;
-    return 0;
-  }
-  if (f_iskeyword(p, "READ")) return f_newpage(log, line);
-  if (*p != '@') {
-    f_stmterror(p, log, line);
-    return 2;
-  }
-  if (f_pageended) {
-    f_pageended = 0;
-    if (f_newpage(log, line) >= 2) return 2;
-  }
-  p = readpair(p + 1, &row, &col, log, line);
-  if (!p) return 2;
-
-  if (f_iskeyword(p, "SAY")) {
-    int level, len;
-    p = f_skipblanks(p + 3);
-    if (*p == '\0') {
-      f_stmterror(p, log, line);
-      return 2;
-    }
-    fldinfo *sayfld = nullptr;
-    const char *saypos = p;
-    if (*p == '"' && !f_hbmode) {
-      /* the closing quote is the first one that the end, a GET or a
-      ** clause follows, so that text holding quotes comes back whole */
-      const char *q = strchr(p + 1, '"');
-      for (const char *c = q; c; c = strchr(c + 1, '"')) {
-        if (f_endsliteral(c + 1)) {
-          q = c;
-          break;
-        }
-      }
-      if (!q) return f_unclosed(log, line);
-      size_t n = (size_t)(q - (p + 1));
-      memcpy(word, p + 1, n);
-      word[n] = '\0';
-      /* 0xFF marks a run of spaces in stored text: it cannot be text */
-      for (size_t i = 0; i < n; i++)
-        if ((unsigned char)word[i] == 0xFF) word[i] = ' ';
-      level = s_createtext(row, col, word, log, line);
-      len = (int)n;
-      p = q + 1;
-    } else if (*p == '"' || *p == '\'' || *p == '[') {
-      size_t n;
-      p = f_readtext(p, word, &n);
-      if (!p) return f_unclosed(log, line);
-      for (size_t i = 0; i < n; i++)
-        if ((unsigned char)word[i] == 0xFF) word[i] = ' ';
-      level = s_createtext(row, col, word, log, line);
-      len = (int)n;
-    } else {
-      p = f_getname(p, word);
-      len = (int)strlen(word);
-      level = f_importfield(row, col, word, 1, log, line);
-      sayfld = f_lastfld;
-    }
-    p = f_skipblanks(p);
-    if (f_iskeyword(p, "GET")) {
-      p = f_skipblanks(p + 3);
-      if (*p == '\0') {
-        f_stmterror(p, log, line);
-        return 2;
-      }
-      /* the SAY field takes no clauses here, but its alias option */
-      if (sayfld) {
-        char name[F_STMTMAX + 1];
-        f_getname(f_skipblanks(f_stmt + (size_t)(saypos - f_stmt)), name);
-        f_lastfld = sayfld;
-        level = f_withclauses(level, "", name, log, line);
-      }
-      p = f_getname(p, word);
-      int get = f_importfield(row, col + len + 1, word, 0, log, line);
-      return f_max(level, f_withclauses(get, p, word, log, line));
-    }
-    f_lastfld = sayfld;
-    if (sayfld) {
-      char name[F_STMTMAX + 1];
-      snprintf(name, sizeof name, "%s", word);
-      return f_withclauses(level, p, name, log, line);
-    }
-    return level;
-  }
-  if (f_iskeyword(p, "GET")) {
-    p = f_skipblanks(p + 3);
-    if (*p == '\0') {
-      f_stmterror(p, log, line);
-      return 2;
-    }
-    p = f_getname(p, word);
-    return f_withclauses(f_importfield(row, col, word, 0, log, line), p, word, log, line);
-  }
-  if (f_iskeyword(p, "TO")) {
-    int row2, col2;
-    p = readpair(p + 2, &row2, &col2, log, line);
-    if (!p) return 2;
-    return f_importbox(row, col, row2, col2, f_iskeyword(p, "DOUBLE"), log,
-                       line);
-  }
-  f_stmterror(p, log, line);
-  return 2;
-}
-
-/* finds the screen named name (case-blind), or null */
-static scrinfo *f_findscreen(const char *name) {
-  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++)
-    if (strcasecmp(u_screens[i].name, name) == 0) return &u_screens[i];
+/* The position of the whole word kw at the top level of s (outside
+** strings and parentheses), or null. */
+static const char *f_findword(const char *s, const char *kw) {
+  for (const char *p = s; (p = f_findtop(p, kw)) != nullptr; p++)
+    if ((p == s || !f_isident((unsigned char)p[-1])) && f_isword(p, kw)) return p;
   return nullptr;
 }
 
-void f_importfmt(void) {
-  s_undobegin(S_UIMPORT, "import FMT");
-  char typed[sizeof f_lastimport];
-  char path[sizeof f_lastimport + 8];
-  char base[sizeof f_lastimport];
-  char comment[64];
-  char date[25];
-  char msg[80];
+/* the text of s[0..n) trimmed, for a log line */
+static int f_clip(const char *s, size_t n, const char **t) { return (int)f_trimmed(s, n, t); }
 
-  snprintf(typed, sizeof typed, "%s", f_lastimport);
-  if (m_popfield("FMT File to import:", typed, 8, 8, M_TEXT, 0) == 27) return;
-  snprintf(f_lastimport, sizeof f_lastimport, "%s", typed);
-
-  snprintf(path, sizeof path, "%s%s", typed, strchr(typed, '.') ? "" : ".FMT");
-  f_copycut(base, typed, strcspn(typed, "."), sizeof base - 1);
-  FILE *fp = f_dosfopen(path, "rt", 0);
-  if (!fp) return;
-  /* the screen name comes from the file's name: it must make a file name
-  ** of its own and fit the pick file */
-  if (!f_nameok(base)) {
-    fclose(fp);
-    m_poperrmsg(410);
-    return;
-  }
-
-  scrinfo *scr = f_findscreen(base);
-  if (scr) {
-    int sel = 1;
-    if (m_popfewchoices("Screen exists. Overwrite?", m_noyes, &sel, 0) == 27 ||
-        sel != 1) {
-      fclose(fp);
-      return;
+/* The clauses of a SAY of text, s[0..n): COLOR with a literal gives the
+** text its colour; anything else cannot be kept, and the log says so. */
+static int f_textclauses(f_fmtreader *rd, const char *s, size_t n, int row, int col, int len) {
+  static const char *const words[] = {"COLOR", "COLOUR", "PICTURE", "FUNCTION", "RANGE", "VALID",
+                                      "WHEN", "MESSAGE", "SEND"};
+  char part[F_STMTBUF + 1];
+  memcpy(part, s, n);
+  part[n] = '\0';
+  /* where each clause begins, in order */
+  const char *starts[F_STMTBUF / 2 + 2];
+  int ns = 0;
+  starts[ns++] = part;
+  for (const char *p = part; *p; p++)
+    for (const char *w : words)
+      if ((p == part || !f_isident((unsigned char)p[-1])) && f_isword(p, w) && f_findword(p, w) == p &&
+          ns < (int)(sizeof starts / sizeof starts[0]) - 1) {
+        starts[ns++] = p;
+        break;
+      }
+  starts[ns] = part + n;
+  int level = 0;
+  for (int i = 0; i < ns; i++) {
+    const char *t;
+    int m = f_clip(starts[i], (size_t)(starts[i + 1] - starts[i]), &t);
+    if (!m) continue;
+    int colour = f_isword(t, "COLOR") || f_isword(t, "COLOUR");
+    char lit[F_STMTBUF + 1];
+    char v[F_STMTBUF + 1];
+    if (colour) {
+      size_t k = (size_t)m - (f_isword(t, "COLOUR") ? 6 : 5);
+      memcpy(v, t + m - k, k);
+      v[k] = '\0';
     }
-    s_compressscreen();
-    s_freescreen(scr);
-  } else {
-    if (u_scrsdefined >= S_MAXSCREENS) {
-      m_poperrmsg(420);
-      fclose(fp);
-      return;
+    if (colour && f_literalof(v, lit, sizeof lit) && *lit && strlen(lit) <= S_COLORLEN) {
+      if (row < S_ROWS && col < S_COLS && len > 0 && s_addspan(u_pageptr, row, col, len, lit))
+        return 2;
+    } else if (colour) {
+      f_log(rd, "The colour '%.*s' of the text on line %d cannot be kept.\n", m, t, rd->first);
+      level = 1;
+    } else {
+      f_log(rd, "Clause '%.*s' of the text on line %d cannot be kept.\n", m, t, rd->first);
+      level = 1;
     }
-    s_compressscreen();
-    scr = &u_screens[u_scrsdefined++];
   }
-  u_scrptr = scr;
+  return level;
+}
 
-  s_datetext(date);
-  snprintf(comment, sizeof comment, "Imported on %s", date);
-  s_initscr(scr, base, comment);
-  u_pageptr = &scr->pages[0];
-  s_expandscreen();
-  u_changed = 1;
+/* a field made at the last statement gets the clauses that follow it */
+static int f_withclauses(f_fmtreader *rd, int level, const char *p, const char *name) {
+  if (level >= 2 || !rd->lastfld) return level;
+  return f_max(level, f_fieldclauses(rd, rd->lastfld, p, name));
+}
 
-  f_session ss;
-  if (f_sessionbegin(&ss)) {
-    fclose(fp);
-    return;
+/* the string of s that is not closed, or null */
+static const char *f_openstring(const char *s) {
+  for (const char *p = s; *p; p++) {
+    char close = *p == '"' ? '"' : *p == '\'' ? '\'' : 0;
+    if (*p == '[' && f_bracketopens(s, (size_t)(p - s))) close = ']';
+    if (close) {
+      const char *q = strchr(p + 1, close);
+      if (!q) return p;
+      p = q;
+    }
   }
-  f_drawstatus("Read FMT File Status");
-  FILE *log = f_sessionlog(&ss, base);
-  if (!log) {
-    f_sessionquit(&ss);
-    fclose(fp);
-    return;
-  }
+  return nullptr;
+}
 
-  int line = 1;
-  int level = f_textimport(&fp, log); /* UTF-8 and tabs: as code page 437 */
-  f_beginimport();
+/* GET name and its clauses at row, col */
+static int f_getpart(f_fmtreader *rd, const char *p, int row, int col) {
+  char name[F_STMTBUF + 1];
+  p = f_skipblanks(p);
+  const char *q = f_readname(p, name, sizeof name);
+  if (!q) return f_leftout(rd, p);
+  const char *open = f_openstring(q);
+  if (open) return f_unclosed(rd, open);
+  if (f_placing(rd) >= 2) return 2;
+  return f_withclauses(rd, f_importfield(rd, row, col, name, 0), q, name);
+}
+
+/* @ row, col SAY ... */
+static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
+  char word[F_STMTBUF + 1];
+  p = f_skipblanks(p);
+  if (*p == '"' || *p == '\'' || *p == '[') {
+    /* literal text, joined literals included */
+    size_t n = 0;
+    word[0] = '\0';
+    for (;;) {
+      const char *q = f_literal(rd, p, word, &n);
+      if (!q) return f_unclosed(rd, p);
+      p = f_skipblanks(q);
+      if (*p != '+') break;
+      const char *r = f_skipblanks(p + 1);
+      if (*r != '"' && *r != '\'' && *r != '[') return f_leftout(rd, nullptr);
+      p = r;
+    }
+    /* an operator after the text: an expression */
+    if (*p && strchr("+-*/$%=<>#!.", *p)) return f_leftout(rd, nullptr);
+    const char *get = f_findword(p, "GET");
+    const char *open = f_openstring(p);
+    if (open && (!get || open < get)) return f_unclosed(rd, open);
+    if (f_placing(rd) >= 2) return 2;
+    /* 0xFF marks a run of spaces in stored text: it cannot be text */
+    for (size_t i = 0; i < n; i++)
+      if ((unsigned char)word[i] == 0xFF) word[i] = ' ';
+    int level = s_createtext(row, col, word, rd->log, rd->first);
+    int shown = col + (int)n > S_COLS ? S_COLS - col : (int)n;
+    size_t clauses = get ? (size_t)(get - p) : strlen(p);
+    level = f_max(level, f_textclauses(rd, p, clauses, row, col, shown));
+    if (level >= 2 || !get) return level;
+    return f_max(level, f_getpart(rd, get + 3, row, col + (int)n + 1));
+  }
+  const char *q = f_readname(p, word, sizeof word);
+  if (!q) return f_leftout(rd, *p ? p : nullptr);
+  const char *open = f_openstring(q);
+  if (open) return f_unclosed(rd, open);
+  if (f_placing(rd) >= 2) return 2;
+  int len = (int)strlen(word);
+  int level = f_importfield(rd, row, col, word, 1);
+  fldinfo *sayfld = rd->lastfld;
+  const char *get = f_findword(q, "GET");
+  if (!get) return f_withclauses(rd, level, q, word);
+  /* the SAY field takes no clauses here, but its alias option */
+  rd->lastfld = sayfld;
+  level = f_withclauses(rd, level, "", word);
+  if (level >= 2) return level;
+  return f_max(level, f_getpart(rd, get + 3, row, col + len + 1));
+}
+
+/* the statement is text, blanks aside, in any letter case */
+static int f_isline(const char *p, const char *text) {
+  for (; *p; p++) {
+    if (f_isblank((unsigned char)*p)) continue;
+    while (*text == ' ') text++;
+    if (toupper((unsigned char)*p) != *text) return 0;
+    text++;
+  }
+  while (*text == ' ') text++;
+  return *text == '\0';
+}
+
+/* Lines the Harbour form writes around the design, passed over: they
+** are the form's own and come back when it is written again. */
+static const char *const f_hblines[] = {"SET SCOREBOARD OFF", nullptr};
+
+static const char *const f_wcls[] = {"CLS", nullptr};
+static const char *const f_wnone[] = {nullptr};
+static const char *const f_wscreen[] = {"SCREEN", nullptr};
+static const char *const f_wgets[] = {"GETS", nullptr};
+
+int f_parsestmt(f_fmtreader *rd) {
+  const char *p = f_skipblanks(rd->stmt);
+  const char *after;
+  rd->lastfld = nullptr;
+  if (*p == '\0') return 0;
+
+  if (f_words(p, f_wcls)) {
+    rd->hb = 1;
+    return f_clear(rd);
+  }
+  for (const char *const *l = f_hblines; *l; l++)
+    if (f_isline(p, *l)) {
+      rd->hb = 1;
+      return 0;
+    }
+  /* the loop of a form's pages and the scoreboard kept: the generator's */
+  if (f_hbiscontrol(p)) {
+    rd->hb = 1;
+    return 0;
+  }
+  if (rd->hb && f_isline(p, "INKEY(0)")) {
+    rd->pageended = 1;
+    return 0;
+  }
+  if (f_kw(p, "READ", &after)) return f_read(rd);
+  if (f_kw(p, "CLEAR", &after)) {
+    if (f_words(after, f_wnone) || f_words(after, f_wscreen))
+      return f_clear(rd);
+    if (f_words(after, f_wgets)) return f_cleargets();
+    return f_leftout(rd, nullptr);
+  }
+  if (f_kw(p, "NOTE", &after) && f_isblank((unsigned char)*after)) return 0;
+  if (*p != '@') return f_leftout(rd, nullptr);
+
+  int row, col;
+  const char *at;
+  p = f_readpair(p + 1, &row, &col, &at);
+  if (!p) return f_leftout(rd, at);
+  if (f_kw(p, "SAY", &after)) {
+    if (*f_skipblanks(after) == '\0') return f_leftout(rd, after);
+    return f_saystmt(rd, after, row, col);
+  }
+  if (f_kw(p, "GET", &after)) {
+    if (*f_skipblanks(after) == '\0') return f_leftout(rd, after);
+    return f_getpart(rd, after, row, col);
+  }
+  if (f_kw(p, "TO", &after)) {
+    int row2, col2;
+    p = f_readpair(after, &row2, &col2, &at);
+    if (!p) return f_leftout(rd, at);
+    const char *open = f_openstring(p);
+    if (open) return f_unclosed(rd, open);
+    int dbl = f_kw(p, "DOUBLE", &after);
+    if (!dbl) after = p;
+    int level = f_importbox(rd, row, col, row2, col2, dbl);
+    const char *t;
+    int m = f_clip(after, strlen(after), &t);
+    if (m && level == 0) {
+      f_log(rd, "Clause '%.*s' of the box on line %d cannot be kept.\n", m, t, rd->first);
+      level = f_max(level, 1);
+    }
+    return level;
+  }
+  return f_leftout(rd, nullptr);
+}
+
+int f_fmtread(f_fmtreader *rd) {
+  int level = 0;
   for (;;) {
-    int nlines;
-    int passed = f_readstmt(fp, &nlines);
+    int passed = f_readstmt(rd);
     /* comment lines read before this statement may hold clauses of the
     ** field made by the one before */
-    if (f_applynotes()) level = 2;
+    level = f_max(level, f_applynotes(rd));
     if (passed == -1 || level >= 2) break;
     if (passed == -2) {
-      snprintf(msg, sizeof msg, "Statement starting at line %d is too long.",
-               line + f_stmtskipped);
-      w_popmsg(msg, u_def.errattr, 0);
+      f_log(rd, "**** Error: Statement starting at line %d is too long.\n", rd->toolong);
       level = 2;
       break;
     }
-    int first = line + passed;
-    level = f_max(level, f_parsestmt(log, first));
+    level = f_max(level, f_parsestmt(rd));
     if (level >= 2) break;
-    line = first + nlines;
   }
-
   /* the file's dialect is the screen's, so that it is written back alike */
-  scr->dialect = f_hbmode ? F_HARBOUR : F_DBASE;
-  /* a screen that stopped early is not the whole file: generating it over
-  ** that file asks first */
-  if (level >= 2) {
-    snprintf(scr->impfrom, sizeof scr->impfrom, "%s", path);
-    fputs("The screen is incomplete: the import stopped early.\n", log);
-    p_cputs("The screen is incomplete.\r\n");
+  u_scrptr->dialect = rd->hb ? F_HARBOUR : F_DBASE;
+  if (rd->leftout) {
+    char msg[80];
+    snprintf(msg, sizeof msg, "%d statement%s left out.\r\n", rd->leftout,
+             rd->leftout == 1 ? " was" : "s were");
+    f_show(rd, msg, -1);
   }
-  f_sessionend(&ss, level != 0, "Done...", 1);
-  fclose(fp);
-  s_compressscreen();
-  s_expandscreen();
+  if (level >= 2) {
+    f_log(rd, "The screen is incomplete: the import stopped early.\n");
+    f_show(rd, "The screen is incomplete.\r\n", -1);
+  }
+  return level;
 }

@@ -1,37 +1,68 @@
 /*
 ** fmtimport.h
-** Format-file import: statements read, parsed and turned into text,
-** fields and boxes of a screen.
+** Format-file import: the statements of a format or program file read,
+** parsed and turned into text, fields, boxes and pages of the current
+** screen.  Nothing here draws or waits: the lines the status window
+** shows are handed to a function of the caller's, and the command with
+** its dialogs is f_importfmt (fmtimpcmd.cpp).
 */
 #ifndef fmtimport_h
 #define fmtimport_h
 
 #include <stdio.h>
 
+#include "design/model.h"
+
+/* the longest statement, counted as read (tabs as one character) */
 #define F_STMTMAX 1038
+/* its room once tabs are expanded */
+#define F_STMTBUF (F_STMTMAX * 8)
 
-/* the statement last read, continuation lines joined, NUL-terminated */
-extern char f_stmt[F_STMTMAX + 1];
-/* lines passed before the statement last read (kept also when it was
-** too long, so that its first line can be named) */
-extern int f_stmtskipped;
+#define F_MAXNOTES 16
+#define F_NOTELEN 200
 
+/* shows a line of the import's progress; mark >= 0 puts the character at
+** that offset of text in the error colour */
+typedef void (*f_fmtshow)(const char *text, int mark);
+
+/* The state of one import, passed along. */
+typedef struct f_fmtreader {
+  FILE *fp;
+  FILE *log;          /* warnings; may be null */
+  f_fmtshow show;     /* may be null */
+  char stmt[F_STMTBUF + 1]; /* the statement last read, NUL-terminated */
+  int line;           /* the line being read (1 = the first) */
+  int first;          /* the line the statement last read begins on */
+  int nlines;         /* the lines it spans */
+  int skipped;        /* lines passed before it */
+  int col;            /* column on the line being read, for tabs */
+  int hb;             /* a Harbour form: CLS starts and READ ends each page */
+  int program;        /* the file clears the screen: it is a program's */
+  int pageended;      /* a READ ended the page; the next is made on demand */
+  int placed;         /* the current page holds something from the file */
+  int leftout;        /* statements left out */
+  int toolong;        /* the line of a statement over the limit, else 0 */
+  fldinfo *lastfld;   /* the field the last statement made */
+  char notes[F_MAXNOTES][F_NOTELEN + 1]; /* comment lines since then */
+  int nnotes;
+} f_fmtreader;
+
+/* a reader of fp into the current screen, at the file's first line */
+void f_fmtbegin(f_fmtreader *rd, FILE *fp, FILE *log, f_fmtshow show);
+/* Reads the next statement into rd->stmt: returns the lines passed
+** before it, -1 at the end of the file, -2 when it is longer than
+** F_STMTMAX (rd->first then names its line). */
+int f_readstmt(f_fmtreader *rd);
+/* interprets rd->stmt, which begins on rd->first: 0 accepted, 1 with a
+** warning or left out, 2 the import cannot go on */
+int f_parsestmt(f_fmtreader *rd);
+/* Reads the whole file (or up to a statement that stops it) into the
+** current screen; returns the highest level seen.  The screen's dialect
+** becomes the file's. */
+int f_fmtread(f_fmtreader *rd);
+
+/* the command: File menu, Import FMT */
 void f_importfmt(void);
-/* Reads the next statement into f_stmt: returns the lines passed before
-** it, -1 at the end of the file, -2 when it is longer than F_STMTMAX;
-** *nlines gets the lines the statement spans. */
-int f_readstmt(FILE *fp, int *nlines);
-/* interprets f_stmt; line: where it starts.  0 accepted, 1 warning,
-** 2 error (the import stops) */
-int f_parsestmt(FILE *log, int line);
-/* pos points into f_stmt; null after reporting a syntax error */
-const char *f_readnum(const char *pos, int *value, FILE *log, int line);
-int f_importfield(int row, int col, const char *name, int say, FILE *log,
-                  int line);
-int f_importbox(int row1, int col1, int row2, int col2, int dbl, FILE *log,
-                int line);
-/* pos points into f_stmt */
-void f_stmterror(const char *pos, FILE *log, int line);
 /* forgets the name of the previous import */
 void f_resetimport(void);
 

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "app/config.h"
+#include "design/alloc.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/file.h"
@@ -88,6 +89,8 @@ static int f_genone(scrinfo *scr, char *msg, int cap) {
   FILE *fp = f_savebegin(path, ask, &sv);
   if (!fp) return 0;
   int r = f_genwrite(&sv, scr, scr->dialect, 1, &count);
+  /* a generation that ran short of memory is not whole */
+  if (m_nomemtake()) r = F_GENNOMEM;
   if (r != F_GENOK) {
     /* nothing replaced: the old file stays */
     p_saveend(&sv, 1);
@@ -142,16 +145,20 @@ void f_setgenopts(void) {
   choicelist dbfc = {(signed char)(u_scrptr->genflags & 2 ? 1 : 0), 2, m_noyes};
   choicelist allc = {(signed char)(u_scrptr->genflags & 4 ? 1 : 0), 2, m_noyes};
   choicelist dialc = {(signed char)(u_scrptr->dialect == F_HARBOUR ? 1 : 0), 2, f_dialects};
+  /* a Harbour file in the project's code page, or in UTF-8 */
+  const char *encodings[] = {p_cpnames[u_codepage].name, "UTF-8", nullptr};
+  choicelist encc = {(signed char)(u_scrptr->fmtutf8 ? 1 : 0), 2, encodings};
   char alias[sizeof u_scrptr->alias];
   snprintf(alias, sizeof alias, "%s", u_scrptr->alias);
-  formitem items[5] = {
+  formitem items[6] = {
       {M_CHOICE, 0, 3, 3, 2, 0, 0, "Generate alias for memory fields ?  ", &memc},
       {M_CHOICE, 0, 3, 3, 3, 0, 0, "Generate alias for database fields ? ", &dbfc},
       {M_CHOICE, 0, 3, 3, 4, 0, 0, "Override all fields with alias ? ", &allc},
       {M_TEXT, 8, 8, 3, 5, 0, 0, "Specify Alias: ", alias},
       {M_CHOICE, 0, 7, 3, 6, 0, 0, "Dialect of FMT file: ", &dialc},
+      {M_CHOICE, 0, 5, 3, 7, 0, 0, "Encoding of FMT file: ", &encc},
   };
-  int key = m_popform(16, 9, 64, 17, items, 5, "Enter Gen Options", 120); /* its own help */
+  int key = m_popform(16, 9, 64, 18, items, 6, "Enter Gen Options", 120); /* its own help */
   if (key == 0 || key == 27) return;
   s_undobegin(S_UHEADER, "generation options");
   u_scrptr->genflags = (unsigned char)((memc.cur == 1 ? 1 : 0) |
@@ -159,5 +166,6 @@ void f_setgenopts(void) {
                                        (allc.cur == 1 ? 4 : 0));
   snprintf(u_scrptr->alias, sizeof u_scrptr->alias, "%s", alias);
   u_scrptr->dialect = dialc.cur == 1 ? F_HARBOUR : F_DBASE;
+  u_scrptr->fmtutf8 = encc.cur == 1 ? 1 : 0;
   u_changed = 1;
 }

@@ -14,7 +14,7 @@
 #include "ui/misc.h"
 #include "ui/window.h"
 
-memvar u_memvars[F_MAXMEMVARS] = {{"DEFAULT", 'C', 10}};
+memvar u_memvars[F_MAXMEMVARS] = {{"DEFAULT", 'C', 10, 0}};
 
 #define F_MEMVARLIMIT 255
 

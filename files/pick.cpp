@@ -106,10 +106,14 @@ void f_readpickfile(FILE *fp) {
   fclose(tlf);
   /* a file refused for its signature leaves an empty log: the message
   ** has been shown */
-  if (f_readbad() == F_READSIG)
+  if (f_readbad() == F_READSIG) {
     f_sessionquit(&ss);
-  else
+  } else if (f_readbad() == F_READNOMEM) {
+    f_sessionquit(&ss);
+    w_nomemmsg();
+  } else {
     f_sessionend(&ss, rep, "Done...", 0);
+  }
 }
 
 void f_writepickfile(void) {

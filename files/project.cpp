@@ -25,7 +25,7 @@
 
 #define F_FNAMELEN 8 /* project name, without extension */
 
-/* How the last read ended (0, F_READSIG, F_READCUT). */
+/* How the last read ended (0, F_READSIG, F_READCUT, F_READNOMEM). */
 static int rdbad;
 
 /* The name of a project whose file could not be read: saving it under
@@ -116,11 +116,16 @@ void f_readtlr(void) {
   fclose(fp);
   if (f_readbad()) f_markunread(name);
   /* the log of a file refused for its signature is empty: the message
-  ** has been shown */
-  if (f_readbad() == F_READSIG)
+  ** has been shown; a read that found no memory stopped where it was,
+  ** and says so once its window is gone */
+  if (f_readbad() == F_READSIG) {
     f_sessionquit(&ss);
-  else
+  } else if (f_readbad() == F_READNOMEM) {
+    f_sessionquit(&ss);
+    w_nomemmsg();
+  } else {
     f_sessionend(&ss, rep, "Done. Press any key...", 1);
+  }
 
   u_scrptr = &u_screens[0];
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];

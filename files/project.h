@@ -20,10 +20,12 @@ void f_deldefs(void);
 ** reported. */
 int f_readproject(FILE *fp, FILE *log);
 /* how the last f_readproject ended: 0 the file was read whole,
-** F_READSIG refused for its signature, F_READCUT the file ended inside
-** an item */
+** F_READSIG refused for its signature, F_READCUT the file ended before
+** the end mark of its list of screens, F_READNOMEM the read stopped for
+** want of memory (which m_nomem still tells; nothing was shown) */
 #define F_READSIG 2
 #define F_READCUT 1
+#define F_READNOMEM 3
 int f_readbad(void);
 /* the project of that name could not be read from its file: the next
 ** save under that name asks before replacing the file */

@@ -5,6 +5,7 @@
 */
 #include <stdio.h>
 
+#include "app/config.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/dbf.h"
@@ -27,5 +28,6 @@ void f_deldefs(void) {
   u_boxptr = nullptr;
   /* the canvas held the old project's page */
   s_blankscreencpy();
+  s_setcodepage(u_def.codepage); /* as a new project has it */
   u_changed = 0;
 }

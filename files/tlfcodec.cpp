@@ -12,6 +12,7 @@ void f_tlfbegin(f_tlfin *r, FILE *fp) {
   r->fp = fp;
   setvbuf(fp, nullptr, _IONBF, 0);
   r->end = 0;
+  r->nomem = 0;
   r->pos = 0;
   r->len = 0;
 }
@@ -39,6 +40,8 @@ static void ended(f_tlfin *r) {
   r->pos = r->len;
   r->end = 1;
 }
+
+void f_tlfstop(f_tlfin *r) { ended(r); }
 
 int f_tlfnext8(f_tlfin *r) {
   if (!have(r, 1)) {

@@ -40,6 +40,18 @@
 #define T_MEMTYPE 141
 #define T_ALIAS 142
 #define T_DIALECT 143 /* screen's format-file dialect; absent means dBASE */
+#define T_CODEPAGE 160 /* body, before the lists: the Harbour name of the text's
+                       ** code page; absent means "EN", code page 437 */
+#define T_FMTUTF8 161  /* screen: 1 when its Harbour file is written in UTF-8 */
+/* a field's length where it passes 255 (item 137 then holds 255): two
+** bytes, low first; absent for every other field */
+#define T_FLDLEN 150
+/* a page that shows over the one before, not cleared: one byte, 1;
+** absent for every other page */
+#define T_PAGEKEEP 156
+/* coloured text of a page: row, column, width, the colour string with
+** its NUL; one item for each run, none on a page without colours */
+#define T_SPAN 157
 
 /* The window holds the largest item whole (its tag, length and 65,535
 ** bytes of data), so the data of every item is read in one piece. */
@@ -48,6 +60,7 @@
 typedef struct f_tlfin {
   FILE *fp;
   int end;          /* the stream ended (or failed): every read gives -1 */
+  int nomem;        /* the reader found no memory for a record and stopped */
   size_t pos, len;  /* the bytes not yet taken: win[pos] .. win[len - 1] */
   unsigned char win[F_TLFWINDOW];
 } f_tlfin;
@@ -55,6 +68,9 @@ typedef struct f_tlfin {
 /* The window is the stream's buffer: fp, on which nothing has been read
 ** yet, is made unbuffered, and each refill is one read into the window. */
 void f_tlfbegin(f_tlfin *r, FILE *fp);
+/* Nothing more is read: every read from now on gives -1, as at the end
+** of the stream. */
+void f_tlfstop(f_tlfin *r);
 /* the byte after the window's, -1 at the end of the stream */
 int f_tlfnext8(f_tlfin *r);
 /* the next byte, -1 at the end of the stream (which leaves the window

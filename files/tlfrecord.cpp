@@ -15,6 +15,7 @@
 #include <strings.h>
 
 #include "app/config.h"
+#include "design/field.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/file.h"
@@ -49,11 +50,16 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
     p[3] = (unsigned char)f->type;
     p[4] = f->col;
     p[5] = f->row;
-    p[6] = f->len;
+    p[6] = (unsigned char)(f->len < 255 ? f->len : 255);
     p[7] = f->displen;
     p[8] = f->action;
     p[9] = f->aliasopt;
     w->n += nl + 14;
+    /* older readers take the 255 of the definition; this one the length */
+    if (f->len > 255) {
+      unsigned char ll[2] = {(unsigned char)(f->len & 0xFF), (unsigned char)(f->len >> 8)};
+      f_tlfputdata(w, T_FLDLEN, ll, 2);
+    }
     if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
     f_tlfput8(w, T_END);
   }
@@ -76,6 +82,14 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
     p[n + 6] = T_END;
     w->n += n + 7;
   }
+  /* written only where they are set, so other pages stay as they were */
+  for (const colspan *c = pg->spans; c; c = c->next) {
+    unsigned char def[3 + S_COLORLEN + 1] = {c->row, c->col, c->width};
+    size_t n = strnlen(c->color, S_COLORLEN);
+    memcpy(def + 3, c->color, n);
+    f_tlfputdata(w, T_SPAN, def, (int)(3 + n + 1));
+  }
+  if (pg->keep) f_tlfputbyte(w, T_PAGEKEEP, 1);
   f_tlfput8(w, T_END);
 }
 
@@ -84,6 +98,8 @@ int f_writeproject(FILE *fp) {
   f_tlfstart(&w, fp);
   char sig[F_SIGLEN] = F_TLFSIG;
   f_tlfputraw(&w, sig, F_SIGLEN);
+  /* first, so that a file cut short still says how to read its text */
+  if (u_codepage > 0) f_tlfputstr(&w, T_CODEPAGE, p_cpnames[u_codepage].name);
 
   f_tlfput8(&w, T_DBLIST);
   for (int i = 1; i < u_dbfsdefined; i++) {
@@ -114,6 +130,7 @@ int f_writeproject(FILE *fp) {
     f_tlfputbyte(&w, T_CURPAGE, scr->curpage);
     f_tlfputbyte(&w, T_GENFLAGS, scr->genflags);
     if (scr->dialect) f_tlfputbyte(&w, T_DIALECT, scr->dialect);
+    if (scr->fmtutf8) f_tlfputbyte(&w, T_FMTUTF8, 1);
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -148,8 +165,15 @@ typedef struct tlfreader {
   FILE *log;
   f_tlfshow show;
   int reports;
+  char names[3][4 * 128]; /* names from the file as a report writes them */
   defindex ix;
 } tlfreader;
+
+/* name, from the file, as the reports write it (f_shownname) in slot i */
+static const char *shown(tlfreader *rd, int i, const char *name) {
+  f_shownname(rd->names[i], sizeof rd->names[i], name);
+  return rd->names[i];
+}
 
 static void show(tlfreader *rd, const char *fmt, ...) {
   if (!rd->show) return;
@@ -162,19 +186,29 @@ static void show(tlfreader *rd, const char *fmt, ...) {
 }
 
 /* A report of the read: to the log, or to the status window when no log
-** could be made, so that it is seen all the same. */
+** could be made, so that it is seen all the same.  Names from the file
+** come as shown() writes them; the window gets their characters back in
+** the code page it draws. */
 static void report(tlfreader *rd, const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   if (rd->log) {
     vfprintf(rd->log, fmt, ap);
   } else if (rd->show) {
-    char buf[256], out[2 * sizeof buf];
+    char buf[1024], out[2 * sizeof buf];
     vsnprintf(buf, sizeof buf, fmt, ap);
-    size_t o = 0;
-    for (const char *p = buf; *p; p++) {
-      if (*p == '\n') out[o++] = '\r';
-      out[o++] = *p;
+    size_t o = 0, n = strlen(buf);
+    for (size_t i = 0; i < n;) {
+      unsigned long u;
+      int k = p_utf8decode((const unsigned char *)buf + i, n - i, &u);
+      if (k <= 0) {
+        k = 1;
+        u = '?';
+      }
+      int b = u < 0x80 ? (int)u : p_cpbyte(p_codepage(), u);
+      if (b == '\n') out[o++] = '\r';
+      out[o++] = (char)(b ? b : '?');
+      i += (size_t)k;
     }
     out[o] = '\0';
     rd->show(out);
@@ -183,9 +217,14 @@ static void report(tlfreader *rd, const char *fmt, ...) {
   rd->reports++;
 }
 
-static void *need(size_t size) {
+/* A record's memory; null when there is none, and then the read stops:
+** every read that follows finds the end. */
+static void *need(f_tlfin *in, size_t size) {
   void *p = m_malloc(size);
-  if (!p) f_abort();
+  if (!p) {
+    in->nomem = 1;
+    f_tlfstop(in);
+  }
   return p;
 }
 
@@ -207,18 +246,30 @@ static void dbrecord(tlfreader *rd) {
   FILE *dbf = p_fopen(path, "rb");
   if (!dbf) {
     show(rd, "    **** Error opening database file:\r\n         %s\r\n", path);
-    if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", path);
+    if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", shown(rd, 0, path));
     rd->reports++;
     return;
   }
-  if (f_readdbfhdr(dbf, name, path)) {
-    show(rd, "    **** Error reading database file: %s\r\n", name);
-    if (rd->log) fprintf(rd->log, "**** Error reading database file: %s\n\n", name);
+  if (int st = f_readdbfhdr(dbf, name, path)) {
+    if (st == F_DBFNOMEM) {
+      /* no memory for its table: not a bad header, and the read stops */
+      fclose(dbf);
+      rd->in.nomem = 1;
+      f_tlfstop(&rd->in);
+      return;
+    }
+    /* the line names the table, the next one why it was refused */
+    char why[100];
+    f_dbfreason(st, why, sizeof why);
+    show(rd, "    **** Error reading database file: %s\r\n         %s\r\n", name, why);
+    if (rd->log)
+      fprintf(rd->log, "**** Error reading database file: %s\n%s\n\n", shown(rd, 0, name), why);
     rd->reports++;
   } else {
     const dbfinfo *db = &u_dbfiles[u_dbfsdefined - 1];
+    /* the year byte counts from 1900: 90 is 1990, 124 is 2024 */
     show(rd, "Last Modified: %d/%d/%d.\r\nTotal Number of Fields: %d.\r\n", db->month, db->day,
-         db->year, db->nfields);
+         1900 + db->year, db->nfields);
   }
   fclose(dbf);
 }
@@ -335,20 +386,23 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
   int d = findalias(&rd->ix, alias, n);
   if (d < 0) {
     report(rd, "Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
-           alias, f->name, scrname);
+           shown(rd, 0, alias), shown(rd, 1, f->name), shown(rd, 2, scrname));
     return;
   }
   const dbffield *def = finddef(&rd->ix, d, fname);
   if (!def) {
-    report(rd, "Field '%s' used in screen '%s' has been deleted from database.\n", f->name,
-           scrname);
+    report(rd, "Field '%s' used in screen '%s' has been deleted from database.\n",
+           shown(rd, 0, f->name), shown(rd, 1, scrname));
     return;
   }
+  f->dec = def->dec;
   if (def->len == f->len && def->type == f->type) return;
-  report(rd, "Field definition for '%s' in screen '%s' has changed. Using new.\n", f->name,
-         scrname);
+  report(rd, "Field definition for '%s' in screen '%s' has changed. Using new.\n",
+         shown(rd, 0, f->name), shown(rd, 1, scrname));
   f->len = def->len;
   f->type = def->type;
+  /* a field that is now of a type a GET cannot edit is shown, not read */
+  if (s_typesayonly(f->type)) f->action = 1;
   if (f->displen > f->len) f->displen = f->len;
   if (f->displen == 0) f->displen = 1; /* a field is always seen */
   u_changed = 1;
@@ -360,7 +414,7 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
 ** cut to its longest length, missing ones empty, so that the block
 ** always holds exactly twelve NUL-terminated strings.  Null when all
 ** are empty. */
-static fldopts *makeopts(const unsigned char *data, int len) {
+static fldopts *makeopts(f_tlfin *in, const unsigned char *data, int len) {
   int start[S_NOPTS], slen[S_NOPTS], total = 0, any = 0, pos = 0;
   for (int i = 0; i < S_NOPTS; i++) {
     start[i] = pos;
@@ -375,7 +429,8 @@ static fldopts *makeopts(const unsigned char *data, int len) {
     if (slen[i]) any = 1;
   }
   if (!any) return nullptr;
-  char *block = (char *)need((size_t)total);
+  char *block = (char *)need(in, (size_t)total);
+  if (!block) return nullptr;
   char *p = block;
   for (int i = 0; i < S_NOPTS; i++) {
     memcpy(p, data + start[i], (size_t)slen[i]);
@@ -386,15 +441,19 @@ static fldopts *makeopts(const unsigned char *data, int len) {
 }
 
 static void fieldrecord(f_tlfin *in, fldinfo *f) {
+  int longlen = 0; /* from item 150, in whatever order the items come */
   for (;;) {
     int t = f_tlfget8(in);
-    if (t < 0) return;
-    if (t == T_END) return;
-    if (t == T_NAME) {
+    if (t < 0 || t == T_END) break;
+    if (t == T_FLDLEN) {
+      unsigned char ll[2] = {0, 0};
+      if (f_tlfgetdata(in, ll, 2) < 0) break;
+      longlen = ll[0] | ll[1] << 8;
+    } else if (t == T_NAME) {
       f_tlfgetstr(in, f->name, sizeof f->name);
     } else if (t == T_FLDDEF) {
       unsigned char def[7] = {0, 0, 0, 0, 0, 0, 0};
-      if (f_tlfgetdata(in, def, 7) < 0) return;
+      if (f_tlfgetdata(in, def, 7) < 0) break;
       f->type = (char)def[0];
       f->col = def[1];
       f->row = def[2];
@@ -405,14 +464,15 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
     } else if (t == T_FLDOPTS) {
       int n;
       const unsigned char *data = f_tlfdata(in, &n);
-      if (!data) return;
+      if (!data) break;
       if (f->opts) m_free(f->opts);
       f->opts = nullptr;
-      f->opts = makeopts(data, n);
+      f->opts = makeopts(in, data, n);
     } else {
       f_skipitem(t, in);
     }
   }
+  if (longlen > 255) f->len = (unsigned short)longlen;
 }
 
 /* the high bit of each byte of v that is 0, and no other bit */
@@ -520,7 +580,8 @@ static void textrecord(f_tlfin *in, txtline **tail) {
       k = (int)strlen(text);
     }
     if (k >= 2 && row[0] == 0xFF && row[1] == S_COLS) continue;
-    txtline *nl = (txtline *)need(sizeof(txtline) + (size_t)k + 1);
+    txtline *nl = (txtline *)need(in, sizeof(txtline) + (size_t)k + 1);
+    if (!nl) return;
     nl->row = data[0];
     nl->text = (char *)(nl + 1);
     memcpy(nl->text, row, (size_t)k);
@@ -552,6 +613,8 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
   pg->texts = nullptr;
+  pg->spans = nullptr;
+  pg->keep = 0;
   fldinfo **ftail = &pg->fields;
   boxinfo **btail = &pg->boxes;
   txtline **ttail = &pg->texts;
@@ -559,8 +622,10 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
     int t = f_tlfget8(in);
     if (t < 0 || t == T_END) return;
     if (t == T_FIELD) {
-      fldinfo *f = (fldinfo *)need(sizeof(fldinfo));
+      fldinfo *f = (fldinfo *)need(in, sizeof(fldinfo));
+      if (!f) return;
       memset(f, 0, sizeof *f);
+      f->dec = S_NODEC; /* until the check finds its definition */
       *ftail = f;
       fieldrecord(in, f);
       if (in->end || !fieldfits(f)) {
@@ -570,7 +635,8 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
       }
       ftail = &f->next;
     } else if (t == T_BOX) {
-      boxinfo *b = (boxinfo *)need(sizeof(boxinfo));
+      boxinfo *b = (boxinfo *)need(in, sizeof(boxinfo));
+      if (!b) return;
       memset(b, 0, sizeof *b);
       *btail = b;
       for (;;) {
@@ -601,6 +667,16 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
         *ttail = nullptr;
       }
       if (*ttail) ttail = &(*ttail)->next;
+    } else if (t == T_SPAN) {
+      unsigned char def[3 + S_COLORLEN + 1];
+      memset(def, 0, sizeof def);
+      int n = f_tlfgetdata(in, def, (int)sizeof def - 1);
+      def[sizeof def - 1] = 0;
+      /* a span that does not lie on the page is no part of it */
+      if (n >= 4 && def[0] < S_ROWS && def[1] < S_COLS && def[2] > 0)
+        if (s_addspan(pg, def[0], def[1], def[2], (const char *)def + 3)) f_abort();
+    } else if (t == T_PAGEKEEP) {
+      pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {
       f_skipitem(t, in);
     }
@@ -624,7 +700,8 @@ static void checkscrname(tlfreader *rd, scrinfo *scr) {
       if (strcasecmp(o->name, name) == 0) taken = 1;
     if (!taken) break;
   }
-  report(rd, "Screen name '%s' cannot be used. Screen renamed '%s'.\n", scr->name, name);
+  report(rd, "Screen name '%s' cannot be used. Screen renamed '%s'.\n", shown(rd, 0, scr->name),
+         shown(rd, 1, name));
   memcpy(scr->name, name, sizeof name);
 }
 
@@ -642,6 +719,7 @@ static void screenrecord(tlfreader *rd) {
   scr->pagecount = 0;
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = 0;
+  scr->fmtutf8 = 0;
   scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
@@ -653,6 +731,7 @@ static void screenrecord(tlfreader *rd) {
       case T_CURPAGE: scr->curpage = (unsigned char)f_tlfgetbyte(in, scr->curpage); break;
       case T_GENFLAGS: scr->genflags = (unsigned char)f_tlfgetbyte(in, scr->genflags); break;
       case T_DIALECT: scr->dialect = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
+      case T_FMTUTF8: scr->fmtutf8 = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
       case T_PAGE:
         if (scr->pagecount >= S_MAXPAGES) {
           f_skipitem(t, in);
@@ -669,6 +748,8 @@ static void screenrecord(tlfreader *rd) {
     scr->pages[0].fields = nullptr;
     scr->pages[0].boxes = nullptr;
     scr->pages[0].texts = nullptr;
+    scr->pages[0].spans = nullptr;
+    scr->pages[0].keep = 0;
     scr->pagecount = 1;
   }
   if (scr->curpage >= scr->pagecount) scr->curpage = 0;
@@ -678,11 +759,12 @@ static void screenrecord(tlfreader *rd) {
 /* ---- the file ----------------------------------------------------------- */
 
 /* the records of one list, up to its end mark: those of tag rec read by
-** fn, any other item skipped */
-static void readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
+** fn, any other item skipped; 1 when the end mark was read */
+static int readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
   for (;;) {
     int u = f_tlfget8(&rd->in);
-    if (u < 0 || u == T_END) break;
+    if (u < 0) return 0;
+    if (u == T_END) return 1;
     if (u == rec)
       fn(rd);
     else
@@ -712,10 +794,21 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
     *bad = F_READSIG;
     return 1;
   }
+  s_setcodepage(0); /* a file without the item is in code page 437 */
+  /* A file is whole only when the end mark of its list of screens was
+  ** read: one that ends before it (even between two lists) lacks what a
+  ** writer put after that point. */
+  int whole = 0;
   for (;;) {
     int t = f_tlfget8(&rd.in);
     if (t < 0) break;
-    if (t == T_DBLIST) {
+    if (t == T_CODEPAGE) {
+      char name[16];
+      f_tlfgetstr(&rd.in, name, sizeof name);
+      int cp = p_cpfind(name);
+      if (cp < 0) report(&rd, "Code page '%s' is not known. The text is read as code page 437.\n", name);
+      s_setcodepage(cp);
+    } else if (t == T_DBLIST) {
       show(&rd, "Reading database files...\r\n");
       readlist(&rd, T_DB, dbrecord);
     } else if (t == T_MEMLIST) {
@@ -726,12 +819,18 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
       /* the screens read replace those in use, whose pages are freed */
       for (int s = 0; s < u_scrsdefined; s++) s_freescreen(&u_screens[s]);
       u_scrsdefined = 0;
-      readlist(&rd, T_SCR, screenrecord);
+      if (readlist(&rd, T_SCR, screenrecord) && !rd.in.end) whole = 1;
     } else {
       f_skipitem(t, &rd.in);
     }
     /* the file ended inside an item: what follows in it is not known */
-    if (rd.in.end) *bad = F_READCUT;
+    if (rd.in.end) whole = 0;
+  }
+  if (rd.in.nomem) {
+    *bad = F_READNOMEM;
+  } else if (!whole) {
+    *bad = F_READCUT;
+    report(&rd, "The file ends before the end mark of its screens: the project is incomplete.\n");
   }
   /* The fields are checked once every definition of the file is known,
   ** whatever the order of its lists, so that the project written from

@@ -15,9 +15,11 @@ typedef void (*f_tlfshow)(const char *text);
 /* Reads a project from fp into the model.  Reports go to log, or when
 ** log is null to show; show may be null (the lines go nowhere).  *bad
 ** gets 0 when the file was read whole, F_READSIG when its signature was
-** refused (nothing else was read), F_READCUT when it ended inside an
-** item.  Returns nonzero when anything was reported or the signature
-** was refused. */
+** refused (nothing else was read), F_READCUT when it ended before the
+** end mark of its list of screens (a file is whole only then),
+** F_READNOMEM when a record could not be allocated (the read stops
+** there; nothing is drawn).  Returns nonzero when anything was reported
+** or the signature was refused. */
 int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow show, int *bad);
 
 #endif

@@ -12,16 +12,68 @@
 #include "platform/pinternal.h"
 
 unsigned char p_scr[P_ROWS][P_COLS][2];
+unsigned char p_scrpage[P_ROWS][P_COLS];
 unsigned char p_rowdirty[P_ROWS];
 p_textinfo p_ti;
 int p_cursoron = 1;
 
-/* code page 437 as UTF-8; 0x00 shows as a blank */
-static const char *const cp437[256] = {
-#include "platform/cp437.inc"
-};
+/* The pages of saved rectangles.  A rectangle's buffer holds two bytes a
+** cell and no page, so p_gettext keeps the cells of the project's text
+** page here, under the buffer's address, rectangle and contents, and
+** p_puttext of those same bytes to that rectangle puts them back; other
+** cells put get the current text page.  Only rectangles with such a cell
+** are kept: below 0x80 every page looks the same. */
+#define NSAVEDPAGES 24
+static struct {
+  const unsigned char *buf;
+  signed char left, top, right, bottom; /* 0 left: unused */
+  unsigned long hash;
+  unsigned char bits[P_ROWS * P_COLS / 8];
+} savedpages[NSAVEDPAGES];
+static int nextsaved;
 
-const char *p_cp437utf8(unsigned char c) { return cp437[c]; }
+static unsigned long hashcells(int left, int top, int right, int bottom, const unsigned char *buf) {
+  unsigned long h = 2166136261u;
+  size_t n = (size_t)(right - left + 1) * (size_t)(bottom - top + 1) * 2;
+  for (size_t i = 0; i < n; i++) h = (h ^ buf[i]) * 16777619u;
+  return h;
+}
+
+static int findsaved(const unsigned char *buf, int left, int top, int right, int bottom) {
+  for (int i = 0; i < NSAVEDPAGES; i++)
+    if (savedpages[i].buf == buf && savedpages[i].left == left && savedpages[i].top == top &&
+        savedpages[i].right == right && savedpages[i].bottom == bottom)
+      return i;
+  return -1;
+}
+
+static void keeppages(int left, int top, int right, int bottom, const unsigned char *buf) {
+  int i = findsaved(buf, left, top, right, bottom), any = 0;
+  for (int y = top - 1; y < bottom && !any; y++)
+    for (int x = left - 1; x < right && !any; x++) any = p_scrpage[y][x];
+  if (!any) {
+    if (i >= 0) savedpages[i].left = 0;
+    return;
+  }
+  if (i < 0) {
+    i = nextsaved;
+    nextsaved = (nextsaved + 1) % NSAVEDPAGES;
+  }
+  savedpages[i].buf = buf;
+  savedpages[i].left = (signed char)left;
+  savedpages[i].top = (signed char)top;
+  savedpages[i].right = (signed char)right;
+  savedpages[i].bottom = (signed char)bottom;
+  savedpages[i].hash = hashcells(left, top, right, bottom, buf);
+  memset(savedpages[i].bits, 0, sizeof savedpages[i].bits);
+  int k = 0;
+  for (int y = top - 1; y < bottom; y++)
+    for (int x = left - 1; x < right; x++, k++)
+      if (p_scrpage[y][x]) savedpages[i].bits[k / 8] |= (unsigned char)(1 << k % 8);
+}
+
+/* the page flag of a cell written now: the text page only matters above 0x7F */
+static inline unsigned char pageflag(unsigned char c) { return p_ti.textpage && c >= 0x80; }
 
 void p_resetconsole(void) {
   for (int y = 0; y < P_ROWS; y++)
@@ -29,6 +81,8 @@ void p_resetconsole(void) {
       p_scr[y][x][0] = ' ';
       p_scr[y][x][1] = 7;
     }
+  memset(p_scrpage, 0, sizeof p_scrpage);
+  memset(savedpages, 0, sizeof savedpages);
   memset(p_rowdirty, 1, sizeof p_rowdirty);
   p_ti.winleft = 1;
   p_ti.wintop = 1;
@@ -37,6 +91,7 @@ void p_resetconsole(void) {
   p_ti.attribute = 7;
   p_ti.curx = 1;
   p_ti.cury = 1;
+  p_ti.textpage = 0;
   p_cursoron = 1;
 }
 
@@ -58,6 +113,7 @@ void p_window(int left, int top, int right, int bottom) {
 }
 
 void p_textattr(int attr) { p_ti.attribute = (unsigned char)attr; }
+void p_textpage(int on) { p_ti.textpage = on != 0; }
 
 void p_gotoxy(int x, int y) {
   if (x < 1 || y < 1 || x > winw() || y > winh()) return;
@@ -73,12 +129,14 @@ static void scrollup(void) {
   int l = p_ti.winleft - 1, n = winw();
   for (int y = p_ti.wintop - 1; y < p_ti.winbottom - 1; y++) {
     memcpy(p_scr[y][l], p_scr[y + 1][l], (size_t)n * 2);
+    memcpy(&p_scrpage[y][l], &p_scrpage[y + 1][l], (size_t)n);
     p_rowdirty[y] = 1;
   }
   p_rowdirty[p_ti.winbottom - 1] = 1;
   for (int x = 0; x < n; x++) {
     p_scr[p_ti.winbottom - 1][l + x][0] = ' ';
     p_scr[p_ti.winbottom - 1][l + x][1] = p_ti.attribute;
+    p_scrpage[p_ti.winbottom - 1][l + x] = 0;
   }
 }
 
@@ -99,9 +157,11 @@ void p_putch(int c) {
     /* no bell */
   } else {
     int y = p_ti.wintop + p_ti.cury - 2;
-    unsigned char *cell = p_scr[y][p_ti.winleft + p_ti.curx - 2];
+    int x = p_ti.winleft + p_ti.curx - 2;
+    unsigned char *cell = p_scr[y][x];
     cell[0] = (unsigned char)c;
     cell[1] = p_ti.attribute;
+    p_scrpage[y][x] = pageflag((unsigned char)c);
     p_rowdirty[y] = 1;
     if (p_ti.curx < winw()) {
       p_ti.curx++;
@@ -137,6 +197,7 @@ static void blank(int y, int x0, int x1) { /* 0-based row, columns x0..x1 */
   for (int x = x0; x <= x1; x++) {
     p_scr[y][x][0] = ' ';
     p_scr[y][x][1] = p_ti.attribute;
+    p_scrpage[y][x] = 0;
   }
   p_rowdirty[y] = 1;
 }
@@ -161,6 +222,7 @@ void p_settextinfo(const p_textinfo *ti) {
     p_ti.winbottom = ti->winbottom;
   }
   p_ti.attribute = ti->attribute;
+  p_ti.textpage = ti->textpage != 0;
   p_ti.curx = 1;
   p_ti.cury = 1;
   p_gotoxy(ti->curx, ti->cury);
@@ -169,18 +231,30 @@ void p_settextinfo(const p_textinfo *ti) {
 int p_gettext(int left, int top, int right, int bottom, unsigned char *buf) {
   if (!validwin(left, top, right, bottom)) return 0;
   size_t n = (size_t)(right - left + 1) * 2;
-  for (int y = top; y <= bottom; y++, buf += n) memcpy(buf, p_scr[y - 1][left - 1], n);
+  unsigned char *b = buf;
+  for (int y = top; y <= bottom; y++, b += n) memcpy(b, p_scr[y - 1][left - 1], n);
+  keeppages(left, top, right, bottom, buf);
   return 1;
 }
 
 int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf) {
   if (!validwin(left, top, right, bottom)) return 0;
   size_t n = (size_t)(right - left + 1) * 2;
+  int i = findsaved(buf, left, top, right, bottom);
+  if (i >= 0 && savedpages[i].hash != hashcells(left, top, right, bottom, buf)) i = -1;
+  int k = 0;
   for (int y = top; y <= bottom; y++, buf += n) {
     memcpy(p_scr[y - 1][left - 1], buf, n);
+    for (int x = left - 1; x < right; x++, k++)
+      p_scrpage[y - 1][x] = i >= 0 ? (savedpages[i].bits[k / 8] >> k % 8 & 1) : pageflag(p_scr[y - 1][x][0]);
     p_rowdirty[y - 1] = 1;
   }
   return 1;
+}
+
+int p_cellpage(int x, int y) {
+  if (x < 1 || y < 1 || x > P_COLS || y > P_ROWS) return P_CP437;
+  return p_scrpage[y - 1][x - 1] ? p_codepage() : P_CP437;
 }
 
 unsigned char p_cellchar(int x, int y) {
@@ -200,7 +274,7 @@ void p_screenline(int y, char *out, size_t outsize) {
   size_t k = 0;
   if (y >= 1 && y <= P_ROWS)
     for (int x = 0; x < P_COLS; x++) {
-      const char *g = cp437[p_scr[y - 1][x][0]];
+      const char *g = p_cellglyph(y - 1, x);
       size_t n = strlen(g);
       if (k + n >= outsize) break;
       memcpy(out + k, g, n);

@@ -199,14 +199,16 @@ int p_mousereset(void) {
 void p_mouseshow(void) { p_mouse.shown++; }
 void p_mousehide(void) { p_mouse.shown--; }
 
+/* On the terminal the mouse is read with the keys: p_kbhit, p_waitinput
+** and p_delay read what has arrived, and the driver state is what those
+** reads brought, so that one turn of a key loop (a test of the keyboard,
+** then of the mouse) asks the terminal once. */
+
 /* the terminal is too small to show the screen: nothing is handed on */
 static int paused(void) { return p_backend == P_BTERMINAL && p_termpaused(); }
 
 void p_mousepress(int button, int *count, int *x, int *y) {
-  if (p_scripted())
-    deliver();
-  else if (p_backend == P_BTERMINAL)
-    p_termread(0);
+  if (p_scripted()) deliver();
   int c = 0, px = 0, py = 0;
   if (button >= 0 && button < 3 && !paused()) {
     c = p_mouse.count[button];
@@ -220,10 +222,7 @@ void p_mousepress(int button, int *count, int *x, int *y) {
 }
 
 void p_mousemotion(int *dx, int *dy) {
-  if (p_scripted())
-    deliver();
-  else if (p_backend == P_BTERMINAL)
-    p_termread(0);
+  if (p_scripted()) deliver();
   if (paused()) {
     if (dx) *dx = 0;
     if (dy) *dy = 0;
@@ -235,10 +234,7 @@ void p_mousemotion(int *dx, int *dy) {
 }
 
 int p_mousecell(int *col, int *row) {
-  if (p_backend == P_BHEADLESS)
-    deliver();
-  else if (p_backend == P_BTERMINAL)
-    p_termread(0);
+  if (p_backend == P_BHEADLESS) deliver();
   if (col) *col = p_mouse.lastcol;
   if (row) *row = p_mouse.lastrow;
   if (paused() || !p_mouse.havecell) return 0;

@@ -2,8 +2,8 @@
 ** keydecode.cpp
 ** Terminal input bytes to PC key codes and mouse reports.
 **
-** Understood: ordinary bytes and UTF-8 text (characters of code page 437
-** become their byte), Esc-prefixed Alt keys, the CSI and SS3 key forms of
+** Understood: ordinary bytes and UTF-8 text (a character becomes its byte
+** in the page of the project's text, a no-break space a blank), Esc-prefixed Alt keys, the CSI and SS3 key forms of
 ** xterm, VT220, rxvt and the Linux console with xterm modifier
 ** parameters (1 + Shift 1, Alt 2, Ctrl 4), SGR and X10 mouse reports.
 ** Forms not in these tables are looked up in the key strings the
@@ -121,38 +121,6 @@ static int mousebutton(int cb, int release) {
   if (release || (cb & 3) == 3) return 4;
   static const int map[3] = {0, 2, 1}; /* left, middle, right */
   return map[cb & 3];
-}
-
-/* UTF-8 sequence at b (lead byte >= 0x80): its length, NEEDMORE, or 0 when
-** the lead byte is no UTF-8 lead; *cp gets the character */
-static int utf8(const unsigned char *b, size_t n, unsigned *cp) {
-  int len = b[0] >= 0xF0 && b[0] < 0xF8 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC2 && b[0] < 0xE0 ? 2 : 0;
-  if (b[0] >= 0xF8) len = 0;
-  if (!len) return 0;
-  unsigned c = b[0] & (0x7F >> len);
-  for (int k = 1; k < len; k++) {
-    if ((size_t)k >= n) return NEEDMORE;
-    if ((b[k] & 0xC0) != 0x80) return 0;
-    c = c << 6 | (b[k] & 0x3F);
-  }
-  *cp = c;
-  return len;
-}
-
-/* the code page 437 byte (0x80..0xFF) showing character cp, or 0 */
-static int cp437byte(unsigned cp) {
-  char u[5] = {0};
-  if (cp < 0x800) {
-    u[0] = (char)(0xC0 | cp >> 6);
-    u[1] = (char)(0x80 | (cp & 0x3F));
-  } else {
-    u[0] = (char)(0xE0 | cp >> 12);
-    u[1] = (char)(0x80 | (cp >> 6 & 0x3F));
-    u[2] = (char)(0x80 | (cp & 0x3F));
-  }
-  for (int c = 0x80; c <= 0xFF; c++)
-    if (strcmp(p_cp437utf8((unsigned char)c), u) == 0) return c;
-  return 0;
 }
 
 /* a terminfo key string at b: its length (code in *code), NEEDMORE when b
@@ -319,13 +287,13 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out, in
     unsigned c = b[0];
     if (c != 27) {
       if (c >= 0x80) {
-        unsigned cp = 0;
-        int len = utf8(b, left, &cp);
-        if (len == NEEDMORE) {
+        unsigned long cp = 0;
+        int len = p_utf8decode(b, left, &cp);
+        if (len == P_UTF8CUT) {
           if (!final) break;
           len = (int)left; /* a cut character: dropped */
         } else if (len > 0) {
-          int k = cp437byte(cp);
+          int k = p_cpbyte(p_codepage(), cp);
           putkey(&s, k ? k : K_NOGLYPH);
         } else {
           putkey(&s, (int)c); /* not UTF-8: the byte itself */

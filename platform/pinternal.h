@@ -19,6 +19,13 @@ static inline int p_scripted(void) { return p_backend == P_BHEADLESS || p_backen
 
 /* the virtual screen: [row][col][0 char, 1 attribute], 0-based */
 extern unsigned char p_scr[P_ROWS][P_COLS][2];
+/* 1 where a cell shows its byte in the page of the project's text, 0 in
+** code page 437 (always 0 below 0x80, where the pages agree) */
+extern unsigned char p_scrpage[P_ROWS][P_COLS];
+/* the glyph of cell y, x (0-based) as UTF-8 */
+static inline const char *p_cellglyph(int y, int x) {
+  return p_cpglyph(p_scrpage[y][x] ? p_codepage() : P_CP437, p_scr[y][x][0]);
+}
 extern p_textinfo p_ti;
 /* rows of p_scr written since the writer last looked at them */
 extern unsigned char p_rowdirty[P_ROWS];
@@ -60,6 +67,8 @@ int p_termmousecapable(void);
 int p_termpaused(void);
 void p_termmouse(int on);
 int p_termshell(void);
+/* the terminal, cleared, given to run(arg) until it returns */
+int p_termhandover(int (*run)(void *), void *arg);
 [[noreturn]] void p_termexit(int code);
 
 /* terminfo key strings for the decoder (forms its tables lack) */

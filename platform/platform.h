@@ -24,6 +24,7 @@ typedef struct p_textinfo {
   unsigned char winleft, wintop, winright, winbottom; /* 1-based, inclusive */
   unsigned char attribute;                            /* current colour */
   unsigned char curx, cury;  /* cursor, 1-based, relative to the window */
+  unsigned char textpage;    /* what is written shows the project's page */
 } p_textinfo;
 
 /* ---- console (virtual 80 x 25 screen) -------------------------------- */
@@ -31,6 +32,12 @@ typedef struct p_textinfo {
 ** fit the screen is ignored */
 void p_window(int left, int top, int right, int bottom);
 void p_textattr(int attr);
+/* Nonzero: the characters written from now on (p_putch, p_cputs,
+** p_puttext) are the project's text and show their glyphs in its code
+** page (p_setcodepage); zero, the start: Telarion's own, in code page
+** 437.  A rectangle put back with p_puttext after p_gettext shows each
+** cell as it did. */
+void p_textpage(int on);
 void p_gotoxy(int x, int y);       /* within the window; ignored outside it */
 int p_wherex(void);                /* within the window */
 int p_wherey(void);
@@ -55,6 +62,7 @@ int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf
 /* direct cell access for drawing and tests (1-based) */
 unsigned char p_cellchar(int x, int y);
 unsigned char p_cellattr(int x, int y);
+int p_cellpage(int x, int y);     /* the page the cell shows its byte in */
 void p_setcursorvisible(int on);
 
 /* Sends what changed since the last frame to the terminal, in one write.
@@ -83,7 +91,9 @@ int p_waitinput(int ms);
 ** (xterm, tmux, screen, rxvt, ...).  On a terminal it switches mouse
 ** reporting on.  Terminal reports become driver state: a press counts
 ** for its button at its cell (x 8), motion between cells gives 8
-** mickeys per column and 16 per row. */
+** mickeys per column and 16 per row.  The reports reach the driver
+** state when p_kbhit, p_waitinput or p_delay read the terminal; the
+** inquiries below do not read it themselves. */
 int p_mousereset(void);
 void p_mouseshow(void);
 void p_mousehide(void);
@@ -125,6 +135,31 @@ int p_shell(void);
 /* Puts the terminal back (cursor, colours, echo, mouse mode, screen). */
 void p_restoreterminal(void);
 
+/* ---- other programs (proc.cpp) --------------------------------------- */
+/* an environment variable's value; null when it is unset or empty */
+const char *p_getenv(const char *name);
+/* a regular file that may be executed */
+int p_executable(const char *path);
+/* path with every link and . and .. resolved; 0 when it does not exist */
+int p_abspath(const char *path, char *out, size_t cap);
+/* An executable file name in a directory of PATH: 1 and its path in out.
+** Entries that are empty or not absolute are passed over, and so is the
+** current directory: what is found never comes from the working files. */
+int p_findonpath(const char *name, char *out, size_t cap);
+/* a new folder of mode 0700 in base (null: $TMPDIR or /tmp), named
+** prefix-XXXXXX; 1 and its path in out, or 0 */
+int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap);
+/* removes dir and everything in it, links as links; 0 on success */
+int p_removetree(const char *dir);
+/* Runs argv[0] (a path, never looked up, no shell) with argv in the
+** directory dir; its input is empty and its output and errors go to a
+** new file outpath.  Its exit status (128 + the signal that ended it),
+** or -1 when it could not be started. */
+int p_run(const char *const *argv, const char *dir, const char *outpath);
+/* The same with the whole terminal, as the shell has it; the terminal
+** is given back afterwards. */
+int p_runinterm(const char *const *argv, const char *dir);
+
 /* ---- files ----------------------------------------------------------- */
 /* the directory of the running executable, ending in '/' */
 const char *p_programdir(void);
@@ -149,25 +184,39 @@ char *p_fgets(char *buf, int n, FILE *fp);
 ** (0x1A), which is left unread, and after it: EOF */
 int p_fgetc(FILE *fp);
 /* Safe saving of a file.  p_savebegin opens a stream for the new
-** content of path (the file a symbolic link names, when path is one):
-** a file of its own in the same directory, with the old file's owner,
-** group and permission bits (those of a new file when path does not
-** exist), which p_saveend makes durable and renames over path; or the
-** file itself, written in place, when it has other hard links, when its
-** owner or group cannot be kept, or when no file can be made in its
-** directory.  Null (errno set) when it cannot, EINVAL when path exists
-** but is no regular file: nothing else is ever replaced.  p_saveend(sv,
-** bad) finishes the save, or abandons it when bad is nonzero (the
-** writer saw an error); 0 when path now holds the new content.  A failed
-** or abandoned save leaves no file of its own behind, and the old file
-** as it was (written in place, it holds what was written). */
+** content of path (the file a symbolic link names, when path is one,
+** made when the link dangles): a file of its own in the same directory,
+** with the old file's owner, group and permission bits (those of a new
+** file when path does not exist), which p_saveend makes durable and
+** renames over path, syncing the directory after; or, when the file has
+** other hard links, when its owner or group cannot be kept, or when no
+** file can be made in its directory, the file itself, written in place
+** by p_saveend once the whole content is made (in memory) and the room
+** for it is reserved.  Null (errno set) when it cannot: EISDIR or EINVAL
+** when path exists but is no regular file (nothing else is ever
+** replaced), ELOOP
+** for a loop of links, ENOENT when the directory of the file to be made
+** is missing, EACCES with unsafelink set for a link that is not safe to
+** follow (another user's, in a sticky world-writable directory).
+** p_saveend(sv, bad) finishes the save, or abandons it when bad is
+** nonzero (the writer saw an error); 0 when path now holds the new
+** content, else -1 with errno set.  A failed or abandoned save leaves no
+** file of its own behind, and the old file as it was, except when
+** damaged is set: a write in place failed after bytes reached the file.
+** Temporary files are named ".NAME.tel-XXXXXX" (when they get a name at
+** all); such a file left by a killed save is removed by a later save of
+** NAME once it is a minute old. */
 typedef struct p_saving {
   FILE *fp;
   int fd;
   int inplace;        /* writing the file itself */
   int unnamed;        /* the temporary file has no name yet */
+  int unsafelink;     /* p_savebegin refused a link not safe to follow */
+  int damaged;        /* p_saveend failed after bytes reached the file */
+  char *mem;          /* the content written in place, gathered */
+  size_t memlen;
   char path[4096];    /* the file replaced */
-  char tmp[4096 + 16]; /* the temporary file's name, when it has one */
+  char tmp[4096 + 32]; /* the temporary file's name, when it has one */
 } p_saving;
 FILE *p_savebegin(const char *path, p_saving *sv);
 int p_saveend(p_saving *sv, int bad);
@@ -207,6 +256,9 @@ int p_opensink(const char *term);
 size_t p_sinkbytes(void);          /* bytes sent since the last reset */
 const char *p_sinkdata(size_t *n); /* and those bytes */
 void p_sinkreset(void);
+/* on: the sink's writes fail (nothing of them arrives), as a terminal's
+** can; off again by p_opensink */
+void p_sinkfail(int on);
 
 /* ---- headless script and screen read-back (tests) -------------------- */
 /* queue keys as Telarion key codes (extended keys as 256 + scan code) */
@@ -221,7 +273,7 @@ void p_scriptclick(int button, int col, int row);
 void p_scriptmotion(int dx, int dy);
 /* number of script entries not consumed yet */
 int p_scriptpending(void);
-/* one screen line (1..25) as UTF-8 text of 80 glyphs */
+/* one screen line (1..25) as UTF-8 text of 80 glyphs, each in its page */
 void p_screenline(int y, char *out, size_t outsize);
 /* The exception p_exit throws in headless mode (and when the key script
 ** is exhausted, with code P_EXIT_SCRIPTEND), so a test can observe it. */
@@ -252,5 +304,44 @@ int p_decode(const unsigned char *bytes, size_t n, int final, p_decoded *out,
              int maxout, size_t *used);
 /* the code page 437 glyph of a byte, as UTF-8 */
 const char *p_cp437utf8(unsigned char c);
+
+/* ---- code pages and UTF-8 ---------------------------------------------- */
+/* The code pages of the project's text.  Below 0x80 every page shows the
+** same glyphs (those of 437: the PC glyphs of the control codes, a blank
+** for 0x00); above it each is the IBM page of its number. */
+enum { P_CP437, P_CP850, P_CP852, P_CP857, P_CP866, P_NCP };
+/* the pages by the names Harbour selects them with (hb_cdpSelect), "EN"
+** (437) first; ended by a null name */
+typedef struct p_cpname {
+  const char *name;
+  int page;
+} p_cpname;
+extern const p_cpname p_cpnames[];
+int p_cpfind(const char *name);    /* index in p_cpnames (letter case blind), or -1 */
+int p_cpnumber(int page);          /* 437, 850, ...; 0 for no page */
+/* the Unicode character byte c shows in page; 0 for a byte the page
+** leaves undefined (shown as '?') */
+unsigned long p_cpchar(int page, unsigned char c);
+/* the glyph of byte c in page, as UTF-8 */
+const char *p_cpglyph(int page, unsigned char c);
+/* The byte that holds character u in page: u itself below 0x80, a blank
+** for the no-break space (0xFF marks compressed runs in the project
+** file), else 0x80..0xFE, or 0 when the page has no glyph for u. */
+int p_cpbyte(int page, unsigned long u);
+int p_cphasglyph(int page, unsigned long u); /* p_cpbyte(page, u) != 0 */
+/* The one UTF-8 decoder.  At b[0..n): the length of the sequence (1..4,
+** its character in *u); 0 when b does not start a well-formed sequence
+** (a stray continuation byte, C0, C1, F5..FF, an overlong form, a
+** surrogate, past U+10FFFF); P_UTF8CUT when b[0..n) is a proper prefix
+** of a well-formed sequence (n == 0 included). */
+#define P_UTF8CUT (-1)
+int p_utf8decode(const unsigned char *b, size_t n, unsigned long *u);
+/* writes u as UTF-8 (1..4 bytes, no NUL; a surrogate or a value past
+** U+10FFFF as U+FFFD) and returns the length */
+int p_utf8encode(unsigned long u, char *out);
+/* the page typed characters become bytes of and the project's text is
+** drawn in: P_CP437 at start-up */
+void p_setcodepage(int page);
+int p_codepage(void);
 
 #endif

@@ -46,6 +46,9 @@ static struct {
   ** colour change goes out as one sequence; empty where not */
   std::string pfg[16], pbg[8], pbold, pblink, prev;
   std::string sgr0pre, psgr0; /* sgr0 as what comes before its "ESC [ m", and "0" */
+  /* cup is "ESC [ row ; col H" and rep "c ESC [ n-1 b" counting from 1,
+  ** so that both are written here without the parameter machine */
+  int ansicup, ansirep;
 } cap;
 
 /* A capability string without its padding ("$<5>", "$<20/>"): delays
@@ -117,6 +120,10 @@ static void loadcaps(void) {
       cap.fg[pc] = tiparm(setaf.c_str(), ansicolour(pc & 7) + (pc & 8));
     for (int pc = 0; pc < 8; pc++) cap.bg[pc] = tiparm(setab.c_str(), ansicolour(pc));
   }
+  cap.ansicup = !cap.cup.empty() && std::string(tiparm(cap.cup.c_str(), 0, 0)) == "\x1b[1;1H" &&
+                std::string(tiparm(cap.cup.c_str(), 23, 78)) == "\x1b[24;79H";
+  cap.ansirep = !cap.rep.empty() && std::string(tiparm(cap.rep.c_str(), 'x', 9)) == "x\x1b[8b" &&
+                std::string(tiparm(cap.rep.c_str(), '-', 80)) == "-\x1b[79b";
   cap.bce = cap.colors && tigetflag("bce") > 0;
   cap.scrc = getcap("sc") == "\x1b" "7" && getcap("rc") == "\x1b" "8";
   for (int i = 0; i < 16; i++) cap.pfg[i] = sgrparams(cap.fg[i]);
@@ -162,6 +169,13 @@ static void loadcaps(void) {
 /* ---- writer state ------------------------------------------------------ */
 
 static unsigned char front[P_ROWS][P_COLS][2]; /* what the terminal shows */
+static unsigned char frontpage[P_ROWS][P_COLS]; /* and in which page (p_scrpage) */
+
+static int sameasfront(int y, int x) {
+  return front[y][x][0] == p_scr[y][x][0] && front[y][x][1] == p_scr[y][x][1] &&
+         frontpage[y][x] == p_scrpage[y][x];
+}
+
 static int fullredraw = 1;   /* front is unknown */
 static int needclear = 1;    /* clear the terminal before the next full redraw */
 static int tx = -1, ty = -1; /* terminal cursor, 0-based; -1 unknown */
@@ -174,12 +188,18 @@ static int active;           /* the terminal is set up (raw mode, alternate scre
 static std::string outbuf;
 static std::string sinkbuf;
 static size_t sinktotal;
+static int sinkfails; /* the sink takes nothing, as a terminal whose writes fail */
 
 static void flushout(void) {
   if (outbuf.empty()) return;
+  int lost = 0;
   if (p_backend == P_BSINK) {
-    sinkbuf += outbuf;
-    sinktotal += outbuf.size();
+    if (sinkfails) {
+      lost = 1;
+    } else {
+      sinkbuf += outbuf;
+      sinktotal += outbuf.size();
+    }
   } else {
     const char *p = outbuf.data();
     size_t n = outbuf.size();
@@ -197,14 +217,47 @@ static void flushout(void) {
       p += w;
       n -= (size_t)w;
     }
+    /* what did not reach the terminal leaves its picture unknown: the
+    ** next refresh draws everything again */
+    if (n > 0) lost = 1;
   }
   outbuf.clear();
+  if (lost) p_redrawall();
+}
+
+/* n (0 to 999) in decimal at the end of the output */
+static void putnum(int n) {
+  char d[4];
+  int k = 0;
+  do d[k++] = (char)('0' + n % 10);
+  while ((n /= 10) > 0 && k < 3);
+  while (k > 0) outbuf += d[--k];
 }
 
 static void moveto(int y, int x) {
-  outbuf += tiparm(cap.cup.c_str(), y, x);
+  if (cap.ansicup) {
+    outbuf += "\x1b[";
+    putnum(y + 1);
+    outbuf += ';';
+    putnum(x + 1);
+    outbuf += 'H';
+  } else {
+    outbuf += tiparm(cap.cup.c_str(), y, x);
+  }
   tx = x;
   ty = y;
+}
+
+/* c n times, as a repeat */
+static void putrep(unsigned char c, int n) {
+  if (cap.ansirep) {
+    outbuf += (char)c;
+    outbuf += "\x1b[";
+    putnum(n - 1);
+    outbuf += 'b';
+  } else {
+    outbuf += tiparm(cap.rep.c_str(), c, n);
+  }
 }
 
 /* SGR parts of one colour change, gathered into as few sequences as the
@@ -280,8 +333,8 @@ static void gotocell(int y, int x) {
       std::string gap;
       int ok = 1;
       for (int k = tx; k < x && ok; k++) {
-        ok = p_scr[y][k][1] == tattr && front[y][k][0] == p_scr[y][k][0] && front[y][k][1] == p_scr[y][k][1];
-        gap += p_cp437utf8(p_scr[y][k][0]);
+        ok = p_scr[y][k][1] == tattr && sameasfront(y, k);
+        gap += p_cellglyph(y, k);
       }
       if (ok && gap.size() < 6) {
         outbuf += gap;
@@ -298,9 +351,10 @@ static void drawcell(int y, int x) {
   if (lastcellscrolls(y, x)) return; /* nor is it moved to at every refresh */
   gotocell(y, x);
   setattr(a);
-  outbuf += p_cp437utf8(c);
+  outbuf += p_cellglyph(y, x);
   front[y][x][0] = c;
   front[y][x][1] = a;
+  frontpage[y][x] = p_scrpage[y][x];
   tx = x + 1;
   if (tx >= tcols) tx = -1; /* at the margin the cursor position is unsure */
 }
@@ -313,9 +367,6 @@ static void showcursor(int on) {
 
 static const char toosmallmsg[] = "Telarion needs a terminal of at least 80 x 25";
 
-static int sameasfront(int y, int x) {
-  return front[y][x][0] == p_scr[y][x][0] && front[y][x][1] == p_scr[y][x][1];
-}
 
 /* the attribute of most blank cells on the screen, and how many have it */
 static int commonblank(int *count) {
@@ -346,6 +397,7 @@ static void clearscreen(int a, int known) {
     for (int x = 0; x < P_COLS; x++) {
       front[y][x][0] = ' ';
       front[y][x][1] = (unsigned char)a;
+      frontpage[y][x] = 0;
     }
 }
 
@@ -397,10 +449,11 @@ static void drawrow(int y, int all) {
       if (n >= REPMIN) {
         gotocell(y, x);
         setattr(a);
-        outbuf += tiparm(cap.rep.c_str(), c, n);
+        putrep(c, n);
         for (int k = x; k <= last; k++) {
           front[y][k][0] = c;
           front[y][k][1] = a;
+          frontpage[y][k] = 0;
         }
         tx = last + 1;
         if (tx >= tcols) tx = -1;
@@ -502,10 +555,13 @@ int p_opensink(const char *term) {
   resetwriter();
   sinkbuf.clear();
   sinktotal = 0;
+  sinkfails = 0;
   return 0;
 }
 
 size_t p_sinkbytes(void) { return sinktotal; }
+
+void p_sinkfail(int on) { sinkfails = on != 0; }
 
 void p_sinkreset(void) {
   sinkbuf.clear();
@@ -738,7 +794,7 @@ int p_termshell(void) {
   std::string s = cap.clear; /* every shell starts on a cleared screen */
   for (int y = 0; y < last && y < P_ROWS; y++) {
     std::string line;
-    for (int x = 0; x < P_COLS; x++) line += p_cp437utf8(p_scr[y][x][0]);
+    for (int x = 0; x < P_COLS; x++) line += p_cellglyph(y, x);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     s += line + "\n";
   }
@@ -746,6 +802,18 @@ int p_termshell(void) {
   int r = p_runshell(0);
   /* whatever the shell left set is not kept: at the end the terminal
   ** gets the settings it had before the program started */
+  setup();
+  p_termrefresh();
+  return r;
+}
+
+/* Gives the terminal, cleared, to run(arg) and takes it back
+** afterwards with every cell sent again. */
+int p_termhandover(int (*run)(void *), void *arg) {
+  p_termrefresh();
+  p_restoreterminal();
+  writeall(cap.clear.data(), cap.clear.size());
+  int r = run(arg);
   setup();
   p_termrefresh();
   return r;

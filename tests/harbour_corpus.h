@@ -85,7 +85,7 @@ inline void screen(const char *name, int genflags = 3, const char *alias = "") {
 inline void page() {
   s_compressscreen();
   scrinfo *s = u_scrptr;
-  s->pages[s->pagecount] = pageinfo{nullptr, nullptr, nullptr};
+  s->pages[s->pagecount] = pageinfo{};
   s->curpage = s->pagecount++;
   u_pageptr = &s->pages[s->curpage];
   s_blankscreencpy();

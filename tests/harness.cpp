@@ -73,7 +73,7 @@ std::string th_line(int y) {
 
 std::string th_text(int x, int y, int n) {
   std::string s;
-  for (int i = 0; i < n && x + i <= P_COLS; i++) s += p_cp437utf8(p_cellchar(x + i, y));
+  for (int i = 0; i < n && x + i <= P_COLS; i++) s += p_cpglyph(p_cellpage(x + i, y), p_cellchar(x + i, y));
   return s;
 }
 
@@ -170,3 +170,11 @@ void th_cursorat(int col, int row) {
 }
 
 bool th_screenhas(const std::string &text) { return th_screen().find(text) != std::string::npos; }
+
+void th_takesaveslots(void) {
+  for (int i = 0; i < W_SAVESLOTS; i++) {
+    unsigned char *buf;
+    p_textinfo ti;
+    if (m_savescreen(1, 1, 1, 1, &buf, &ti) == 0) p_settextinfo(&ti);
+  }
+}

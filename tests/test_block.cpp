@@ -181,8 +181,10 @@ TEST_F(Page, CutTakesWhatLiesWhollyInside) {
   EXPECT_EQ(u_canvasdirty, 1);
   EXPECT_EQ(u_currx, 20); /* the cursor stays where the mode ended */
   EXPECT_EQ(u_curry, 6);
-  /* the cut rows are redrawn: the box left on the page shows, the cut one not */
-  EXPECT_EQ(th_raw(5, 3, 1), "\xBB");
+  /* the cut rows are redrawn: the box left on the page shows, the cut one
+  ** not (text kept on its line shows over it) */
+  EXPECT_EQ(th_raw(5, 3, 1), "4");
+  EXPECT_EQ(th_raw(5, 7, 1), "\xBC");
   EXPECT_EQ(th_raw(16, 3, 1), " ");
 }
 

@@ -405,6 +405,25 @@ TEST(Writer, SendsOnlyWhatChanged) {
   EXPECT_EQ(std::string(p_sinkdata(&n)), "\x1b[20;40H\xe2\x94\x80\x1b[5;10H");
 }
 
+/* what a failed write did not bring to the terminal is not taken as
+** shown: the next refresh draws the whole screen again */
+TEST(Writer, FailedWriteRedrawsEverythingNext) {
+  ASSERT_EQ(p_opensink("xterm-256color"), 0);
+  paintvaried(0);
+  p_refresh();
+  p_sinkreset();
+  p_sinkfail(1);
+  p_gotoxy(5, 7);
+  p_textattr(0x1E);
+  p_cputs("lost on the way");
+  p_refresh();
+  p_sinkfail(0);
+  p_refresh();
+  emulator fresh;
+  fresh.take();
+  EXPECT_EQ(fresh.diff(), "");
+}
+
 TEST(Writer, LastCellLeftAloneWhereWritingItWouldScroll) {
   /* "ansi" has automatic margins without the newline glitch */
   ASSERT_EQ(p_opensink("ansi"), 0);

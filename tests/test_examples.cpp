@@ -18,6 +18,7 @@
 #include "design/pages.h"
 #include "design/screen.h"
 #include "files/dbf.h"
+#include "files/dbfcmd.h"
 #include "files/fmtgen.h"
 #include "files/gencmd.h"
 #include "files/pick.h"

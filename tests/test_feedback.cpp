@@ -10,6 +10,7 @@
 #include "design/field.h"
 #include "design/model.h"
 #include "files/dbf.h"
+#include "files/dbfcmd.h"
 #include "files/fmtgen.h"
 #include "files/gencmd.h"
 #include "tests/harness.h"

@@ -308,6 +308,65 @@ TEST_F(Field, OptionsFormShowsTitleAndValues) {
   EXPECT_EQ(th_text(5, 20, 11), "Other... : ");
 }
 
+/* The types whose value the driver sets or that are binary are placed
+** as SAY whatever the default action; the form will not make them GET. */
+TEST_F(Field, TypesAGetCannotEditStaySay) {
+  struct {
+    char type;
+    int action;
+  } cases[] = {{'+', 1}, {'=', 1}, {'^', 1}, {'Q', 1}, {'P', 1}, {'W', 1}, {'G', 1},
+               {'C', 0}, {'I', 0}, {'T', 0}, {'@', 0}, {'Y', 0}, {'V', 0}, {'M', 0}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    th_reset();
+    setdb({{"F", c.type, 10}});
+    th_cursorat(3, 3);
+    ASSERT_EQ(run({K_ENTER}, s_getfield), TH_RETURNED);
+    ASSERT_NE(u_pageptr->fields, nullptr);
+    EXPECT_EQ(u_pageptr->fields->action, c.action);
+  }
+  th_reset();
+  fldinfo *f = th_addfield(10, 5, 4, "CUST->ID", 10);
+  f->type = '+';
+  f->action = 1;
+  th_cursorat(10, 5);
+  /* GET chosen, display length changed: the message, the rest applied */
+  th_keys({K_BACKSPACE, '3', K_TAB, K_UP, K_CTRLEND});
+  EXPECT_EQ(th_run(s_editfield), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screen().find("A field of type + can not be a GET.") != std::string::npos)
+      << th_screen();
+  th_reset();
+  f = th_addfield(10, 5, 4, "CUST->ID", 10);
+  f->type = '+';
+  f->action = 1;
+  th_cursorat(10, 5);
+  th_keys({K_BACKSPACE, '3', K_TAB, K_UP, K_CTRLEND, K_ENTER});
+  EXPECT_EQ(th_run(s_editfield), TH_RETURNED);
+  EXPECT_EQ(f->action, 1);
+  EXPECT_EQ(f->displen, 3);
+}
+
+/* The design widths, as the runtime shows a value of each type with its
+** default picture and dates without the century. */
+TEST_F(Field, DesignWidthOfEveryType) {
+  struct {
+    char type;
+    int size, dec, width;
+  } cases[] = {
+      {'C', 300, 0, 300}, {'N', 10, 2, 10}, {'F', 12, 3, 12}, {'D', 8, 0, 8},
+      {'L', 1, 0, 1},     {'M', 10, 0, 10}, {'I', 1, 0, 4},   {'I', 2, 0, 6},
+      {'I', 4, 0, 10},    {'I', 8, 0, 20},  {'I', 2, 1, 8},   {'I', 4, 2, 13},
+      {'I', 8, 4, 25},    {'B', 8, 0, 20},  {'B', 8, 15, 20}, {'Z', 8, 2, 20},
+      {'T', 4, 0, 21},    {'T', 8, 0, 21},  {'@', 8, 0, 21},  {'=', 8, 0, 21},
+      {'^', 8, 0, 20},    {'+', 4, 0, 10},  {'Y', 8, 4, 25},  {'Q', 12, 0, 12},
+      {'V', 10, 0, 10},   {'P', 10, 0, 10}, {'W', 4, 0, 4},   {'G', 10, 0, 10},
+      {'X', 10, 0, 0},    {'0', 1, 0, 0},   {'\0', 1, 0, 0},
+  };
+  for (auto &c : cases)
+    EXPECT_EQ(s_typewidth(c.type, c.size, c.dec), c.width)
+        << c.type << " " << c.size << "," << c.dec;
+}
+
 TEST_F(Field, OptionsFormDisplayLengthRules) {
   struct {
     int col, len, nextcol; /* nextcol < 0: no field to the right */
@@ -397,9 +456,9 @@ TEST_F(Field, OptionBlockAllocationFailureKeepsTheOtherChanges) {
   fldinfo *f = th_addfield(10, 5, 4, "CUST->A", 10);
   f->opts = makeopts({"OLD"});
   th_cursorat(10, 5);
-  /* the form's own save area is the first allocation, the block the
-  ** second; the allocator's message is answered with Enter */
-  p_allocfailat(2);
+  /* the form's save takes no memory, the block is the first allocation;
+  ** the allocator's message is answered with Enter */
+  p_allocfailat(1);
   th_keys({'6', K_TAB, K_DOWN, K_TAB, K_TAB, 'Z', K_CTRLEND, K_ENTER});
   EXPECT_EQ(th_run(s_editfield), TH_RETURNED);
   EXPECT_EQ(p_scriptpending(), 0);

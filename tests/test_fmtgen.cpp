@@ -42,7 +42,7 @@ void newpage() {
   s_compressscreen();
   scrinfo *s = u_scrptr;
   pageinfo *p = &s->pages[s->pagecount];
-  *p = pageinfo{nullptr, nullptr, nullptr};
+  *p = pageinfo{};
   s->curpage = s->pagecount++;
   u_pageptr = p;
   s_blankscreencpy();
@@ -265,8 +265,9 @@ TEST(FmtGen, GenOptionsFormStoresAnswers) {
   /* memory alias Yes -> No, override No -> Yes, alias SALES */
   th_keys({K_DOWN, K_TAB, K_TAB, K_DOWN, K_TAB});
   th_type("SALES");
-  /* Enter passes the dialect, the last entry, which ends the form */
-  th_keys({K_ENTER, K_ENTER});
+  /* Enter passes the dialect and the encoding, the last entry, which
+  ** ends the form */
+  th_keys({K_ENTER, K_ENTER, K_ENTER});
   EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
   EXPECT_EQ(u_scrptr->genflags, 6);
   EXPECT_STREQ(u_scrptr->alias, "SALES");
@@ -275,9 +276,10 @@ TEST(FmtGen, GenOptionsFormStoresAnswers) {
 
   /* the fifth entry switches the screen to Harbour and back */
   th_reset();
-  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_DOWN, K_ENTER});
+  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_DOWN, K_ENTER, K_ENTER});
   EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
   EXPECT_EQ(u_scrptr->dialect, F_HARBOUR);
+  EXPECT_EQ(u_scrptr->fmtutf8, 0);
   EXPECT_EQ(u_scrptr->genflags, 3);
   EXPECT_EQ(th_run(f_setgenopts), P_EXIT_SCRIPTEND);
   EXPECT_EQ(th_text(19, 15, 28), "Dialect of FMT file: Harbour") << th_screen();
@@ -289,7 +291,7 @@ TEST(FmtGen, GenOptionsFormLayoutAndEsc) {
   EXPECT_EQ(th_run(f_setgenopts), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_line(9).find("Enter Gen Options"), std::string::npos) << th_screen();
   EXPECT_EQ(th_text(16, 9, 1), "╔");
-  EXPECT_EQ(th_text(63, 16, 1), "╝");
+  EXPECT_EQ(th_text(63, 17, 1), "╝");
   EXPECT_EQ(th_text(19, 11, 39), "Generate alias for memory fields ?  Yes");
   EXPECT_EQ(th_text(19, 12, 40), "Generate alias for database fields ? Yes");
   EXPECT_EQ(th_text(19, 13, 35), "Override all fields with alias ? No");

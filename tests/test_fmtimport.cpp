@@ -96,109 +96,138 @@ std::string texts(const pageinfo *page) {
   return s;
 }
 
+/* the reader of the tests, on no file */
+f_fmtreader rd;
+
 /* the log f_parsestmt writes for one statement, and its level */
 std::string parse(const std::string &stmt, int line, int *level) {
-  snprintf(f_stmt, sizeof f_stmt, "%s", stmt.c_str());
   char *buf = nullptr;
   size_t size = 0;
   FILE *log = open_memstream(&buf, &size);
-  *level = f_parsestmt(log, line);
+  rd.log = log;
+  snprintf(rd.stmt, sizeof rd.stmt, "%s", stmt.c_str());
+  rd.first = line;
+  *level = f_parsestmt(&rd);
   fclose(log);
+  rd.log = nullptr;
   std::string s(buf, size);
   free(buf);
   return s;
 }
+
+/* a fresh reader for parse */
+void freshreader() { f_fmtbegin(&rd, nullptr, nullptr, nullptr); }
 
 }  // namespace
 
 TEST(FmtImport, ReadStatement) {
   struct {
     std::string file;
-    int passed, nlines;
+    int passed, first, nlines;
     const char *stmt;
   } cases[] = {
-      {"@ 1,2 SAY \"x\"\n", 0, 1, "@ 1,2 SAY \"x\""},
-      {"\n  \t\n* note\n ; note\n   @ 1,2 GET A\n", 4, 1, "@ 1,2 GET A"},
-      {"@ 1,2 SAY ;dropped\n  \"x\" ; \nGET A\n", 0, 3, "@ 1,2 SAY   \"x\" GET A"},
-      {"@ 1,2 SAY \"a;b\"\nc\"\n", 0, 2, "@ 1,2 SAY \"ac\""},
-      {"\r\n* c\r\n@ 1,2 SAY \"x\"\r\nREAD\r\n", 2, 1, "@ 1,2 SAY \"x\""},
-      {"READ", 0, 1, "READ"},
-      {"* only a comment", -1, 0, ""},
-      {"\n\n \n", -1, 0, ""},
-      {"", -1, 0, ""},
+      {"@ 1,2 SAY \"x\"\n", 0, 1, 1, "@ 1,2 SAY \"x\""},
+      {"\n  \t\n* note\n ; note\n   @ 1,2 GET A\n", 4, 5, 1, "@ 1,2 GET A"},
+      /* a continuation: the break and the next line's leading blanks are
+      ** one blank, what follows the ';' on its line is dropped */
+      {"@ 1,2 SAY ;dropped\n  \"x\" ; \nGET A\n", 0, 1, 3, "@ 1,2 SAY  \"x\"  GET A"},
+      {"@ 1, 2 GET m = \"S\" .OR. m = ;\n      \"N\"\n", 0, 1, 2, "@ 1, 2 GET m = \"S\" .OR. m =  \"N\""},
+      /* inside a string ';', '//' and '&&' are text */
+      {"@ 1,2 SAY \"a;b // c && d\"\nc\n", 0, 1, 1, "@ 1,2 SAY \"a;b // c && d\""},
+      {"@ 1,2 SAY [a;b] + 'c;d'\n", 0, 1, 1, "@ 1,2 SAY [a;b] + 'c;d'"},
+      /* comments: to the end of the line, and between the markers */
+      {"// c\n&& c\n@ 1,2 SAY \"x\" // c\n", 2, 3, 1, "@ 1,2 SAY \"x\" "},
+      {"@ 1,2 SAY \"x\"   && c ; \n", 0, 1, 1, "@ 1,2 SAY \"x\"   "},
+      {"/* a\nb */ @ 1,2 /* c\n */ SAY \"x\"\n", 1, 2, 2, "@ 1,2   SAY \"x\""},
+      {"@ 1,2 SAY a[1] + [b]\n", 0, 1, 1, "@ 1,2 SAY a[1] + [b]"},
+      {"\r\n* c\r\n@ 1,2 SAY \"x\"\r\nREAD\r\n", 2, 3, 1, "@ 1,2 SAY \"x\""},
+      /* a tab goes to the next multiple of 8 columns */
+      {"@ 1,2 SAY \"a\tb\"\n", 0, 1, 1, "@ 1,2 SAY \"a    b\""},
+      {"READ", 0, 1, 1, "READ"},
+      {"* only a comment", -1, 0, 0, ""},
+      {"/* never closed\n@ 1,1 SAY \"x\"\n", -1, 0, 0, ""},
+      {"\n\n \n", -1, 0, 0, ""},
+      {"", -1, 0, 0, ""},
   };
   for (auto &c : cases) {
     FILE *fp = fmemopen((void *)c.file.data(), c.file.size(), "r");
-    int nlines = -7;
-    EXPECT_EQ(f_readstmt(fp, &nlines), c.passed) << c.file;
+    f_fmtreader r;
+    f_fmtbegin(&r, fp, nullptr, nullptr);
+    EXPECT_EQ(f_readstmt(&r), c.passed) << c.file;
     if (c.passed >= 0) {
-      EXPECT_EQ(nlines, c.nlines) << c.file;
-      EXPECT_STREQ(f_stmt, c.stmt) << c.file;
+      EXPECT_EQ(r.first, c.first) << c.file;
+      EXPECT_EQ(r.nlines, c.nlines) << c.file;
+      EXPECT_STREQ(r.stmt, c.stmt) << c.file;
     }
     fclose(fp);
   }
 }
 
 TEST(FmtImport, ReadStatementLengthLimit) {
+  /* the limit counts what was read: a tab is one character of it */
   for (int len : {1038, 1039}) {
-    std::string file = "\n\n" + std::string((size_t)len, 'x') + "\nREAD\n";
-    FILE *fp = fmemopen((void *)file.data(), file.size(), "r");
-    int nlines = 0;
-    int r = f_readstmt(fp, &nlines);
-    if (len == 1038) {
-      EXPECT_EQ(r, 2);
-      EXPECT_EQ(strlen(f_stmt), 1038u);
-      EXPECT_EQ(f_readstmt(fp, &nlines), 0);
-      EXPECT_STREQ(f_stmt, "READ");
-    } else {
-      EXPECT_EQ(r, -2);
-      EXPECT_EQ(f_stmtskipped, 2);
+    for (const char *fill : {"x", "\t"}) {
+      std::string body = "@ 1,1 SAY \"" + std::string(1, fill[0]) + "\"";
+      body += std::string((size_t)len - body.size(), ' ');
+      std::string file = "\n\n" + body + "\nREAD\n";
+      FILE *fp = fmemopen((void *)file.data(), file.size(), "r");
+      f_fmtreader r;
+      f_fmtbegin(&r, fp, nullptr, nullptr);
+      int got = f_readstmt(&r);
+      if (len == 1038) {
+        EXPECT_EQ(got, 2) << fill;
+        EXPECT_EQ(f_readstmt(&r), 0);
+        EXPECT_STREQ(r.stmt, "READ");
+      } else {
+        EXPECT_EQ(got, -2) << fill;
+        EXPECT_EQ(r.toolong, 3);
+      }
+      fclose(fp);
     }
-    fclose(fp);
   }
 }
 
-TEST(FmtImport, ParseErrors) {
+TEST(FmtImport, ParseStatements) {
   th_reset();
+  freshreader();
   struct {
     const char *stmt;
     int level;
     const char *log;
   } cases[] = {
-      {"CLEAR", 2,
-       "**** Error: Unexpected character in statement starting at line 7:\n"
-       "CLEAR\n?\n"},
-      {"@ 1 2 SAY \"x\"", 2,
-       "**** Error: Unexpected character in statement starting at line 7:\n"
-       "@ 1 2 SAY \"x\"\n    ?\n"},
-      {"@ 1234567,2 SAY \"x\"", 2,
-       "**** Error: Unexpected character in statement starting at line 7:\n"
-       "@ 1234567,2 SAY \"x\"\n        ?\n"},
-      {"@ ,2 SAY \"x\"", 2,
-       "**** Error: Unexpected character in statement starting at line 7:\n"
-       "@ ,2 SAY \"x\"\n  ?\n"},
-      {"@ 1,2 BOX", 2,
-       "**** Error: Unexpected character in statement starting at line 7:\n"
-       "@ 1,2 BOX\n      ?\n"},
-      {"@ 1,2 TO 3 4", 2,
-       "**** Error: Unexpected character in statement starting at line 7:\n"
-       "@ 1,2 TO 3 4\n           ?\n"},
-      {"@ 1,2 SAY   ", 2,
-       "**** Error: Unexpected end of line in statement starting at line 7\n"},
-      {"@ 1,2 SAY \"x\" GET  ", 2,
-       "**** Error: Unexpected end of line in statement starting at line 7\n"},
-      {"@ 1,2 GET", 2,
-       "**** Error: Unexpected end of line in statement starting at line 7\n"},
-      {"@ 1,", 2,
-       "**** Error: Unexpected end of line in statement starting at line 7\n"},
-      {"@ 1,2", 2,
-       "**** Error: Unexpected end of line in statement starting at line 7\n"},
-      /* keywords: case-blind, over their own length; clauses are kept */
+      /* what is no part of a design is left out, and the import goes on */
+      {"SET COLOR TO W/B", 1, "Statement on line 7 was left out.\n"},
+      {"CLEAR ALL", 1, "Statement on line 7 was left out.\n"},
+      {"READEXIT( .T. )", 1, "Statement on line 7 was left out.\n"},
+      {"WAIT", 1, "Statement on line 7 was left out.\n"},
+      {"@ 1 2 SAY \"x\"", 1, "Statement on line 7 was left out.\n@ 1 2 SAY \"x\"\n    ?\n"},
+      {"@ 1234567,2 SAY \"x\"", 1,
+       "Statement on line 7 was left out.\n@ 1234567,2 SAY \"x\"\n        ?\n"},
+      {"@ ,2 SAY \"x\"", 1, "Statement on line 7 was left out.\n@ ,2 SAY \"x\"\n  ?\n"},
+      {"@ 1,2 BOX \"\"", 1, "Statement on line 7 was left out.\n"},
+      {"@ 1,2 CLEAR TO 5,5", 1, "Statement on line 7 was left out.\n"},
+      {"@ 1,2 TO 3 4", 1, "Statement on line 7 was left out.\n@ 1,2 TO 3 4\n           ?\n"},
+      {"@ 1,2 SAY   ", 1, "Statement on line 7 was left out.\n@ 1,2 SAY   \n         ?\n"},
+      {"@ 1,2 SAY Date()", 1, "Statement on line 7 was left out.\n@ 1,2 SAY Date()\n          ?\n"},
+      {"@ 1,2 SAY \"x\" + cName", 1, "Statement on line 7 was left out.\n"},
+      {"@ 1,2 GET aList[ 1 ]", 1, "Statement on line 7 was left out.\n@ 1,2 GET aList[ 1 ]\n          ?\n"},
+      {"@ 3,4 SAYNAME PICTURE \"@!\"", 1, "Statement on line 7 was left out.\n"},
+      {"@ 4,4 TO 4,4", 1, "Statement on line 7 was left out.\n"},
+      /* only an unclosed string stops the import */
+      {"@ 9,9 SAY \"open", 2,
+       "**** Error: Unclosed string in statement starting at line 7:\n@ 9,9 SAY \"open\n          ?\n"},
+      {"@ 9,9 GET CUST->NAME PICTURE 'X", 2,
+       "**** Error: Unclosed string in statement starting at line 7:\n"
+       "@ 9,9 GET CUST->NAME PICTURE 'X\n                             ?\n"},
+      /* keywords: case-blind whole words, four letters abbreviate */
       {"@1,2 say\"lower\" ", 0, ""},
-      {"@ 3,4 SAYNAME PICTURE \"@!\"", 0, ""},
       {"@ 5,6 GET CUST->NAME PICTURE \"@!\" VALID .T.", 0, ""},
-      {"@ 1 , 1 TO 2 , 2 double", 0, ""},
-      {"READING", 0, ""},
+      {"@ 10 , 10 TO 12 , 12 doub", 0, ""},
+      {"@ 6,1 SAY \"a\" COLOR 'W/B' PICTURE \"@!\"", 1,
+       "Clause 'PICTURE \"@!\"' of the text on line 7 cannot be kept.\n"},
+      {"@ 7,1 SAY \"b\" COLOR cCol", 1, "The colour 'COLOR cCol' of the text on line 7 cannot be kept.\n"},
+      {"@ 8,1 TO 9,9 COLOR \"R/W\"", 1, "Clause 'COLOR \"R/W\"' of the box on line 7 cannot be kept.\n"},
+      {"READ SAVE", 0, ""},
   };
   setdbf();
   for (auto &c : cases) {
@@ -206,16 +235,17 @@ TEST(FmtImport, ParseErrors) {
     EXPECT_EQ(parse(c.stmt, 7, &level), c.log) << c.stmt;
     EXPECT_EQ(level, c.level) << c.stmt;
   }
-  EXPECT_EQ(texts(&u_scrptr->pages[0]), "1:" + at(2, "lower") + ";");
-  EXPECT_EQ(fields(&u_scrptr->pages[0]),
-            "CUST->NAME C20/20 SAY 3,4 a2;CUST->NAME C20/20 GET 5,6 a0;");
-  EXPECT_EQ(boxes(&u_scrptr->pages[0]), "1,1-2,2 D;");
+  EXPECT_EQ(rd.leftout, 16);
+  EXPECT_EQ(texts(&u_scrptr->pages[0]), "1:" + at(2, "lower") + ";6:" + at(1, "a") + ";7:" + at(1, "b") + ";");
+  EXPECT_EQ(fields(&u_scrptr->pages[0]), "CUST->NAME C20/20 GET 5,6 a0;");
+  EXPECT_EQ(boxes(&u_scrptr->pages[0]), "10,10-12,12 D;1,8-9,9 S;");
   EXPECT_EQ(u_scrptr->pagecount, 2);
 }
 
 TEST(FmtImport, RunMarkerBytesInTextBecomeBlanks) {
   /* 0xFF marks a run of spaces in stored rows, so text cannot hold it */
   th_reset();
+  freshreader();
   int level = -1;
   EXPECT_EQ(parse("@ 2,1 SAY \"a\xff\xff" "b\xff\"", 1, &level), "");
   EXPECT_EQ(level, 0);
@@ -227,6 +257,7 @@ TEST(FmtImport, RunMarkerBytesInTextBecomeBlanks) {
 TEST(FmtImport, NoMemoryForARecordIsAnError) {
   for (const char *stmt : {"@ 1,1 GET CUST->NAME", "@ 1,1 TO 3,3"}) {
     th_reset();
+    freshreader();
     setdbf();
     int level = -1;
     std::string log;
@@ -336,11 +367,13 @@ TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
                "NOPE\n"
                "@ 30, 0 SAY \"x\"\n"
                "  @ 2, 0 GET CUST->MISSING\n"
-               "CLEAR\n"
-               "@ 5, 5 SAY \"never\"\n");
+               "SET COLOR TO W/B\n"
+               "@ 5, 5 SAY \"after\" /* a\n"
+               "comment */\n"
+               "@ 6, 6 SAY Date()\n");
   EXPECT_EQ(runimport("LINES", {K_ENTER}), TH_RETURNED);
   EXPECT_EQ(canvasrow(1), at(2, "abc"));
-  EXPECT_EQ(canvasrow(5), std::string(S_COLS, ' '));
+  EXPECT_EQ(canvasrow(5), at(5, "after"));
   EXPECT_EQ(fields(u_pageptr),
             "CUST->NOPE C10/10 GET 1,6 a2;CUST->MISSING C10/10 GET 2,0 a0;");
   EXPECT_EQ(th_readfile("LINES.ERR"),
@@ -348,33 +381,32 @@ TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
             "Discarding text with illegal coordinates on line 7.\n"
             "No definition found for field 'CUST->MISSING', using default "
             "values.\n"
-            "**** Error: Unexpected character in statement starting at line 9:\n"
-            "CLEAR\n"
-            "?\n"
-            "The screen is incomplete: the import stopped early.\n");
+            "Statement on line 9 was left out.\n"
+            "Statement on line 12 was left out.\n"
+            "@ 6, 6 SAY Date()\n"
+            "           ?\n");
 }
 
 TEST(FmtImport, StatusWindowShowsErrors) {
   th_reset();
-  th_writefile("BAD.FMT", "@ 1, 2 XSAY\n");
+  th_writefile("BAD.FMT", "@ 1, 2 SAY \"abc\n");
   /* the script ends at the final wait, with the window still shown */
   EXPECT_EQ(runimport("BAD", {}), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_line(2).find(" Read FMT File Status "), std::string::npos)
       << th_screen();
-  /* the window has scrolled by the line that says the screen is
-  ** incomplete */
-  EXPECT_EQ(th_text(17, 4, 8), "@ 1, 2 X");
-  EXPECT_EQ(th_attr(24, 4), u_def.errattr);
-  EXPECT_EQ(th_attr(23, 4), u_def.infoattr);
+  /* the statement up to its opening quote, the quote marked */
+  EXPECT_EQ(th_text(17, 3, 19), "starting at line 1:") << th_screen();
+  EXPECT_EQ(th_text(17, 4, 12), "@ 1, 2 SAY \"");
+  EXPECT_EQ(th_attr(28, 4), u_def.errattr);
+  EXPECT_EQ(th_attr(27, 4), u_def.infoattr);
   EXPECT_EQ(th_text(17, 5, 25), "The screen is incomplete.");
   EXPECT_EQ(th_text(17, 6, 35), "Done. See 'BAD.ERR' for warnings...");
 
+  /* what was left out is counted */
   th_reset();
-  th_writefile("EOL.FMT", "@ 1,2 GET   \n");
+  th_writefile("EOL.FMT", "@ 1,2 GET   \nSET BELL OFF\n");
   EXPECT_EQ(runimport("EOL", {}), P_EXIT_SCRIPTEND);
-  EXPECT_EQ(th_text(17, 3, 46) + th_text(17, 4, 20),
-            "**** Error: Unexpected end of line in statement starting at line 1")
-      << th_screen();
+  EXPECT_EQ(th_text(17, 4, 26), "2 statements were left out") << th_screen();
 
   /* the final wait takes any key, F1 too, and shows no help */
   th_reset();
@@ -427,18 +459,33 @@ TEST(FmtImport, TenthReadIsRefused) {
       << th_screen();
 }
 
-TEST(FmtImport, VerticalBoxStops) {
+TEST(FmtImport, LinesAreTheirCharactersAndFramesHideEarlierText) {
   th_reset();
   th_writefile("VBOX.FMT",
-               "@ 10, 40 TO 2, 4 DOUBLE\n"
+               "CLEAR\n"
+               "@ 0, 30 SAY \"hidden\"\n"
+               "@ 10, 40 TO 0, 4 DOUBLE\n"
+               "@ 0, 10 SAY \" Title \"\n"
                "@ 1, 5 TO 10, 5\n"
-               "@ 3, 3 SAY \"never\"\n");
+               "@ 3, 3 SAY \"after\"\n"
+               "@ 12, 7 TO 12, 2 DOUBLE\n"
+               "@ 13, 1 TO 13, 1\n"
+               "@ 0, 0 TO 24, 79 DOUBLE\n");
   EXPECT_EQ(runimport("VBOX", {K_ENTER}), TH_RETURNED);
-  EXPECT_EQ(boxes(u_pageptr), "4,2-40,10 D;");
-  EXPECT_EQ(canvasrow(3), std::string(S_COLS, ' '));
+  EXPECT_EQ(boxes(u_pageptr), "4,0-40,10 D;");
+  /* text that came before the frame keeps the frame's characters where
+  ** the frame's line covers it; text after it shows over the line */
+  std::string top = at(10, " Title ");
+  top.replace(30, 6, std::string(6, '\xcd'));
+  EXPECT_EQ(canvasrow(0), top);
+  EXPECT_EQ(canvasrow(1), at(5, "\xb3"));
+  EXPECT_EQ(canvasrow(3), at(3, "after"));
+  EXPECT_EQ(canvasrow(10), at(5, "\xb3"));
+  EXPECT_EQ(canvasrow(12), at(2, "\xcd\xcd\xcd\xcd\xcd\xcd"));
+  EXPECT_EQ(canvasrow(13), std::string(S_COLS, ' '));
   EXPECT_EQ(th_readfile("VBOX.ERR"),
-            "Discarding box with illegal coordinates on line 2.\n"
-            "The screen is incomplete: the import stopped early.\n");
+            "Statement on line 8 was left out.\n"
+            "Discarding box with illegal coordinates on line 9.\n");
 }
 
 TEST(FmtImport, CommentsOnlyGiveEmptyScreenAndNoLog) {
@@ -616,7 +663,7 @@ TEST(FmtImport, GenerateThenImportGivesTheSameScreen) {
   /* pages 1 and 2 */
   for (int p = 1; p < 3; p++) {
     s_compressscreen();
-    u_scrptr->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+    u_scrptr->pages[p] = pageinfo{};
     u_scrptr->pagecount = (unsigned char)(p + 1);
     u_scrptr->curpage = (unsigned char)p;
     u_pageptr = &u_scrptr->pages[p];
@@ -661,7 +708,9 @@ TEST(FmtImport, AnImportThatStopsMarksTheScreenIncomplete) {
   EXPECT_EQ(canvasrow(1), at(1, "kept"));
   EXPECT_EQ(canvasrow(3), std::string(S_COLS, ' '));
   EXPECT_EQ(th_readfile("HAND.ERR"),
-            "**** Error: Unclosed string in statement starting at line 2.\n"
+            "**** Error: Unclosed string in statement starting at line 2:\n"
+            "@ 2, 1 SAY 'never closed\n"
+            "           ?\n"
             "The screen is incomplete: the import stopped early.\n");
 
   /* a whole import over it clears the mark; the model reset does too */

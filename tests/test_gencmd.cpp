@@ -208,6 +208,8 @@ TEST(GenWarnings, GenFmtShowsThemInOneWindow) {
       fldinfo *f = th_addfield(3, row, 5, "M->DEFAULT", 5);
       f->opts = th_mkopts({"\"9999999999\""});
     }
+    /* a file of other content: it is compared first, and warns once */
+    th_writefile("NONAME.FMT", "old\n");
   };
   setup();
   EXPECT_EQ(th_run(f_genfmt), P_EXIT_SCRIPTEND);

@@ -183,7 +183,7 @@ TEST(HarbourBatch, GenWritesEveryScreenAndNamesEachFile) {
   r = batch({"--gen", "PROJ", "--dir", "bad"});
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.out, "bad/NONAME.FMT: 1 page, 1 field, 0 boxes\n");
-  EXPECT_EQ(r.err, "telarion: bad/HB.FMT: cannot write\n");
+  EXPECT_EQ(r.err, "telarion: bad/HB.FMT: cannot write: Is a directory\n");
 }
 
 /* The files are saved as Gen FMT saves them: a name that differs only in
@@ -303,9 +303,10 @@ TEST(HarbourBatch, FailuresAndArguments) {
     int rc;
     const char *out, *err; /* the start of each */
   } cases[] = {
-      {{"--gen", "MISSING"}, 1, "", "telarion: MISSING.TLF: cannot open\n"},
+      {{"--gen", "MISSING"}, 1, "", "telarion: MISSING.TLF: cannot open: No such file or directory\n"},
       {{"--gen", "JUNK"}, 1, "", "telarion: JUNK.TLF: Illegal format for file.\n"},
-      {{"--gen"}, 2, "", "telarion: unexpected argument '--gen'\nusage: telarion"},
+      {{"--gen"}, 2, "", "telarion: --gen needs a project\nusage: telarion"},
+      {{"--dir", ".", "--gen"}, 2, "", "telarion: --gen needs a project\nusage: telarion"},
       {{"--frob"}, 2, "", "telarion: unexpected argument '--frob'\nusage:"},
       {{"--gen", "P", "--dialect", "cobol"}, 2, "", "telarion: unknown dialect 'cobol'\nusage:"},
       {{"--dialect", "dbase"}, 2, "", "telarion: --dialect and --dir go with --gen\nusage:"},
@@ -327,6 +328,123 @@ TEST(HarbourBatch, FailuresAndArguments) {
     }
   }
   EXPECT_EQ(batch({}).rc, -1);
+}
+
+/* Output that cannot be written (a full disk behind standard output)
+** fails the run, with the reason on standard error. */
+TEST(HarbourBatch, AnOutputThatCannotBeWrittenFailsTheRun) {
+  th_reset();
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  twoscreens();
+  FILE *fp = fopen("P.TLF", "wb");
+  f_writeproject(fp);
+  fclose(fp);
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--gen", "P"}, {"--help"}, {"--version"}}) {
+    SCOPED_TRACE(args[0]);
+    std::vector<char *> argv{(char *)"telarion"};
+    for (auto &a : args) argv.push_back(a.data());
+    FILE *full = fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    char *eb = nullptr;
+    size_t en = 0;
+    FILE *err = open_memstream(&eb, &en);
+    int rc = main_batch((int)argv.size(), argv.data(), full, err);
+    fclose(full);
+    fclose(err);
+    std::string e(eb, en);
+    free(eb);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(e, "telarion: standard output: No space left on device\n");
+  }
+}
+
+/* Memory that runs out anywhere in the read or the generation ends the
+** run with exit code 1 and error 200 on standard error: never a wait for
+** a key, never a message box.  Each allocation fails in turn, until a
+** run needs fewer than the one armed. */
+TEST(HarbourBatch, EachAllocationFailingInTurnEndsTheRunWithoutAWait) {
+  th_reset();
+  th_writefile("CUSTOMER.DBF", th_readfile(th_srcdir() + "/tests/data/CUSTOMER.DBF"));
+  FILE *dbf = fopen("CUSTOMER.DBF", "rb");
+  ASSERT_NE(dbf, nullptr);
+  ASSERT_EQ(f_readdbfhdr(dbf, "CUSTOMER", "CUSTOMER.DBF"), 0);
+  fclose(dbf);
+  twoscreens();
+  th_addfield(1, 12, 5, "CUSTOMER->ZIP", 5);
+  std::string project = projectbytes(), table = th_readfile("CUSTOMER.DBF");
+  int n = 1;
+  for (;; n++) {
+    SCOPED_TRACE(n);
+    th_reset();
+    th_writefile("P.TLF", project);
+    th_writefile("CUSTOMER.DBF", table);
+    th_writefile("NONAME.FMT", "old");
+    p_allocfailat(n);
+    char *ob = nullptr, *eb = nullptr;
+    size_t on = 0, en = 0;
+    FILE *out = open_memstream(&ob, &on), *err = open_memstream(&eb, &en);
+    int rc = -1;
+    EXPECT_EQ(th_run([&] { rc = main_gen("P", -1, nullptr, out, err); }), TH_RETURNED);
+    fclose(out);
+    fclose(err);
+    std::string o(ob, on), e(eb, en);
+    free(ob);
+    free(eb);
+    if (p_allocfailpending() > 0) {
+      EXPECT_EQ(rc, 0) << e;
+      EXPECT_EQ(o, "NONAME.FMT: 1 page, 1 field, 0 boxes\nHB.FMT: 1 page, 1 field, 1 box\n");
+      EXPECT_GT(n, 5) << "the read and the generation allocate";
+      break;
+    }
+    ASSERT_LT(n, 1000);
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(e.find("Not enough memory for operation."), std::string::npos) << e;
+    if (o.empty()) {
+      EXPECT_EQ(th_readfile("NONAME.FMT"), "old") << "nothing generated from a part";
+    }
+  }
+}
+
+/* Names from the file are printed and logged as text: control bytes
+** escaped, bytes above 127 as the UTF-8 of the code page. */
+TEST(HarbourBatch, NamesWithControlBytesAreEscaped) {
+  th_reset();
+  snprintf(u_screens[0].name, sizeof u_screens[0].name, "\x1b[2J");
+  th_addfield(1, 1, 5, "CUST->NAM\x90\x07", 5);
+  FILE *fp = fopen("P.TLF", "wb");
+  f_writeproject(fp);
+  fclose(fp);
+  result r = batch({"--gen", "P"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  std::string log =
+      "Screen name '\\x1b[2J' cannot be used. Screen renamed 'SCREEN1'.\n"
+      "Database 'CUST' is undefined. Using old definition for 'CUST->NAM\xc3\x89\\x07' in screen "
+      "'SCREEN1'.\n";
+  EXPECT_EQ(r.err, log);
+  EXPECT_EQ(th_readfile("P.ERR"), log);
+  for (char c : r.err + r.out) EXPECT_TRUE(c == '\n' || (unsigned char)c >= 0x20) << (int)c;
+}
+
+/* A file cut exactly between two of its lists is no whole project
+** either: only the end mark of the list of screens makes a file whole. */
+TEST(HarbourBatch, AFileCutBetweenItsListsWritesNothing) {
+  th_reset();
+  std::string whole = th_readfile(th_srcdir() + "/examples/CUSTEDIT.TLF");
+  ASSERT_EQ(whole.size(), 944u);
+  th_writefile("CUSTOMER.DBF", th_readfile(th_srcdir() + "/examples/CUSTOMER.DBF"));
+  for (size_t cut : {16u, 48u, 50u}) {
+    SCOPED_TRACE(cut);
+    th_writefile("CUT.TLF", whole.substr(0, cut));
+    result r = batch({"--gen", "CUT"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("telarion: CUT.TLF: the file ends before its end mark"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(th_exists("NONAME.FMT"));
+  }
+  th_writefile("CUT.TLF", whole);
+  EXPECT_EQ(batch({"--gen", "CUT"}).rc, 0);
 }
 
 TEST(HarbourBatch, TheProgramFromAShell) {
@@ -352,4 +470,12 @@ TEST(HarbourBatch, TheProgramFromAShell) {
   pclose(p);
   EXPECT_EQ(out, "NONAME.FMT: 1 page, 1 field, 0 boxes\nHB.FMT: 1 page, 0 fields, 1 box\nrc=0\n");
   EXPECT_EQ(th_readfile("HB.FMT").rfind("__mvPrivate( \"TELAR_SB\" )\n", 0), 0u);
+  /* a run whose output cannot be written exits 1 */
+  cmd = "'" + prog + "' --help >/dev/full 2>/dev/null; echo rc=$?";
+  p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  out.clear();
+  while ((k = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
+  pclose(p);
+  EXPECT_EQ(out, "rc=1\n");
 }

@@ -206,7 +206,7 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
   th_addbox(0, 1, 79, 23, 1);
   s_compressscreen();
   scrinfo *s = u_scrptr;
-  s->pages[1] = pageinfo{nullptr, nullptr, nullptr};
+  s->pages[1] = pageinfo{};
   s->pagecount = 2;
   s->curpage = 1;
   u_pageptr = &s->pages[1];
@@ -250,7 +250,7 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
 
   /* an empty last page (a file that ended with READ) makes no page; one
   ** page alone needs no loop */
-  s->pages[2] = pageinfo{nullptr, nullptr, nullptr};
+  s->pages[2] = pageinfo{};
   s->pagecount = 3;
   std::string two = hbscreen(&c);
   EXPECT_EQ(c.pages, 2);

@@ -10,6 +10,7 @@
 
 #include "app/main.h"
 #include "design/model.h"
+#include "design/screen.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -158,12 +159,17 @@ TEST(CompressScreen, AllocationFailureKeepsCanvasMarked) {
   EXPECT_EQ(u_canvasdirty, 0);
 }
 
-TEST(CompressScreen, AllocationFailureShowsError200) {
+/* Storing the canvas is a model operation and draws nothing; the design
+** loop reports the failure (error 200) before it reads the next key. */
+TEST(CompressScreen, AllocationFailureIsReportedByTheDesignLoop) {
   th_reset();
   setrow(0, "row zero");
   u_canvasdirty = 1;
   p_allocfailat(1);
-  EXPECT_EQ(th_run([] { s_compressscreen(); }), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(th_run([] { s_compressscreen(); }), TH_RETURNED);
+  EXPECT_EQ(th_screen().find("Not enough memory for operation."), std::string::npos);
+  EXPECT_EQ(m_nomem(), 1);
+  EXPECT_EQ(th_run([] { s_designturn(); }), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_screen().find("Not enough memory for operation."), std::string::npos)
       << th_screen();
 }
@@ -236,7 +242,7 @@ TEST(FreeScreen, FreesOnlyPagesInUse) {
     scr->pages[p].texts->next = nullptr;
   }
   /* page 3 is not in use: its stale value must not be touched */
-  pageinfo stale = {(fldinfo *)0x10, (boxinfo *)0x20, (txtline *)0x30};
+  pageinfo stale = {(fldinfo *)0x10, (boxinfo *)0x20, (txtline *)0x30, (colspan *)0x40, 0};
   scr->pages[3] = stale;
   s_freescreen(scr);
   for (int p = 0; p < 3; p++) {

@@ -26,12 +26,12 @@ void writeproject(bool reports) {
   scrinfo *a = &u_screens[0];
   s_initscr(a, "FIRST", "");
   a->pagecount = 2;
-  a->pages[1] = pageinfo{nullptr, nullptr, nullptr};
+  a->pages[1] = pageinfo{};
   a->curpage = 1;
   scrinfo *b = &u_screens[1];
   s_initscr(b, "SECOND", "");
   b->pagecount = 3;
-  for (int p = 1; p < 3; p++) b->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+  for (int p = 1; p < 3; p++) b->pages[p] = pageinfo{};
   u_scrsdefined = 2;
   if (reports) {
     fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));

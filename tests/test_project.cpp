@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/project.h"
+#include "files/tlfrecord.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -114,7 +117,7 @@ scrinfo *newscreen(const char *name, const char *comment, const char *alias, int
   s_initscr(s, name, comment);
   snprintf(s->alias, sizeof s->alias, "%s", alias);
   s->pagecount = (unsigned char)pages;
-  for (int p = 0; p < pages; p++) s->pages[p] = pageinfo{nullptr, nullptr, nullptr};
+  for (int p = 0; p < pages; p++) s->pages[p] = pageinfo{};
   s->curpage = (unsigned char)curpage;
   s->genflags = (unsigned char)genflags;
   return s;
@@ -285,6 +288,58 @@ TEST(ProjectWrite, ItemsOfOneField) {
   EXPECT_NE(b.find(list(7, field)), std::string::npos);
 }
 
+/* A length that does not fit the definition's byte goes in an item of
+** its own; the definition keeps 255, so older readers still read it. */
+TEST(ProjectWrite, LongFieldLengthInItsOwnItem) {
+  th_reset();
+  readdb("HBNTX.dbf", "HBNTX");
+  fldinfo *note = addfield(u_pageptr, "HBNTX->NOTE", 'C', 5, 2, 0, 75);
+  note->len = 300;
+  addfield(u_pageptr, "HBNTX->NAME", 'C', 5, 3, 20, 20);
+  std::string b = writebytes();
+  std::string longfield = list(8, str(130, "HBNTX->NOTE") +
+                                      data(137, std::string("C\5\2\xFF\x4B\0\0", 7)) +
+                                      data(150, le16(300)));
+  EXPECT_NE(b.find(longfield), std::string::npos);
+  EXPECT_EQ(b.find(std::string("\x96\x02\x00", 3)), b.find(longfield) + longfield.size() - 6)
+      << "no length item for the field that fits a byte";
+
+  f_deldefs();
+  std::string log;
+  EXPECT_EQ(readbytes(b, &log), 0);
+  EXPECT_EQ(log, "");
+  ASSERT_NE(u_pageptr->fields, nullptr);
+  EXPECT_EQ(u_pageptr->fields->len, 300);
+  EXPECT_EQ(u_pageptr->fields->displen, 75);
+  EXPECT_EQ(u_pageptr->fields->next->len, 20);
+
+  /* as an older writer left it: 255, which the re-read table mends */
+  std::string old = b;
+  old.erase(old.find(longfield) + longfield.size() - 6, 5);
+  f_deldefs();
+  EXPECT_EQ(readbytes(old, &log), 1);
+  EXPECT_EQ(log, "Field definition for 'HBNTX->NOTE' in screen 'NONAME' has changed. Using new.\n");
+  EXPECT_EQ(u_pageptr->fields->len, 300);
+}
+
+/* The status window of the read shows the year of the table's last
+** update in full, as the read command's pop-up does. */
+TEST(ProjectRead, StatusShowsTheFullYear) {
+  th_reset();
+  readdb("HBNTX.dbf", "HBNTX"); /* last updated 29 February 2024 */
+  std::string bytes = writebytes();
+  f_deldefs();
+  static std::string shown;
+  shown.clear();
+  FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
+  int bad = 0;
+  f_tlfreadproject(fp, nullptr, [](const char *text) { shown += text; }, &bad);
+  fclose(fp);
+  EXPECT_NE(shown.find("Last Modified: 2/29/2024.\r\nTotal Number of Fields: 23.\r\n"),
+            std::string::npos)
+      << shown;
+}
+
 TEST(ProjectRead, RoundTripKeepsEverything) {
   th_reset();
   buildproject();
@@ -387,6 +442,36 @@ TEST(ProjectRead, FieldCheckOutcomes) {
   EXPECT_EQ(u_changed, 1);
 }
 
+/* The new types are checked as the old ones: a field whose table now
+** has another type or width is reported and takes the new definition
+** (a GET on a type a GET cannot edit becomes a SAY); one that agrees is
+** taken as it is, with the table's decimals. */
+TEST(ProjectRead, FieldCheckOfTheNewTypes) {
+  th_reset();
+  readdb("HBNTX.dbf", "HBNTX");
+  scrinfo *s = newscreen("CHK", "", "", 1, 0, 3);
+  addfield(&s->pages[0], "HBNTX->COUNT", 'I', 0, 0, 10, 10);  /* the same */
+  addfield(&s->pages[0], "HBNTX->CASH", 'I', 0, 1, 20, 20);   /* now 25 wide */
+  addfield(&s->pages[0], "HBNTX->SEEN", 'D', 0, 2, 8, 8);     /* now a time stamp */
+  addfield(&s->pages[0], "HBNTX->ID", 'N', 0, 3, 10, 10);     /* now auto-increment */
+  std::string bytes = writebytes();
+  f_deldefs();
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 1);
+  EXPECT_EQ(log,
+            "Field definition for 'HBNTX->CASH' in screen 'CHK' has changed. Using new.\n"
+            "Field definition for 'HBNTX->SEEN' in screen 'CHK' has changed. Using new.\n"
+            "Field definition for 'HBNTX->ID' in screen 'CHK' has changed. Using new.\n");
+  std::string got;
+  for (const fldinfo *f = u_screens[0].pages[0].fields; f; f = f->next)
+    got += std::string(f->name) + " " + f->type + std::to_string(f->len) + "." +
+           std::to_string(f->dec) + "/" + std::to_string(f->displen) +
+           (f->action ? " SAY;" : " GET;");
+  EXPECT_EQ(got,
+            "HBNTX->COUNT I10.0/10 GET;HBNTX->CASH I25.4/20 GET;HBNTX->SEEN @21.0/8 GET;"
+            "HBNTX->ID +10.0/10 SAY;");
+}
+
 TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
   th_reset();
   readdb("CUSTOMER.DBF", "CUSTOMER");
@@ -404,7 +489,8 @@ TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
   EXPECT_TRUE(shows("Done. See 'P.ERR' for warnings...")) << th_screen();
   EXPECT_TRUE(shows("         ORDERS.DBF")) << th_screen();
   EXPECT_EQ(th_readfile("P.ERR"),
-            "**** Error reading database file: CUSTOMER\n\n"
+            "**** Error reading database file: CUSTOMER\n"
+            "Not a table of a known kind (version byte 0x78).\n\n"
             "**** Error opening database file:\nORDERS.DBF\n\n"
             "Database 'ORDERS' is undefined. Using old definition for 'ORDERS->PAID' in screen "
             "'S1'.\n");
@@ -588,6 +674,36 @@ TEST(ProjectRead, EndOfFileKeepsWhatWasRead) {
   }
 }
 
+/* A file is whole only once the end mark of its screens was read: one
+** cut between two lists reads without harm but counts as cut, says so in
+** its log, and is not saved over unasked. */
+TEST(ProjectRead, AFileCutBetweenItsListsIsIncomplete) {
+  th_reset();
+  buildproject();
+  std::string bytes = writebytes();
+  size_t screens = bytes.find(std::string(1, '\x03') + '\x06');
+  ASSERT_NE(screens, std::string::npos);
+  for (size_t cut : {(size_t)16, screens}) {
+    SCOPED_TRACE(cut);
+    f_deldefs();
+    std::string log;
+    EXPECT_EQ(readbytes(bytes.substr(0, cut), &log), 1);
+    EXPECT_EQ(f_readbad(), F_READCUT);
+    EXPECT_NE(log.find("the project is incomplete"), std::string::npos) << log;
+  }
+  f_deldefs();
+  EXPECT_EQ(readbytes(bytes), 0);
+  EXPECT_EQ(f_readbad(), 0);
+
+  th_writefile("CUT.TLF", bytes.substr(0, screens));
+  th_type("CUT");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_TRUE(th_exists("CUT.ERR"));
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+}
+
 TEST(ProjectRead, WrongSignature) {
   th_reset();
   std::string bytes = SIG;
@@ -605,36 +721,51 @@ TEST(ProjectRead, WrongSignature) {
   EXPECT_EQ(rc, 1);
 }
 
-TEST(ProjectRead, MemoryExhaustedAborts) {
+TEST(ProjectRead, MemoryExhaustedStopsTheReadWithoutDrawing) {
   /* The read allocates two database tables, then 18 records: 6 fields,
-  ** 2 option blocks, 4 boxes, 6 text rows.  A database that cannot be
-  ** read is reported; any record that cannot be had ends the program. */
+  ** 2 option blocks, 4 boxes, 6 text rows.  Whichever of them fails,
+  ** the read stops there, draws nothing, waits for nothing and says why. */
   for (int n = 1;; n++) {
     SCOPED_TRACE(n);
     th_reset();
     buildproject();
     std::string bytes = writebytes();
     f_deldefs();
+    std::string before = th_screen();
     p_allocfailat(n);
-    th_keys({K_ENTER});  /* the memory message */
-    testing::internal::CaptureStdout();
     int rc = th_run([&] { readbytes(bytes); });
-    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, TH_RETURNED);
     if (p_allocfailpending() > 0) { /* the read needs fewer: it is whole */
-      EXPECT_EQ(rc, TH_RETURNED);
+      EXPECT_EQ(f_readbad(), 0);
       EXPECT_EQ(u_dbfsdefined, 3);
       EXPECT_EQ(n, 21); /* 20 allocations, each of them failed once above */
       break;
     }
     ASSERT_LT(n, 1000);
-    if (n <= 2) {
-      EXPECT_EQ(rc, TH_RETURNED);
-      EXPECT_EQ(u_dbfsdefined, 2);
-    } else {
-      EXPECT_EQ(rc, 1);
-      EXPECT_NE(out.find("Program aborted due to unrecoverable errors."), std::string::npos);
-    }
+    EXPECT_EQ(f_readbad(), F_READNOMEM);
+    EXPECT_EQ(m_nomem(), 1);
+    EXPECT_EQ(th_screen().find("Not enough memory"), std::string::npos);
+    ASSERT_GE(u_scrsdefined, 1);
+    ASSERT_LT(u_scrptr->curpage, u_scrptr->pagecount);
   }
+  /* the Read command shows error 200 once its window is gone, and a save
+  ** under that name asks before it replaces the file */
+  th_reset();
+  buildproject();
+  th_writefile("P.TLF", writebytes());
+  f_deldefs();
+  th_type("P");
+  th_keys({K_ENTER});
+  p_allocfailat(5);
+  EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Not enough memory for operation.")) << th_screen();
+  EXPECT_FALSE(shows("Read Telarion File Status")) << th_screen();
+  th_type("P");
+  th_keys({K_ENTER, K_ENTER});
+  p_allocfailat(5);
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
 }
 
 TEST(ProjectCommands, SaveUnnamed) {
@@ -711,19 +842,57 @@ TEST(ProjectCommands, SaveThroughALinkWritesTheLinkedFile) {
 }
 
 namespace {
-struct Mount {
-  std::string dir;
-  bool on = false;
-  explicit Mount(const char *d, const char *opts) {
-    char cwd[4096];
-    dir = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + d;
-    mkdir(dir.c_str(), 0755);
-    on = mount("tmpfs", dir.c_str(), "tmpfs", 0, opts) == 0;
+/* The exit code of a child that found no way to mount a file system. */
+#define NOMOUNT 77
+
+/* Runs fn in a child process with a mount namespace of its own (and,
+** for a user who is not root, a user namespace in which it is), so that
+** fn may mount what it needs and nothing is left mounted after it.
+** Returns 0 when fn passed, NOMOUNT when no namespace can be had here
+** (or fn found it could not mount), else 1.  fn's failures are printed
+** by the child. */
+int innamespace(const std::function<void()> &fn) {
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid < 0) return 1;
+  if (pid == 0) {
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS) != 0) {
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(NOMOUNT);
+      char map[64];
+      th_writefile("/proc/self/setgroups", "deny");
+      snprintf(map, sizeof map, "0 %u 1", (unsigned)uid);
+      th_writefile("/proc/self/uid_map", map);
+      snprintf(map, sizeof map, "0 %u 1", (unsigned)gid);
+      th_writefile("/proc/self/gid_map", map);
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(NOMOUNT);
+    fn();
+    fflush(stdout);
+    _exit(testing::Test::HasFailure() ? 1 : 0);
   }
-  ~Mount() {
-    if (on) umount2(dir.c_str(), MNT_DETACH);
-  }
-};
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
+/* fn in a namespace of its own with a small file system (tmpfs of opts)
+** on ./disk */
+int ondisk(const char *opts, const std::function<void()> &fn) {
+  mkdir("disk", 0755);
+  return innamespace([&] {
+    if (mount("tmpfs", "disk", "tmpfs", 0, opts) != 0) _exit(NOMOUNT);
+    fn();
+  });
+}
+
+#define SKIPNOMOUNT(rc)                                                          \
+  do {                                                                           \
+    if ((rc) == NOMOUNT) GTEST_SKIP() << "no right to mount a file system here"; \
+    EXPECT_EQ((rc), 0);                                                          \
+  } while (0)
 
 /* fills the file system of the current directory to the last block */
 void fill(const char *name) {
@@ -753,42 +922,43 @@ std::string listdir(void) {
 
 TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
   th_reset();
-  Mount disk("disk", "size=64k");
-  if (!disk.on) GTEST_SKIP() << "no right to mount a small file system here";
-  ASSERT_EQ(chdir("disk"), 0);
-  buildproject();
-  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
-  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  std::string old = th_readfile("P.TLF");
-  ASSERT_GT(old.size(), 52u);
-  ASSERT_EQ(chmod("P.TLF", 0640), 0);
+  int rc = ondisk("size=64k", [] {
+    ASSERT_EQ(chdir("disk"), 0);
+    buildproject();
+    snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    std::string old = th_readfile("P.TLF");
+    ASSERT_GT(old.size(), 52u);
+    ASSERT_EQ(chmod("P.TLF", 0640), 0);
 
-  fill("FILLER");
-  defmem("MORE", 'C', 9);
-  addtext(&u_screens[2].pages[0], 4, 0, "a new line of text to save");
-  u_changed = 1;
-  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(shows("Error writing file 'P.TLF'.")) << th_screen();
-  th_keys({K_ENTER});
-  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  EXPECT_EQ(u_changed, 1);
-  EXPECT_EQ(th_readfile("P.TLF"), old);
-  EXPECT_EQ(listdir(), "CUSTOMER.DBF FILLER ORDERS.DBF P.TLF ")
-      << "no file of the failed save is left";
+    fill("FILLER");
+    defmem("MORE", 'C', 9);
+    addtext(&u_screens[2].pages[0], 4, 0, "a new line of text to save");
+    u_changed = 1;
+    EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+    EXPECT_TRUE(shows("Error writing file 'P.TLF'.")) << th_screen();
+    th_keys({K_ENTER});
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_EQ(u_changed, 1);
+    EXPECT_EQ(th_readfile("P.TLF"), old);
+    EXPECT_EQ(listdir(), "CUSTOMER.DBF FILLER ORDERS.DBF P.TLF ")
+        << "no file of the failed save is left";
 
-  /* with room again the save goes through and keeps the permissions */
-  ASSERT_EQ(unlink("FILLER"), 0);
-  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  EXPECT_EQ(u_changed, 0);
-  EXPECT_NE(th_readfile("P.TLF"), old);
-  EXPECT_EQ(listdir(), "CUSTOMER.DBF ORDERS.DBF P.TLF ");
-  struct stat st;
-  ASSERT_EQ(stat("P.TLF", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  f_deldefs();
-  EXPECT_EQ(readbytes(th_readfile("P.TLF")), 0);
-  EXPECT_EQ(u_dbfiles[0].nfields, 5);
-  ASSERT_EQ(chdir(".."), 0);
+    /* with room again the save goes through and keeps the permissions */
+    ASSERT_EQ(unlink("FILLER"), 0);
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_EQ(u_changed, 0);
+    EXPECT_NE(th_readfile("P.TLF"), old);
+    EXPECT_EQ(listdir(), "CUSTOMER.DBF ORDERS.DBF P.TLF ");
+    struct stat st;
+    ASSERT_EQ(stat("P.TLF", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    f_deldefs();
+    EXPECT_EQ(readbytes(th_readfile("P.TLF")), 0);
+    EXPECT_EQ(u_dbfiles[0].nfields, 5);
+    ASSERT_EQ(chdir(".."), 0);
+  });
+  SKIPNOMOUNT(rc);
 }
 
 TEST(ProjectCommands, ClearAll) {
@@ -922,9 +1092,13 @@ TEST(ProjectSave, HardLinksAndOwnerAreKept) {
   ASSERT_EQ(stat("SHARED.TLF", &b), 0);
   EXPECT_EQ(a.st_ino, b.st_ino);
   EXPECT_EQ(listdir(), "P.TLF SHARED.TLF ");
+}
 
-  /* a file of another owner and group (root can make one) keeps them */
+/* A file of another owner and group (root can make one) keeps them. */
+TEST(ProjectSave, AnotherOwnerAndGroupAreKept) {
+  th_reset();
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  struct stat a;
   th_writefile("O.TLF", "old");
   ASSERT_EQ(chown("O.TLF", 1234, 5678), 0);
   ASSERT_EQ(chmod("O.TLF", 0604), 0);
@@ -1006,72 +1180,296 @@ TEST(ProjectSave, AKilledSaveLeavesNoFile) {
 /* Gen FMT onto a full disk keeps the old format file. */
 TEST(ProjectSave, GenFmtOntoAFullDiskKeepsTheOldFile) {
   th_reset();
-  Mount disk("disk", "size=64k");
-  if (!disk.on) GTEST_SKIP() << "no right to mount a small file system here";
-  ASSERT_EQ(chdir("disk"), 0);
-  th_writefile("NONAME.FMT", "@ 00, 00 SAY \"old\"\n");
-  fill("FILLER");
-  memcpy(canvas[3], "Some text", 9);
-  u_canvasdirty = 1;
-  EXPECT_EQ(th_run(f_genfmt), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(shows("Error writing file 'NONAME.FMT'.")) << th_screen();
-  EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"old\"\n");
-  EXPECT_EQ(listdir(), "FILLER NONAME.FMT ");
-  ASSERT_EQ(unlink("FILLER"), 0);
-  ASSERT_EQ(th_run(f_genfmt), TH_RETURNED);
-  EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 03, 00 SAY \"Some text\"\n");
-  ASSERT_EQ(chdir(".."), 0);
+  int rc = ondisk("size=64k", [] {
+    ASSERT_EQ(chdir("disk"), 0);
+    th_writefile("NONAME.FMT", "@ 00, 00 SAY \"old\"\n");
+    fill("FILLER");
+    memcpy(canvas[3], "Some text", 9);
+    u_canvasdirty = 1;
+    EXPECT_EQ(th_run(f_genfmt), P_EXIT_SCRIPTEND);
+    EXPECT_TRUE(shows("Error writing file 'NONAME.FMT'.")) << th_screen();
+    EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"old\"\n");
+    EXPECT_EQ(listdir(), "FILLER NONAME.FMT ");
+    ASSERT_EQ(unlink("FILLER"), 0);
+    ASSERT_EQ(th_run(f_genfmt), TH_RETURNED);
+    EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 03, 00 SAY \"Some text\"\n");
+    ASSERT_EQ(chdir(".."), 0);
+  });
+  SKIPNOMOUNT(rc);
 }
 
 /* The format files of the batch generator are saved the same way: onto
 ** a full disk the old file stays, and nothing of the failed save. */
 TEST(ProjectSave, BatchGenOntoAFullDiskKeepsTheOldFile) {
   th_reset();
-  /* three full pages: more than the one block the old file frees */
-  scrinfo *scr = &u_screens[0];
-  for (int p = 2; p >= 0; p--) {
-    scr->pages[p] = pageinfo{nullptr, nullptr, nullptr};
-    u_pageptr = &scr->pages[p];
-    for (int y = 0; y < S_ROWS; y++) memset(canvas[y], 'a' + y, S_COLS);
-    u_canvasdirty = 1;
-    s_compressscreen();
-  }
-  scr->pagecount = 3;
+  int rc = ondisk("size=64k", [] {
+    /* three full pages: more than the one block the old file frees */
+    scrinfo *scr = &u_screens[0];
+    for (int p = 2; p >= 0; p--) {
+      scr->pages[p] = pageinfo{};
+      u_pageptr = &scr->pages[p];
+      for (int y = 0; y < S_ROWS; y++) memset(canvas[y], 'a' + y, S_COLS);
+      u_canvasdirty = 1;
+      s_compressscreen();
+    }
+    scr->pagecount = 3;
+    snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    ASSERT_EQ(chdir("disk"), 0);
+    th_writefile("NONAME.FMT", "@ 00, 00 SAY \"old\"\n");
+    fill("FILLER");
+    ASSERT_EQ(chdir(".."), 0);
+    auto gen = [] {
+      char *out = nullptr, *err = nullptr;
+      size_t on = 0, en = 0;
+      FILE *o = open_memstream(&out, &on), *e = open_memstream(&err, &en);
+      char a0[] = "telarion", a1[] = "--gen", a2[] = "P", a3[] = "--dir", a4[] = "disk";
+      char *argv[] = {a0, a1, a2, a3, a4, nullptr};
+      int rc = main_batch(5, argv, o, e);
+      fclose(o);
+      fclose(e);
+      std::string text = std::string(out, on) + std::string(err, en);
+      free(out);
+      free(err);
+      return std::make_pair(rc, text);
+    };
+    auto r = gen();
+    EXPECT_EQ(r.first, 1) << r.second;
+    EXPECT_NE(r.second.find("disk/NONAME.FMT: write error"), std::string::npos) << r.second;
+    ASSERT_EQ(chdir("disk"), 0);
+    EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"old\"\n");
+    EXPECT_EQ(listdir(), "FILLER NONAME.FMT ");
+    ASSERT_EQ(unlink("FILLER"), 0);
+    ASSERT_EQ(chdir(".."), 0);
+    r = gen();
+    EXPECT_EQ(r.first, 0) << r.second;
+    std::string made = th_readfile("disk/NONAME.FMT");
+    EXPECT_GT(made.size(), 4096u);
+    EXPECT_EQ(made.substr(0, 20), "@ 00, 00 SAY \"aaaaaa");
+  });
+  SKIPNOMOUNT(rc);
+}
+
+namespace {
+/* every name in the current directory, dot files included */
+std::string listall(void) {
+  std::string s;
+  DIR *d = opendir(".");
+  std::vector<std::string> v;
+  while (struct dirent *e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) v.push_back(e->d_name);
+  closedir(d);
+  std::sort(v.begin(), v.end());
+  for (auto &n : v) s += n + " ";
+  return s;
+}
+
+/* a file whose last change lies secs in the past */
+void age(const char *name, int secs) {
+  struct timespec t[2];
+  clock_gettime(CLOCK_REALTIME, &t[0]);
+  t[0].tv_sec -= secs;
+  t[1] = t[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, name, t, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+}  // namespace
+
+/* A file written in place (it has another hard link) onto a full disk:
+** the whole content is made first and its room reserved before the
+** first old byte is touched, so the old file stays whole and the
+** message does not call it damaged. */
+TEST(ProjectSave, InPlaceOntoAFullDiskLeavesTheOldFileWhole) {
+  th_reset();
+  int rc = ondisk("size=64k", [] {
+    ASSERT_EQ(chdir("disk"), 0);
+    const std::string old = "OLD PROJECT CONTENT, LONG ENOUGH";
+    th_writefile("P.TLF", old);
+    ASSERT_EQ(link("P.TLF", "SHARED.TLF"), 0);
+    buildproject();
+    /* more than the one block the old file holds */
+    for (int p = 0; p < 3; p++)
+      for (int r = 0; r < S_ROWS; r++)
+        addtext(&u_screens[0].pages[p], r, 0, std::string(79, (char)('a' + r)).c_str());
+    fill("FILLER");
+    snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+    u_changed = 1;
+    EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+    EXPECT_TRUE(shows("Error writing file 'P.TLF'.")) << th_screen();
+    EXPECT_FALSE(shows("damaged")) << th_screen();
+    EXPECT_EQ(th_readfile("P.TLF"), old);
+    EXPECT_EQ(listall(), "CUSTOMER.DBF FILLER ORDERS.DBF P.TLF SHARED.TLF ");
+    th_keys({K_ENTER});
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_EQ(u_changed, 1);
+    /* with room again both names see the new project */
+    ASSERT_EQ(unlink("FILLER"), 0);
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_EQ(u_changed, 0);
+    std::string made = th_readfile("P.TLF");
+    EXPECT_GT(made.size(), 2000u);
+    EXPECT_EQ(th_readfile("SHARED.TLF"), made);
+    ASSERT_EQ(chdir(".."), 0);
+  });
+  SKIPNOMOUNT(rc);
+}
+
+/* What a killed save left (a temporary file of the save's own pattern)
+** is removed by the next save of that file: only regular files of the
+** pattern, owned by the user and older than a minute. */
+TEST(ProjectSave, LeftoversOfAKilledSaveAreRemoved) {
+  th_reset();
+  th_writefile("P.TLF", "old");
+  th_writefile(".P.TLF.tel-Ab12Cd", "left by a kill");
+  age(".P.TLF.tel-Ab12Cd", 120);
+  th_writefile(".P.TLF.tel-Young1", "another save, in progress");
+  age(".P.TLF.tel-Young1", 5);
+  th_writefile(".P.TLF.tel-short", "not of the pattern");
+  age(".P.TLF.tel-short", 120);
+  th_writefile(".Q.TLF.tel-Ab12Cd", "another file's");
+  age(".Q.TLF.tel-Ab12Cd", 120);
+  th_writefile("kept", "the target of a link");
+  ASSERT_EQ(symlink("kept", ".P.TLF.tel-Link01"), 0);
+  age(".P.TLF.tel-Link01", 120);
+  ASSERT_EQ(mkdir(".P.TLF.tel-Dir001", 0755), 0);
+  age(".P.TLF.tel-Dir001", 120);
   snprintf(u_tlrfname, sizeof u_tlrfname, "P");
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  Mount disk("disk", "size=64k");
-  if (!disk.on) GTEST_SKIP() << "no right to mount a small file system here";
-  ASSERT_EQ(chdir("disk"), 0);
-  th_writefile("NONAME.FMT", "@ 00, 00 SAY \"old\"\n");
-  fill("FILLER");
-  ASSERT_EQ(chdir(".."), 0);
-  auto gen = [] {
-    char *out = nullptr, *err = nullptr;
-    size_t on = 0, en = 0;
-    FILE *o = open_memstream(&out, &on), *e = open_memstream(&err, &en);
-    char a0[] = "telarion", a1[] = "--gen", a2[] = "P", a3[] = "--dir", a4[] = "disk";
-    char *argv[] = {a0, a1, a2, a3, a4, nullptr};
-    int rc = main_batch(5, argv, o, e);
-    fclose(o);
-    fclose(e);
-    std::string text = std::string(out, on) + std::string(err, en);
-    free(out);
-    free(err);
-    return std::make_pair(rc, text);
+  EXPECT_EQ(th_readfile("P.TLF").size(), 52u);
+  EXPECT_EQ(listall(),
+            ".P.TLF.tel-Dir001 .P.TLF.tel-Link01 .P.TLF.tel-Young1 .P.TLF.tel-short "
+            ".Q.TLF.tel-Ab12Cd P.TLF kept ");
+}
+
+TEST(ProjectSave, AnotherUsersLeftoverIsKept) {
+  th_reset();
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+  th_writefile("P.TLF", "old");
+  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+  th_writefile(".P.TLF.tel-Other1", "another user's");
+  ASSERT_EQ(chown(".P.TLF.tel-Other1", 1234, 1234), 0);
+  age(".P.TLF.tel-Other1", 120);
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_TRUE(th_exists(".P.TLF.tel-Other1"));
+}
+
+/* Without /proc the file being written cannot be named later: the save
+** then uses a named temporary file of its own pattern, which is gone
+** once the save is done. */
+TEST(ProjectSave, SavesWorkWithoutProc) {
+  th_reset();
+  int rc = innamespace([] {
+    th_writefile("P.TLF", "old");
+    if (mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") != 0) _exit(NOMOUNT);
+    ASSERT_FALSE(th_exists("/proc/self"));
+    p_saving sv;
+    FILE *fp = p_savebegin("P.TLF", &sv);
+    ASSERT_NE(fp, nullptr);
+    std::string names = listall();
+    EXPECT_EQ(names.substr(0, 11), ".P.TLF.tel-") << names;
+    EXPECT_EQ(names.size(), std::string(".P.TLF.tel-XXXXXX P.TLF ").size()) << names;
+    fputs("new", fp);
+    EXPECT_EQ(p_saveend(&sv, 0), 0);
+    EXPECT_EQ(listall(), "P.TLF ");
+    EXPECT_EQ(th_readfile("P.TLF"), "new");
+    /* and an abandoned save leaves nothing either */
+    fp = p_savebegin("P.TLF", &sv);
+    ASSERT_NE(fp, nullptr);
+    fputs("newer", fp);
+    EXPECT_NE(p_saveend(&sv, 1), 0);
+    EXPECT_EQ(listall(), "P.TLF ");
+    EXPECT_EQ(th_readfile("P.TLF"), "new");
+    /* a fatal signal while the named file exists removes it */
+    fflush(stdout);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      p_saving sv2;
+      FILE *f2 = p_savebegin("P.TLF", &sv2);
+      if (!f2) _exit(1);
+      fputs("never", f2);
+      raise(SIGTERM);
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(listall(), "P.TLF ");
+    EXPECT_EQ(th_readfile("P.TLF"), "new");
+  });
+  SKIPNOMOUNT(rc);
+}
+
+/* A link whose file does not exist yet is written through, as a live
+** one: the file is made where the link points and the link stays.  A
+** link into a missing directory and a loop of links are reported, and
+** nothing is made or replaced. */
+TEST(ProjectSave, DanglingLinksAreWrittenThrough) {
+  struct {
+    const char *to;      /* where P.TLF points */
+    const char *made;    /* the file the save makes, or null */
+    const char *message; /* the message shown, or null */
+  } cases[] = {
+      {"missing.TLF", "missing.TLF", nullptr},
+      {"sub/NEW.TLF", "sub/NEW.TLF", nullptr},
+      {"Q.TLF", "sub/DEEP.TLF", nullptr}, /* Q.TLF -> sub/DEEP.TLF, dangling */
+      {"nodir/X.TLF", nullptr, "Path contains non existing directory."},
+      {"LOOP.TLF", nullptr, "Too many levels of symbolic links."}, /* LOOP.TLF -> P.TLF */
   };
-  auto r = gen();
-  EXPECT_EQ(r.first, 1) << r.second;
-  EXPECT_NE(r.second.find("disk/NONAME.FMT: write error"), std::string::npos) << r.second;
-  ASSERT_EQ(chdir("disk"), 0);
-  EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"old\"\n");
-  EXPECT_EQ(listdir(), "FILLER NONAME.FMT ");
-  ASSERT_EQ(unlink("FILLER"), 0);
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.to);
+    th_reset();
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    ASSERT_EQ(symlink("sub/DEEP.TLF", "Q.TLF"), 0);
+    ASSERT_EQ(symlink("P.TLF", "LOOP.TLF"), 0);
+    ASSERT_EQ(symlink(c.to, "P.TLF"), 0);
+    snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+    u_changed = 1;
+    if (c.message) {
+      EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+      EXPECT_TRUE(shows(c.message)) << th_screen();
+      th_keys({K_ENTER});
+      ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+      EXPECT_EQ(u_changed, 1);
+      EXPECT_EQ(listall(), "LOOP.TLF P.TLF Q.TLF sub ");
+    } else {
+      ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+      EXPECT_EQ(u_changed, 0);
+      EXPECT_EQ(th_readfile(c.made).size(), 52u);
+    }
+    struct stat st;
+    ASSERT_EQ(lstat("P.TLF", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  }
+}
+
+/* In a sticky directory that everyone may write, another user's link is
+** not followed (as the kernel's protected links have it): the save is
+** refused and nothing is made.  The user's own link there is followed. */
+TEST(ProjectSave, AnotherUsersLinkInASharedFolderIsRefused) {
+  th_reset();
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
+  ASSERT_EQ(mkdir("shared", 0777), 0);
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  ASSERT_EQ(chdir("shared"), 0);
+  ASSERT_EQ(symlink("../victim.TLF", "P.TLF"), 0);
+  ASSERT_EQ(lchown("P.TLF", 1234, 1234), 0);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+  u_changed = 1;
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("Link not followed")) << th_screen();
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_changed, 1);
+  EXPECT_FALSE(th_exists("../victim.TLF"));
+  struct stat st;
+  ASSERT_EQ(lstat("P.TLF", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  /* the same link of the user's own is followed */
+  ASSERT_EQ(lchown("P.TLF", 0, 0), 0);
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(u_changed, 0);
+  EXPECT_EQ(th_readfile("../victim.TLF").size(), 52u);
   ASSERT_EQ(chdir(".."), 0);
-  r = gen();
-  EXPECT_EQ(r.first, 0) << r.second;
-  std::string made = th_readfile("disk/NONAME.FMT");
-  EXPECT_GT(made.size(), 4096u);
-  EXPECT_EQ(made.substr(0, 20), "@ 00, 00 SAY \"aaaaaa");
 }
 
 /* ---- names, records and logs that come from files ----------------------- */

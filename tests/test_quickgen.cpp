@@ -144,6 +144,34 @@ TEST(QuickGen, LongFieldIsNarrowedToEndAtTheRightMargin) {
   EXPECT_EQ(f->col + f->displen - 1, 75);
 }
 
+/* A table of the runtime with every type: the long character field is
+** cut to the margins with its length kept, the types a GET cannot edit
+** are placed as SAY. */
+TEST(QuickGen, EveryTypeOfARuntimesTable) {
+  th_reset();
+  std::string bytes = th_readfile(th_srcdir() + "/tests/data/HBNTX.dbf");
+  ASSERT_FALSE(bytes.empty());
+  FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
+  ASSERT_EQ(f_readdbfhdr(fp, "HBNTX", "HBNTX.dbf"), 0);
+  fclose(fp);
+  ASSERT_EQ(quickgen({"TYPES", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr, -1}),
+            TH_RETURNED);
+  std::string got;
+  const scrinfo *scr = u_scrptr;
+  for (int p = 0; p < scr->pagecount; p++)
+    for (fldinfo *f = scr->pages[p].fields; f; f = f->next)
+      got += std::string(f->name + 7) + " " + f->type + std::to_string(f->len) + "/" +
+             std::to_string(f->displen) + (f->action ? " SAY" : " GET") + ";";
+  EXPECT_EQ(got,
+            "NAME C20/20 GET;NOTE C300/66 GET;AMOUNT N10/10 GET;BORN D8/8 GET;"
+            "ACTIVE L1/1 GET;MEMO M10/10 GET;RATE F12/12 GET;COUNT I10/10 GET;"
+            "SHORTINT I6/6 GET;PRICE I13/13 GET;WEIGHT B20/20 GET;SEEN @21/21 GET;"
+            "CASH I25/25 GET;ID +10/10 SAY;PHOTO P10/10 SAY;BLOB W10/10 SAY;"
+            "OLE G10/10 SAY;CODE Q12/12 SAY;STAMP @21/21 GET;CHANGED =21/21 SAY;"
+            "VERSION ^20/20 SAY;CURDBL B20/20 GET;ANY V10/10 GET;");
+}
+
 TEST(QuickGen, OneFieldPerRowWithSkippedRows) {
   th_reset();
   setdb({{"A", 3}, {"B", 3}, {"C", 3}});

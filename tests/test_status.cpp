@@ -67,6 +67,38 @@ TEST(Status, SectionsFollowTheModel) {
   EXPECT_EQ(th_text(72, 25, 8), "BACK-F10");
 }
 
+/* the position section is written as "%-8s:%-8s:%02d:%02d:%02d" would
+** write it, over whatever the line held, in the status colour */
+TEST(Status, PositionSectionOverAnything) {
+  struct {
+    const char *project, *screen;
+    int page, y, x;
+    const char *shown;
+  } cases[] = {
+      {"PROJ", "SCR1", 3, 12, 7, "PROJ    :SCR1    :03:12:07"},
+      {"LONGPROJNAME", "S", 9, 0, 79, "LONGPROJNAME:S       :09:00:79"},
+      {"P", "", 0, -1, 100, "P       :        :00:-1:100"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.shown);
+    startstate();
+    w_updatestatus(W_STALL);
+    w_updatestatus(W_STPOS);
+    p_textattr(0x4E);
+    p_gotoxy(1, 25);
+    p_cputs("something else was written here");
+    strcpy(u_tlrfname, c.project);
+    strcpy(u_scrptr->name, c.screen);
+    u_scrptr->curpage = (unsigned char)c.page;
+    u_curry = c.y;
+    u_currx = c.x;
+    w_updatestatus(W_STPOS);
+    int n = (int)strlen(c.shown);
+    EXPECT_EQ(th_text(2, 25, n), c.shown);
+    for (int x = 2; x < 2 + n; x++) EXPECT_EQ(th_attr(x, 25), u_def.normattr) << "column " << x;
+  }
+}
+
 TEST(Status, FieldAndBoxSection) {
   startstate();
   w_updatestatus(W_STALL);

@@ -18,6 +18,7 @@
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
+#include "files/dbfcmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/project.h"
@@ -150,7 +151,7 @@ void fixture() {
   snprintf(m->name, sizeof m->name, "MAIN");
   m->dialect = 1; /* a screen's dialect comes back with it */
   m->pagecount = 2;
-  m->pages[1] = pageinfo{nullptr, nullptr, nullptr};
+  m->pages[1] = pageinfo{};
   put(2, 2, "Name:");
   put(2, 5, "Hello world");
   put(0, 8, "Zip:");
@@ -440,6 +441,24 @@ TEST_F(Undo, ANewEditDiscardsTheRedoSteps) {
   EXPECT_EQ(rowtext(canvas[2]), "c");
 }
 
+/* A step keeps only what it changed, so it can be undone only on the
+** page it left; a page changed behind the steps' back is left alone,
+** and the steps that no longer fit it go. */
+TEST_F(Undo, APageChangedOutsideTheStepsIsLeftAlone) {
+  th_cursorat(0, 0);
+  turn('a');
+  th_cursorat(0, 1);
+  turn('b');
+  turn(K_CTRLZ);
+  ASSERT_EQ(s_undocount(), 1);
+  canvas[5][5] = 'X';
+  turn(K_CTRLZ);
+  EXPECT_EQ(rowtext(canvas[0]), "a");
+  EXPECT_EQ(rowtext(canvas[5]), "     X");
+  EXPECT_NE(th_line(25).find("the page has changed since"), std::string::npos) << th_line(25);
+  EXPECT_EQ(s_undocount() + s_redocount(), 0);
+}
+
 TEST_F(Undo, OldestStepsGoFirstAndMemoryStaysBounded) {
   /* every key on a row of its own: one step each */
   for (int i = 0; i < S_UMAXSTEPS + 60; i++) {
@@ -511,7 +530,7 @@ TEST_F(Undo, ChangedIsClearedOnlyWhenTheDesignIsTheSavedOne) {
   /* a change that is no step (a memory variable defined) keeps it set */
   th_cursorat(0, 21);
   turn('c');
-  u_memvars[1] = dbffield{"TOTAL", 'N', 8};
+  u_memvars[1] = dbffield{"TOTAL", 'N', 8, 0};
   u_dbfiles[0].nfields = 2;
   turn(K_CTRLZ);
   EXPECT_EQ(u_changed, 1);

@@ -278,28 +278,44 @@ TEST(SysError, NumberAndTextConversions) {
   EXPECT_EQ(err, "Internal Error: NAME abc\n");
 }
 
-TEST(Malloc, FailureShowsMessage200) {
+/* The allocator itself never draws or waits: a failure is a null result
+** that is remembered until the command layer reports it, once. */
+TEST(Malloc, FailureIsRememberedAndReportedByTheCommandLayer) {
   th_reset();
-  void *p = &p;
+  std::string before = th_screen();
   p_allocfailat(1);
-  EXPECT_EQ(th_run([&] { p = m_malloc(16); }), P_EXIT_SCRIPTEND);
-  EXPECT_EQ(th_text(24, 12, 32), "Not enough memory for operation.");
+  void *p = &p;
+  EXPECT_EQ(th_run([&] { p = m_malloc(16); }), TH_RETURNED) << "no wait";
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(th_screen(), before);
+  void *q = m_malloc(16); /* a later success does not forget the failure */
+  ASSERT_NE(q, nullptr);
+  memset(q, 0xAB, 16);
+  m_free(q);
+  EXPECT_EQ(m_nomem(), 1);
 
+  EXPECT_EQ(th_run([] { w_nomemmsg(); }), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(th_text(24, 12, 32), "Not enough memory for operation.");
+  th_keys({K_ESC});
+  int shown = -1;
+  EXPECT_EQ(th_run([&] { shown = w_nomemmsg(); }), TH_RETURNED);
+  EXPECT_EQ(shown, 0) << "the failure was taken by the message before";
+  EXPECT_EQ(p_scriptpending(), 1);
+
+  /* w_malloc shows the message at once, and it is not shown again */
   th_reset();
-  p = nullptr;
   p_allocfailat(1);
   th_keys({K_ESC});
-  EXPECT_EQ(th_run([&] { p = m_malloc(16); }), TH_RETURNED);
+  p = &p;
+  EXPECT_EQ(th_run([&] { p = w_malloc(16); }), TH_RETURNED);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(p_scriptpending(), 0);
-
-  /* success asks nothing */
+  EXPECT_EQ(m_nomem(), 0);
   th_keys({'k'});
-  EXPECT_EQ(th_run([&] { p = m_malloc(16); }), TH_RETURNED);
+  EXPECT_EQ(th_run([&] { p = w_malloc(16); }), TH_RETURNED);
   ASSERT_NE(p, nullptr);
-  memset(p, 0xAB, 16);
   m_free(p);
-  EXPECT_EQ(p_scriptpending(), 1);
+  EXPECT_EQ(p_scriptpending(), 1) << "success asks nothing";
 }
 
 TEST(SaveScreen, RoundTripAndFailure) {
@@ -328,6 +344,8 @@ TEST(SaveScreen, RoundTripAndFailure) {
   p_gettextinfo(&ti);
   EXPECT_TRUE(sameinfo(before, ti));
 
+  /* the places kept for saves taken, the heap short */
+  th_takesaveslots();
   p_allocfailat(1);
   buf = nullptr;
   EXPECT_EQ(m_savescreen(10, 5, 30, 12, &buf, &info), 1);

@@ -7,6 +7,8 @@
 */
 #include "ui/input.h"
 
+#include <stdio.h>
+
 #include "app/config.h"
 #include "design/model.h"
 #include "platform/platform.h"
@@ -25,7 +27,10 @@ static int noglyphshown;
 static void noglyphmsg(void) {
   if (!noglyphshown) p_gettext(1, P_ROWS, P_COLS, P_ROWS, noglyphsave);
   noglyphshown = 1;
-  w_dispmsg2(" That character has no code page 437 glyph: it cannot be typed.", 1);
+  char msg[80];
+  snprintf(msg, sizeof msg, " That character has no code page %d glyph: it cannot be typed.",
+           p_cpnumber(p_codepage()));
+  w_dispmsg2(msg, 1);
 }
 
 static void noglyphdone(void) {

@@ -42,6 +42,7 @@ int m_popform(int left, int top, int right, int bottom, formitem *items,
               int count, const char *title, int topic);
 int m_procfields(formitem *items, int count, int topic);
 char *m_purgelblanks(char *s);
+/* at most n characters of the user's text s, in the project's code page */
 void m_putsn(const char *s, int n);
 void m_drawformval(formitem *item, int active);
 int m_popchoices(const char *title, const void *base, int stride, int offset,

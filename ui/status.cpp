@@ -27,14 +27,92 @@
 
 /* the field and box the field or box section shows, and its text: a
 ** record freed and allocated again at the same address, or a box that was
-** stretched, must not leave a stale description behind */
+** stretched, must not leave a stale description behind; what the text
+** was made of, so that it is made again only when that changed */
 static const fldinfo *shownfld;
 static const boxinfo *shownbox;
 static char showntext[48];
+static char shownname[sizeof ((fldinfo *)0)->name];
+static char showntype;
+static unsigned char shownlen, showntop, shownleft, shownbottom, shownright;
+static int shownvalid;
 
 static void putsat(int x, int y, const char *s) {
   p_gotoxy(x, y);
   p_cputs(s);
+}
+
+/* s[0..n) from column x of line y in attr, writing only the cells that
+** do not show it already */
+static void putchanged(int x, int y, int attr, const char *s, int n) {
+  for (int i = 0; i < n; i++) {
+    unsigned char c = (unsigned char)s[i];
+    if (p_cellchar(x + i, y) == c && p_cellattr(x + i, y) == attr) continue;
+    p_gotoxy(x + i, y);
+    p_putch(c);
+  }
+}
+
+/* s left-aligned in width columns, longer text whole (as "%-*s" does) */
+static char *putpadded(char *p, const char *s, size_t size, int width) {
+  size_t n = strnlen(s, size);
+  memcpy(p, s, n);
+  for (p += n; (int)n < width; n++) *p++ = ' ';
+  return p;
+}
+
+/* v in two digits at least (as "%02d" does) */
+static char *put2(char *p, int v) {
+  if (v >= 0 && v <= 99) {
+    p[0] = (char)('0' + v / 10);
+    p[1] = (char)('0' + v % 10);
+    return p + 2;
+  }
+  return p + snprintf(p, 12, "%02d", v);
+}
+
+/* the position section: project, screen, page, row, column */
+static int postext(char *buf) {
+  static const char noname[1] = "";
+  char *p = putpadded(buf, u_tlrfname, sizeof u_tlrfname, 8);
+  *p++ = ':';
+  p = u_scrptr ? putpadded(p, u_scrptr->name, sizeof u_scrptr->name, 8)
+               : putpadded(p, noname, sizeof noname, 8);
+  *p++ = ':';
+  p = put2(p, u_scrptr ? u_scrptr->curpage : 0);
+  *p++ = ':';
+  p = put2(p, u_curry);
+  *p++ = ':';
+  p = put2(p, u_currx);
+  return (int)(p - buf);
+}
+
+/* the field or box under the cursor is the one described last */
+static int sameshown(void) {
+  if (!shownvalid || u_fldptr != shownfld || u_boxptr != shownbox) return 0;
+  if (u_boxptr)
+    return u_boxptr->top == showntop && u_boxptr->left == shownleft &&
+           u_boxptr->bottom == shownbottom && u_boxptr->right == shownright;
+  if (u_fldptr)
+    return u_fldptr->type == showntype && u_fldptr->len == shownlen &&
+           memcmp(u_fldptr->name, shownname, sizeof shownname) == 0;
+  return 1;
+}
+
+static void noteshown(void) {
+  shownfld = u_fldptr;
+  shownbox = u_boxptr;
+  shownvalid = 1;
+  if (u_boxptr) {
+    showntop = u_boxptr->top;
+    shownleft = u_boxptr->left;
+    shownbottom = u_boxptr->bottom;
+    shownright = u_boxptr->right;
+  } else if (u_fldptr) {
+    memcpy(shownname, u_fldptr->name, sizeof shownname);
+    showntype = u_fldptr->type;
+    shownlen = u_fldptr->len;
+  }
 }
 
 void w_updatestatus(int flags) {
@@ -56,13 +134,8 @@ void w_updatestatus(int flags) {
     putsat(STINSCOL, STLINE, u_insmode ? "I " : "O ");
     putsat(STANCHCOL, STLINE, u_def.anchored ? "A" : "F");
   }
-  if (flags & W_STPOS) {
-    snprintf(buf, sizeof buf, "%-8s:%-8s:%02d:%02d:%02d", u_tlrfname,
-             u_scrptr ? u_scrptr->name : "", u_scrptr ? u_scrptr->curpage : 0,
-             u_curry, u_currx);
-    putsat(STPOSCOL, STLINE, buf);
-  }
-  if (flags & W_STFIELD) {
+  if (flags & W_STPOS) putchanged(STPOSCOL, STLINE, u_def.normattr, buf, postext(buf));
+  if ((flags & W_STFIELD) && !sameshown()) {
     buf[0] = 0;
     if (u_boxptr)
       snprintf(buf, sizeof buf, "[BOX] %d,%d TO %d,%d", u_boxptr->top,
@@ -72,12 +145,11 @@ void w_updatestatus(int flags) {
                u_fldptr->len);
     if (u_fldptr != shownfld || u_boxptr != shownbox ||
         strncmp(buf, showntext, sizeof showntext) != 0) {
-      shownfld = u_fldptr;
-      shownbox = u_boxptr;
       snprintf(showntext, sizeof showntext, "%s", buf);
       putsat(STFLDCOL, STLINE, "                         ");
       putsat(STFLDCOL, STLINE, buf);
     }
+    noteshown();
   }
   if (flags & W_STMENU) putsat(STMENUCOL, STLINE, u_inmenu ? "BACK-F10" : "MENU-F10");
   w_settextinfo(&ti);
@@ -113,4 +185,5 @@ void w_resetstatus(void) {
   shownfld = nullptr;
   shownbox = nullptr;
   showntext[0] = 0;
+  shownvalid = 0;
 }

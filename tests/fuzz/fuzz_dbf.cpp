@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "app/main.h"
+#include "design/field.h"
 #include "files/dbf.h"
 #include "platform/platform.h"
 
@@ -22,12 +23,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FILE *fp = openbytes(data, size);
   if (!fp) return 0;
   try {
-    if (f_readdbfhdr(fp, "FUZZ", "FUZZ.DBF") == 0) {
+    int st = f_readdbfhdr(fp, "FUZZ", "FUZZ.DBF");
+    if (st == F_DBFOK) {
       const dbfinfo *db = &u_dbfiles[u_dbfsdefined - 1];
-      /* every name held is a terminated text of at most 10 characters */
-      for (int i = 0; i < db->nfields; i++)
+      /* every name held is a terminated text of at most 10 characters;
+      ** every field is of a known type, with a width */
+      for (int i = 0; i < db->nfields; i++) {
         for (int k = 0; db->fldtab[i].name[k]; k++)
           if (k >= 10) __builtin_trap();
+        const dbffield *f = &db->fldtab[i];
+        if (f->len == 0 || s_typewidth(f->type, 1, 0) == 0) __builtin_trap();
+        if (f->type == 'C' && f->dec != 0) __builtin_trap();
+      }
+    } else {
+      /* every refusal is explained */
+      char why[100];
+      f_dbfreason(st, why, sizeof why);
+      if (!why[0]) __builtin_trap();
     }
   } catch (const p_exitsignal &) {
   }

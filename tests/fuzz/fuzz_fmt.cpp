@@ -16,7 +16,7 @@
 /* a database CUST with two fields as the current one, and a memory
 ** variable, so that lookups can succeed */
 static void setdbf(void) {
-  static const dbffield defs[2] = {{"NAME", 'C', 20}, {"AMOUNT", 'N', 8}};
+  static const dbffield defs[2] = {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 8, 0}};
   char *block = (char *)m_malloc(sizeof defs + 16);
   if (!block) return;
   memcpy(block, defs, sizeof defs);
@@ -30,7 +30,7 @@ static void setdbf(void) {
   d->fldtab = (dbffield *)block;
   u_dbfsdefined = 2;
   u_currdbfile = 1;
-  u_memvars[1] = dbffield{"TOTAL", 'N', 8};
+  u_memvars[1] = dbffield{"TOTAL", 'N', 8, 0};
   u_dbfiles[0].nfields = 2;
 }
 
@@ -47,15 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FILE *fp = fmemopen(buf, size ? size : 1, "r");
   if (fp) {
     if (size == 0) fgetc(fp); /* the one byte is not part of the input */
-    int line = 1;
+    static f_fmtreader rd;
+    f_fmtbegin(&rd, fp, devnull, nullptr);
     /* every statement consumes at least one byte: the loop ends */
     for (;;) {
-      int nlines;
-      int passed = f_readstmt(fp, &nlines);
+      int passed = f_readstmt(&rd);
       if (passed < 0) break;
-      if (strlen(f_stmt) > F_STMTMAX) abort();
-      f_parsestmt(devnull, line + passed);
-      line += passed + nlines;
+      if (strlen(rd.stmt) > F_STMTBUF) abort();
+      f_parsestmt(&rd);
     }
     fclose(fp);
   }

@@ -13,14 +13,16 @@ readdbf CUSTOMER 6
 
 goto 5 2
 tl_keys F3
-# the choice list of the current database, in the order of its header
-tl_waitis 8 "$(printf '%32s╔ CUSTOMER-> ╗' '')"
+# the choice list of the current database, in the order of its header,
+# each field with its type letter and width
+tl_waitis 8 "$(printf '%32s╔══ CUSTOMER-> ═══╗' '')"
 i=9
-for f in CUST_NAME ZIP CITY BALANCE SINCE ACTIVE; do
-  tl_waitis $i "$(printf '%32s║ %-10s ║' '' $f)"
+for f in 'CUST_NAME  C 30' 'ZIP        C  5' 'CITY       C 20' 'BALANCE    N 10' \
+         'SINCE      D  8' 'ACTIVE     L  1'; do
+  tl_waitis $i "$(printf '%32s║ %s ║' '' "$f")"
   i=$((i + 1))
 done
-tl_waitis 15 "$(printf '%32s╚════════════╝' '')"
+tl_waitis 15 "$(printf '%32s╚═════════════════╝' '')"
 tl_keys Enter
 tl_waitis 3 "     $(rep ▒ 30)"
 tl_waitis 25 "$(st "$(pos NONAME NONAME 0 2 5)" 'CUSTOMER->CUST_NAME  C30')"
@@ -84,12 +86,10 @@ tl_waitis 25 " $(pos NONAME NONAME 0 4 42)   [MOVE] Move cursor. Enter to end; E
 # while it moves the field is a bar of blanks in selattr (black background)
 # and the cells it passed over are back in the cyan of the design area
 E=$(printf '\033')
-end=$((SECONDS + TL_TIMEOUT))
-until tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 5p |
-  grep -qE "^ {42}$E\[([0-9]+;)*40m {3}$E\["; do
-  [ $SECONDS -lt $end ] || tl_fail "no bar in selattr on line 5"
-  sleep 0.05
-done
+barshown() {
+  tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 5p | grep -qE "^ {42}$E\[([0-9]+;)*40m {3}$E\["
+}
+tl_until "no bar in selattr on line 5" barshown
 tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 3,4p | grep -qE "$E\[([0-9]+;)*40m" &&
   tl_fail "a trace of the bar is left on lines 3 or 4"
 tl_keys Enter
@@ -153,10 +153,10 @@ tl_waitgone 'Enter Description:'
 # the memory variables are the fields of M, the current database
 goto 3 6
 tl_keys F3
-tl_waitis 8 "$(printf '%32s╔══ M-> ══╗' '')"
-tl_waitis 9 "$(printf '%32s║ DEFAULT ║' '')"
-tl_waitis 10 "$(printf '%32s║ TOTAL   ║' '')"
-tl_waitis 11 "$(printf '%32s╚═════════╝' '')"
+tl_waitis 8 "$(printf '%32s╔══════ M-> ══════╗' '')"
+tl_waitis 9 "$(printf '%32s║ DEFAULT    C 10 ║' '')"
+tl_waitis 10 "$(printf '%32s║ TOTAL      N  8 ║' '')"
+tl_waitis 11 "$(printf '%32s╚═════════════════╝' '')"
 tl_keys Down Enter
 tl_waitis 7 "   $(rep ▒ 8)"
 tl_waitis 25 "$(st "$(pos NONAME NONAME 0 6 3)" 'M->TOTAL             N 8')"

@@ -757,12 +757,13 @@ static int f_saycolor(const char *s) {
 
 void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi) {
   if (*lo && *hi)
-    snprintf(out, (size_t)cap, "\"Range: \" + hb_ValToStr( %s ) + \" to \" + hb_ValToStr( %s )",
+    snprintf(out, (size_t)cap,
+             "\"Range: \" + AllTrim( hb_ValToStr( %s ) ) + \" to \" + AllTrim( hb_ValToStr( %s ) )",
              lo, hi);
   else if (*lo)
-    snprintf(out, (size_t)cap, "\"Range: at least \" + hb_ValToStr( %s )", lo);
+    snprintf(out, (size_t)cap, "\"Range: at least \" + AllTrim( hb_ValToStr( %s ) )", lo);
   else
-    snprintf(out, (size_t)cap, "\"Range: at most \" + hb_ValToStr( %s )", hi);
+    snprintf(out, (size_t)cap, "\"Range: at most \" + AllTrim( hb_ValToStr( %s ) )", hi);
 }
 
 void f_hbmemoblock(char *out, int cap, const char *var) {

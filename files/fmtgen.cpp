@@ -130,7 +130,7 @@ static void f_put(fmtout *o, const char *s, int *n) {
 ** read past its end. */
 static int f_textspan(const char *line, int from, int to, int *first, int *last) {
   if (from < 0) from = 0;
-  if (to > S_COLS) to = S_COLS;
+  if (to > S_MAXCOLS) to = S_MAXCOLS;
   int f = from;
   while (f < to && line[f] == ' ') f++;
   if (f >= to || line[f] == '\0') return 0;
@@ -400,7 +400,7 @@ int f_hbliteral(char *out, int cap, const char *text, int n) {
 }
 
 static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
-  char lit[4 * S_COLS + 16];
+  char lit[4 * S_MAXCOLS + 16];
   int first, last;
   if (!f_textspan(line, from, to, &first, &last)) return;
   int k = f_hbliteral(lit, sizeof lit, line + first, last - first + 1);
@@ -684,28 +684,28 @@ void f_countmsg(char *out, int cap, const char *path, const fmtcount *c) {
 #define F_RUN 0xFF /* in a stored row, a run of blanks; the next byte is its length */
 
 /* A stored row expanded as s_expandline expands it, then blank-filled to
-** its 80 columns: runs of text copied whole. */
-static void f_expandrow(char *line, const char *src) {
+** the width of its screen, cols: runs of text copied whole. */
+static void f_expandrow(char *line, const char *src, int cols) {
   int o = 0;
   const unsigned char *s = (const unsigned char *)src;
-  while (*s && o < S_COLS) {
+  while (*s && o < cols) {
     if (*s == F_RUN) {
       if (!s[1]) break;
-      int run = s[1] < S_COLS - o ? s[1] : S_COLS - o;
+      int run = s[1] < cols - o ? s[1] : cols - o;
       memset(line + o, ' ', (size_t)run);
       o += run;
       s += 2;
     } else {
       const char *e = strchr((const char *)s, F_RUN);
       size_t k = e ? (size_t)(e - (const char *)s) : strlen((const char *)s);
-      if (k > (size_t)(S_COLS - o)) k = (size_t)(S_COLS - o);
+      if (k > (size_t)(cols - o)) k = (size_t)(cols - o);
       memcpy(line + o, s, k);
       o += (int)k;
       s += k;
     }
   }
-  memset(line + o, ' ', (size_t)(S_COLS - o));
-  line[S_COLS] = '\0';
+  memset(line + o, ' ', (size_t)(cols - o));
+  line[cols] = '\0';
 }
 
 /* ---- the dialects ----------------------------------------------------- */
@@ -760,7 +760,7 @@ static void f_dbcolortext(fmtout *o, int row, int col, const char *text, int n,
 
 static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
                           const char *color) {
-  char lit[4 * S_COLS + 16];
+  char lit[4 * S_MAXCOLS + 16];
   f_oat(o, row, col);
   f_owrite(o, "SAY ", 4);
   f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, text, n));
@@ -803,9 +803,9 @@ static void f_orowtext(fmtout *o, const fmtdialect *d, const pageinfo *page, int
 
 /* some text of the page lies on a line of one of its boxes */
 static int f_textonframe(const pageinfo *page) {
-  char line[S_COLS + 1];
+  char line[S_MAXCOLS + 1];
   for (const txtline *t = page->texts; t; t = t->next) {
-    s_expandline(line, t->text);
+    s_expandline(line, t->text, S_MAXCOLS);
     size_t n = strlen(line);
     for (const boxinfo *b = page->boxes; b; b = b->next) {
       if (t->row < b->top || t->row > b->bottom) continue;
@@ -835,7 +835,7 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
     const pageinfo *page = &scr->pages[p];
     const txtline *txt = page->texts;
     const fldinfo *fld = page->fields;
-    char line[S_COLS + 1], name[F_NAMELEN];
+    char line[S_MAXCOLS + 1], name[F_NAMELEN];
     int r;
     int gets = 0;
     d->pagestart(o, page, p, pages);
@@ -849,10 +849,10 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
     do {
       if (txt) {
         r = txt->row;
-        f_expandrow(line, txt->text);
+        f_expandrow(line, txt->text, scr->cols);
         txt = txt->next;
       } else {
-        r = 25;
+        r = S_MAXROWS + 1;
       }
       int col = 0;
       /* the fields above the text row, then those on it between its pieces */
@@ -866,8 +866,8 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
         if (fld->action != 1) gets++;
         c.fields++;
       }
-      if (r < S_ROWS) f_orowtext(o, d, page, r, col, S_COLS, line);
-    } while (r < S_ROWS);
+      if (r < scr->rows) f_orowtext(o, d, page, r, col, scr->cols, line);
+    } while (r < scr->rows);
     for (const boxinfo *box = page->boxes; box && !boxesfirst; box = box->next) {
       d->box(o, box);
       c.boxes++;

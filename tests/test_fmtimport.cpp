@@ -54,11 +54,11 @@ int runimport(const char *name, std::initializer_list<int> keys) {
   return th_run(f_importfmt);
 }
 
-std::string canvasrow(int row) { return std::string(canvas[row], S_COLS); }
+std::string canvasrow(int row) { return std::string(canvas[row], s_cols()); }
 
 /* a canvas row holding text at col */
 std::string at(int col, const std::string &text) {
-  std::string r(S_COLS, ' ');
+  std::string r(s_cols(), ' ');
   r.replace((size_t)col, text.size(), text);
   return r;
 }
@@ -88,9 +88,9 @@ std::string boxes(const pageinfo *page) {
 
 std::string texts(const pageinfo *page) {
   std::string s;
-  char buf[S_COLS + 1];
+  char buf[S_MAXCOLS + 1];
   for (const txtline *t = page->texts; t; t = t->next) {
-    s_expandline(buf, t->text);
+    s_expandline(buf, t->text, S_DEFCOLS);
     s += std::to_string(t->row) + ":" + buf + ";";
   }
   return s;
@@ -428,7 +428,7 @@ TEST(FmtImport, StopsOnTooLongStatement) {
   th_writefile("LONG.FMT", file);
   EXPECT_EQ(runimport("LONG", {K_ENTER, K_ENTER}), TH_RETURNED);
   EXPECT_EQ(canvasrow(0), at(0, "kept"));
-  EXPECT_EQ(canvasrow(1), std::string(S_COLS, ' '));
+  EXPECT_EQ(canvasrow(1), std::string(s_cols(), ' '));
   EXPECT_TRUE(th_exists("LONG.ERR"));
 }
 
@@ -482,7 +482,7 @@ TEST(FmtImport, LinesAreTheirCharactersAndFramesHideEarlierText) {
   EXPECT_EQ(canvasrow(3), at(3, "after"));
   EXPECT_EQ(canvasrow(10), at(5, "\xb3"));
   EXPECT_EQ(canvasrow(12), at(2, "\xcd\xcd\xcd\xcd\xcd\xcd"));
-  EXPECT_EQ(canvasrow(13), std::string(S_COLS, ' '));
+  EXPECT_EQ(canvasrow(13), std::string(s_cols(), ' '));
   EXPECT_EQ(th_readfile("VBOX.ERR"),
             "Statement on line 8 was left out.\n"
             "Discarding box with illegal coordinates on line 9.\n");
@@ -706,7 +706,7 @@ TEST(FmtImport, AnImportThatStopsMarksTheScreenIncomplete) {
   EXPECT_EQ(runimport("HAND", {K_ENTER}), TH_RETURNED);
   EXPECT_STREQ(u_scrptr->impfrom, "HAND.FMT");
   EXPECT_EQ(canvasrow(1), at(1, "kept"));
-  EXPECT_EQ(canvasrow(3), std::string(S_COLS, ' '));
+  EXPECT_EQ(canvasrow(3), std::string(s_cols(), ' '));
   EXPECT_EQ(th_readfile("HAND.ERR"),
             "**** Error: Unclosed string in statement starting at line 2:\n"
             "@ 2, 1 SAY 'never closed\n"

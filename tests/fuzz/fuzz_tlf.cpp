@@ -29,12 +29,12 @@ static void checkmodel(void) {
     if (scr->curpage >= scr->pagecount) __builtin_trap();
     for (int p = 0; p < scr->pagecount; p++) {
       for (const txtline *t = scr->pages[p].texts; t; t = t->next) {
-        char row[S_COLS + 1 + 256];
-        s_expandline(row, t->text);
-        if (strlen(row) != S_COLS || t->row >= S_ROWS) __builtin_trap();
+        char row[S_MAXCOLS + 1 + 256];
+        s_expandline(row, t->text, S_DEFCOLS);
+        if (strlen(row) != s_cols() || t->row >= s_rows()) __builtin_trap();
       }
       for (const fldinfo *f = scr->pages[p].fields; f; f = f->next) {
-        if (f->col >= S_COLS || f->row >= S_ROWS || f->col + f->displen > S_COLS)
+        if (f->col >= s_cols() || f->row >= s_rows() || f->col + f->displen > s_cols())
           __builtin_trap();
         if (f->opts) s_optsize(f->opts);
       }

@@ -12,6 +12,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "app/check.h"
 #include "app/main.h"
 #include "design/alloc.h"
 #include "design/model.h"
@@ -27,6 +28,8 @@ static const char *const b_usage =
     "usage: telarion                      start the screen designer\n"
     "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR]\n"
     "                                     write the format file of every screen\n"
+    "       telarion --check PROJECT [--dir DIR]\n"
+    "                                     compile every screen with Harbour\n"
     "       telarion --help | --version\n"
     "\n"
     "--gen reads PROJECT.TLF (the extension may be left out) as File Read\n"
@@ -34,7 +37,15 @@ static const char *const b_usage =
     "directory) and prints one line per file.  Warnings of the read go to\n"
     "standard error and stay in PROJECT.ERR.  --dialect overrides the\n"
     "dialect each screen has chosen.  Exit code: 0 done, 1 a read or write\n"
-    "failed (or memory ran out), 2 bad arguments.\n";
+    "failed (or memory ran out), 2 bad arguments.\n"
+    "\n"
+    "--check reads PROJECT.TLF as --gen does, writes every screen in the\n"
+    "Harbour dialect with a small program into a temporary folder (under\n"
+    "DIR when given), compiles each with hbmk2 -w3 -es2 and prints\n"
+    "NAME: ok or NAME: line N: the compiler's message.  Harbour is\n"
+    "TELARION_HARBOUR (a Harbour folder or hbmk2 itself), else hbmk2 on\n"
+    "PATH.  Exit code: 0 all compile, 1 one does not or the read failed,\n"
+    "2 bad arguments or no Harbour.\n";
 
 #define B_SHOWN (4 * B_PATHMAX + 64)
 
@@ -53,7 +64,7 @@ static void b_copylog(const char *path, FILE *err) {
   fclose(fp);
 }
 
-int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+int main_batchread(const char *project, FILE *err) {
   char tlf[B_PATHMAX], errname[B_PATHMAX];
   /* an extension of its own is kept; otherwise .TLF, as File Read adds */
   const char *slash = strrchr(project, '/');
@@ -113,6 +124,12 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
             b_shown(sh, tlf));
     return 1;
   }
+  return 0;
+}
+
+int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+  if (main_batchread(project, err) != 0) return 1;
+  char sh[B_SHOWN];
 
   int status = 0;
   f_warnreset();
@@ -162,6 +179,7 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
 }
 
 static int b_run(int argc, char **argv, FILE *out, FILE *err) {
+  if (strcmp(argv[1], "--check") == 0) return main_check(argc, argv, out, err);
   const char *project = nullptr, *dir = nullptr;
   int dialect = -1;
   int gen = 0;

@@ -122,5 +122,6 @@ void u_resetall(void) {
   w_resetinput();
   w_resetstatus();
   w_resethelp();
+  w_resetwindows();
   p_allocfailat(0);
 }

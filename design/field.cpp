@@ -138,18 +138,18 @@ void s_getfield(void) {
   if (initial < 0 || initial >= db->nfields) initial = 0;
   char title[16];
   snprintf(title, sizeof title, "%.8s->", db->name);
-  /* each definition with its type letter and width */
+  /* each definition with its type letter and width; a header's size
+  ** leaves room for at most 2046 of them */
   typedef struct pickline {
     char text[20];
   } pickline;
-  pickline *lines = (pickline *)m_malloc((size_t)db->nfields * sizeof(pickline));
-  if (!lines) return;
-  for (int k = 0; k < db->nfields; k++)
+  static pickline lines[2048];
+  int n = db->nfields < 2048 ? db->nfields : 2048;
+  if (initial >= n) initial = 0;
+  for (int k = 0; k < n; k++)
     snprintf(lines[k].text, sizeof lines[k].text, "%-10.10s %c%3d", db->fldtab[k].name,
              db->fldtab[k].type, db->fldtab[k].len);
-  int i = m_popchoices(title, lines, (int)sizeof(pickline), 0, db->nfields, initial, 33, 8,
-                       10, 0);
-  m_free(lines);
+  int i = m_popchoices(title, lines, (int)sizeof(pickline), 0, n, initial, 33, 8, 10, 0);
   if (i < 0) return;
   if (i < db->nfields - 1) db->nextfield = (short)(i + 1);
   fldinfo *fld = (fldinfo *)w_malloc(sizeof(fldinfo));

@@ -21,6 +21,7 @@
 #define S_MAXCOLS 250
 #define S_NOPTS 12
 #define S_OPTLEN 150
+#define S_NODEC 0xFF /* a field's decimals when no table defines it */
 #define S_PATHLEN 260
 #define S_COLORLEN 31
 
@@ -48,7 +49,7 @@ typedef struct fldinfo {
   unsigned char col, row;
   unsigned short len;      /* design width of its type (see s_typewidth) */
   unsigned char displen;
-  unsigned char dec;      /* decimals from the table; 0 when not known */
+  unsigned char dec;      /* decimals from the table, or S_NODEC */
   unsigned char action;   /* 0 GET, 1 SAY */
   unsigned char aliasopt; /* 0..3 */
   fldopts *opts;          /* null when all twelve strings are empty */

@@ -14,6 +14,8 @@
 #include <strings.h>
 
 #include "app/config.h"
+#include "design/field.h"
+#include "files/genwarn.h"
 #include "files/text.h"
 #include "platform/platform.h"
 
@@ -441,6 +443,25 @@ static int f_bareletters(const char *s) {
   return 1;
 }
 
+/* the numeric types: a value carries its own width and decimals */
+static int f_numtype(char t) { return t && strchr("NFIBYZ+^", t) != nullptr; }
+
+/* the types whose text is as long as the value, not as the field */
+static int f_varlentype(char t) { return t && strchr("MVQPWG", t) != nullptr; }
+
+/* "999.99": w cells, d of them decimals when there is room for them */
+static void f_numpicture(char *out, int cap, int w, int d) {
+  char t[S_COLS + 3];
+  if (w > S_COLS) w = S_COLS;
+  if (d < 1 || w < d + 2) d = 0;
+  int k = 0;
+  t[k++] = '"';
+  for (int i = 0; i < w; i++) t[k++] = d && i == w - d - 1 ? '.' : '9';
+  t[k++] = '"';
+  t[k] = '\0';
+  snprintf(out, (size_t)cap, "%s", t);
+}
+
 /* The picture of a field: the user's picture with the function letters
 ** and the scroll width joined into its "@" part.  Literal parts merge
 ** into one literal ("@!S10 999"); an expression among them makes a
@@ -452,10 +473,22 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   out[0] = '\0';
   f_trim(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
   f_trim(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
-  /* a memo's text is as long as it is, not as its field: Harbour shows
-  ** all of it unless the picture says how many cells it has */
-  if (fld->displen != fld->len || fld->type == 'M')
+  if (f_numtype(fld->type)) {
+    /* a number cannot scroll: one narrower than its field gets a
+    ** template of its cells, with the table's decimals */
+    if (fld->displen != fld->len && !*pic) {
+      if (fld->dec == S_NODEC)
+        f_warn(nullptr, fld, "no picture for %d cells: the table that defines it is not read",
+               fld->displen);
+      else
+        f_numpicture(pic, sizeof pic, fld->displen, fld->dec);
+    }
+  } else if (fld->displen != fld->len || f_varlentype(fld->type)) {
+    /* a memo's or a variable field's text is as long as it is, not as
+    ** its field: Harbour shows all of it unless the picture says how
+    ** many cells it has */
     snprintf(scroll, sizeof scroll, "S%d", fld->displen);
+  }
   if (!*fun && !*scroll) {
     snprintf(out, (size_t)cap, "%s", pic);
     return;
@@ -609,7 +642,8 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   char buf[4 * S_OPTLEN + 128];
   char opt[S_NOPTS][S_OPTLEN + 1];
   int n = 0;
-  int say = fld->action == 1;
+  /* a value the driver sets, or a binary one, is shown and never read */
+  int say = fld->action == 1 || s_typesayonly(fld->type);
 
   for (int i = 0; i < S_NOPTS; i++)
     f_trim(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
@@ -724,6 +758,7 @@ typedef struct fmtdialect {
   /* n characters of text at row, col, blanks included, in colour color */
   void (*colortext)(fmtout *o, int row, int col, const char *text, int n, const char *color);
   void (*box)(fmtout *o, const boxinfo *box);
+  void (*check)(const scrinfo *scr, int pages); /* warns of what it cannot say */
 } fmtdialect;
 
 static void f_noopen(fmtout *, const scrinfo *, int) {}
@@ -748,6 +783,24 @@ static void f_hbpageend(fmtout *o, const pageinfo *, int, int, int gets) {
   f_oputs(o, gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n");
 }
 
+static void f_nocheck(const scrinfo *, int) {}
+
+/* dBASE IV knows the types C N F D L M; fields of the others are
+** written as they are, and the screen reports them once */
+static void f_dbcheck(const scrinfo *scr, int pages) {
+  char types[32] = "";
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *f = scr->pages[p].fields; f; f = f->next) {
+      if (!f->type || strchr("CNFDLM", f->type) || strchr(types, f->type)) continue;
+      size_t k = strlen(types);
+      if (k + 1 < sizeof types) {
+        types[k] = f->type;
+        types[k + 1] = '\0';
+      }
+    }
+  if (*types) f_warn(scr, nullptr, "fields of types dBASE IV lacks (%s), written as they are", types);
+}
+
 static void f_dbcolortext(fmtout *o, int row, int col, const char *text, int n,
                           const char *color) {
   f_oat(o, row, col);
@@ -770,8 +823,10 @@ static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
 }
 
 static const fmtdialect f_dialect[] = {
-    {f_noopen, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox},
-    {f_hbopen, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext, f_obox},
+    {f_noopen, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox,
+     f_dbcheck},
+    {f_hbopen, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext, f_obox,
+     f_nocheck},
 };
 
 /* Text of row r from column from to column to: the runs of a colour of
@@ -828,6 +883,7 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
   fmtcount c = {0, 0, 0};
   s_compressscreen();
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+  d->check(scr, pages);
   char enc[80];
   if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
   d->open(o, scr, pages);

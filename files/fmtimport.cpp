@@ -363,7 +363,7 @@ static int f_importfield(f_fmtreader *rd, int row, int col, const char *name, in
             name);
     fld->type = 'C';
     fld->len = 10;
-    fld->dec = 0;
+    fld->dec = S_NODEC;
     level = 1;
   }
 

@@ -617,6 +617,7 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
       fldinfo *f = (fldinfo *)need(in, sizeof(fldinfo));
       if (!f) return;
       memset(f, 0, sizeof *f);
+      f->dec = S_NODEC; /* until the check finds its definition */
       *ftail = f;
       fieldrecord(in, f);
       if (in->end || !fieldfits(f, scr)) {

@@ -170,3 +170,11 @@ void th_cursorat(int col, int row) {
 }
 
 bool th_screenhas(const std::string &text) { return th_screen().find(text) != std::string::npos; }
+
+void th_takesaveslots(void) {
+  for (int i = 0; i < W_SAVESLOTS; i++) {
+    unsigned char *buf;
+    p_textinfo ti;
+    if (m_savescreen(1, 1, 1, 1, &buf, &ti) == 0) p_settextinfo(&ti);
+  }
+}

@@ -60,6 +60,9 @@ boxinfo *th_addbox(int left, int top, int right, int bottom, int style = 0);
 void th_cursorat(int col, int row);
 /* an option block from up to twelve strings (missing ones empty) */
 fldopts *th_mkopts(std::vector<std::string> s);
+/* takes every place kept for saving what lies under a window, so that
+** the next window's save needs the heap (th_reset gives them back) */
+void th_takesaveslots(void);
 /* what write puts into a stream, as bytes */
 std::string th_capture(const std::function<void(FILE *)> &write);
 /* true when text stands anywhere on the screen */

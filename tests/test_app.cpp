@@ -285,6 +285,7 @@ TEST_F(App, ShellLeavesTheScreenAsItWas) {
 }
 
 TEST_F(App, ShellWithoutMemoryShowsError200) {
+  th_takesaveslots();
   p_allocfailat(1);
   ASSERT_EQ(th_run([] { m_shell(); }), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_screen().find("Not enough memory for operation."), std::string::npos)

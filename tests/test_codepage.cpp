@@ -41,7 +41,8 @@ static unsigned long iconvchar(const char *name, unsigned char c) {
 TEST(CodePage, EveryByteOfEveryPageAgreesWithIconvBothWays) {
   for (int page = 0; page < P_NCP; page++) {
     std::string name = "CP" + std::to_string(p_cpnumber(page));
-    if (iconvchar(name.c_str(), 'A') == (unsigned long)-1) GTEST_SKIP() << "no converter for " << name;
+    /* the C library ships these converters: without one the tables are unchecked */
+    ASSERT_NE(iconvchar(name.c_str(), 'A'), (unsigned long)-1) << "no converter for " << name;
     int defined = 0;
     for (int c = 0x20; c < 0x100; c++) {
       if (c == 0x7F) continue; /* shown as the PC glyph, not converted */
@@ -449,7 +450,7 @@ TEST(ProjectPage, ChangingThePageConvertsTheTextAfterAskingAndEmptiesTheHistory)
   ASSERT_EQ(std::string(canvas[0], 6), "\xc7\x80   \x82");
   ASSERT_GT(s_undocount(), 0);
   snprintf(u_scrptr->comment, sizeof u_scrptr->comment, "Pr\x81" "fung \x88");  /* ü ł */
-  optfield(std::string("\x81\0\0\0\0\0\0\0\0\0\0\0", 12));
+  optfield(std::string("\x81", 1) + std::string(12, '\0')); /* twelve strings */
   s_compressscreen();
 
   /* the list opens on the page in use; PT850 is the second entry; No

@@ -456,9 +456,9 @@ TEST_F(Field, OptionBlockAllocationFailureKeepsTheOtherChanges) {
   fldinfo *f = th_addfield(10, 5, 4, "CUST->A", 10);
   f->opts = makeopts({"OLD"});
   th_cursorat(10, 5);
-  /* the form's own save area is the first allocation, the block the
-  ** second; the allocator's message is answered with Enter */
-  p_allocfailat(2);
+  /* the form's save takes no memory, the block is the first allocation;
+  ** the allocator's message is answered with Enter */
+  p_allocfailat(1);
   th_keys({'6', K_TAB, K_DOWN, K_TAB, K_TAB, 'Z', K_CTRLEND, K_ENTER});
   EXPECT_EQ(th_run(s_editfield), TH_RETURNED);
   EXPECT_EQ(p_scriptpending(), 0);

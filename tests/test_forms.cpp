@@ -317,6 +317,7 @@ TEST(Form, NoMemoryForTheSaveShowsNothing) {
   th_reset();
   std::string before = rawscreen();
   varform f;
+  th_takesaveslots();
   p_allocfailat(1);
   EXPECT_EQ(f.run({K_ENTER}), 0);
   EXPECT_EQ(rawscreen(), before);

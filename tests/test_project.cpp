@@ -442,6 +442,36 @@ TEST(ProjectRead, FieldCheckOutcomes) {
   EXPECT_EQ(u_changed, 1);
 }
 
+/* The new types are checked as the old ones: a field whose table now
+** has another type or width is reported and takes the new definition
+** (a GET on a type a GET cannot edit becomes a SAY); one that agrees is
+** taken as it is, with the table's decimals. */
+TEST(ProjectRead, FieldCheckOfTheNewTypes) {
+  th_reset();
+  readdb("HBNTX.dbf", "HBNTX");
+  scrinfo *s = newscreen("CHK", "", "", 1, 0, 3);
+  addfield(&s->pages[0], "HBNTX->COUNT", 'I', 0, 0, 10, 10);  /* the same */
+  addfield(&s->pages[0], "HBNTX->CASH", 'I', 0, 1, 20, 20);   /* now 25 wide */
+  addfield(&s->pages[0], "HBNTX->SEEN", 'D', 0, 2, 8, 8);     /* now a time stamp */
+  addfield(&s->pages[0], "HBNTX->ID", 'N', 0, 3, 10, 10);     /* now auto-increment */
+  std::string bytes = writebytes();
+  f_deldefs();
+  std::string log;
+  EXPECT_EQ(readbytes(bytes, &log), 1);
+  EXPECT_EQ(log,
+            "Field definition for 'HBNTX->CASH' in screen 'CHK' has changed. Using new.\n"
+            "Field definition for 'HBNTX->SEEN' in screen 'CHK' has changed. Using new.\n"
+            "Field definition for 'HBNTX->ID' in screen 'CHK' has changed. Using new.\n");
+  std::string got;
+  for (const fldinfo *f = u_screens[0].pages[0].fields; f; f = f->next)
+    got += std::string(f->name) + " " + f->type + std::to_string(f->len) + "." +
+           std::to_string(f->dec) + "/" + std::to_string(f->displen) +
+           (f->action ? " SAY;" : " GET;");
+  EXPECT_EQ(got,
+            "HBNTX->COUNT I10.0/10 GET;HBNTX->CASH I25.4/20 GET;HBNTX->SEEN @21.0/8 GET;"
+            "HBNTX->ID +10.0/10 SAY;");
+}
+
 TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
   th_reset();
   readdb("CUSTOMER.DBF", "CUSTOMER");

@@ -344,6 +344,8 @@ TEST(SaveScreen, RoundTripAndFailure) {
   p_gettextinfo(&ti);
   EXPECT_TRUE(sameinfo(before, ti));
 
+  /* the places kept for saves taken, the heap short */
+  th_takesaveslots();
   p_allocfailat(1);
   buf = nullptr;
   EXPECT_EQ(m_savescreen(10, 5, 30, 12, &buf, &info), 1);

@@ -27,8 +27,6 @@ static char w_hlplines[W_MAXLINES * W_HLPSTRIDE];
 #define HLP_RIGHT 66
 #define HLP_BOTTOM 20
 #define HLP_PAGE 12
-static unsigned char w_hlpsave[(HLP_RIGHT - HLP_LEFT + 1) *
-                               (HLP_BOTTOM - HLP_TOP + 1) * 2];
 
 /* little-endian numbers; 0 when the bytes are not there */
 static int rd16(FILE *fp, short *v) {
@@ -169,10 +167,8 @@ void w_help(int topic) {
   const hlpentry *e = findtopic(topic);
   if (e == nullptr) w_syserror("HLPNOTFND (%ld)", topic);
   w_lasthelp = topic;
-  p_textinfo ti;
-  p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gettext(HLP_LEFT, HLP_TOP, HLP_RIGHT, HLP_BOTTOM, w_hlpsave);
+  w_popup pop;
+  w_popopen(&pop, HLP_LEFT, HLP_TOP, HLP_RIGHT, HLP_BOTTOM);
   w_drawbox(HLP_LEFT, HLP_TOP, HLP_RIGHT, HLP_BOTTOM, 1, 1, u_def.helpattr, "Help");
   p_textattr(u_def.helpattr);
   p_gotoxy(42, HLP_BOTTOM - 1);
@@ -181,7 +177,5 @@ void w_help(int topic) {
   p_clrscr();
   int n = w_readtopic(topic, w_hlplines);
   w_helppager(w_hlplines, W_HLPSTRIDE, n < 0 ? 0 : n, HLP_PAGE);
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_puttext(HLP_LEFT, HLP_TOP, HLP_RIGHT, HLP_BOTTOM, w_hlpsave);
-  p_settextinfo(&ti);
+  w_popclose(&pop);
 }

@@ -22,6 +22,7 @@
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/project.h"
+#include "files/trycmd.h"
 #include "platform/platform.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -166,6 +167,8 @@ static menuitem pageitems[] = {
   {"~Quick Gen     ",
    "Automatically generate a screen based on fields from the current database.",
    s_createscrok, 420, 0, s_quickgen},
+  {"~Try Screen  F9", "Compile the current screen with Harbour and fill its form in.",
+   w_alwaysok, 430, K_F9, f_tryscreen},
   END};
 
 menutitle w_menubar[W_NTITLES] = {
@@ -339,8 +342,8 @@ int w_pulldown(void) {
   int right = x + w + 3, bottom = n + 5;
   if (right > P_COLS) right = P_COLS;
   if (bottom > P_ROWS) bottom = P_ROWS;
-  static unsigned char save[2 * P_COLS * P_ROWS];
-  p_gettext(x, 3, right, bottom, save);
+  w_popup pop;
+  w_popopen(&pop, x, 3, right, bottom);
 
   w_drawbox(x, 3, x + w + 3, n + 5, 0, 1, u_def.normattr, nullptr);
   p_window(x + 1, 4, x + w + 1, n + 3);
@@ -417,17 +420,13 @@ int w_pulldown(void) {
       if (r >= 0 && r < n && !isseparator(&e[r])) m->curitem = (short)r;
     }
   }
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_puttext(x, 3, right, bottom, save);
+  w_popclose(&pop);
   return result;
 }
 
 void w_processmenu(void) {
-  unsigned char save[2 * P_COLS * 2];
-  p_textinfo info;
-  p_gettextinfo(&info);
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gettext(1, 1, P_COLS, 2, save);
+  w_popup pop;
+  w_popopen(&pop, 1, 1, P_COLS, 2);
   chosen = nullptr;
   w_cmd cmd = nullptr;
   u_inmenu = 1;
@@ -481,9 +480,7 @@ void w_processmenu(void) {
     }
   }
 
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_puttext(1, 1, P_COLS, 2, save);
-  p_settextinfo(&info);
+  w_popclose(&pop);
   u_inmenu = 0;
   w_updatestatus(W_STMENU);
   if (cmd) cmd();

@@ -181,10 +181,6 @@ int m_editline(char *buf, int maxlen, int width, int flags, int kind, int topic)
 
 /* ---- prompt box ----------------------------------------------------- */
 
-/* the save area of all prompt boxes and the one of all question boxes:
-** four full lines each */
-static unsigned char fieldsave[2 * P_COLS * 4];
-static unsigned char fewsave[2 * P_COLS * 4];
 
 int m_popfield(const char *prompt, char *buf, int maxlen, int width, int kind,
                int topic) {
@@ -192,18 +188,15 @@ int m_popfield(const char *prompt, char *buf, int maxlen, int width, int kind,
   int pl = (int)strlen(prompt) + 2;
   if (pl > w) w = pl;
   int left = (78 - w) / 2, right = left + w + 2;
-  p_textinfo ti;
-  p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gettext(left, 11, right, 14, fieldsave);
+  w_popup pop;
+  w_popopen(&pop, left, 11, right, 14);
   w_drawbox(left, 11, right, 14, 0, 1, u_def.normattr, prompt);
   p_window(left + 1, 12, right - 2, 12);
   p_textattr(u_def.normattr);
   p_clrscr();
   p_gotoxy(2, 1);
   int key = m_editline(buf, maxlen, width, 0, kind, topic ? topic : 140);
-  p_puttext(left, 11, right, 14, fieldsave);
-  w_settextinfo(&ti);
+  w_popclose(&pop);
   return key;
 }
 
@@ -286,21 +279,22 @@ int m_procfields(formitem *items, int count, int topic) {
 
 int m_popform(int left, int top, int right, int bottom, formitem *items,
               int count, const char *title, int topic) {
-  unsigned char *save;
-  p_textinfo ti;
-  if (m_savescreen(left, top, right, bottom, &save, &ti)) return 0;
+  w_popup pop;
+  if (w_popopen(&pop, left, top, right, bottom)) {
+    w_popclose(&pop);
+    return 0;
+  }
   w_drawbox(left, top, right, bottom, 1, 1, u_def.normattr, title);
   p_window(left + 1, top + 1, right - 2, bottom - 2);
   p_clrscr();
   int key = m_procfields(items, count, topic ? topic : 150);
-  m_restorescreen(left, top, right, bottom, save, &ti);
+  w_popclose(&pop);
   return key;
 }
 
 /* ---- choice lists --------------------------------------------------- */
 
 #define M_CHOICEAREA 360
-static unsigned char choicesave[2 * M_CHOICEAREA];
 
 static const char *entryat(const void *base, int stride, int offset, int i) {
   return (const char *)base + (long)i * stride + offset;
@@ -322,10 +316,8 @@ int m_popchoices(const char *title, const void *base, int stride, int offset,
   int right = left + w + 4, bottom = top + vis + 2;
   if ((w + 5) * (vis + 3) > M_CHOICEAREA) w_syserror("POPCHOICAREA", 0);
 
-  p_textinfo ti;
-  p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gettext(left, top, right, bottom, choicesave);
+  w_popup pop;
+  w_popopen(&pop, left, top, right, bottom);
   w_drawbox(left, top, right, bottom, 1, 1, u_def.normattr, title);
   p_window(left + 1, top + 1, right - 2, bottom - 2);
   p_clrscr();
@@ -376,8 +368,7 @@ int m_popchoices(const char *title, const void *base, int stride, int offset,
         break;
     }
   }
-  p_puttext(left, top, right, bottom, choicesave);
-  w_settextinfo(&ti);
+  w_popclose(&pop);
   return result;
 }
 
@@ -401,10 +392,8 @@ int m_popfewchoices(const char *question, const char *const *answers, int *sel,
   int w = t + 5;
   int left = (78 - w) / 2, right = left + w + 2;
 
-  p_textinfo ti;
-  p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gettext(left, 11, right, 14, fewsave);
+  w_popup pop;
+  w_popopen(&pop, left, 11, right, 14);
   w_drawbox(left, 11, right, 14, 1, 1, u_def.errattr, question);
   p_window(left + 1, 12, right - 2, 12);
   p_clrscr();
@@ -432,8 +421,7 @@ int m_popfewchoices(const char *question, const char *const *answers, int *sel,
     else if (key == K_SHIFTTAB || key == K_LEFT)
       cur = cur > 0 ? cur - 1 : n - 1;
   }
-  p_puttext(left, 11, right, 14, fewsave);
-  w_settextinfo(&ti);
+  w_popclose(&pop);
   *sel = cur;
   return key;
 }

@@ -84,11 +84,10 @@ void w_drawbox(int left, int top, int right, int bottom, int dbl, int shadow,
   }
 }
 
-/* The one save area of all message boxes: the widest box (76 + 3
-** columns) of the tallest message (5 + 3 lines). */
+/* the widest message box (76 + 3 columns) and the tallest message (5 + 3
+** lines) */
 #define POPMAXW 76
 #define POPMAXN 5
-static unsigned char popsave[2 * (POPMAXW + 3) * (POPMAXN + 3)];
 
 int w_popmsg(const char *msg, int attr, int topic) {
   /* measure: lines end at a line feed; the carriage return after it is
@@ -108,20 +107,17 @@ int w_popmsg(const char *msg, int attr, int topic) {
   w += 2;
   if (w > POPMAXW || n > POPMAXN) w_syserrors("POPMSGLEN\n%s", msg);
 
-  p_textinfo ti;
-  p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, P_ROWS);
   int left = (78 - w) / 2, right = left + w + 2;
   int top = (23 - n) / 2, bottom = top + n + 2;
-  p_gettext(left, top, right, bottom, popsave);
+  w_popup pop;
+  w_popopen(&pop, left, top, right, bottom);
   w_drawbox(left, top, right, bottom, 1, 1, attr, nullptr);
   p_window(left + 1, top + 1, right - 2, bottom - 2);
   p_clrscr();
   p_window(left + 2, top + 1, right - 1, bottom - 2);
   p_cputs(msg);
   int key = w_getch(topic, W_MNONE);
-  p_puttext(left, top, right, bottom, popsave);
-  w_settextinfo(&ti);
+  w_popclose(&pop);
   return key;
 }
 
@@ -176,17 +172,54 @@ static void syserrorfmt(char *out, size_t outsize, const char *fmt) {
 ** In the program a window always closes before anything else happens;
 ** under the headless test backend a run can be cut off inside a window
 ** (p_exit and the end of a key script unwind the stack), and the link
-** keeps such a buffer reachable instead of lost. */
+** keeps such a buffer reachable instead of lost.  A rectangle goes to
+** one of W_SAVESLOTS places kept for saves, each room for the whole
+** screen, and only when they are all taken to the heap: windows open
+** without allocating, even the message that memory is short. */
 typedef struct savehdr {
   struct savehdr *prev, *next;
+  int slot; /* the place kept it is in, + 1; 0 from the heap */
 } savehdr;
 static savehdr *saved;
 
+static union {
+  savehdr h;
+  unsigned char b[sizeof(savehdr) + 2 * P_COLS * P_ROWS];
+} saveslot[W_SAVESLOTS];
+static int slotused[W_SAVESLOTS];
+
+static savehdr *takeslot(size_t cells) {
+  if (cells > (size_t)P_COLS * P_ROWS) return nullptr;
+  for (int i = 0; i < W_SAVESLOTS; i++)
+    if (!slotused[i]) {
+      slotused[i] = 1;
+      saveslot[i].h.slot = i + 1;
+      return &saveslot[i].h;
+    }
+  return nullptr;
+}
+
+static void freesave(savehdr *h) {
+  if (h->prev)
+    h->prev->next = h->next;
+  else
+    saved = h->next;
+  if (h->next) h->next->prev = h->prev;
+  if (h->slot) slotused[h->slot - 1] = 0;
+  else p_free(h);
+}
+
 int m_savescreen(int left, int top, int right, int bottom, unsigned char **buf,
                  p_textinfo *info) {
+  if (left < 1 || top < 1 || right > P_COLS || bottom > P_ROWS || left > right || top > bottom)
+    return 1;
   size_t cells = (size_t)(right - left + 1) * (size_t)(bottom - top + 1);
-  savehdr *h = (savehdr *)p_malloc(sizeof(savehdr) + 2 * cells);
-  if (!h) return 1;
+  savehdr *h = takeslot(cells);
+  if (!h) {
+    h = (savehdr *)p_malloc(sizeof(savehdr) + 2 * cells);
+    if (!h) return 1;
+    h->slot = 0;
+  }
   h->prev = nullptr;
   h->next = saved;
   if (saved) saved->prev = h;
@@ -203,13 +236,29 @@ void m_restorescreen(int left, int top, int right, int bottom,
                      unsigned char *buf, const p_textinfo *info) {
   p_puttext(left, top, right, bottom, buf);
   w_settextinfo(info);
-  savehdr *h = (savehdr *)buf - 1;
-  if (h->prev)
-    h->prev->next = h->next;
-  else
-    saved = h->next;
-  if (h->next) h->next->prev = h->prev;
-  p_free(h);
+  freesave((savehdr *)buf - 1);
+}
+
+int w_popopen(w_popup *pp, int left, int top, int right, int bottom) {
+  pp->left = left;
+  pp->top = top;
+  pp->right = right;
+  pp->bottom = bottom;
+  if (m_savescreen(left, top, right, bottom, &pp->save, &pp->ti) == 0) return 0;
+  pp->save = nullptr;
+  p_gettextinfo(&pp->ti);
+  p_window(1, 1, P_COLS, P_ROWS);
+  return 1;
+}
+
+void w_popclose(w_popup *pp) {
+  if (pp->save) m_restorescreen(pp->left, pp->top, pp->right, pp->bottom, pp->save, &pp->ti);
+  else w_settextinfo(&pp->ti);
+  pp->save = nullptr;
+}
+
+void w_resetwindows(void) {
+  while (saved) freesave(saved);
 }
 
 int w_nomemmsg(void) {

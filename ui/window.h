@@ -26,10 +26,29 @@ void m_poperrmsg(int code);
 /* fmt has at most one conversion: %ld takes value, %s takes text */
 [[noreturn]] void w_syserror(const char *fmt, long value);
 [[noreturn]] void w_syserrors(const char *fmt, const char *text);
+/* Saves a rectangle (1-based, inclusive) and the text state, and sets
+** the window to the whole screen; 0 on success, 1 (nothing saved or
+** changed) when the rectangle does not fit the screen or no room is
+** left.  The first W_SAVESLOTS saves open take no memory. */
+#define W_SAVESLOTS 8
 int m_savescreen(int left, int top, int right, int bottom, unsigned char **buf,
                  p_textinfo *info);
 void m_restorescreen(int left, int top, int right, int bottom,
                      unsigned char *buf, const p_textinfo *info);
+/* A pop-up window: w_popopen saves what lies under the rectangle and
+** the caller's text state, and sets the window to the whole screen;
+** w_popclose puts both back.  Pop-ups nest.  w_popopen answers 1 when
+** nothing could be saved (the pop-up still opens; closing it then puts
+** back only the text state). */
+typedef struct w_popup {
+  int left, top, right, bottom;
+  unsigned char *save;
+  p_textinfo ti;
+} w_popup;
+int w_popopen(w_popup *pp, int left, int top, int right, int bottom);
+void w_popclose(w_popup *pp);
+/* frees what a run cut off inside its windows left saved */
+void w_resetwindows(void);
 /* Error 200 when an allocation failed since the failures were last
 ** taken (m_nomemtake), which it takes: 1 then, else 0. */
 int w_nomemmsg(void);

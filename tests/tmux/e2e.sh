@@ -17,14 +17,10 @@ pos() { printf '%-8s:%-8s:%02d:%02d:%02d' "$@"; }
 st() { printf ' %s   %-25s  O F  HELP-F1  MENU-F10' "$1" "${2:-}"; }
 sp() { printf '%*s' "$1" ''; }
 # wait until screen line N shows TEXT from column COL on
+showsat() { local line; line=$(tl_line "$1"); [ "${line:$2-1:${#3}}" = "$3" ]; }
 waitat() {
-  local n=$1 col=$2 want=$3 end=$((SECONDS + TL_TIMEOUT)) line
-  while :; do
-    line=$(tl_line "$n")
-    [ "${line:col-1:${#want}}" = "$want" ] && return 0
-    [ $SECONDS -lt $end ] || tl_fail "line $n is '$line', expected '$want' from column $col"
-    sleep 0.05
-  done
+  local n=$1 col=$2 want=$3
+  tl_until "line \$n is '\$(tl_line \$n)', expected '\$want' from column \$col" showsat "$n" "$col" "$want"
 }
 # cursor to column X, row Y of the design area (PgUp and Home first)
 goto() {
@@ -93,30 +89,22 @@ hbstart() {
 }
 hbscreen() { tl_tmux capture-pane -p -t hb | sed 's/ *$//'; }
 # wait until its rows 0..23 are WANT
+hbshows() { [ "$(hbscreen | head -24)" = "$1" ]; }
 hbwait() {
-  local what=$1 want=$2 end=$((SECONDS + TL_TIMEOUT))
-  until [ "$(hbscreen | head -24)" = "$want" ]; do
-    if [ $SECONDS -ge $end ]; then
-      diff <(printf '%s\n' "$want") <(hbscreen | head -24) || true
-      tl_fail "the Harbour program does not show $what as designed"
-    fi
-    sleep 0.1
-  done
+  local what=$1 want=$2
+  tl_within "$TL_TIMEOUT" hbshows "$want" || {
+    diff <(printf '%s\n' "$want") <(hbscreen | head -24) || true
+    tl_fail "the Harbour program does not show $what as designed"
+  }
 }
 # wait until its row 24 holds TEXT
+hbrowis() { hbscreen | sed -n 25p | grep -q -- "$1"; }
 hbrow25() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  until hbscreen | sed -n 25p | grep -q -- "$1"; do
-    [ $SECONDS -lt $end ] || tl_fail "row 24 is not '$1': $(hbscreen | sed -n 25p)"
-    sleep 0.1
-  done
+  tl_within "$TL_TIMEOUT" hbrowis "$1" || tl_fail "row 24 is not '$1': $(hbscreen | sed -n 25p)"
 }
 # Esc, and the program ends with status 0
+hbended() { hbscreen | grep -q '^ended 0$'; }
 hbquit() {
   tl_tmux send-keys -t hb Escape
-  local end=$((SECONDS + TL_TIMEOUT))
-  until hbscreen | grep -q '^ended 0$'; do
-    [ $SECONDS -lt $end ] || tl_fail "the Harbour program did not end: $(hbscreen)"
-    sleep 0.1
-  done
+  tl_within "$TL_TIMEOUT" hbended || tl_fail "the Harbour program did not end: $(hbscreen)"
 }

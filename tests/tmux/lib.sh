@@ -20,6 +20,14 @@
 #                         release m; for tl_raw
 #   tl_click B X Y        press and release SGR button B (0 left, 2 right)
 #                         at column X, line Y (1-based)
+#   tl_has TEXT           true when TEXT is on the screen
+#   tl_within SECS CMD... run CMD every 50 ms until it succeeds; false when
+#                         it has not within SECS seconds
+#   tl_until MSG CMD...   the same within TL_TIMEOUT seconds, else tl_fail
+#                         MSG; MSG is expanded only then, so single-quoted
+#                         it shows the state at the failure
+# Every wait is one of these: for a screen, a file or a state, with a
+# deadline, never a fixed sleep.
 # Any command that fails ends the test with a failure, a misspelled
 # helper included.
 set -euo pipefail
@@ -59,34 +67,39 @@ tl_fail() {
   exit 1
 }
 
-tl_wait() {
-  local text="$1" secs="${2:-$TL_TIMEOUT}"
-  local end=$((SECONDS + secs))
-  while [ $SECONDS -lt $end ]; do
-    tl_screen | grep -qF -- "$text" && return 0
+tl_has() { tl_screen | grep -qF -- "$1"; }
+
+tl_within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
     sleep 0.05
   done
-  tl_fail "timed out waiting for: $text"
 }
+
+tl_until() {
+  local tl_msg=$1
+  shift
+  tl_within "$TL_TIMEOUT" "$@" || tl_fail "$(eval "printf '%s' \"$tl_msg\"")"
+}
+
+tl_wait() {
+  tl_within "${2:-$TL_TIMEOUT}" tl_has "$1" || tl_fail "timed out waiting for: $1"
+}
+
+tl_lineis() { tl_line "$1" | grep -qE -- "$2"; }
 
 tl_waitline() {
-  local n="$1" re="$2" secs="${3:-$TL_TIMEOUT}"
-  local end=$((SECONDS + secs))
-  while [ $SECONDS -lt $end ]; do
-    tl_line "$n" | grep -qE -- "$re" && return 0
-    sleep 0.05
-  done
-  tl_fail "timed out waiting for line $n to match: $re (is: $(tl_line "$n"))"
+  tl_within "${3:-$TL_TIMEOUT}" tl_lineis "$1" "$2" ||
+    tl_fail "timed out waiting for line $1 to match: $2 (is: $(tl_line "$1"))"
 }
 
+tl_ended() { [ -s "$TL_DIR/.exitcode" ]; }
+
 tl_waitexit() {
-  local secs="${1:-$TL_TIMEOUT}"
-  local end=$((SECONDS + secs))
-  while [ $SECONDS -lt $end ]; do
-    if [ -s "$TL_DIR/.exitcode" ]; then cat "$TL_DIR/.exitcode"; return 0; fi
-    sleep 0.05
-  done
-  tl_fail "program did not end"
+  tl_within "${1:-$TL_TIMEOUT}" tl_ended || tl_fail "program did not end"
+  cat "$TL_DIR/.exitcode"
 }
 
 tl_pid() {
@@ -100,19 +113,12 @@ tl_sgr() { printf '\033[<%s;%s;%s%s' "$@" | od -An -tx1; }
 tl_click() { tl_raw $(tl_sgr "$1" "$2" "$3" M) $(tl_sgr "$1" "$2" "$3" m); }
 
 # wait until screen line N is exactly TEXT (capture-pane drops trailing blanks)
+tl_lineexact() { [ "$(tl_line "$1")" = "$2" ]; }
 tl_waitis() {
-  local n=$1 want=${2%"${2##*[! ]}"} end=$((SECONDS + TL_TIMEOUT))
-  while [ "$(tl_line "$n")" != "$want" ]; do
-    [ $SECONDS -lt $end ] || tl_fail "line $n is '$(tl_line "$n")', expected '$want'"
-    sleep 0.05
-  done
+  local n=$1 want=${2%"${2##*[! ]}"}
+  tl_until "line \$n is '\$(tl_line \$n)', expected '\$want'" tl_lineexact "$n" "$want"
 }
 
 # wait until TEXT is no longer on the screen
-tl_waitgone() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  while tl_screen | grep -qF -- "$1"; do
-    [ $SECONDS -lt $end ] || tl_fail "still shown: $1"
-    sleep 0.05
-  done
-}
+tl_hasnot() { ! tl_has "$1"; }
+tl_waitgone() { tl_within "$TL_TIMEOUT" tl_hasnot "$1" || tl_fail "still shown: $1"; }

@@ -11,14 +11,11 @@ source "$(dirname "$0")/e2e.sh"
 # colours must match the extended regex RE (E stands for the escape byte)
 E=$(printf '\033')
 sel="$E\[([0-9]+;)*40m"
+colourline() { tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n "${1}p"; }
+colourlineis() { colourline "$1" | grep -qE -- "$2"; }
 waitcolour() {
-  local n=$1 re=$2 end=$((SECONDS + TL_TIMEOUT)) line
-  while :; do
-    line=$(tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n "${n}p")
-    printf '%s\n' "$line" | grep -qE -- "$re" && return 0
-    [ $SECONDS -lt $end ] || tl_fail "line $n in colour is '$(printf '%s' "$line" | cat -v)'"
-    sleep 0.05
-  done
+  tl_within "$TL_TIMEOUT" colourlineis "$1" "$2" ||
+    tl_fail "line $1 in colour is '$(colourline "$1" | cat -v)'"
 }
 
 

@@ -86,12 +86,10 @@ tl_waitis 25 " $(pos NONAME NONAME 0 4 42)   [MOVE] Move cursor. Enter to end; E
 # while it moves the field is a bar of blanks in selattr (black background)
 # and the cells it passed over are back in the cyan of the design area
 E=$(printf '\033')
-end=$((SECONDS + TL_TIMEOUT))
-until tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 5p |
-  grep -qE "^ {42}$E\[([0-9]+;)*40m {3}$E\["; do
-  [ $SECONDS -lt $end ] || tl_fail "no bar in selattr on line 5"
-  sleep 0.05
-done
+barshown() {
+  tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 5p | grep -qE "^ {42}$E\[([0-9]+;)*40m {3}$E\["
+}
+tl_until "no bar in selattr on line 5" barshown
 tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 3,4p | grep -qE "$E\[([0-9]+;)*40m" &&
   tl_fail "a trace of the bar is left on lines 3 or 4"
 tl_keys Enter

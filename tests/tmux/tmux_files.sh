@@ -13,15 +13,12 @@ source "$(dirname "$0")/e2e.sh"
 # the design area, screen lines 1 to 24
 design() { tl_screen | head -24; }
 # wait until the design area is exactly the text given
+designis() { [ "$(design)" = "$1" ]; }
 waitdesign() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  while [ "$(design)" != "$1" ]; do
-    if [ $SECONDS -ge $end ]; then
-      diff <(printf '%s\n' "$1") <(design)
-      tl_fail "design area differs from the one expected ($2)"
-    fi
-    sleep 0.05
-  done
+  tl_within "$TL_TIMEOUT" designis "$1" || {
+    diff <(printf '%s\n' "$1") <(design)
+    tl_fail "design area differs from the one expected ($2)"
+  }
 }
 # start again in the same directory, past the title
 restart() {
@@ -129,15 +126,11 @@ tl_waitis 25 "$(st "$(pos NONAME ENTRY 1 5 7)")"
 
 # ---- Ctrl-F: ENTRY.FMT ------------------------------------------------------
 tl_keys C-f
-end=$((SECONDS + TL_TIMEOUT))
-until cmp -s "$data/e2e/ENTRY.FMT" "$work/ENTRY.FMT"; do
-  if [ $SECONDS -ge $end ]; then
-    [ -f "$work/ENTRY.FMT" ] || tl_fail "ENTRY.FMT was not written"
-    diff "$data/e2e/ENTRY.FMT" "$work/ENTRY.FMT" | cat -A
-    tl_fail "ENTRY.FMT differs from tests/data/e2e/ENTRY.FMT"
-  fi
-  sleep 0.05
-done
+tl_within "$TL_TIMEOUT" cmp -s "$data/e2e/ENTRY.FMT" "$work/ENTRY.FMT" || {
+  [ -f "$work/ENTRY.FMT" ] || tl_fail "ENTRY.FMT was not written"
+  diff "$data/e2e/ENTRY.FMT" "$work/ENTRY.FMT" | cat -A
+  tl_fail "ENTRY.FMT differs from tests/data/e2e/ENTRY.FMT"
+}
 
 # ---- F2: the unnamed project gets a name, then is written -------------------
 tl_keys F2
@@ -185,11 +178,8 @@ waitdesign "$P1" "page 1 after the pick-file read with a warning"
 
 # F2 writes the project without ORDERS, with no question since it has a name
 tl_keys F2
-end=$((SECONDS + TL_TIMEOUT))
-while grep -q ORDERS "$work/PROJ.TLF"; do
-  [ $SECONDS -lt $end ] || tl_fail "F2 did not rewrite PROJ.TLF without ORDERS"
-  sleep 0.05
-done
+noorders() { ! grep -q ORDERS "$work/PROJ.TLF"; }
+tl_until "F2 did not rewrite PROJ.TLF without ORDERS" noorders
 tl_waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
 
 # ---- Shift-F2: read it back; the cursor goes to 0,0 (no field on page 1) ------

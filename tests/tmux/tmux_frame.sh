@@ -92,12 +92,15 @@ tl_wait 'Core Left'
 tl_click 0 5 4
 tl_waitline 2 '^Information about the Telarion program\. *$'
 # the two clicks of a double click must both fall within the click wait;
-# a late second click only highlights About again, so try once more
-end=$((SECONDS + TL_TIMEOUT))
-until tl_screen | grep -qF 'Telarion V2.00'; do
-  [ $SECONDS -lt $end ] || tl_fail "a double click did not choose About"
+# a late second click only highlights About again, so after a while
+# without the About box, try once more
+tries=0
+until tl_has 'Telarion V2.00'; do
+  [ $tries -lt 5 ] || tl_fail "a double click did not choose About"
+  tries=$((tries + 1))
+  # the second click apart from the first, so that they arrive in two reads
   tl_click 0 5 4; sleep 0.05; tl_click 0 5 4
-  sleep 1
+  tl_within 2 tl_has 'Telarion V2.00' || true
 done
 tl_waitline 25 'MENU-F10$'
 # the pointer moved over the About box is not followed afterwards, even
@@ -161,12 +164,9 @@ tl_keys Enter
 code=$(tl_waitexit)
 [ "$code" = 1 ] || tl_fail "exit code $code without a help file, expected 1"
 msg="Error: Could not open help file '$work/nohelp/TELAR.HLP'."
-end=$((SECONDS + TL_TIMEOUT))
 # -J joins a message that wrapped at the right edge
-until tl_tmux capture-pane -p -J -t "$TL_SESSION" | grep -qF -- "$msg"; do
-  [ $SECONDS -lt $end ] || tl_fail "no message: $msg"
-  sleep 0.05
-done
+joinedhas() { tl_tmux capture-pane -p -J -t "$TL_SESSION" | grep -qF -- "$1"; }
+tl_within "$TL_TIMEOUT" joinedhas "$msg" || tl_fail "no message: $msg"
 [ "$(tl_tmux display -p -t "$TL_SESSION" '#{alternate_on}')" = 0 ] ||
   tl_fail "still on the alternate screen after the fatal stop"
 [ ! -e "$TL_DIR/TELAR.PIK" ] || tl_fail "a fatal stop wrote TELAR.PIK"

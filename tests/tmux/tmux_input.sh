@@ -18,19 +18,14 @@ waitpos() {
 }
 # wait until WORD stands on a black background: the selection colour of
 # lists and questions (normattr and errattr have light backgrounds)
+colourhas() { tl_tmux capture-pane -e -p -t "$TL_SESSION" | grep -qE -- "$1"; }
 waitsel() {
-  local re=$'\e''\[([0-9;]*;)?40m('$'\e''\[[0-9;]*m)* *'"$1" end=$((SECONDS + TL_TIMEOUT))
-  until tl_tmux capture-pane -e -p -t "$TL_SESSION" | grep -qE -- "$re"; do
-    [ $SECONDS -lt $end ] || tl_fail "$1 is not selected"
-    sleep 0.05
-  done
+  local re=$'\e''\[([0-9;]*;)?40m('$'\e''\[[0-9;]*m)* *'"$1"
+  tl_within "$TL_TIMEOUT" colourhas "$re" || tl_fail "$1 is not selected"
 }
+flagis() { [ "$(tl_flag "$1")" = "$2" ]; }
 waitflag() {
-  local end=$((SECONDS + TL_TIMEOUT))
-  until [ "$(tl_flag "$1")" = "$2" ]; do
-    [ $SECONDS -lt $end ] || tl_fail "$1 is $(tl_flag "$1"), expected $2"
-    sleep 0.05
-  done
+  tl_within "$TL_TIMEOUT" flagis "$1" "$2" || tl_fail "$1 is $(tl_flag "$1"), expected $2"
 }
 # terminal settings of the pane: succeeds when every named flag is set
 ttyhas() {
@@ -172,11 +167,8 @@ tries=0
 while :; do
   tl_click 0 "$px" "$py"
   tl_click 0 "$px" "$py"
-  end=$((SECONDS + TL_TIMEOUT))
-  until tl_line 25 | grep -qE '^ NONAME  :NONAME  :00:(07:00|06:11) '; do
-    [ $SECONDS -lt $end ] || tl_fail "a double click gave neither Enter nor Space"
-    sleep 0.05
-  done
+  tl_until "a double click gave neither Enter nor Space" \
+    tl_lineis 25 '^ NONAME  :NONAME  :00:(07:00|06:11) '
   tl_line 25 | grep -q ':00:07:00 ' && break
   tries=$((tries + 1))
   [ $tries -lt 5 ] || tl_fail "a double click never gave Enter"
@@ -229,11 +221,8 @@ before=$(readbytes "$pid")
 tl_keys q w
 tl_click 0 "$px" "$py"
 sent=$((2 + 2 * $(tl_sgr 0 "$px" "$py" M | wc -w)))
-end=$((SECONDS + TL_TIMEOUT))
-while [ $(($(readbytes "$pid") - before)) -lt $sent ]; do
-  [ $SECONDS -lt $end ] || tl_fail "the program did not read the keys"
-  sleep 0.05
-done
+allread() { [ $(($(readbytes "$pid") - before)) -ge $sent ]; }
+tl_until "the program did not read the keys" allread
 tl_tmux resize-window -t "$TL_SESSION" -x 80 -y 25
 tl_waitline 25 'MENU-F10$'
 tl_waitis 11 "$(printf '%37sWorld' '')"

@@ -16,14 +16,10 @@ status=$(printf ' %-8s:%-8s:%02d:%02d:%02d%30s%s%2s%s%2s%s' \
 # alternate screen, and the three mouse modes, as tmux sees them
 modes() { tl_flag alternate_on; tl_flag mouse_any_flag; tl_flag mouse_button_flag; tl_flag mouse_sgr_flag; }
 # wait until the terminal modes read WANT (four digits)
+modesare() { [ "$(modes | tr -d '\n')" = "$1" ]; }
 waitmodes() {
-  local end=$((SECONDS + TL_TIMEOUT)) now
-  while :; do
-    now=$(modes | tr -d '\n')
-    [ "$now" = "$1" ] && return 0
-    [ $SECONDS -lt $end ] || tl_fail "terminal modes are $now, expected $1 ($2)"
-    sleep 0.05
-  done
+  tl_within "$TL_TIMEOUT" modesare "$1" ||
+    tl_fail "terminal modes are $(modes | tr -d '\n'), expected $1 ($2)"
 }
 # a fresh start past the title, with "Hi" typed on the first row
 start() {

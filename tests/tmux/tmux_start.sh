@@ -77,11 +77,8 @@ tl_waitline 2 '^        Zürich · Genève · Malmö$'
 # Gen FMT: three pages, the text in code page 437
 tl_keys C-f
 fmt="$work/CUSTEDIT.FMT"
-end=$((SECONDS + TL_TIMEOUT))
-until [ -s "$fmt" ] && [ "$(grep -c '^READ' "$fmt")" = 2 ]; do
-  [ $SECONDS -lt $end ] || tl_fail "CUSTEDIT.FMT was not written"
-  sleep 0.05
-done
+fmtwritten() { [ -s "$fmt" ] && [ "$(grep -c '^READ' "$fmt")" = 2 ]; }
+tl_until "CUSTEDIT.FMT was not written" fmtwritten
 LC_ALL=C grep -q $'^@ 00, 00 SAY "M\x81ller & S\x94hne  Customer file"' "$fmt" ||
   tl_fail "the imported text is not in the format file: $(head -c 600 "$fmt")"
 LC_ALL=C grep -q $'^@ 20, 00 SAY "Kunde: M\x81ller"' "$fmt" || tl_fail "the typed text is not in the format file"

@@ -451,8 +451,8 @@ static int f_varlentype(char t) { return t && strchr("MVQPWG", t) != nullptr; }
 
 /* "999.99": w cells, d of them decimals when there is room for them */
 static void f_numpicture(char *out, int cap, int w, int d) {
-  char t[S_COLS + 3];
-  if (w > S_COLS) w = S_COLS;
+  char t[S_MAXCOLS + 3];
+  if (w > S_MAXCOLS) w = S_MAXCOLS;
   if (d < 1 || w < d + 2) d = 0;
   int k = 0;
   t[k++] = '"';

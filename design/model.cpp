@@ -382,6 +382,130 @@ void s_freescreen(scrinfo *scr) {
   for (int i = 0; i < n; i++) s_freepage(&scr->pages[i]);
 }
 
+/* ---- the size of a screen -------------------------------------------- */
+
+int s_resizescreen(scrinfo *scr, int rows, int cols, s_sizecut *cut, int apply) {
+  memset(cut, 0, sizeof *cut);
+  int n = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+  for (int p = 0; p < n; p++) {
+    pageinfo *pg = &scr->pages[p];
+    for (fldinfo **link = &pg->fields; *link;) {
+      fldinfo *f = *link;
+      if (f->row >= rows || f->col >= cols) {
+        cut->fields++;
+        if (apply) {
+          *link = f->next;
+          s_freefield(f);
+          continue;
+        }
+      } else if (f->col + f->displen > cols) {
+        cut->shortened++;
+        if (apply) f->displen = (unsigned char)(cols - f->col);
+      }
+      link = &f->next;
+    }
+    for (boxinfo **link = &pg->boxes; *link;) {
+      boxinfo *b = *link;
+      if (b->right >= cols || b->bottom >= rows) {
+        cut->boxes++;
+        if (apply) {
+          *link = b->next;
+          m_free(b);
+          continue;
+        }
+      }
+      link = &b->next;
+    }
+    for (txtline **link = &pg->texts; *link;) {
+      txtline *t = *link;
+      char line[S_MAXCOLS + 1];
+      s_expandline(line, t->text, S_MAXCOLS);
+      size_t len = strlen(line);
+      while (len > 0 && line[len - 1] == ' ') len--;
+      if (t->row >= rows) {
+        cut->textrows++;
+        if (apply) {
+          *link = t->next;
+          m_free(t);
+          continue;
+        }
+      } else if (len > (size_t)cols) {
+        cut->textrows++;
+      }
+      if (apply) {
+        /* stored again at the new width */
+        char buf[S_MAXCOLS + 1];
+        size_t n = strlen(line);
+        memset(line + n, ' ', (size_t)(S_MAXCOLS - n));
+        line[cols] = 0;
+        s_compressline(buf, line);
+        size_t k = strlen(buf);
+        if (k <= strlen(t->text)) {
+          memcpy(t->text, buf, k + 1);
+        } else {
+          txtline *nt = (txtline *)m_malloc(sizeof(txtline) + k + 1);
+          if (nt) {
+            nt->row = t->row;
+            nt->text = (char *)(nt + 1);
+            memcpy(nt->text, buf, k + 1);
+            nt->next = t->next;
+            *link = nt;
+            m_free(t);
+            t = nt;
+          }
+        }
+      }
+      link = &t->next;
+    }
+    for (colspan **link = &pg->spans; *link;) {
+      colspan *c = *link;
+      if (c->row >= rows || c->col >= cols) {
+        cut->spans++;
+        if (apply) {
+          *link = c->next;
+          m_free(c);
+          continue;
+        }
+      } else if (c->col + c->width > cols) {
+        cut->spans++;
+        if (apply) c->width = (unsigned char)(cols - c->col);
+      }
+      link = &c->next;
+    }
+  }
+  if (apply) {
+    scr->rows = (unsigned char)rows;
+    scr->cols = (unsigned char)cols;
+  }
+  return cut->fields + cut->shortened + cut->boxes + cut->textrows + cut->spans > 0;
+}
+
+void s_usedsize(const scrinfo *scr, int *rows, int *cols) {
+  int r = S_DEFROWS, c = S_DEFCOLS;
+  int n = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+#define S_HOLD(row, col) \
+  do { \
+    if ((row) + 1 > r) r = (row) + 1; \
+    if ((col) + 1 > c) c = (col) + 1; \
+  } while (0)
+  for (int p = 0; p < n; p++) {
+    const pageinfo *pg = &scr->pages[p];
+    for (const fldinfo *f = pg->fields; f; f = f->next) S_HOLD(f->row, f->col + f->displen - 1);
+    for (const boxinfo *b = pg->boxes; b; b = b->next) S_HOLD(b->bottom, b->right);
+    for (const colspan *k = pg->spans; k; k = k->next) S_HOLD(k->row, k->col + k->width - 1);
+    for (const txtline *t = pg->texts; t; t = t->next) {
+      char line[S_MAXCOLS + 1];
+      s_expandline(line, t->text, S_MAXCOLS);
+      int len = (int)strlen(line);
+      while (len > 0 && line[len - 1] == ' ') len--;
+      if (len > 0) S_HOLD(t->row, len - 1);
+    }
+  }
+#undef S_HOLD
+  *rows = r > S_MAXROWS ? S_MAXROWS : r;
+  *cols = c > S_MAXCOLS ? S_MAXCOLS : c;
+}
+
 /* ---- text placed by the format importer ------------------------------ */
 
 int s_createtext(int row, int col, const char *text, FILE *log, int line) {

@@ -170,6 +170,22 @@ const char *s_optstring(const fldopts *opts, int i);
 int s_optsize(const fldopts *opts);
 /* the 24-character date text of the comments the program writes */
 void s_datetext(char out[25]);
+/* What making a screen rows x cols cuts from its pages: fields and
+** boxes that no longer fit (a field whose first cell stays is shortened
+** instead), rows of text that lose characters, spans of colour. */
+typedef struct s_sizecut {
+  int fields, shortened, boxes, textrows, spans;
+} s_sizecut;
+/* Counts in *cut what the size rows x cols would cut from scr; with
+** apply set, also makes scr that size and cuts it.  The current screen's
+** canvas must be stored first and expanded after.  1 when something is
+** (or would be) cut. */
+int s_resizescreen(scrinfo *scr, int rows, int cols, s_sizecut *cut, int apply);
+
+/* the smallest size, at least 24 x 80, that holds everything on the
+** pages of scr */
+void s_usedsize(const scrinfo *scr, int *rows, int *cols);
+
 /* frees every screen and puts the model back to its start-up state:
 ** one empty screen NONAME, project NONAME, cursor 0,0, overwrite mode */
 void s_resetmodel(void);

@@ -745,14 +745,15 @@ static void f_expandrow(char *line, const char *src, int cols) {
 /* ---- the dialects ----------------------------------------------------- */
 
 /* What a file of one dialect writes around and for the statements of a
-** screen: the lines that open the file, the start and end of each page,
-** and the writers of a field (given the name f_genname built), of a piece
-** of background text and of a box.  gets is the number of GET fields of
-** the page. */
+** screen: the lines that open and close the file, the start and end of
+** each page, and the writers of a field (given the name f_genname built),
+** of a piece of background text and of a box.  gets is the number of GET
+** fields of the page. */
 typedef struct fmtdialect {
   void (*open)(fmtout *o, const scrinfo *scr, int pages);
+  void (*close)(fmtout *o, const scrinfo *scr);
   void (*pagestart)(fmtout *o, const pageinfo *page, int p, int pages);
-  void (*pageend)(fmtout *o, const pageinfo *page, int p, int pages, int gets);
+  void (*pageend)(fmtout *o, const scrinfo *scr, int p, int pages, int gets);
   void (*field)(fmtout *o, const fldinfo *fld, const char *name);
   void (*text)(fmtout *o, int row, int from, int to, const char *line);
   /* n characters of text at row, col, blanks included, in colour color */
@@ -762,7 +763,12 @@ typedef struct fmtdialect {
 } fmtdialect;
 
 static void f_noopen(fmtout *, const scrinfo *, int) {}
-static void f_nopageend(fmtout *, const pageinfo *, int, int, int) {}
+static void f_noclose(fmtout *, const scrinfo *) {}
+static void f_nopageend(fmtout *, const scrinfo *, int, int, int) {}
+
+static int f_largescreen(const scrinfo *scr) {
+  return scr->rows > S_DEFROWS || scr->cols > S_DEFCOLS;
+}
 
 /* dBASE: READ between pages, nothing before the first or after the last */
 static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
@@ -770,17 +776,45 @@ static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
 }
 
 /* Harbour: the top row is the design's, not the read's status; every
-** page starts on a cleared screen and ends with its own wait */
-static void f_hbopen(fmtout *o, const scrinfo *, int) { f_oputs(o, "SET SCOREBOARD OFF\n"); }
+** page starts on a cleared screen and ends with its own wait.  A screen
+** larger than 24 x 80 asks for a terminal of its size and a row below
+** it for the messages, where the terminal is smaller; when it cannot
+** have one, the form says so and ends as an Esc would end it. */
+static void f_hbopen(fmtout *o, const scrinfo *scr, int) {
+  f_oputs(o, "SET SCOREBOARD OFF\n");
+  if (!f_largescreen(scr)) return;
+  char line[160];
+  snprintf(line, sizeof line,
+           "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. SetMode( %d, %d )\n", scr->rows,
+           scr->cols - 1, scr->rows + 1, scr->cols);
+  f_oputs(o, line);
+}
+
+static void f_hbclose(fmtout *o, const scrinfo *scr) {
+  if (!f_largescreen(scr)) return;
+  char line[160];
+  snprintf(line, sizeof line,
+           "ELSE\n   Alert( \"This form needs a screen of %d rows and %d columns.\" )\n"
+           "   KEYBOARD Chr( 27 )\n   Inkey()\nENDIF\n",
+           scr->rows + 1, scr->cols);
+  f_oputs(o, line);
+}
 
 /* a page that shows over the one before is not cleared */
 static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int) {
   if (!page->keep || p == 0) f_oputs(o, "CLS\n");
 }
 
-/* a page without a GET still waits for a key */
-static void f_hbpageend(fmtout *o, const pageinfo *, int, int, int gets) {
-  f_oputs(o, gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n");
+/* a page without a GET still waits for a key; messages show on the
+** row below the screen */
+static void f_hbpageend(fmtout *o, const scrinfo *scr, int, int, int gets) {
+  if (!gets) {
+    f_oputs(o, "Inkey( 0 )\n");
+    return;
+  }
+  char line[64];
+  snprintf(line, sizeof line, "READ MSG AT %d, 0, %d\n", scr->rows, scr->cols - 1);
+  f_oputs(o, line);
 }
 
 static void f_nocheck(const scrinfo *, int) {}
@@ -799,6 +833,9 @@ static void f_dbcheck(const scrinfo *scr, int pages) {
       }
     }
   if (*types) f_warn(scr, nullptr, "fields of types dBASE IV lacks (%s), written as they are", types);
+  if (f_largescreen(scr))
+    f_warn(scr, nullptr, "a screen of %d x %d, larger than dBASE shows (24 x 80), written as it is",
+           scr->rows, scr->cols);
 }
 
 static void f_dbcolortext(fmtout *o, int row, int col, const char *text, int n,
@@ -823,9 +860,9 @@ static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
 }
 
 static const fmtdialect f_dialect[] = {
-    {f_noopen, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox,
+    {f_noopen, f_noclose, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox,
      f_dbcheck},
-    {f_hbopen, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext, f_obox,
+    {f_hbopen, f_hbclose, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext, f_obox,
      f_nocheck},
 };
 
@@ -928,9 +965,10 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
       d->box(o, box);
       c.boxes++;
     }
-    d->pageend(o, page, p, pages, gets);
+    d->pageend(o, scr, p, pages, gets);
     c.pages++;
   }
+  d->close(o, scr);
   f_oflush(o);
   if (count) *count = c;
 }

@@ -298,7 +298,9 @@ TEST(FmtImport, FieldsAndNames) {
             "SALES->AMOUNT C10/10 GET 9,0 a1;"
             "CUST->DESCRIPTIO C30/30 GET 11,0 a1;"
             "CUST->NAME C20/20 SAY 12,0 a1;"
-            "CUST->NAME C20/10 GET 13,70 a1;");
+            "CUST->NAME C20/20 GET 13,70 a1;");
+  /* the field past column 79 makes the screen wider */
+  EXPECT_EQ(u_scrptr->cols, 90);
   EXPECT_EQ(th_readfile("names.ERR"),
             "Warning: Database 'SALES' is undefined.\n"
             "No definition found for field 'SALES->AMOUNT', using default "
@@ -334,16 +336,18 @@ TEST(FmtImport, DiscardedFieldsWarnAndGoOn) {
                "@ 4, 30 GET CUST->NAME\n"
                "@ 4, 35 GET CUST->CITY\n"
                "@ 4, 25 GET CUST->CITY\n"
-               "@ 24, 0 GET CUST->CITY\n"
-               "@ 0, 80 GET NOSUCH\n"
-               "@ 30, 0 SAY \"gone\"\n"
-               "@ 5, 75 SAY \"cut off\"\n"
+               "@ 100, 0 GET CUST->CITY\n"
+               "@ 0, 250 GET NOSUCH\n"
+               "@ 130, 0 SAY \"gone\"\n"
+               "@ 5, 245 SAY \"cut off\"\n"
                "@ 6, 5 SAY \"after\"\n");
   EXPECT_EQ(runimport("DISC", {K_ENTER}), TH_RETURNED);
   EXPECT_EQ(fields(u_pageptr),
             "CUST->CITY C15/5 GET 4,25 a0;CUST->NAME C20/20 GET 4,30 a0;");
   EXPECT_EQ(boxes(u_pageptr), "2,2-20,8 S;");
-  EXPECT_EQ(canvasrow(5), at(75, "cut o"));
+  /* what lies beyond the largest screen is cut */
+  EXPECT_EQ(u_scrptr->cols, 250);
+  EXPECT_EQ(canvasrow(5), at(245, "cut o"));
   EXPECT_EQ(canvasrow(6), at(5, "after"));
   EXPECT_EQ(th_readfile("DISC.ERR"),
             "Discarding field 'CUST->NAME' with illegal coordinates on line 2.\n"
@@ -365,7 +369,7 @@ TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
                "@ 1, 2 SAY \"abc\" ;\n"
                "   GET ;\n"
                "NOPE\n"
-               "@ 30, 0 SAY \"x\"\n"
+               "@ 130, 0 SAY \"x\"\n"
                "  @ 2, 0 GET CUST->MISSING\n"
                "SET COLOR TO W/B\n"
                "@ 5, 5 SAY \"after\" /* a\n"
@@ -470,7 +474,7 @@ TEST(FmtImport, LinesAreTheirCharactersAndFramesHideEarlierText) {
                "@ 3, 3 SAY \"after\"\n"
                "@ 12, 7 TO 12, 2 DOUBLE\n"
                "@ 13, 1 TO 13, 1\n"
-               "@ 0, 0 TO 24, 79 DOUBLE\n");
+               "@ 0, 0 TO 100, 79 DOUBLE\n");
   EXPECT_EQ(runimport("VBOX", {K_ENTER}), TH_RETURNED);
   EXPECT_EQ(boxes(u_pageptr), "4,0-40,10 D;");
   /* text that came before the frame keeps the frame's characters where

@@ -40,4 +40,7 @@ void s_fldunpack(fldinfo *f, const unsigned char *in, int n);
 int s_typewidth(char type, int size, int dec);
 int s_typesayonly(char type);
 
+/* every string of an option ("..", '..' or [..]) is closed */
+int s_quotesok(const char *s);
+
 #endif

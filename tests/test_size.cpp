@@ -200,8 +200,9 @@ TEST(SizeGenerate, HarbourAsksForTheSizeAndMovesTheMessageRow) {
 
   farscreen();
   std::string fmt = generate(u_scrptr, F_HARBOUR);
-  EXPECT_NE(fmt.find("SET SCOREBOARD OFF\n"
-                     "IF ( MaxRow() >= 50 .AND. MaxCol() >= 131 ) .OR. SetMode( 51, 132 )\n"),
+  EXPECT_NE(fmt.find(".F. ) )\n"
+                     "IF ( MaxRow() >= 50 .AND. MaxCol() >= 131 ) .OR. SetMode( 51, 132 )\n"
+                     "CLS\n"),
             std::string::npos)
       << fmt;
   EXPECT_NE(fmt.find("@ 45, 120 SAY \"Far text\"\n"), std::string::npos) << fmt;
@@ -212,7 +213,8 @@ TEST(SizeGenerate, HarbourAsksForTheSizeAndMovesTheMessageRow) {
       "   Alert( \"This form needs a screen of 51 rows and 132 columns.\" )\n"
       "   KEYBOARD Chr( 27 )\n"
       "   Inkey()\n"
-      "ENDIF\n";
+      "ENDIF\n"
+      "Set( _SET_SCOREBOARD, __mvGet( \"TELAR_SB\" ) )\n";
   ASSERT_GE(fmt.size(), tail.size());
   EXPECT_EQ(fmt.substr(fmt.size() - tail.size()), tail) << fmt;
 }

@@ -253,6 +253,8 @@ static colspan *newspan(int row, int col, int width, const char *color) {
   c->row = (unsigned char)row;
   c->col = (unsigned char)col;
   c->width = (unsigned char)width;
+  /* zero-filled, so that one span gives one image whatever came before */
+  memset(c->color, 0, sizeof c->color);
   copytext(c->color, sizeof c->color, color);
   c->next = nullptr;
   return c;

@@ -757,12 +757,13 @@ static int f_saycolor(const char *s) {
 
 void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi) {
   if (*lo && *hi)
-    snprintf(out, (size_t)cap, "\"Range: \" + hb_ValToStr( %s ) + \" to \" + hb_ValToStr( %s )",
+    snprintf(out, (size_t)cap,
+             "\"Range: \" + AllTrim( hb_ValToStr( %s ) ) + \" to \" + AllTrim( hb_ValToStr( %s ) )",
              lo, hi);
   else if (*lo)
-    snprintf(out, (size_t)cap, "\"Range: at least \" + hb_ValToStr( %s )", lo);
+    snprintf(out, (size_t)cap, "\"Range: at least \" + AllTrim( hb_ValToStr( %s ) )", lo);
   else
-    snprintf(out, (size_t)cap, "\"Range: at most \" + hb_ValToStr( %s )", hi);
+    snprintf(out, (size_t)cap, "\"Range: at most \" + AllTrim( hb_ValToStr( %s ) )", hi);
 }
 
 void f_hbmemoblock(char *out, int cap, const char *var) {
@@ -1219,14 +1220,22 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
       d->box(o, box);
       c.boxes++;
     }
+    /* the rows with text, and those whose coloured runs are blanks alone */
+    const colspan *sp = page->spans;
+    int last = -1;
     do {
-      if (txt) {
+      while (sp && sp->row <= last) sp = sp->next;
+      int sr = sp ? sp->row : S_MAXROWS + 1;
+      if (txt && txt->row <= sr) {
         r = txt->row;
         f_expandrow(line, txt->text, scr->cols);
         txt = txt->next;
       } else {
-        r = S_MAXROWS + 1;
+        r = sr;
+        memset(line, ' ', (size_t)scr->cols);
+        line[scr->cols] = '\0';
       }
+      last = r;
       int col = 0;
       /* the fields above the text row, then those on it between its pieces */
       for (; fld && fld->row <= r; fld = fld->next) {

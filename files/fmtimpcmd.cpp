@@ -127,6 +127,8 @@ void f_importfmt(void) {
   f_fmtbegin(&rd, fp, log, f_showstatus);
   int read = f_fmtread(&rd);
   if (read > level) level = read;
+  /* a record that could not be made stopped the read: error 200 */
+  w_nomemmsg();
   if (rd.toolong) {
     snprintf(msg, sizeof msg, "Statement starting at line %d is too long.", rd.toolong);
     w_popmsg(msg, u_def.errattr, 0);

@@ -22,7 +22,7 @@
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "platform/platform.h"
-#include "ui/window.h"
+#include "design/alloc.h"
 
 #define F_MAXALIAS 8
 #define F_MAXFLDNAME 10
@@ -633,9 +633,6 @@ static int f_sethbpicture(f_optset o, const char *v, int *scroll) {
   return cut;
 }
 
-/* The Harbour valid check: bounds on the variable, the user's check in
-** parentheses, joined by .AND., then the error text shown when it fails.
-** A check of any other shape is kept whole as the VALID string. */
 /* The Harbour WHEN: the window a memo of more than one line is edited
 ** in is the generator's, after the user's own condition, if any. */
 static int f_sethbwhen(f_optset o, const char *v, const char *var, const fldinfo *fld,
@@ -654,6 +651,9 @@ static int f_sethbwhen(f_optset o, const char *v, const char *var, const fldinfo
   return f_setopt(o, S_OPTWHEN, v, vl);
 }
 
+/* The Harbour valid check: bounds on the variable, the user's check in
+** parentheses, joined by .AND., then the error text shown when it fails.
+** A check of any other shape is kept whole as the VALID string. */
 static int f_sethbvalid(f_optset o, const char *v, const char *var) {
   char cond[F_STMTMAX + 1], err[F_STMTMAX + 1] = "";
   f_optset t;

@@ -770,7 +770,8 @@ TEST(FmtImport, AProgramsScreenComesInWhole) {
   EXPECT_EQ(texts(p0), "0:" + at(30, " Customers ") + ";2:" + at(3, "PRODUTO:") + ";3:" +
                            at(3, "Name") + ";4:" + at(3, "xyz") + ";5:" +
                            at(2, std::string(40, '\xc4')) + ";");
-  EXPECT_EQ(spans(p0), "2,3+9 GR+/BG;");
+  /* the title's blanks hide the frame's line: the run is kept whole */
+  EXPECT_EQ(spans(p0), "0,30+11 ;2,3+9 GR+/BG;");
   /* the GETs before CLEAR GETS are shown, not read */
   EXPECT_EQ(fields(p0),
             "CUST->NAME C20/20 SAY 3,8 a0;CUST->CITY C15/15 SAY 6,3 a0;"
@@ -827,4 +828,47 @@ TEST(FmtImport, AClauseOverTheLimitIsLeftOutWhole) {
   EXPECT_EQ(th_readfile("PIC.ERR"),
             "A clause of field 'CUST->AMOUNT' on line 1 is longer than 150 characters and was "
             "left out.\n");
+}
+
+/* With each allocation failing in turn, the import ends every time; a
+** screen that lost a record is marked incomplete and error 200 is said;
+** once no allocation fails, the screen is whole. */
+TEST(FmtImport, EachAllocationFailingInTurn) {
+  const char *file =
+      "CLEAR\n"
+      "@ 0, 0 TO 10, 40\n"
+      "@ 0, 10 SAY \" Title \"\n"
+      "@ 2, 2 SAY \"Name\" GET CUST->NAME PICTURE \"@!\"\n"
+      "@ 3, 2 SAY \"x\" COLOR \"W/B\"\n"
+      "READ\n"
+      "@ 5, 2 GET CUST->CITY\n";
+  int n, failures = 0;
+  for (n = 1; n < 500; n++) {
+    th_reset();
+    setdbf();
+    th_writefile("MEM.FMT", file);
+    th_type("MEM");
+    th_keys({K_ENTER});
+    p_allocfailat(n);
+    /* the keys that close error 200 and the final wait */
+    std::string seen;
+    int r = th_run([&] {
+      f_importfmt();
+      seen = th_screen();
+    });
+    int failed = p_allocfailpending() == 0;
+    p_allocfailat(0);
+    ASSERT_TRUE(r == TH_RETURNED || r == P_EXIT_SCRIPTEND) << n;
+    if (!failed) break;
+    failures++;
+    std::string all = th_screen() + seen;
+    bool whole = u_scrptr->pagecount == 2 && u_scrptr->pages[0].spans &&
+                 fields(&u_scrptr->pages[1]) == "CUST->CITY C15/15 GET 5,2 a0;";
+    if (!whole && strcmp(u_scrptr->name, "MEM") == 0 && r == P_EXIT_SCRIPTEND)
+      EXPECT_TRUE(u_scrptr->impfrom[0] != '\0' ||
+                  all.find("Not enough memory for operation.") != std::string::npos)
+          << n << "\n" << all;
+  }
+  EXPECT_LT(n, 500);
+  EXPECT_GT(failures, 5);
 }

@@ -234,6 +234,8 @@ TEST(HarbourImport, ColoursFramesAndKeptPagesComeBack) {
     s_addspan(u_pageptr, 2, 3, 9, "GR+/BG");
     text(3, 3, "Name");
     field(3, 8, "CUST->NAME");
+    /* a bar of colour alone, on a row without text */
+    s_addspan(u_pageptr, 15, 0, 80, "N/W");
     page();
     u_pageptr->keep = 1;
     text(12, 3, "Count");
@@ -251,6 +253,8 @@ TEST(HarbourImport, ColoursFramesAndKeptPagesComeBack) {
     } else {
       EXPECT_NE(first.find("@ 12, 02 SAY \" Count \" COLOR \"W+/B\""), std::string::npos) << first;
     }
+    EXPECT_NE(first.find("@ 15, 00 SAY \"" + std::string(80, ' ') + "\" COLOR"), std::string::npos)
+        << first;
     th_writefile("BACK.FMT", first);
     scrinfo *back = import("BACK");
     EXPECT_EQ(gen(back, dialect), first) << f_dialects[dialect];

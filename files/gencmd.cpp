@@ -91,13 +91,34 @@ void f_genfmt(void) {
   f_showwarnings();
 }
 
+/* The saves of Gen All, finished together so that the files go to the
+** disk at once rather than one after another. */
+static p_saving allsv[S_MAXSCREENS];
+
 void f_genfmtall(void) {
-  char msg[80];
-  int files = 0;
+  char msg[80], path[S_MAXSCREENS][sizeof u_screens[0].name + 8];
+  fmtcount count[S_MAXSCREENS];
+  int bad[S_MAXSCREENS], n = 0, files = 0;
   f_warnreset();
   w_dispmsg2("Generating FMT...", 0);
-  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++)
-    files += f_genone(&u_screens[i], msg, sizeof msg);
+  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
+    scrinfo *scr = &u_screens[i];
+    snprintf(path[n], sizeof path[n], "%.8s.FMT", scr->name);
+    FILE *fp = f_savebegin(path[n], 0, &allsv[n]);
+    if (!fp) continue;
+    f_fmtscreenas(fp, scr, scr->dialect, &count[n]);
+    bad[n] = ferror(fp) != 0;
+    n++;
+  }
+  p_saveendall(allsv, n, bad);
+  for (int k = 0; k < n; k++) {
+    if (bad[k]) {
+      f_savefailed(&allsv[k], path[k]);
+      continue;
+    }
+    f_countmsg(msg, sizeof msg, path[k], &count[k]);
+    files++;
+  }
   w_updatestatus(W_STALL);
   /* one file says what it holds; several are counted */
   if (files > 1) snprintf(msg, sizeof msg, "%d FMT files written.", files);

@@ -38,6 +38,16 @@ static const char *const b_usage =
 
 #define B_SHOWN (4 * B_PATHMAX + 64)
 
+/* the format files of a run: each one's path, what it holds, and how
+** its save went; and the saves, finished together */
+typedef struct b_file {
+  char path[B_PATHMAX + 16];
+  fmtcount count;
+  int opened, nomem, bad;
+} b_file;
+static b_file b_files[S_MAXSCREENS];
+static p_saving b_saves[S_MAXSCREENS];
+
 /* a path or a line with names from a file, as it is printed */
 static const char *b_shown(char *buf, const char *text) {
   f_shownname(buf, B_SHOWN, text);
@@ -116,13 +126,15 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
 
   int status = 0;
   f_warnreset();
+  /* every file written first, then all finished together, so that they
+  ** go to the disk at once; what each one came to is said in their order */
+  int n = 0;
   for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
     scrinfo *scr = &u_screens[i];
-    char name[sizeof scr->name + 8], path[B_PATHMAX + 16];
-    char line[128];
-    fmtcount count;
+    b_file *bf = &b_files[n++];
+    char name[sizeof scr->name + 8];
     snprintf(name, sizeof name, "%.8s.FMT", scr->name);
-    snprintf(path, sizeof path, "%s%s%s", dir ? dir : "",
+    snprintf(bf->path, sizeof bf->path, "%s%s%s", dir ? dir : "",
              dir && *dir && dir[strlen(dir) - 1] != '/' ? "/" : "", name);
     /* the page being written is the page read, not a canvas */
     u_scrptr = scr;
@@ -131,28 +143,38 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
     /* saved as Gen FMT saves: the file of that name in any letter case,
     ** replaced only once the new one is wholly written */
     char real[B_PATHMAX + 16];
-    p_saving sv;
-    p_resolvename(path, real, sizeof real);
-    FILE *fmt = p_savebegin(real, &sv);
+    p_resolvename(bf->path, real, sizeof real);
+    FILE *fmt = p_savebegin(real, &b_saves[n - 1]);
+    bf->opened = fmt != nullptr;
     if (!fmt) {
-      fprintf(err, "telarion: %s: cannot write: %s\n", b_shown(sh, path), strerror(errno));
-      status = 1;
+      bf->bad = errno;
       continue;
     }
-    f_fmtscreenas(fmt, scr, dialect >= 0 ? dialect : scr->dialect, &count);
+    f_fmtscreenas(fmt, scr, dialect >= 0 ? dialect : scr->dialect, &bf->count);
     /* a generation that ran short of memory is not whole: the old file
     ** stays */
-    int nomem = m_nomemtake();
-    if (p_saveend(&sv, ferror(fmt) != 0 || nomem) != 0) {
-      if (nomem)
-        fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, path));
-      else
-        fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, path), strerror(errno));
+    bf->nomem = m_nomemtake();
+    bf->bad = ferror(fmt) != 0 || bf->nomem;
+  }
+  int bad[S_MAXSCREENS];
+  for (int k = 0; k < n; k++) bad[k] = b_files[k].opened ? b_files[k].bad : 1;
+  p_saveendall(b_saves, n, bad);
+  for (int k = 0; k < n; k++) {
+    const b_file *bf = &b_files[k];
+    char line[128];
+    if (!bf->opened) {
+      fprintf(err, "telarion: %s: cannot write: %s\n", b_shown(sh, bf->path), strerror(bf->bad));
       status = 1;
-      continue;
+    } else if (bad[k]) {
+      if (bf->nomem)
+        fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, bf->path));
+      else
+        fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, bf->path), strerror(bad[k]));
+      status = 1;
+    } else {
+      f_countmsg(line, sizeof line, bf->path, &bf->count);
+      fprintf(out, "%s\n", b_shown(sh, line));
     }
-    f_countmsg(line, sizeof line, path, &count);
-    fprintf(out, "%s\n", b_shown(sh, line));
   }
   for (int i = 0; f_warnline(i); i++)
     fprintf(err, "telarion: warning: %s\n", b_shown(sh, f_warnline(i)));

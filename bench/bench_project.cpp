@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/batch.h"
 #include "app/main.h"
 #include "design/model.h"
 #include "files/dbf.h"
@@ -175,6 +176,17 @@ static void BM_GenAllFmt(benchmark::State &state) {
   state.counters["bytes"] = (double)total;
 }
 BENCHMARK(BM_GenAllFmt)->Unit(benchmark::kMillisecond);
+
+/* telarion --gen BIG.TLF: the project read again, then its files */
+static void BM_BatchGen(benchmark::State &state) {
+  buildproject();
+  writeproject("BIG.TLF");
+  FILE *sink = fopen("/dev/null", "w");
+  for (auto _ : state)
+    if (main_gen("BIG.TLF", -1, nullptr, sink, sink) != 0) state.SkipWithError("--gen failed");
+  fclose(sink);
+}
+BENCHMARK(BM_BatchGen)->Unit(benchmark::kMillisecond);
 
 /* what cp does with the bytes: read and write them 64 KiB at a time.
 ** Durable, the copy is made as a safe save makes a file: written to a

@@ -12,6 +12,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "app/check.h"
 #include "app/main.h"
 #include "design/alloc.h"
 #include "design/model.h"
@@ -25,28 +26,30 @@
 
 static const char *const b_usage =
     "usage: telarion                      start the screen designer\n"
-    "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR]\n"
+    "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR] [--no-backup]\n"
     "                                     write the format file of every screen\n"
+    "       telarion --check PROJECT [--dir DIR]\n"
+    "                                     compile every screen with Harbour\n"
     "       telarion --help | --version\n"
     "\n"
     "--gen reads PROJECT.TLF (the extension may be left out) as File Read\n"
     "does, writes NAME.FMT for every screen into DIR (default: the current\n"
     "directory) and prints one line per file.  Warnings of the read go to\n"
     "standard error and stay in PROJECT.ERR.  --dialect overrides the\n"
-    "dialect each screen has chosen.  Exit code: 0 done, 1 a read or write\n"
-    "failed (or memory ran out), 2 bad arguments.\n";
+    "dialect each screen has chosen.  The first time a run replaces a\n"
+    "format file with different content, the old one is kept as\n"
+    "NAME.FMT.BAK, unless --no-backup is given.  Exit code: 0 done, 1 a read\n"
+    "or write failed (or memory ran out), 2 bad arguments.\n"
+    "\n"
+    "--check reads PROJECT.TLF as --gen does, writes every screen in the\n"
+    "Harbour dialect with a small program into a temporary folder (under\n"
+    "DIR when given), compiles each with hbmk2 -w3 -es2 and prints\n"
+    "NAME: ok or NAME: line N: the compiler's message.  Harbour is\n"
+    "TELARION_HARBOUR (a Harbour folder or hbmk2 itself), else hbmk2 on\n"
+    "PATH.  Exit code: 0 all compile, 1 one does not or the read failed,\n"
+    "2 bad arguments or no Harbour.\n";
 
 #define B_SHOWN (4 * B_PATHMAX + 64)
-
-/* the format files of a run: each one's path, what it holds, and how
-** its save went; and the saves, finished together */
-typedef struct b_file {
-  char path[B_PATHMAX + 16];
-  fmtcount count;
-  int opened, nomem, bad;
-} b_file;
-static b_file b_files[S_MAXSCREENS];
-static p_saving b_saves[S_MAXSCREENS];
 
 /* a path or a line with names from a file, as it is printed */
 static const char *b_shown(char *buf, const char *text) {
@@ -63,7 +66,7 @@ static void b_copylog(const char *path, FILE *err) {
   fclose(fp);
 }
 
-int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+int main_batchread(const char *project, FILE *err) {
   char tlf[B_PATHMAX], errname[B_PATHMAX];
   /* an extension of its own is kept; otherwise .TLF, as File Read adds */
   const char *slash = strrchr(project, '/');
@@ -123,18 +126,23 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
             b_shown(sh, tlf));
     return 1;
   }
+  return 0;
+}
+
+static int b_gen(const char *project, int dialect, const char *dir, int backup, FILE *out,
+                 FILE *err) {
+  if (main_batchread(project, err) != 0) return 1;
+  char sh[B_SHOWN];
 
   int status = 0;
   f_warnreset();
-  /* every file written first, then all finished together, so that they
-  ** go to the disk at once; what each one came to is said in their order */
-  int n = 0;
   for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
     scrinfo *scr = &u_screens[i];
-    b_file *bf = &b_files[n++];
-    char name[sizeof scr->name + 8];
+    char name[sizeof scr->name + 8], path[B_PATHMAX + 16];
+    char line[128];
+    fmtcount count;
     snprintf(name, sizeof name, "%.8s.FMT", scr->name);
-    snprintf(bf->path, sizeof bf->path, "%s%s%s", dir ? dir : "",
+    snprintf(path, sizeof path, "%s%s%s", dir ? dir : "",
              dir && *dir && dir[strlen(dir) - 1] != '/' ? "/" : "", name);
     /* the page being written is the page read, not a canvas */
     u_scrptr = scr;
@@ -143,38 +151,36 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
     /* saved as Gen FMT saves: the file of that name in any letter case,
     ** replaced only once the new one is wholly written */
     char real[B_PATHMAX + 16];
-    p_resolvename(bf->path, real, sizeof real);
-    FILE *fmt = p_savebegin(real, &b_saves[n - 1]);
-    bf->opened = fmt != nullptr;
+    p_saving sv;
+    p_resolvename(path, real, sizeof real);
+    FILE *fmt = p_savebegin(real, &sv);
     if (!fmt) {
-      bf->bad = errno;
+      fprintf(err, "telarion: %s: cannot write: %s\n", b_shown(sh, path), strerror(errno));
+      status = 1;
       continue;
     }
-    f_fmtscreenas(fmt, scr, dialect >= 0 ? dialect : scr->dialect, &bf->count);
-    /* a generation that ran short of memory is not whole: the old file
-    ** stays */
-    bf->nomem = m_nomemtake();
-    bf->bad = ferror(fmt) != 0 || bf->nomem;
-  }
-  int bad[S_MAXSCREENS];
-  for (int k = 0; k < n; k++) bad[k] = b_files[k].opened ? b_files[k].bad : 1;
-  p_saveendall(b_saves, n, bad);
-  for (int k = 0; k < n; k++) {
-    const b_file *bf = &b_files[k];
-    char line[128];
-    if (!bf->opened) {
-      fprintf(err, "telarion: %s: cannot write: %s\n", b_shown(sh, bf->path), strerror(bf->bad));
-      status = 1;
-    } else if (bad[k]) {
-      if (bf->nomem)
-        fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, bf->path));
+    /* with the old content kept as NAME.FMT.BAK the first time it
+    ** changes; a generation that ran short of memory is not whole, and a
+    ** backup that cannot be made leaves the old file too */
+    int r = f_genwrite(&sv, scr, dialect >= 0 ? dialect : scr->dialect, backup, &count);
+    int e = errno;
+    int nomem = m_nomemtake() || r == F_GENNOMEM;
+    int saved = p_saveend(&sv, r != F_GENOK || ferror(fmt) != 0 || nomem) == 0;
+    if (!saved && r == F_GENOK && !nomem) e = errno;
+    f_genend(saved);
+    if (!saved) {
+      if (nomem)
+        fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, path));
+      else if (r == F_GENNOBAK)
+        fprintf(err, "telarion: %s: cannot keep the old file as .BAK: %s; it stays as it was\n",
+                b_shown(sh, path), strerror(e));
       else
-        fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, bf->path), strerror(bad[k]));
+        fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, path), strerror(e));
       status = 1;
-    } else {
-      f_countmsg(line, sizeof line, bf->path, &bf->count);
-      fprintf(out, "%s\n", b_shown(sh, line));
+      continue;
     }
+    f_countmsg(line, sizeof line, path, &count);
+    fprintf(out, "%s\n", b_shown(sh, line));
   }
   for (int i = 0; f_warnline(i); i++)
     fprintf(err, "telarion: warning: %s\n", b_shown(sh, f_warnline(i)));
@@ -183,10 +189,15 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
   return status;
 }
 
+int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+  return b_gen(project, dialect, dir, 1, out, err);
+}
+
 static int b_run(int argc, char **argv, FILE *out, FILE *err) {
+  if (strcmp(argv[1], "--check") == 0) return main_check(argc, argv, out, err);
   const char *project = nullptr, *dir = nullptr;
   int dialect = -1;
-  int gen = 0;
+  int gen = 0, backup = 1;
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
     if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
@@ -213,6 +224,8 @@ static int b_run(int argc, char **argv, FILE *out, FILE *err) {
         fprintf(err, "telarion: unknown dialect '%s'\n%s", d, b_usage);
         return 2;
       }
+    } else if (strcmp(a, "--no-backup") == 0) {
+      backup = 0;
     } else if (strcmp(a, "--dir") == 0 && i + 1 < argc) {
       dir = argv[++i];
     } else {
@@ -240,7 +253,7 @@ static int b_run(int argc, char **argv, FILE *out, FILE *err) {
   ** are kept in memory only, the terminal is never opened */
   p_window(1, 1, P_COLS, P_ROWS);
   p_gotoxy(1, 1);
-  return main_gen(project, dialect, dir, out, err);
+  return b_gen(project, dialect, dir, backup, out, err);
 }
 
 int main_batch(int argc, char **argv, FILE *out, FILE *err) {

@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include "design/block.h"
 #include "design/model.h"
 #include "platform/platform.h"
 
@@ -58,6 +59,12 @@ void s_converttext(int from, int to, int convert, long *high, long *missing) {
         if (f->opts) convtext(&st, f->opts, (size_t)s_optsize(f->opts));
     }
   }
+  /* the paste buffer, so that a block copied before pastes the same letters */
+  const pastebuf *pb = &u_pastebuf;
+  if (pb->text && pb->height > 0 && pb->width > 0)
+    convtext(&st, pb->text, (size_t)pb->height * (size_t)pb->width);
+  for (fldinfo *f = pb->fields; f; f = f->next)
+    if (f->opts) convtext(&st, f->opts, (size_t)s_optsize(f->opts));
   if (high) *high = st.high;
   if (missing) *missing = st.missing;
 }

@@ -1,7 +1,8 @@
 /*
 ** cpconv.h
 ** The project's text from one code page to another: the rows of every
-** page, the option strings of every field and the screens' comments.
+** page, the option strings of every field and the screens' comments, and
+** what the paste buffer holds.
 ** Names are never touched (they are letters, digits and '_').
 */
 #ifndef cpconv_h

@@ -103,11 +103,6 @@ FILE *f_savebegin(char *path, int ask, p_saving *sv) {
 
 int f_saveend(p_saving *sv, int bad, const char *shown) {
   if (p_saveend(sv, bad) == 0) return 0;
-  f_savefailed(sv, shown);
-  return 1;
-}
-
-void f_savefailed(const p_saving *sv, const char *shown) {
   char msg[120];
   /* the old file is said to be damaged only when bytes of the new one
   ** really reached it */
@@ -115,6 +110,7 @@ void f_savefailed(const p_saving *sv, const char *shown) {
                                         : "Error writing file '%.40s'.",
            shown);
   w_popmsg(msg, u_def.errattr, 0);
+  return 1;
 }
 
 int f_nameok(const char *name) {

@@ -30,8 +30,6 @@ FILE *f_dosfopenas(char *path, const char *mode, int ask, char *name, size_t nam
 ** with shown when it failed: 0 when the file holds the new content. */
 FILE *f_savebegin(char *path, int ask, p_saving *sv);
 int f_saveend(p_saving *sv, int bad, const char *shown);
-/* the message of f_saveend for a save that failed */
-void f_savefailed(const p_saving *sv, const char *shown);
 /* The rule of project names and of screen names that come from files:
 ** 1 to 8 characters that the screen-name rule allows (no blank, no
 ** slash, backslash or dot, ...) and no control character, so that the

@@ -22,7 +22,7 @@
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "platform/platform.h"
-#include "ui/window.h"
+#include "design/alloc.h"
 
 #define F_MAXALIAS 8
 #define F_MAXFLDNAME 10
@@ -173,12 +173,13 @@ int f_readstmt(f_fmtreader *rd) {
       int next = c == '&' || c == '/' ? f_peek(fp) : 0;
       if (c == ';') {
         /* continued: the line break and the next line's leading blanks
-        ** are one blank */
+        ** are one blank, none after a blank */
         if (f_skipline(fp) == EOF) break;
         rd->line++;
         rd->col = 0;
         while ((c = p_fgetc(fp)) == ' ' || c == '\t') rd->col = f_nextcol(rd->col, c);
-        if (k < F_STMTBUF) rd->stmt[k++] = ' ';
+        if (k < F_STMTBUF && (k == 0 || !f_isblank((unsigned char)rd->stmt[k - 1])))
+          rd->stmt[k++] = ' ';
         continue;
       }
       if ((c == '&' && next == '&') || (c == '/' && next == '/')) {
@@ -267,7 +268,7 @@ static int f_unclosed(f_fmtreader *rd, const char *pos) {
            rd->first);
   f_show(rd, head, -1);
   /* the statement up to its opening quote, the quote marked */
-  char text[S_COLS + 8];
+  char text[S_MAXCOLS + 8];
   int at = (int)(pos - rd->stmt);
   int from = at > 40 ? at - 40 : 0;
   snprintf(text, sizeof text, "%.*s\r\n", at - from + 1, rd->stmt + from);
@@ -368,7 +369,7 @@ static int f_importfield(f_fmtreader *rd, int row, int col, const char *name, in
   }
 
   int room = 0;
-  if (row >= 0 && row < S_ROWS && col >= 0 && col < S_COLS)
+  if (row >= 0 && row < s_rows() && col >= 0 && col < s_cols())
     room = s_placementok(col, row);
   if (room <= 0) {
     f_log(rd, "Discarding field '%s' with illegal coordinates on line %d.\n",
@@ -632,6 +633,24 @@ static int f_sethbpicture(f_optset o, const char *v, int *scroll) {
   return cut;
 }
 
+/* The Harbour WHEN: the window a memo of more than one line is edited
+** in is the generator's, after the user's own condition, if any. */
+static int f_sethbwhen(f_optset o, const char *v, const char *var, const fldinfo *fld,
+                       int scroll) {
+  fldinfo f = *fld;
+  if (scroll > 0 && scroll < f.displen) f.displen = (unsigned char)scroll;
+  char mw[512];
+  f_hbmemowhen(mw, sizeof mw, var, &f);
+  size_t vl = strlen(v), ml = strlen(mw);
+  if (vl == ml && strcmp(v, mw) == 0) return 0;
+  const char *join = " ) .AND. ";
+  size_t jl = strlen(join);
+  if (vl > ml + jl + 2 && strncmp(v, "( ", 2) == 0 && strcmp(v + vl - ml, mw) == 0 &&
+      strncmp(v + vl - ml - jl, join, jl) == 0)
+    return f_setopt(o, S_OPTWHEN, v + 2, vl - ml - jl - 2);
+  return f_setopt(o, S_OPTWHEN, v, vl);
+}
+
 /* The Harbour valid check: bounds on the variable, the user's check in
 ** parentheses, joined by .AND., then the error text shown when it fails.
 ** A check of any other shape is kept whole as the VALID string. */
@@ -681,6 +700,12 @@ static int f_sethbvalid(f_optset o, const char *v, const char *var) {
     }
   }
   if (!ok) return f_setopt(o, S_OPTVALID, v, strlen(v));
+  /* the range message shown when there is no error text is not one */
+  if (*err && (t[S_OPTLOWRANGE][0] || t[S_OPTHIGHRANGE][0])) {
+    char range[F_STMTMAX + 1];
+    f_hbrangemsg(range, sizeof range, t[S_OPTLOWRANGE], t[S_OPTHIGHRANGE]);
+    if (strcmp(range, err) == 0) err[0] = '\0';
+  }
   memcpy(o[S_OPTLOWRANGE], t[S_OPTLOWRANGE], sizeof o[0]);
   memcpy(o[S_OPTHIGHRANGE], t[S_OPTHIGHRANGE], sizeof o[0]);
   memcpy(o[S_OPTVALID], t[S_OPTVALID], sizeof o[0]);
@@ -761,7 +786,11 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
         if (kw == -1) {
           const char *t;
           size_t m = f_trimmed(start, n, &t);
-          if (m && !f_putother(o, t, m, &cut)) {
+          /* the padded copy a Harbour memo is edited in is the generator's */
+          char mb[512] = "";
+          if (rd->hb) f_hbmemoblock(mb, sizeof mb, name);
+          if (rd->hb && strlen(mb) == m && strncmp(mb, t, m) == 0) {
+          } else if (m && !f_putother(o, t, m, &cut)) {
             f_log(rd, "Clause '%.*s' of field '%s' on line %d cannot be kept.\n", (int)m, t, name,
                   rd->first);
             level = 1;
@@ -780,6 +809,8 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
             cut |= f_setrange(o, v);
           else if (kw == S_OPTVALID && rd->hb)
             cut |= f_sethbvalid(o, v, name);
+          else if (kw == S_OPTWHEN && rd->hb)
+            cut |= f_sethbwhen(o, v, name, fld, scroll);
           else
             cut |= f_setopt(o, kw, v, m);
         }
@@ -827,6 +858,8 @@ static int f_applynotes(f_fmtreader *rd) {
     const char *v;
     if (f_isword(t, "RANGE"))
       cut |= f_setrange(o, t + 5);
+    else if (f_isword(t, "FUNCTION") && (v = f_skipblanks(t + 8)) && *v)
+      cut |= f_setopt(o, S_OPTFUNCTION, v, strlen(v));
     else if (f_isword(t, "OTHER") && (v = f_skipblanks(t + 5)) && *v)
       f_putother(o, v, strlen(v), &cut);
     else
@@ -923,14 +956,14 @@ static int f_intext(int y, int x) {
   if (canvas[y][x] != ' ') return 1;
   int left = 0, right = 0;
   for (int i = 0; i < x && !left; i++) left = canvas[y][i] != ' ';
-  for (int i = x + 1; i < S_COLS && !right; i++) right = canvas[y][i] != ' ';
+  for (int i = x + 1; i < s_cols() && !right; i++) right = canvas[y][i] != ' ';
   return left && right;
 }
 
 /* Makes a box, or a line where the corners share a row or a column;
 ** returns the level. */
 static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, int dbl) {
-  if (col1 >= S_COLS || col2 >= S_COLS || row1 >= S_ROWS || row2 >= S_ROWS) {
+  if (col1 >= s_cols() || col2 >= s_cols() || row1 >= s_rows() || row2 >= s_rows()) {
     f_log(rd, "Discarding box with illegal coordinates on line %d.\n", rd->first);
     return 1;
   }
@@ -1104,7 +1137,7 @@ static int f_textclauses(f_fmtreader *rd, const char *s, size_t n, int row, int 
       v[k] = '\0';
     }
     if (colour && f_literalof(v, lit, sizeof lit) && *lit && strlen(lit) <= S_COLORLEN) {
-      if (row < S_ROWS && col < S_COLS && len > 0 && s_addspan(u_pageptr, row, col, len, lit))
+      if (row < s_rows() && col < s_cols() && len > 0 && s_addspan(u_pageptr, row, col, len, lit))
         return 2;
     } else if (colour) {
       f_log(rd, "The colour '%.*s' of the text on line %d cannot be kept.\n", m, t, rd->first);
@@ -1149,6 +1182,26 @@ static int f_getpart(f_fmtreader *rd, const char *p, int row, int col) {
   return f_withclauses(rd, f_importfield(rd, row, col, name, 0), q, name);
 }
 
+/* a blank of the text at row, col..col+n-1 lies on a box's line */
+static int f_blankonframe(int row, int col, int n) {
+  if (row < 0 || row >= s_rows()) return 0;
+  for (const boxinfo *b = u_pageptr->boxes; b; b = b->next) {
+    if (row < b->top || row > b->bottom) continue;
+    for (int x = col; x < col + n && x < s_cols(); x++) {
+      int edge = row == b->top || row == b->bottom || x == b->left || x == b->right;
+      if (edge && x >= b->left && x <= b->right && canvas[row][x] == ' ') return 1;
+    }
+  }
+  return 0;
+}
+
+/* a span begins at row, col */
+static int f_spanat(int row, int col) {
+  for (const colspan *c = u_pageptr->spans; c; c = c->next)
+    if (c->row == row && c->col == col) return 1;
+  return 0;
+}
+
 /* @ row, col SAY ... */
 static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
   char word[F_STMTBUF + 1];
@@ -1176,9 +1229,14 @@ static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
     for (size_t i = 0; i < n; i++)
       if ((unsigned char)word[i] == 0xFF) word[i] = ' ';
     int level = s_createtext(row, col, word, rd->log, rd->first);
-    int shown = col + (int)n > S_COLS ? S_COLS - col : (int)n;
+    int shown = col + (int)n > s_cols() ? s_cols() - col : (int)n;
     size_t clauses = get ? (size_t)(get - p) : strlen(p);
     level = f_max(level, f_textclauses(rd, p, clauses, row, col, shown));
+    /* blanks of the text that lie on a frame's line hide it there: the
+    ** run is kept whole, as a span without a colour of its own */
+    if (level < 2 && f_blankonframe(row, col, shown) && !f_spanat(row, col) &&
+        s_addspan(u_pageptr, row, col, shown, ""))
+      return 2;
     if (level >= 2 || !get) return level;
     return f_max(level, f_getpart(rd, get + 3, row, col + (int)n + 1));
   }
@@ -1235,6 +1293,11 @@ int f_parsestmt(f_fmtreader *rd) {
       rd->hb = 1;
       return 0;
     }
+  /* the loop of a form's pages and the scoreboard kept: the generator's */
+  if (f_hbiscontrol(p)) {
+    rd->hb = 1;
+    return 0;
+  }
   if (rd->hb && f_isline(p, "INKEY(0)")) {
     rd->pageended = 1;
     return 0;

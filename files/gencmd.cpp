@@ -7,8 +7,11 @@
 #include "files/gencmd.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "app/config.h"
+#include "design/alloc.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/file.h"
@@ -69,17 +72,50 @@ static void f_showwarnings(void) {
 
 /* Writes the file of one screen and returns 1 when it was written; a
 ** file that cannot be opened has been reported, a failed write is
-** reported by f_saveend, and the old file then stays as it was.  msg
-** gets what the file holds. */
+** reported by f_saveend, and the old file then stays as it was.  Over the
+** file that an import which stopped early came from, the overwrite
+** question is asked first.  msg gets what the file holds. */
 static int f_genone(scrinfo *scr, char *msg, int cap) {
   char path[sizeof scr->name + 8];
   fmtcount count;
   snprintf(path, sizeof path, "%.8s.FMT", scr->name);
+  int ask = 0;
+  if (scr->impfrom[0]) {
+    char a[sizeof scr->impfrom], b[sizeof scr->impfrom];
+    p_resolvename(scr->impfrom, a, sizeof a);
+    p_resolvename(path, b, sizeof b);
+    ask = strcmp(a, b) == 0;
+  }
   p_saving sv;
-  FILE *fp = f_savebegin(path, 0, &sv);
+  FILE *fp = f_savebegin(path, ask, &sv);
   if (!fp) return 0;
-  f_fmtscreenas(fp, scr, scr->dialect, &count);
-  if (f_saveend(&sv, ferror(fp) != 0, path)) return 0;
+  int r = f_genwrite(&sv, scr, scr->dialect, 1, &count);
+  /* a generation that ran short of memory is not whole */
+  if (m_nomemtake()) r = F_GENNOMEM;
+  if (r != F_GENOK) {
+    /* nothing replaced: the old file stays */
+    p_saveend(&sv, 1);
+    f_genend(0);
+    if (r == F_GENNOMEM) {
+      m_poperrmsg(200);
+    } else {
+      char m[80];
+      snprintf(m, sizeof m, "Could not keep the old file as '%.12s.BAK'.", path);
+      w_popmsg(m, u_def.errattr, 0);
+    }
+    return 0;
+  }
+  /* the old content becomes the backup before anything waits for a key */
+  int bad = p_saveend(&sv, ferror(fp) != 0) != 0;
+  f_genend(!bad);
+  if (bad) {
+    char m[80];
+    snprintf(m, sizeof m, "Error writing file '%.40s'.", path);
+    w_popmsg(m, u_def.errattr, 0);
+    return 0;
+  }
+  /* the file is the screen's now: no question next time */
+  scr->impfrom[0] = '\0';
   f_countmsg(msg, cap, path, &count);
   return 1;
 }
@@ -91,34 +127,13 @@ void f_genfmt(void) {
   f_showwarnings();
 }
 
-/* The saves of Gen All, finished together so that the files go to the
-** disk at once rather than one after another. */
-static p_saving allsv[S_MAXSCREENS];
-
 void f_genfmtall(void) {
-  char msg[80], path[S_MAXSCREENS][sizeof u_screens[0].name + 8];
-  fmtcount count[S_MAXSCREENS];
-  int bad[S_MAXSCREENS], n = 0, files = 0;
+  char msg[80];
+  int files = 0;
   f_warnreset();
   w_dispmsg2("Generating FMT...", 0);
-  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
-    scrinfo *scr = &u_screens[i];
-    snprintf(path[n], sizeof path[n], "%.8s.FMT", scr->name);
-    FILE *fp = f_savebegin(path[n], 0, &allsv[n]);
-    if (!fp) continue;
-    f_fmtscreenas(fp, scr, scr->dialect, &count[n]);
-    bad[n] = ferror(fp) != 0;
-    n++;
-  }
-  p_saveendall(allsv, n, bad);
-  for (int k = 0; k < n; k++) {
-    if (bad[k]) {
-      f_savefailed(&allsv[k], path[k]);
-      continue;
-    }
-    f_countmsg(msg, sizeof msg, path[k], &count[k]);
-    files++;
-  }
+  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++)
+    files += f_genone(&u_screens[i], msg, sizeof msg);
   w_updatestatus(W_STALL);
   /* one file says what it holds; several are counted */
   if (files > 1) snprintf(msg, sizeof msg, "%d FMT files written.", files);
@@ -136,22 +151,52 @@ void f_setgenopts(void) {
   choicelist encc = {(signed char)(u_scrptr->fmtutf8 ? 1 : 0), 2, encodings};
   char alias[sizeof u_scrptr->alias];
   snprintf(alias, sizeof alias, "%s", u_scrptr->alias);
-  formitem items[6] = {
+  char rows[4], cols[4];
+  snprintf(rows, sizeof rows, "%d", u_scrptr->rows);
+  snprintf(cols, sizeof cols, "%d", u_scrptr->cols);
+  formitem items[8] = {
       {M_CHOICE, 0, 3, 3, 2, 0, 0, "Generate alias for memory fields ?  ", &memc},
       {M_CHOICE, 0, 3, 3, 3, 0, 0, "Generate alias for database fields ? ", &dbfc},
       {M_CHOICE, 0, 3, 3, 4, 0, 0, "Override all fields with alias ? ", &allc},
       {M_TEXT, 8, 8, 3, 5, 0, 0, "Specify Alias: ", alias},
       {M_CHOICE, 0, 7, 3, 6, 0, 0, "Dialect of FMT file: ", &dialc},
       {M_CHOICE, 0, 5, 3, 7, 0, 0, "Encoding of FMT file: ", &encc},
+      {M_DIGITS, 3, 3, 3, 8, 0, 0, "Screen rows: ", rows},
+      {M_DIGITS, 3, 3, 3, 9, 0, 0, "Screen columns: ", cols},
   };
-  int key = m_popform(16, 9, 64, 18, items, 6, "Enter Gen Options", 120); /* its own help */
+  int key = m_popform(16, 9, 64, 20, items, 8, "Enter Gen Options", 120); /* its own help */
   if (key == 0 || key == 27) return;
-  s_undobegin(S_UHEADER, "generation options");
+  /* a size outside the limits is taken as the nearest one within them */
+  int nr = atoi(rows), nc = atoi(cols);
+  nr = nr < S_DEFROWS ? S_DEFROWS : nr > S_MAXROWS ? S_MAXROWS : nr;
+  nc = nc < S_DEFCOLS ? S_DEFCOLS : nc > S_MAXCOLS ? S_MAXCOLS : nc;
+  int resize = nr != u_scrptr->rows || nc != u_scrptr->cols;
+  if (resize) {
+    s_compressscreen();
+    s_sizecut cut;
+    if (s_resizescreen(u_scrptr, nr, nc, &cut, 0)) {
+      char q[120];
+      snprintf(q, sizeof q, "%d x %d cuts %d fields (%d shortened), %d boxes, %d rows. Go on ?", nr,
+               nc, cut.fields + cut.shortened, cut.shortened, cut.boxes, cut.textrows);
+      int yes = 0;
+      if (m_popfewchoices(q, m_noyes, &yes, 0) == 27 || yes != 1) return;
+    }
+  }
+  /* a new size may cut the pages: the whole screen is kept for undo */
+  s_undobegin(resize ? S_UIMPORT : S_UHEADER, "generation options");
+  if (resize) s_undofreeing(u_scrptr); /* its image before, as a replaced screen's */
   u_scrptr->genflags = (unsigned char)((memc.cur == 1 ? 1 : 0) |
                                        (dbfc.cur == 1 ? 2 : 0) |
                                        (allc.cur == 1 ? 4 : 0));
   snprintf(u_scrptr->alias, sizeof u_scrptr->alias, "%s", alias);
   u_scrptr->dialect = dialc.cur == 1 ? F_HARBOUR : F_DBASE;
   u_scrptr->fmtutf8 = encc.cur == 1 ? 1 : 0;
+  if (resize) {
+    s_sizecut cut;
+    s_resizescreen(u_scrptr, nr, nc, &cut, 1);
+    if (u_curry >= nr) u_curry = (short)(nr - 1);
+    if (u_currx >= nc) u_currx = (short)(nc - 1);
+    s_expandscreen();
+  }
   u_changed = 1;
 }

@@ -67,6 +67,8 @@ int p_termmousecapable(void);
 int p_termpaused(void);
 void p_termmouse(int on);
 int p_termshell(void);
+/* the terminal, cleared, given to run(arg) until it returns */
+int p_termhandover(int (*run)(void *), void *arg);
 [[noreturn]] void p_termexit(int code);
 
 /* terminfo key strings for the decoder (forms its tables lack) */

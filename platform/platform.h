@@ -135,6 +135,31 @@ int p_shell(void);
 /* Puts the terminal back (cursor, colours, echo, mouse mode, screen). */
 void p_restoreterminal(void);
 
+/* ---- other programs (proc.cpp) --------------------------------------- */
+/* an environment variable's value; null when it is unset or empty */
+const char *p_getenv(const char *name);
+/* a regular file that may be executed */
+int p_executable(const char *path);
+/* path with every link and . and .. resolved; 0 when it does not exist */
+int p_abspath(const char *path, char *out, size_t cap);
+/* An executable file name in a directory of PATH: 1 and its path in out.
+** Entries that are empty or not absolute are passed over, and so is the
+** current directory: what is found never comes from the working files. */
+int p_findonpath(const char *name, char *out, size_t cap);
+/* a new folder of mode 0700 in base (null: $TMPDIR or /tmp), named
+** prefix-XXXXXX; 1 and its path in out, or 0 */
+int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap);
+/* removes dir and everything in it, links as links; 0 on success */
+int p_removetree(const char *dir);
+/* Runs argv[0] (a path, never looked up, no shell) with argv in the
+** directory dir; its input is empty and its output and errors go to a
+** new file outpath.  Its exit status (128 + the signal that ended it),
+** or -1 when it could not be started. */
+int p_run(const char *const *argv, const char *dir, const char *outpath);
+/* The same with the whole terminal, as the shell has it; the terminal
+** is given back afterwards. */
+int p_runinterm(const char *const *argv, const char *dir);
+
 /* ---- files ----------------------------------------------------------- */
 /* the directory of the running executable, ending in '/' */
 const char *p_programdir(void);
@@ -195,13 +220,14 @@ typedef struct p_saving {
 } p_saving;
 FILE *p_savebegin(const char *path, p_saving *sv);
 int p_saveend(p_saving *sv, int bad);
-/* Several saves finished together, each as p_saveend would: all the new
-** contents are written out and started on their way to the disk first,
-** then each file is made durable and renamed over its old one, and each
-** directory is synced once, after the last rename into it.  bad[i] in:
-** the writer of sv[i] saw an error; out: 0 when its path now holds the
-** new content, else the error number. */
-void p_saveendall(p_saving *sv, int n, int *bad);
+/* Keeps the content path holds now as bak (an older file of that name
+** replaced): a hard link to path when link is set and the system allows,
+** else a copy.  Call it between p_savebegin and p_saveend, with link =
+** !sv->inplace, on a name of its own: p_keepdone then renames it to the
+** backup's name when the save succeeded (saved), or removes it.  0 when
+** done; -1 (errno set) when not, path being no regular file included. */
+int p_keepold(const char *path, const char *bak, int link);
+int p_keepdone(const char *pending, const char *bak, int saved);
 
 /* ---- start-up of the backend ---------------------------------------- */
 /* Sets the terminal up (raw mode, alternate screen, mouse reporting).

@@ -807,6 +807,18 @@ int p_termshell(void) {
   return r;
 }
 
+/* Gives the terminal, cleared, to run(arg) and takes it back
+** afterwards with every cell sent again. */
+int p_termhandover(int (*run)(void *), void *arg) {
+  p_termrefresh();
+  p_restoreterminal();
+  writeall(cap.clear.data(), cap.clear.size());
+  int r = run(arg);
+  setup();
+  p_termrefresh();
+  return r;
+}
+
 /* ---- input ------------------------------------------------------------- */
 
 static unsigned char inbuf[4096];

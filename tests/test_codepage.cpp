@@ -11,6 +11,7 @@
 
 #include "app/config.h"
 #include "app/main.h"
+#include "design/block.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "files/fmtgen.h"
@@ -41,7 +42,8 @@ static unsigned long iconvchar(const char *name, unsigned char c) {
 TEST(CodePage, EveryByteOfEveryPageAgreesWithIconvBothWays) {
   for (int page = 0; page < P_NCP; page++) {
     std::string name = "CP" + std::to_string(p_cpnumber(page));
-    if (iconvchar(name.c_str(), 'A') == (unsigned long)-1) GTEST_SKIP() << "no converter for " << name;
+    /* the C library ships these converters: without one the tables are unchecked */
+    ASSERT_NE(iconvchar(name.c_str(), 'A'), (unsigned long)-1) << "no converter for " << name;
     int defined = 0;
     for (int c = 0x20; c < 0x100; c++) {
       if (c == 0x7F) continue; /* shown as the PC glyph, not converted */
@@ -449,8 +451,14 @@ TEST(ProjectPage, ChangingThePageConvertsTheTextAfterAskingAndEmptiesTheHistory)
   ASSERT_EQ(std::string(canvas[0], 6), "\xc7\x80   \x82");
   ASSERT_GT(s_undocount(), 0);
   snprintf(u_scrptr->comment, sizeof u_scrptr->comment, "Pr\x81" "fung \x88");  /* ü ł */
-  optfield(std::string("\x81\0\0\0\0\0\0\0\0\0\0\0", 12));
+  optfield(std::string("\x81", 1) + std::string(12, '\0')); /* twelve strings */
   s_compressscreen();
+  /* a block copied before: ł Ç */
+  u_pastebuf.text = (char *)m_malloc(2);
+  memcpy(u_pastebuf.text, "\x88\x80", 2);
+  u_pastebuf.height = 1;
+  u_pastebuf.width = 2;
+  u_pastebuf.hasblock = 1;
 
   /* the list opens on the page in use; PT850 is the second entry; No
   ** keeps everything */
@@ -467,6 +475,7 @@ TEST(ProjectPage, ChangingThePageConvertsTheTextAfterAskingAndEmptiesTheHistory)
   EXPECT_EQ(std::string(canvas[0], 7), "?\x80   \x82 ");
   EXPECT_STREQ(u_scrptr->comment, "Pr\x81" "fung ?");
   EXPECT_EQ(u_pageptr->fields->opts[0], '\x81');
+  EXPECT_EQ(std::string(u_pastebuf.text, 2), "?\x80");
   EXPECT_EQ(s_undocount(), 0);
   EXPECT_EQ(u_changed, 1);
   EXPECT_EQ(th_text(1, 1, 6), "?\xc3\x87   \xc3\xa9");

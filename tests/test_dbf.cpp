@@ -13,6 +13,9 @@
 #include "files/dbf.h"
 #include "files/dbfcmd.h"
 #include "files/fmtimport.h"
+#include "design/field.h"
+#include "design/screen.h"
+#include "design/undo.h"
 #include "files/memvar.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
@@ -588,4 +591,31 @@ TEST(DbfTypes, ImportedGetOnADriversFieldBecomesSay) {
   EXPECT_EQ(got, "HBNTX->ID SAY;HBNTX->NAME GET;HBNTX->PHOTO SAY;");
   EXPECT_EQ(th_readfile("T.ERR"),
             "Field 'HBNTX->ID' is of type +, which a GET can not edit: made a SAY on line 1.\n");
+}
+
+/* A page brought back by undo keeps a length over 255 and the decimals. */
+TEST(DbfTypes, UndoKeepsALongLengthAndTheDecimals) {
+  th_reset();
+  ASSERT_EQ(readbytes(fixture("HBNTX.dbf"), "HBNTX", "HBNTX.dbf"), 0);
+  th_cursorat(5, 3);
+  th_keys({K_DOWN, K_ENTER}); /* NOTE C 300 */
+  ASSERT_EQ(th_run(s_getfield), TH_RETURNED);
+  s_undoturn();
+  th_cursorat(5, 5);
+  th_keys({K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_ENTER});
+  ASSERT_EQ(th_run(s_getfield), TH_RETURNED); /* PRICE I 13.2 */
+  s_undoturn();
+  th_cursorat(5, 3);
+  u_fldptr = s_getfldptr();
+  ASSERT_NE(u_fldptr, nullptr);
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run(s_delfield), TH_RETURNED);
+  s_undoturn();
+  ASSERT_STREQ(u_pageptr->fields->name, "HBNTX->PRICE");
+  s_undo();
+  std::string got;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next)
+    got += std::string(f->name) + " " + f->type + std::to_string(f->len) + "." +
+           std::to_string(f->dec) + "/" + std::to_string(f->displen) + ";";
+  EXPECT_EQ(got, "HBNTX->NOTE C300.0/75;HBNTX->PRICE I13.2/13;");
 }

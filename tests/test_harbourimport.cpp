@@ -166,8 +166,8 @@ TEST(HarbourImport, HandWrittenFiles) {
   EXPECT_STREQ(s_optstring(f->opts, S_OPTOTHER1), "COLOR \"W/B\"");
   EXPECT_STREQ(s_optstring(f->opts, S_OPTOTHER2), "");
   ASSERT_NE(s->pages[1].texts, nullptr);
-  char row[S_COLS + 1];
-  s_expandline(row, s->pages[1].texts->text);
+  char row[S_MAXCOLS + 1];
+  s_expandline(row, s->pages[1].texts->text, S_DEFCOLS);
   EXPECT_EQ(std::string(row).substr(2, 8), "page two");
 
   /* in a dBASE file the quote that ends a text is the one before the end,
@@ -180,7 +180,7 @@ TEST(HarbourImport, HandWrittenFiles) {
   EXPECT_EQ(s->dialect, F_DBASE);
   std::string rows;
   for (const txtline *t = s->pages[0].texts; t; t = t->next) {
-    s_expandline(row, t->text);
+    s_expandline(row, t->text, S_DEFCOLS);
     rows += std::string(row).substr(0, 20) + "|";
   }
   EXPECT_EQ(rows, "  Say \"hi\" now      |  a                 |  b \"c\"             |");
@@ -219,4 +219,53 @@ TEST(Harbour, DbaseFilesOfTheCorpusAreUnchanged) {
   while ((n = fread(buf, 1, sizeof buf, fp)) > 0) golden.append(buf, n);
   fclose(fp);
   EXPECT_EQ(all, golden);
+}
+
+/* Coloured text, a title on a frame's line and a page that keeps the one
+** before come back from a file of either dialect as they were written. */
+TEST(HarbourImport, ColoursFramesAndKeptPagesComeBack) {
+  for (int dialect : {F_DBASE, F_HARBOUR}) {
+    th_reset();
+    definitions();
+    screen("KEPT");
+    box(0, 0, 60, 10, 1);
+    text(0, 20, " Title ");
+    text(2, 3, "PRODUTO: ");
+    s_addspan(u_pageptr, 2, 3, 9, "GR+/BG");
+    text(3, 3, "Name");
+    field(3, 8, "CUST->NAME");
+    /* a bar of colour alone, on a row without text */
+    s_addspan(u_pageptr, 15, 0, 80, "N/W");
+    page();
+    u_pageptr->keep = 1;
+    text(12, 3, "Count");
+    s_addspan(u_pageptr, 12, 2, 7, "W+/B");
+    field(12, 10, "M->MCOUNT", 0, 0, {"\"99999\""});
+    s_compressscreen();
+    scrinfo *s = u_scrptr;
+    std::string first = gen(s, dialect);
+    if (dialect == F_HARBOUR) {
+      /* the frame before the text on its line, the kept page not cleared */
+      EXPECT_LT(first.find("@ 00, 00 TO 10, 60 DOUBLE"), first.find("Title")) << first;
+      EXPECT_EQ(first.find("CLS"), first.rfind("CLS")) << first;
+      EXPECT_NE(first.find("@ 02, 03 SAY \"PRODUTO: \" COLOR \"GR+/BG\""), std::string::npos)
+          << first;
+    } else {
+      EXPECT_NE(first.find("@ 12, 02 SAY \" Count \" COLOR \"W+/B\""), std::string::npos) << first;
+    }
+    EXPECT_NE(first.find("@ 15, 00 SAY \"" + std::string(80, ' ') + "\" COLOR"), std::string::npos)
+        << first;
+    th_writefile("BACK.FMT", first);
+    scrinfo *back = import("BACK");
+    EXPECT_EQ(gen(back, dialect), first) << f_dialects[dialect];
+    EXPECT_FALSE(th_exists("BACK.ERR")) << th_readfile("BACK.ERR");
+    ASSERT_EQ(back->pagecount, 2);
+    const colspan *c = back->pages[0].spans;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->row * 1000 + c->col * 10 + c->width, 2039);
+    EXPECT_STREQ(c->color, "GR+/BG");
+    /* only a program's form keeps a page: a format file's READ is a page
+    ** break */
+    EXPECT_EQ(back->pages[1].keep, dialect == F_HARBOUR ? 1 : 0);
+  }
 }

@@ -89,7 +89,7 @@ std::string unhex(const std::string &h) {
 /* one field of a generated page */
 struct placed {
   std::string name; /* alias->field */
-  int row, col, displen;
+  int row, col, displen, say;
 };
 
 struct table {
@@ -206,7 +206,7 @@ TEST(HarbourTypes, EveryTypeShowsAndEditsUnderHarbour) {
     for (int p = 0; p < scr->pagecount; p++) {
       std::vector<placed> v;
       for (const fldinfo *f = scr->pages[p].fields; f; f = f->next)
-        v.push_back({f->name, f->row, f->col, f->displen});
+        v.push_back({f->name, f->row, f->col, f->displen, f->action == 1});
       t.pages.push_back(v);
     }
     std::string fmt =
@@ -250,7 +250,7 @@ TEST(HarbourTypes, EveryTypeShowsAndEditsUnderHarbour) {
   /* then an edit: the first GET of the Visual FoxPro table's first record */
   prg +=
       "   SELECT HBVFP\n   GO 1\n   HBVFP()\n   dbCommit()\n"
-      "   hb_MemoWrit( \"EDITED.TXT\", HBVFP->NAME )\n"
+      "   hb_MemoWrit( \"EDITED.TXT\", HBVFP->NAME + \"|\" + hb_TToC( HBVFP->SEEN ) )\n"
       "   CLS\n   @ 0, 0 SAY \"TYPES DONE\"\n   Inkey( 0 )\n   RETURN\n"
       "STATIC PROCEDURE Expect( cFile, aList )\n"
       "   LOCAL cOut := \"\", a\n"
@@ -340,12 +340,26 @@ TEST(HarbourTypes, EveryTypeShowsAndEditsUnderHarbour) {
     return s == "Ada";
   };
   while (!showsada() && time(nullptr) <= end) usleep(100 * 1000);
-  run(tm.cmd("send-keys -t hb Z e d C-w"));
+  /* the time stamp is a GET of the same page, so many GETs further */
+  int downs = 0;
+  bool seen = false;
+  for (auto &f : tables[2].pages[0]) {
+    if (f.name == "HBVFP->SEEN") {
+      seen = true;
+      break;
+    }
+    if (!f.say && f.name != "HBVFP->NAME") downs++;
+  }
+  ASSERT_TRUE(seen) << "the time stamp is on the first page";
+  std::string keys = "Z e d";
+  for (int i = 0; i <= downs; i++) keys += " Down";
+  keys += " 1 2 3 1 2 5 2 3 5 9 5 8 9 9 9 C-w";
+  run(tm.cmd("send-keys -t hb " + keys));
   std::string edited;
   while (edited.empty() && time(nullptr) <= end) {
     run(tm.cmd("send-keys -t hb Escape"));
     usleep(200 * 1000);
     edited = th_readfile("EDITED.TXT");
   }
-  EXPECT_EQ(edited, "Zed Lovelace        ");
+  EXPECT_EQ(edited, "Zed Lovelace        |12/31/25 23:59:58.999");
 }

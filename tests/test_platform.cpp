@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/harness.h"
@@ -274,32 +273,4 @@ TEST(System, ProgramDirAndShell) {
     setenv("SHELL", saved.c_str(), 1);
   else
     unsetenv("SHELL");
-}
-
-/* Saves finished together: each file that was written whole replaces
-** its old one, in whichever directory; one whose writer saw an error
-** leaves its old file, and no save leaves a file of its own behind. */
-TEST(Files, SavesFinishedTogether) {
-  th_reset();
-  mkdir("sub", 0777);
-  const char *paths[] = {"A.FMT", "sub/B.FMT", "C.FMT", "sub/D.FMT"};
-  for (const char *p : paths) th_writefile(p, std::string("old ") + p);
-  static p_saving sv[4];
-  int bad[4];
-  for (int i = 0; i < 4; i++) {
-    FILE *fp = p_savebegin(paths[i], &sv[i]);
-    ASSERT_NE(fp, nullptr) << paths[i];
-    fprintf(fp, "new %s\n", paths[i]);
-    bad[i] = i == 2; /* the writer of C.FMT saw an error */
-  }
-  p_saveendall(sv, 4, bad);
-  for (int i = 0; i < 4; i++) {
-    SCOPED_TRACE(paths[i]);
-    EXPECT_EQ(bad[i] != 0, i == 2);
-    EXPECT_EQ(th_readfile(paths[i]), i == 2 ? std::string("old ") + paths[i]
-                                            : std::string("new ") + paths[i] + "\n");
-  }
-  for (const char *dir : {".", "sub"})
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-      EXPECT_EQ(e.path().filename().string().find(".tel-"), std::string::npos) << e.path();
 }

@@ -22,6 +22,7 @@
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/project.h"
+#include "files/trycmd.h"
 #include "platform/platform.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -166,6 +167,8 @@ static menuitem pageitems[] = {
   {"~Quick Gen     ",
    "Automatically generate a screen based on fields from the current database.",
    s_createscrok, 420, 0, s_quickgen},
+  {"~Try Screen  F9", "Compile the current screen with Harbour and fill its form in.",
+   w_alwaysok, 430, K_F9, f_tryscreen},
   END};
 
 menutitle w_menubar[W_NTITLES] = {

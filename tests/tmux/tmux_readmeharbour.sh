@@ -2,7 +2,8 @@
 # tmux_readmeharbour.sh: the README's Harbour program, taken from the
 # README as it stands, with the example of examples/: the screen CUSTEDIT
 # set to Harbour in the generation options and written with Ctrl-F, the
-# program compiled with the README's command and run at 80 x 25.  Both
+# program compiled with the README's command (Harbour on PATH) and run at
+# 80 x 25.  Both
 # pages show the design area as Telarion shows it, with the record's
 # values in the fields' cells (the memo within its ten), the MESSAGE of
 # the field being edited on row 24, and Enter through the fields goes on
@@ -56,11 +57,11 @@ awk '/^## Using a generated file from Harbour/ { on = 1 }
      n == 2 { exit }' "$root/README.md" >"$work/custedit.prg"
 grep -q '#include "CUSTEDIT.FMT"' "$work/custedit.prg" ||
   tl_fail "no program in the README: $(cat "$work/custedit.prg")"
-cmd=$(grep -m1 'bin/hbmk2 custedit.prg' "$root/README.md" | sed 's/^ *//')
+cmd=$(grep -m1 '^hbmk2 custedit.prg' "$root/README.md")
 [ -n "$cmd" ] || tl_fail "no compile command in the README"
-cmd=${cmd/..\/shared\/harbour/$hb}
+# the README's command with Harbour on PATH, as a user has it
 # shellcheck disable=SC2086 # the README's command, split as a shell would
-harbourcompile $cmd
+PATH="$hb/bin:$PATH" harbourcompile $cmd
 
 hbstart
 hbwait 'page 1' "$page1"

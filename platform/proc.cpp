@@ -1,0 +1,168 @@
+/*
+** proc.cpp
+** Running other programs without a shell: finding them on PATH, a
+** private folder to run them in, their output caught in a file, or the
+** whole terminal handed over while they run.
+*/
+#include <errno.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/pinternal.h"
+
+const char *p_getenv(const char *name) {
+  const char *v = getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+int p_executable(const char *path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
+}
+
+int p_abspath(const char *path, char *out, size_t cap) {
+  char real[PATH_MAX];
+  if (!realpath(path, real)) return 0;
+  if (strlen(real) >= cap) return 0;
+  memcpy(out, real, strlen(real) + 1);
+  return 1;
+}
+
+int p_findonpath(const char *name, char *out, size_t cap) {
+  const char *path = getenv("PATH");
+  char cwd[PATH_MAX];
+  if (!path || !realpath(".", cwd)) return 0;
+  while (*path) {
+    const char *colon = strchr(path, ':');
+    size_t k = colon ? (size_t)(colon - path) : strlen(path);
+    char dir[PATH_MAX], cand[PATH_MAX + 64], real[PATH_MAX];
+    /* an empty or relative entry names the current directory, or one
+    ** below it: a program found there came with the files, not with
+    ** the system, and is never run */
+    if (k > 0 && path[0] == '/' && k < sizeof dir) {
+      memcpy(dir, path, k);
+      dir[k] = '\0';
+      char realdir[PATH_MAX];
+      snprintf(cand, sizeof cand, "%s/%s", dir, name);
+      if (realpath(dir, realdir) && strcmp(realdir, cwd) != 0 && p_executable(cand) &&
+          realpath(cand, real) && strlen(cand) < cap) {
+        memcpy(out, cand, strlen(cand) + 1);
+        return 1;
+      }
+    }
+    path += k;
+    if (*path == ':') path++;
+  }
+  return 0;
+}
+
+int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap) {
+  const char *tmp = base ? base : getenv("TMPDIR");
+  if (!base && (!tmp || tmp[0] != '/' || !p_direxists(tmp))) tmp = "/tmp";
+  int n = snprintf(out, cap, "%s/%s-XXXXXX", tmp, prefix);
+  if (n < 0 || (size_t)n >= cap) return 0;
+  /* mkdtemp makes it with mode 0700: nobody else can look in or put
+  ** anything there */
+  return mkdtemp(out) != nullptr;
+}
+
+static int p_rmentry(const char *path, const struct stat *, int, struct FTW *) {
+  return remove(path) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+int p_removetree(const char *dir) {
+  /* depth first, links removed as links and never followed, and never
+  ** past the file system the folder is on */
+  return nftw(dir, p_rmentry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0 ? 0 : -1;
+}
+
+/* Starts argv in dir with fds 0..2 as given (-1: /dev/null) and waits
+** for it.  Its exit status, 128 + the signal that ended it, or -1 when
+** it could not be started. */
+static int p_spawn(const char *const *argv, const char *dir, int in, int out) {
+  int pfd[2];
+  if (pipe2(pfd, O_CLOEXEC) != 0) return -1;
+  struct sigaction ign, oldint, oldquit;
+  memset(&ign, 0, sizeof ign);
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGINT, &ign, &oldint);
+  sigaction(SIGQUIT, &ign, &oldquit);
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    int e = 0;
+    int nul = open("/dev/null", O_RDWR);
+    if (in < 0) in = nul;
+    if (out < 0) out = nul;
+    if (in >= 0 && in != 0) dup2(in, 0);
+    if (out >= 0 && out != 1) dup2(out, 1);
+    if (out >= 0 && out != 2) dup2(out, 2);
+    if (chdir(dir) != 0)
+      e = errno;
+    else {
+      execv(argv[0], (char *const *)argv);
+      e = errno;
+    }
+    ssize_t w = write(pfd[1], &e, sizeof e);
+    (void)w;
+    _exit(127);
+  }
+  close(pfd[1]);
+  int result = -1;
+  if (pid > 0) {
+    int e;
+    ssize_t r;
+    do r = read(pfd[0], &e, sizeof e);
+    while (r < 0 && errno == EINTR);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (r > 0)
+      result = -1; /* bytes on the pipe: chdir or exec failed */
+    else if (WIFEXITED(status))
+      result = WEXITSTATUS(status);
+    else
+      result = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  }
+  close(pfd[0]);
+  sigaction(SIGINT, &oldint, nullptr);
+  sigaction(SIGQUIT, &oldquit, nullptr);
+  return result;
+}
+
+int p_run(const char *const *argv, const char *dir, const char *outpath) {
+  int out = open(outpath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (out < 0) return -1;
+  int r = p_spawn(argv, dir, -1, out);
+  close(out);
+  return r;
+}
+
+struct p_runargs {
+  const char *const *argv;
+  const char *dir;
+};
+
+static int p_runterminal(void *a) {
+  const p_runargs *r = (const p_runargs *)a;
+  return p_spawn(r->argv, r->dir, 0, 1);
+}
+
+int p_runinterm(const char *const *argv, const char *dir) {
+  p_runargs a = {argv, dir};
+  if (p_backend == P_BTERMINAL) return p_termhandover(p_runterminal, &a);
+  /* without a terminal the program gets no input and its output goes
+  ** nowhere */
+  return p_spawn(argv, dir, -1, -1);
+}

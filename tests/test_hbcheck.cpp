@@ -1,0 +1,149 @@
+/* test_hbcheck.cpp: telarion --check with a real Harbour: the example
+** project compiles, a broken VALID is named by screen and line.
+** Harbour is found as the terminal tests find it (TELARION_HARBOUR, or
+** ../shared/harbour beside the repository); without it every test here
+** is skipped. */
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "design/field.h"
+#include "design/model.h"
+#include "files/project.h"
+#include "tests/harness.h"
+#include "ui/window.h"
+
+namespace {
+
+std::string harbourdir() {
+  const char *env = getenv("TELARION_HARBOUR");
+  std::string d = env && *env ? env : th_srcdir() + "/../shared/harbour";
+  if (access((d + "/bin/hbmk2").c_str(), X_OK) == 0) return d;
+  return "";
+}
+
+struct result {
+  int rc;
+  std::string out, err;
+};
+
+result check(std::vector<std::string> args) {
+  args.insert(args.begin(), {"telarion", "--check"});
+  std::vector<char *> argv;
+  for (auto &a : args) argv.push_back(a.data());
+  char *ob = nullptr, *eb = nullptr;
+  size_t on = 0, en = 0;
+  FILE *out = open_memstream(&ob, &on);
+  FILE *err = open_memstream(&eb, &en);
+  int rc = main_batch((int)argv.size(), argv.data(), out, err);
+  fclose(out);
+  fclose(err);
+  result r{rc, std::string(ob, on), std::string(eb, en)};
+  free(ob);
+  free(eb);
+  return r;
+}
+
+/* the example of examples/ in the test's folder, Harbour named */
+std::string setup() {
+  th_reset();
+  std::string hb = harbourdir();
+  if (hb.empty()) return hb;
+  setenv("TELARION_HARBOUR", hb.c_str(), 1);
+  for (const char *f : {"CUSTEDIT.TLF", "CUSTOMER.DBF", "CUSTOMER.DBT"})
+    th_writefile(f, th_readfile(th_srcdir() + "/examples/" + f));
+  return hb;
+}
+
+}  // namespace
+
+TEST(Check, TheExampleCompilesAndNothingIsLeftBehind) {
+  if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  std::string dbf = th_readfile("CUSTOMER.DBF"), dbt = th_readfile("CUSTOMER.DBT");
+  th_writefile("keep", "");
+  result r = check({"CUSTEDIT", "--dir", "."});
+  EXPECT_EQ(r.rc, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "CUSTEDIT: ok\n");
+  EXPECT_EQ(th_readfile("CUSTOMER.DBF"), dbf);
+  EXPECT_EQ(th_readfile("CUSTOMER.DBT"), dbt);
+  /* the temporary folder was made here, and is gone */
+  EXPECT_EQ(system("test \"$(ls | grep -c telarion-check)\" = 0"), 0);
+}
+
+TEST(Check, ABrokenValidIsNamedByScreenAndLine) {
+  if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
+  ASSERT_NE(fp, nullptr);
+  f_readproject(fp, nullptr);
+  fclose(fp);
+  /* a second screen that compiles, then a VALID with a parenthesis too
+  ** many on the example's first field */
+  u_screens[1] = u_screens[0];
+  snprintf(u_screens[1].name, sizeof u_screens[1].name, "SECOND");
+  u_scrsdefined = 2;
+  scrinfo copy = u_screens[0];
+  fldinfo *f = u_screens[0].pages[0].fields;
+  ASSERT_NE(f, nullptr);
+  fldinfo broken = *f;
+  std::vector<std::string> opts;
+  for (int i = 0; i < S_NOPTS; i++) opts.push_back(f->opts ? s_optstring(f->opts, i) : "");
+  opts[S_OPTVALID] = "CUST_NO > 0 )";
+  broken.opts = th_mkopts(opts);
+  u_screens[0].pages[0].fields = &broken;
+  fp = fopen("BROKEN.TLF", "wb");
+  ASSERT_NE(fp, nullptr);
+  ASSERT_EQ(f_writeproject(fp), 0);
+  fclose(fp);
+  m_free(broken.opts);
+  u_screens[0] = copy;
+  memset(&u_screens[1], 0, sizeof u_screens[1]);
+  u_scrsdefined = 1;
+
+  result r = check({"BROKEN"});
+  EXPECT_EQ(r.rc, 1) << r.out << r.err;
+  std::regex want("CUSTEDIT: line [0-9]+: Error E[0-9]+ .*\nSECOND: ok\n");
+  EXPECT_TRUE(std::regex_match(r.out, want)) << r.out;
+}
+
+TEST(Check, AProjectThatCannotBeReadEndsWithOne) {
+  if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  th_writefile("BAD.TLF", "not a project");
+  result r = check({"BAD"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("BAD.TLF: Illegal format for file."), std::string::npos) << r.err;
+  r = check({"MISSING"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("MISSING.TLF: cannot open"), std::string::npos) << r.err;
+}
+
+TEST(Check, AScreenInUtf8OrAnotherCodePageCompiles) {
+  if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  struct {
+    int utf8;
+    const char *page;
+  } cases[] = {{1, "EN"}, {1, "PL852"}, {0, "DE850"}};
+  for (auto &c : cases) {
+    FILE *fp = fopen("CUSTEDIT.TLF", "rb");
+    ASSERT_NE(fp, nullptr);
+    f_readproject(fp, nullptr);
+    fclose(fp);
+    u_screens[0].fmtutf8 = (unsigned char)c.utf8;
+    ASSERT_GE(p_cpfind(c.page), 0);
+    u_codepage = (short)p_cpfind(c.page);
+    fp = fopen("PAGE.TLF", "wb");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(f_writeproject(fp), 0);
+    fclose(fp);
+    result r = check({"PAGE"});
+    EXPECT_EQ(r.rc, 0) << c.page << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out, "CUSTEDIT: ok\n") << c.page;
+  }
+}

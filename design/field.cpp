@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <ctype.h>
 #include <string.h>
 
 #include "app/config.h"
@@ -259,6 +260,35 @@ void s_editfield(void) {
   fld->opts = makeopts();
   s_drawscreen(fld->row, fld->row);
   u_changed = 1;
+  /* kept as typed, but a string left open would make a file no xBase
+  ** reads */
+  static const char *const names[S_NOPTS] = {"Picture", "Function", "Low Range", "Hi Range",
+                                             "Valid",   "Error",    "When",      "Default",
+                                             "Message", "Other",    "Other",     "Other"};
+  for (int i = 0; i < S_NOPTS; i++)
+    if (!s_quotesok(s_optstring(fld->opts, i))) {
+      char msg[80];
+      snprintf(msg, sizeof msg, "The quotes of %s do not balance.", names[i]);
+      w_popmsg(msg, u_def.errattr, 0);
+      break;
+    }
+}
+
+int s_quotesok(const char *s) {
+  int prev = 0;
+  for (const char *p = s; *p; p++) {
+    char close = *p == '"' ? '"' : *p == '\'' ? '\'' : 0;
+    /* after a name or a closing bracket, '[' takes an element */
+    if (*p == '[' && !isalnum(prev) && prev != '_' && prev != ')' && prev != ']' && prev != '}')
+      close = ']';
+    if (close) {
+      const char *q = strchr(p + 1, close);
+      if (!q) return 0;
+      p = q;
+    }
+    if (*p != ' ' && *p != '\t') prev = (unsigned char)*p;
+  }
+  return 1;
 }
 
 /* ---- duplicate, delete ------------------------------------------------ */

@@ -29,4 +29,7 @@ void s_anchorflds(void);
 int s_typewidth(char type, int size, int dec);
 int s_typesayonly(char type);
 
+/* every string of an option ("..", '..' or [..]) is closed */
+int s_quotesok(const char *s);
+
 #endif

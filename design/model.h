@@ -64,7 +64,8 @@ typedef struct txtline {
 } txtline;
 
 /* a run of background text shown in a colour of its own: the colour
-** string as xBase writes it ("GR+/BG") */
+** string as xBase writes it ("GR+/BG"); an empty one keeps the run whole
+** in the standard colour, blanks and all (over a frame's line) */
 typedef struct colspan {
   unsigned char row, col, width;
   char color[S_COLORLEN + 1];

@@ -755,7 +755,8 @@ typedef struct fmtdialect {
   void (*pageend)(fmtout *o, const pageinfo *page, int p, int pages, int gets);
   void (*field)(fmtout *o, const fldinfo *fld, const char *name);
   void (*text)(fmtout *o, int row, int from, int to, const char *line);
-  /* n characters of text at row, col, blanks included, in colour color */
+  /* n characters of text at row, col, blanks included, in colour color
+  ** (an empty one: the standard colour) */
   void (*colortext)(fmtout *o, int row, int col, const char *text, int n, const char *color);
   void (*box)(fmtout *o, const boxinfo *box);
   void (*check)(const scrinfo *scr, int pages); /* warns of what it cannot say */
@@ -806,9 +807,13 @@ static void f_dbcolortext(fmtout *o, int row, int col, const char *text, int n,
   f_oat(o, row, col);
   f_owrite(o, "SAY \"", 5);
   f_owrite(o, text, (size_t)n);
-  f_owrite(o, "\" COLOR \"", 9);
-  f_oputs(o, color);
-  f_owrite(o, "\"\n", 2);
+  f_ochar(o, '"');
+  if (*color) {
+    f_owrite(o, " COLOR \"", 8);
+    f_oputs(o, color);
+    f_ochar(o, '"');
+  }
+  f_ochar(o, '\n');
 }
 
 static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
@@ -817,8 +822,10 @@ static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
   f_oat(o, row, col);
   f_owrite(o, "SAY ", 4);
   f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, text, n));
-  f_owrite(o, " COLOR ", 7);
-  f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, color, (int)strlen(color)));
+  if (*color) {
+    f_owrite(o, " COLOR ", 7);
+    f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, color, (int)strlen(color)));
+  }
   f_ochar(o, '\n');
 }
 
@@ -870,6 +877,15 @@ static int f_textonframe(const pageinfo *page) {
       }
     }
   }
+  for (const colspan *c = page->spans; c; c = c->next)
+    for (const boxinfo *b = page->boxes; b; b = b->next) {
+      if (c->row < b->top || c->row > b->bottom) continue;
+      int edge = c->row == b->top || c->row == b->bottom;
+      if (edge ? c->col <= b->right && c->col + c->width > b->left
+               : (c->col <= b->left && c->col + c->width > b->left) ||
+                     (c->col <= b->right && c->col + c->width > b->right))
+        return 1;
+    }
   return 0;
 }
 

@@ -173,12 +173,13 @@ int f_readstmt(f_fmtreader *rd) {
       int next = c == '&' || c == '/' ? f_peek(fp) : 0;
       if (c == ';') {
         /* continued: the line break and the next line's leading blanks
-        ** are one blank */
+        ** are one blank, none after a blank */
         if (f_skipline(fp) == EOF) break;
         rd->line++;
         rd->col = 0;
         while ((c = p_fgetc(fp)) == ' ' || c == '\t') rd->col = f_nextcol(rd->col, c);
-        if (k < F_STMTBUF) rd->stmt[k++] = ' ';
+        if (k < F_STMTBUF && (k == 0 || !f_isblank((unsigned char)rd->stmt[k - 1])))
+          rd->stmt[k++] = ' ';
         continue;
       }
       if ((c == '&' && next == '&') || (c == '/' && next == '/')) {
@@ -1149,6 +1150,26 @@ static int f_getpart(f_fmtreader *rd, const char *p, int row, int col) {
   return f_withclauses(rd, f_importfield(rd, row, col, name, 0), q, name);
 }
 
+/* a blank of the text at row, col..col+n-1 lies on a box's line */
+static int f_blankonframe(int row, int col, int n) {
+  if (row < 0 || row >= S_ROWS) return 0;
+  for (const boxinfo *b = u_pageptr->boxes; b; b = b->next) {
+    if (row < b->top || row > b->bottom) continue;
+    for (int x = col; x < col + n && x < S_COLS; x++) {
+      int edge = row == b->top || row == b->bottom || x == b->left || x == b->right;
+      if (edge && x >= b->left && x <= b->right && canvas[row][x] == ' ') return 1;
+    }
+  }
+  return 0;
+}
+
+/* a span begins at row, col */
+static int f_spanat(int row, int col) {
+  for (const colspan *c = u_pageptr->spans; c; c = c->next)
+    if (c->row == row && c->col == col) return 1;
+  return 0;
+}
+
 /* @ row, col SAY ... */
 static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
   char word[F_STMTBUF + 1];
@@ -1179,6 +1200,11 @@ static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
     int shown = col + (int)n > S_COLS ? S_COLS - col : (int)n;
     size_t clauses = get ? (size_t)(get - p) : strlen(p);
     level = f_max(level, f_textclauses(rd, p, clauses, row, col, shown));
+    /* blanks of the text that lie on a frame's line hide it there: the
+    ** run is kept whole, as a span without a colour of its own */
+    if (level < 2 && f_blankonframe(row, col, shown) && !f_spanat(row, col) &&
+        s_addspan(u_pageptr, row, col, shown, ""))
+      return 2;
     if (level >= 2 || !get) return level;
     return f_max(level, f_getpart(rd, get + 3, row, col + (int)n + 1));
   }

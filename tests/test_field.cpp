@@ -742,3 +742,25 @@ TEST_F(Field, AnchorQuestionStartsOnNo) {
 }
 
 }  // namespace
+
+TEST_F(Field, OptionsWithAStringLeftOpenAreKeptAndWarnedOf) {
+  struct {
+    const char *s;
+    int ok;
+  } cases[] = {{"\"999\"", 1},      {"'A' + \"b\"", 1}, {"[x]", 1},    {"aList[ 1 ] > 0", 1},
+               {"\"x\" $ [xyz]", 1}, {"\"999", 0},      {"'it''s", 0}, {"[open", 0},
+               {"f( [a] )", 1},      {"\"a' ", 0},      {"", 1}};
+  for (auto &c : cases) EXPECT_EQ(s_quotesok(c.s), c.ok) << c.s;
+
+  fldinfo *f = th_addfield(10, 5, 4, "CUST->A", 10);
+  th_cursorat(10, 5);
+  /* to Valid: a string left open */
+  std::vector<int> keys = {K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB};
+  for (char c : std::string("A = \"Y")) keys.push_back(c);
+  keys.push_back(K_CTRLEND);
+  for (int k : keys) p_scriptkey(k);
+  EXPECT_EQ(th_run(s_editfield), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("The quotes of Valid do not balance.")) << th_screen();
+  ASSERT_NE(f->opts, nullptr);
+  EXPECT_STREQ(s_optstring(f->opts, S_OPTVALID), "A = \"Y");
+}

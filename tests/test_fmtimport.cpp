@@ -96,6 +96,14 @@ std::string texts(const pageinfo *page) {
   return s;
 }
 
+std::string spans(const pageinfo *page) {
+  std::string s;
+  for (const colspan *c = page->spans; c; c = c->next)
+    s += std::to_string(c->row) + "," + std::to_string(c->col) + "+" + std::to_string(c->width) +
+         " " + c->color + ";";
+  return s;
+}
+
 /* the reader of the tests, on no file */
 f_fmtreader rd;
 
@@ -130,8 +138,9 @@ TEST(FmtImport, ReadStatement) {
       {"\n  \t\n* note\n ; note\n   @ 1,2 GET A\n", 4, 5, 1, "@ 1,2 GET A"},
       /* a continuation: the break and the next line's leading blanks are
       ** one blank, what follows the ';' on its line is dropped */
-      {"@ 1,2 SAY ;dropped\n  \"x\" ; \nGET A\n", 0, 1, 3, "@ 1,2 SAY  \"x\"  GET A"},
-      {"@ 1, 2 GET m = \"S\" .OR. m = ;\n      \"N\"\n", 0, 1, 2, "@ 1, 2 GET m = \"S\" .OR. m =  \"N\""},
+      {"@ 1,2 SAY ;dropped\n  \"x\" ; \nGET A\n", 0, 1, 3, "@ 1,2 SAY \"x\" GET A"},
+      {"@ 1,2 SAY;\n\"x\"\n", 0, 1, 2, "@ 1,2 SAY \"x\""},
+      {"@ 1, 2 GET m = \"S\" .OR. m = ;\n      \"N\"\n", 0, 1, 2, "@ 1, 2 GET m = \"S\" .OR. m = \"N\""},
       /* inside a string ';', '//' and '&&' are text */
       {"@ 1,2 SAY \"a;b // c && d\"\nc\n", 0, 1, 1, "@ 1,2 SAY \"a;b // c && d\""},
       {"@ 1,2 SAY [a;b] + 'c;d'\n", 0, 1, 1, "@ 1,2 SAY [a;b] + 'c;d'"},
@@ -720,4 +729,98 @@ TEST(FmtImport, AnImportThatStopsMarksTheScreenIncomplete) {
   snprintf(u_screens[0].impfrom, sizeof u_screens[0].impfrom, "X.FMT");
   s_resetmodel();
   EXPECT_STREQ(u_screens[0].impfrom, "");
+}
+
+/* A program's screen in the usual styles comes in whole: the clears and
+** READs make its pages, CLEAR GETS its SAYs, and what is no part of a
+** design is left out with a line each. */
+TEST(FmtImport, AProgramsScreenComesInWhole) {
+  th_reset();
+  setdbf();
+  th_writefile("PROG.FMT",
+               "CLEAR\n"
+               "SET COLOR TO W/B\n"
+               "@ 0, 0 TO 22, 79 DOUBLE\n"
+               "@ 0, 30 SAY \" Customers \"\n"
+               "@ 2, 3 SAY \"PRODUTO: \" COLOR 'GR+/BG'\n"
+               "@ 3, 3 SAY \"Name\" GET CUST->NAME\n"
+               "@ 4, 3 SAY \"x\" + 'y' + [z]\n"
+               "@ 5, 2 TO 5, 41\n"
+               "@ 6, 3 GET CUST->CITY VALID CUST->CITY = \"S\" .OR. CUST->CITY = ;\n"
+               "      \"N\"\n"
+               "CLEA GETS\n"
+               "@ 7, 3 GET CUST->AMOUNT   // the total\n"
+               "READ\n"
+               "@ 8, 3 SAY \"More\" GET M->TOTAL && added to the form\n"
+               "? \"done\"\n"
+               "READ SAVE\n"
+               "CLEAR SCREEN\n"
+               "@ 1, 1 SAY \"page three\"\n"
+               "READ\n");
+  EXPECT_EQ(runimport("PROG", {K_ENTER}), TH_RETURNED);
+  scrinfo *s = u_scrptr;
+  ASSERT_EQ(s->pagecount, 3);
+  EXPECT_STREQ(s->impfrom, "");
+  pageinfo *p0 = &s->pages[0], *p1 = &s->pages[1], *p2 = &s->pages[2];
+  EXPECT_EQ(boxes(p0), "0,0-79,22 D;");
+  EXPECT_EQ(texts(p0), "0:" + at(30, " Customers ") + ";2:" + at(3, "PRODUTO:") + ";3:" +
+                           at(3, "Name") + ";4:" + at(3, "xyz") + ";5:" +
+                           at(2, std::string(40, '\xc4')) + ";");
+  EXPECT_EQ(spans(p0), "2,3+9 GR+/BG;");
+  /* the GETs before CLEAR GETS are shown, not read */
+  EXPECT_EQ(fields(p0),
+            "CUST->NAME C20/20 SAY 3,8 a0;CUST->CITY C15/15 SAY 6,3 a0;"
+            "CUST->AMOUNT N8/8 GET 7,3 a0;");
+  EXPECT_STREQ(s_optstring(p0->fields->next->opts, S_OPTVALID),
+               "CUST->CITY = \"S\" .OR. CUST->CITY = \"N\"");
+  EXPECT_EQ(p0->keep, 0);
+  /* statements after a READ without a clear add to the screen */
+  EXPECT_EQ(p1->keep, 1);
+  EXPECT_EQ(fields(p1), "M->TOTAL N8/8 GET 8,8 a0;");
+  EXPECT_EQ(p2->keep, 0);
+  EXPECT_EQ(texts(p2), "1:" + at(1, "page three") + ";");
+  EXPECT_EQ(th_readfile("PROG.ERR"),
+            "Statement on line 2 was left out.\n"
+            "Statement on line 15 was left out.\n");
+}
+
+/* A file is read as UTF-8 only where that is the better reading. */
+TEST(FmtImport, Utf8OnlyWhereItIsTheBetterReading) {
+  struct {
+    const char *what, *bytes, *text;
+    const char *log;
+  } cases[] = {
+      /* CD BB is valid UTF-8, but a character without a glyph */
+      {"code page 437 box pieces", "\xcd\xbb", "\xcd\xbb", ""},
+      {"UTF-8 box pieces", "\xe2\x95\x90\xe2\x95\x97", "\xcd\xbb", ""},
+      /* a three-byte character only UTF-8 gives: the rest is read too */
+      {"a euro sign among letters", "M\xc3\xbcller \xe2\x82\xac", "M\x81ller ?",
+       "Warning: 1 character without a code page 437 glyph was read as '?'.\n"},
+      {"a byte-order mark", "\xcd\xbb", "?",
+       "Warning: 1 character without a code page 437 glyph was read as '?'.\n"},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    std::string bom = strcmp(c.what, "a byte-order mark") == 0 ? "\xef\xbb\xbf" : "";
+    th_writefile("CP.FMT", bom + "@ 1, 1 SAY \"" + c.bytes + "\"\n");
+    EXPECT_EQ(runimport("CP", {K_ENTER}), TH_RETURNED) << c.what;
+    EXPECT_EQ(canvasrow(1).substr(1, strlen(c.text)), c.text) << c.what;
+    EXPECT_EQ(th_exists("CP.ERR") ? th_readfile("CP.ERR") : "", c.log) << c.what;
+  }
+}
+
+/* A clause longer than an option holds is left out whole, the field
+** kept: cut, it would lose its closing quote. */
+TEST(FmtImport, AClauseOverTheLimitIsLeftOutWhole) {
+  th_reset();
+  setdbf();
+  std::string pic = "\"" + std::string(200, '9') + "\"";
+  th_writefile("PIC.FMT", "@ 1, 1 GET CUST->AMOUNT PICTURE " + pic + " VALID CUST->AMOUNT > 0\n");
+  EXPECT_EQ(runimport("PIC", {K_ENTER}), TH_RETURNED);
+  ASSERT_NE(u_pageptr->fields, nullptr);
+  EXPECT_STREQ(s_optstring(u_pageptr->fields->opts, S_OPTPICTURE), "");
+  EXPECT_STREQ(s_optstring(u_pageptr->fields->opts, S_OPTVALID), "CUST->AMOUNT > 0");
+  EXPECT_EQ(th_readfile("PIC.ERR"),
+            "A clause of field 'CUST->AMOUNT' on line 1 is longer than 150 characters and was "
+            "left out.\n");
 }

@@ -220,3 +220,48 @@ TEST(Harbour, DbaseFilesOfTheCorpusAreUnchanged) {
   fclose(fp);
   EXPECT_EQ(all, golden);
 }
+
+/* Coloured text, a title on a frame's line and a page that keeps the one
+** before come back from a file of either dialect as they were written. */
+TEST(HarbourImport, ColoursFramesAndKeptPagesComeBack) {
+  for (int dialect : {F_DBASE, F_HARBOUR}) {
+    th_reset();
+    definitions();
+    screen("KEPT");
+    box(0, 0, 60, 10, 1);
+    text(0, 20, " Title ");
+    text(2, 3, "PRODUTO: ");
+    s_addspan(u_pageptr, 2, 3, 9, "GR+/BG");
+    text(3, 3, "Name");
+    field(3, 8, "CUST->NAME");
+    page();
+    u_pageptr->keep = 1;
+    text(12, 3, "Count");
+    s_addspan(u_pageptr, 12, 2, 7, "W+/B");
+    field(12, 10, "M->MCOUNT", 0, 0, {"\"99999\""});
+    s_compressscreen();
+    scrinfo *s = u_scrptr;
+    std::string first = gen(s, dialect);
+    if (dialect == F_HARBOUR) {
+      /* the frame before the text on its line, the kept page not cleared */
+      EXPECT_LT(first.find("@ 00, 00 TO 10, 60 DOUBLE"), first.find("Title")) << first;
+      EXPECT_EQ(first.find("CLS"), first.rfind("CLS")) << first;
+      EXPECT_NE(first.find("@ 02, 03 SAY \"PRODUTO: \" COLOR \"GR+/BG\""), std::string::npos)
+          << first;
+    } else {
+      EXPECT_NE(first.find("@ 12, 02 SAY \" Count \" COLOR \"W+/B\""), std::string::npos) << first;
+    }
+    th_writefile("BACK.FMT", first);
+    scrinfo *back = import("BACK");
+    EXPECT_EQ(gen(back, dialect), first) << f_dialects[dialect];
+    EXPECT_FALSE(th_exists("BACK.ERR")) << th_readfile("BACK.ERR");
+    ASSERT_EQ(back->pagecount, 2);
+    const colspan *c = back->pages[0].spans;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->row * 1000 + c->col * 10 + c->width, 2039);
+    EXPECT_STREQ(c->color, "GR+/BG");
+    /* only a program's form keeps a page: a format file's READ is a page
+    ** break */
+    EXPECT_EQ(back->pages[1].keep, dialect == F_HARBOUR ? 1 : 0);
+  }
+}

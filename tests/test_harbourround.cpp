@@ -1,0 +1,219 @@
+/* test_harbourround.cpp: format files written as xBase programmers write
+** their screens are imported, generated in the Harbour dialect, and run
+** beside the original statements, each compiled with the same small
+** program; after the same keys every cell of rows 0 to 23 and the cursor
+** must be the same, apart from the cells only statements left out paint.
+** Where no Harbour is found (TELARION_HARBOUR, or ../shared/harbour
+** beside the repository) the test reports itself skipped. */
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "design/model.h"
+#include "files/dbf.h"
+#include "files/fmtgen.h"
+#include "files/fmtimport.h"
+#include "files/memvar.h"
+#include "tests/harness.h"
+#include "ui/keys.h"
+
+namespace {
+
+std::string run(const std::string &cmd, int *rc = nullptr) {
+  std::string out;
+  FILE *p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int r = pclose(p);
+  if (rc) *rc = r;
+  return out;
+}
+
+std::string harbourdir() {
+  const char *env = getenv("TELARION_HARBOUR");
+  std::string d = env && *env ? env : th_srcdir() + "/../shared/harbour";
+  if (access((d + "/bin/hbmk2").c_str(), X_OK) == 0) return d;
+  return "";
+}
+
+/* one UTF-8 glyph per cell, 80 cells */
+std::vector<std::string> cells(const std::string &line) {
+  std::vector<std::string> v;
+  for (size_t i = 0; i < line.size();) {
+    unsigned char c = (unsigned char)line[i];
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    v.push_back(line.substr(i, n));
+    i += n;
+  }
+  while (v.size() < 80) v.push_back(" ");
+  v.resize(80);
+  return v;
+}
+
+/* the rows 0..23 of a tmux pane as cells, and its cursor */
+struct screen {
+  std::vector<std::vector<std::string>> rows;
+  std::string cursor;
+};
+
+struct tmux {
+  std::string sock;
+  ~tmux() { run(cmd("kill-server")); }
+  std::string cmd(const std::string &args) { return "tmux -L " + sock + " " + args; }
+  screen capture() {
+    screen s;
+    std::string text = run(cmd("capture-pane -p -t hb"));
+    size_t start = 0;
+    while (s.rows.size() < S_ROWS) {
+      size_t nl = text.find('\n', start);
+      if (nl == std::string::npos) nl = text.size();
+      s.rows.push_back(cells(start <= text.size() ? text.substr(start, nl - start) : ""));
+      start = nl + 1;
+    }
+    s.cursor = run(cmd("display -p -t hb '#{cursor_x},#{cursor_y}'"));
+    return s;
+  }
+  bool start(const std::string &dir, const std::string &prog) {
+    run(cmd("kill-server"));
+    std::string c = cmd("-f /dev/null new-session -d -s hb -x 80 -y 25 \"cd '" + dir +
+                        "' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm ./" + prog +
+                        "; echo PROGRAM ENDED; sleep 60\"");
+    for (int i = 0; i < 3; i++)
+      if (system(c.c_str()) == 0) return true;
+    return false;
+  }
+  /* waits for text on the screen, then for the screen to stay still */
+  screen settle(const std::string &text) {
+    time_t end = time(nullptr) + 30;
+    screen s = capture(), last;
+    for (;;) {
+      std::string all;
+      for (auto &r : s.rows)
+        for (auto &c : r) all += c;
+      if (all.find(text) != std::string::npos) {
+        usleep(200 * 1000);
+        last = capture();
+        if (last.rows == s.rows && last.cursor == s.cursor) return s;
+      }
+      if (time(nullptr) > end) return s;
+      usleep(100 * 1000);
+      s = capture();
+    }
+  }
+};
+
+std::string show(const screen &s) {
+  std::string out;
+  for (size_t y = 0; y < s.rows.size(); y++) {
+    out += std::to_string(y) + "|";
+    for (auto &c : s.rows[y]) out += c;
+    out += "\n";
+  }
+  return out + "cursor " + s.cursor;
+}
+
+/* the memory variables the files use, as the program declares them */
+void definitions() {
+  const struct {
+    const char *name;
+    char type;
+    int len;
+  } mem[] = {{"MNAME", 'C', 10}, {"MCOUNT", 'N', 5}, {"MDAY", 'D', 8}, {"MFLAG", 'L', 1}};
+  int k = 1;
+  for (auto &m : mem) {
+    memset(&u_memvars[k], 0, sizeof u_memvars[k]);
+    snprintf(u_memvars[k].name, sizeof u_memvars[k].name, "%s", m.name);
+    u_memvars[k].type = m.type;
+    u_memvars[k].len = (unsigned char)m.len;
+    k++;
+  }
+  u_dbfiles[0].nfields = (short)k;
+}
+
+/* the same small program around either file */
+std::string program(const std::string &fmt) {
+  return "MEMVAR MNAME, MCOUNT, MDAY, MFLAG, GetList\n"
+         "PROCEDURE Main()\n"
+         "   PUBLIC GetList := {}\n"
+         "   PRIVATE MNAME := Replicate( \"#\", 10 ), MCOUNT := 99999, ;\n"
+         "      MDAY := 0d19991231, MFLAG := .T.\n"
+         "   SET SCOREBOARD OFF\n"
+         "   FORM()\n"
+         "   CLS\n"
+         "   @ 0, 0 SAY \"FORM DONE\"\n"
+         "   Inkey( 0 )\n"
+         "   RETURN\n"
+         "PROCEDURE FORM()\n"
+         "#include \"" + fmt + "\"\n"
+         "   RETURN\n";
+}
+
+struct sample {
+  const char *file;
+  const char *shown;               /* text on the screen once it is up */
+  std::vector<std::string> keys;   /* then typed */
+  const char *after;               /* text on the screen after them */
+  std::vector<std::vector<int>> leftout; /* row, first and last column */
+};
+
+}  // namespace
+
+TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
+  th_reset();
+  std::string hb = harbourdir();
+  if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  const sample samples[] = {
+      {"CLEARGET", "Day:", {"a", "b"}, "AB", {}},
+      {"LINES", "Customers", {"1"}, "1", {{20, 50, 59}, {21, 2, 2}}},
+      {"ADDREAD", "First part", {"a", "b", "Enter"}, "Second part", {}},
+      {"COLORS", "Answer", {"S", "Enter"}, "Count", {}},
+  };
+  for (const sample &sm : samples) {
+    SCOPED_TRACE(sm.file);
+    th_reset();
+    definitions();
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    std::string name = sm.file;
+    std::string orig = th_readfile(th_srcdir() + "/tests/data/imports/" + name + ".FMT");
+    ASSERT_FALSE(orig.empty());
+    th_writefile(name + ".FMT", orig);
+    /* import, then generate in the Harbour dialect */
+    th_type(name);
+    th_keys({K_ENTER, K_ENTER});
+    ASSERT_EQ(th_run(f_importfmt), TH_RETURNED);
+    ASSERT_STREQ(u_scrptr->impfrom, "") << th_readfile(name + ".ERR");
+    std::string back = th_capture([](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, nullptr); });
+    th_writefile("BACK.FMT", back);
+    th_writefile("orig.prg", program(name + ".FMT"));
+    th_writefile("back.prg", program("BACK.FMT"));
+    int rc = 0;
+    std::string out = run("'" + hb + "/bin/hbmk2' -q -gttrm orig.prg", &rc);
+    ASSERT_EQ(rc, 0) << out;
+    out = run("'" + hb + "/bin/hbmk2' -q -w3 -es2 -gttrm back.prg", &rc);
+    ASSERT_EQ(rc, 0) << out << "\n" << back;
+
+    screen seen[2];
+    for (int k = 0; k < 2; k++) {
+      tmux t{"telrt" + std::to_string(getpid()) + std::to_string(k)};
+      ASSERT_TRUE(t.start(cwd, k == 0 ? "orig" : "back"));
+      t.settle(sm.shown);
+      for (auto &key : sm.keys) run(t.cmd("send-keys -t hb " + key));
+      seen[k] = t.settle(sm.after);
+    }
+    /* the cells only statements left out paint are no part of it */
+    for (auto &l : sm.leftout)
+      for (int x = l[1]; x <= l[2]; x++)
+        for (screen &s : seen) s.rows[(size_t)l[0]][(size_t)x] = "?";
+    EXPECT_EQ(show(seen[1]), show(seen[0])) << "generated:\n" << back;
+  }
+}

@@ -26,7 +26,7 @@
 
 static const char *const b_usage =
     "usage: telarion                      start the screen designer\n"
-    "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR]\n"
+    "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR] [--no-backup]\n"
     "                                     write the format file of every screen\n"
     "       telarion --check PROJECT [--dir DIR]\n"
     "                                     compile every screen with Harbour\n"
@@ -36,8 +36,10 @@ static const char *const b_usage =
     "does, writes NAME.FMT for every screen into DIR (default: the current\n"
     "directory) and prints one line per file.  Warnings of the read go to\n"
     "standard error and stay in PROJECT.ERR.  --dialect overrides the\n"
-    "dialect each screen has chosen.  Exit code: 0 done, 1 a read or write\n"
-    "failed (or memory ran out), 2 bad arguments.\n"
+    "dialect each screen has chosen.  The first time a run replaces a\n"
+    "format file with different content, the old one is kept as\n"
+    "NAME.FMT.BAK, unless --no-backup is given.  Exit code: 0 done, 1 a read\n"
+    "or write failed (or memory ran out), 2 bad arguments.\n"
     "\n"
     "--check reads PROJECT.TLF as --gen does, writes every screen in the\n"
     "Harbour dialect with a small program into a temporary folder (under\n"
@@ -127,7 +129,8 @@ int main_batchread(const char *project, FILE *err) {
   return 0;
 }
 
-int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+static int b_gen(const char *project, int dialect, const char *dir, int backup, FILE *out,
+                 FILE *err) {
   if (main_batchread(project, err) != 0) return 1;
   char sh[B_SHOWN];
 
@@ -156,15 +159,23 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
       status = 1;
       continue;
     }
-    f_fmtscreenas(fmt, scr, dialect >= 0 ? dialect : scr->dialect, &count);
-    /* a generation that ran short of memory is not whole: the old file
-    ** stays */
-    int nomem = m_nomemtake();
-    if (p_saveend(&sv, ferror(fmt) != 0 || nomem) != 0) {
+    /* with the old content kept as NAME.FMT.BAK the first time it
+    ** changes; a generation that ran short of memory is not whole, and a
+    ** backup that cannot be made leaves the old file too */
+    int r = f_genwrite(&sv, scr, dialect >= 0 ? dialect : scr->dialect, backup, &count);
+    int e = errno;
+    int nomem = m_nomemtake() || r == F_GENNOMEM;
+    int saved = p_saveend(&sv, r != F_GENOK || ferror(fmt) != 0 || nomem) == 0;
+    if (!saved && r == F_GENOK && !nomem) e = errno;
+    f_genend(saved);
+    if (!saved) {
       if (nomem)
         fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, path));
+      else if (r == F_GENNOBAK)
+        fprintf(err, "telarion: %s: cannot keep the old file as .BAK: %s; it stays as it was\n",
+                b_shown(sh, path), strerror(e));
       else
-        fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, path), strerror(errno));
+        fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, path), strerror(e));
       status = 1;
       continue;
     }
@@ -178,11 +189,15 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
   return status;
 }
 
+int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
+  return b_gen(project, dialect, dir, 1, out, err);
+}
+
 static int b_run(int argc, char **argv, FILE *out, FILE *err) {
   if (strcmp(argv[1], "--check") == 0) return main_check(argc, argv, out, err);
   const char *project = nullptr, *dir = nullptr;
   int dialect = -1;
-  int gen = 0;
+  int gen = 0, backup = 1;
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
     if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
@@ -209,6 +224,8 @@ static int b_run(int argc, char **argv, FILE *out, FILE *err) {
         fprintf(err, "telarion: unknown dialect '%s'\n%s", d, b_usage);
         return 2;
       }
+    } else if (strcmp(a, "--no-backup") == 0) {
+      backup = 0;
     } else if (strcmp(a, "--dir") == 0 && i + 1 < argc) {
       dir = argv[++i];
     } else {
@@ -236,7 +253,7 @@ static int b_run(int argc, char **argv, FILE *out, FILE *err) {
   ** are kept in memory only, the terminal is never opened */
   p_window(1, 1, P_COLS, P_ROWS);
   p_gotoxy(1, 1);
-  return main_gen(project, dialect, dir, out, err);
+  return b_gen(project, dialect, dir, backup, out, err);
 }
 
 int main_batch(int argc, char **argv, FILE *out, FILE *err) {

@@ -15,6 +15,7 @@
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
+#include "files/fmtgen.h"
 #include "files/fmtimport.h"
 #include "files/genwarn.h"
 #include "files/memvar.h"
@@ -116,6 +117,7 @@ void u_resetall(void) {
   s_resetquickgen();
   f_resetimport();
   f_warnreset();
+  f_resetgen();
   f_resetproject();
   f_resettext();
   w_resetmenu();

@@ -33,12 +33,33 @@ typedef struct fmtout {
   char *buf;
   size_t n, cap;
   int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
+  int compare;  /* fp is read and compared, not written */
+  int differs;  /* a compared byte was not the same */
 } fmtout;
+
+/* s[0..len) against the next bytes of the file compared */
+static void f_ocompare(fmtout *o, const char *s, size_t len) {
+  char old[4096];
+  while (len > 0 && !o->differs) {
+    size_t k = len < sizeof old ? len : sizeof old;
+    if (fread(old, 1, k, o->fp) != k || memcmp(old, s, k) != 0) o->differs = 1;
+    s += k;
+    len -= k;
+  }
+}
+
+/* bytes as they go to the file: written, or compared */
+static void f_oout(fmtout *o, const char *s, size_t len) {
+  if (o->compare)
+    f_ocompare(o, s, len);
+  else
+    fwrite(s, 1, len, o->fp);
+}
 
 /* bytes to the file, in its encoding */
 static void f_osend(fmtout *o, const char *s, size_t len) {
   if (o->utf8page < 0) {
-    fwrite(s, 1, len, o->fp);
+    f_oout(o, s, len);
     return;
   }
   char u[4 * 256];
@@ -52,11 +73,11 @@ static void f_osend(fmtout *o, const char *s, size_t len) {
       while (*g) u[k++] = *g++;
     }
     if (k > sizeof u - 4) {
-      fwrite(u, 1, k, o->fp);
+      f_oout(o, u, k);
       k = 0;
     }
   }
-  fwrite(u, 1, k, o->fp);
+  f_oout(o, u, k);
 }
 
 static void f_oflush(fmtout *o) {
@@ -301,7 +322,7 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
 
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_genname(fld, genflags, alias, F_DBASE, name, sizeof name);
   f_ofield(&o, fld, name);
   f_oflush(&o);
@@ -309,14 +330,14 @@ void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
 
 void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_otext(&o, row, from, to, line);
   f_oflush(&o);
 }
 
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_obox(&o, box);
   f_oflush(&o);
 }
@@ -414,7 +435,7 @@ static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
 
 void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_ohbtext(&o, row, from, to, line);
   f_oflush(&o);
 }
@@ -434,13 +455,88 @@ static const char *f_literal(const char *s, char *out, int cap) {
   return out;
 }
 
-/* function letters typed without quotes: no blank, quote, bracket,
-** parenthesis or operator among them */
-static int f_bareletters(const char *s) {
+/* n characters of s, appended to a text of at most cap - 1 */
+static void f_catn(char *out, int cap, const char *s, size_t n) {
+  size_t k = strlen(out);
+  if ((int)k >= cap - 1) return;
+  if (n > (size_t)cap - 1 - k) n = (size_t)cap - 1 - k;
+  memcpy(out + k, s, n);
+  out[k + n] = '\0';
+}
+
+/* The function letters of dBASE and of Harbour's GET, and those of
+** Harbour's GET alone: the others would change the data or its display
+** in another way there. */
+#define F_DBLETTERS "ABCDEIJKLMRSTXZ!^$("
+#define F_HBLETTERS "ABCDEKRSXZ!("
+
+/* s is function letters as dBASE or Harbour reads them: letters of the set, S with
+** its width, and after M (multiple choice) the list of choices */
+static int f_isletters(const char *s) {
   if (!*s) return 0;
-  for (; *s; s++)
-    if (strchr(" \t\"'[]()+-*/,<>=$#", *s)) return 0;
+  for (; *s; s++) {
+    int c = toupper((unsigned char)*s);
+    if (c == 'M') return 1; /* the rest is the list */
+    if (c == 'S') {
+      while (isdigit((unsigned char)s[1])) s++;
+      continue;
+    }
+    if (!strchr(F_DBLETTERS, c)) return 0;
+  }
   return 1;
+}
+
+/* letters holds one that Harbour's GET does not define */
+static int f_hblacks(const char *letters) {
+  for (const char *s = letters; *s; s++) {
+    int c = toupper((unsigned char)*s);
+    if (c == 'M') return 1;
+    if (c == 'S')
+      while (isdigit((unsigned char)s[1])) s++;
+    else if (!strchr(F_HBLETTERS, c))
+      return 1;
+  }
+  return 0;
+}
+
+/* letters without the scroll width S<n>, and those Harbour lacks when
+** hbonly; into out */
+static void f_letters(char *out, int cap, const char *letters, int hbonly) {
+  int k = 0;
+  for (const char *s = letters; *s && k < cap - 1; s++) {
+    int c = toupper((unsigned char)*s);
+    if (c == 'M' && hbonly) break;
+    if (c == 'S' && isdigit((unsigned char)s[1])) {
+      while (isdigit((unsigned char)s[1])) s++;
+      continue;
+    }
+    if (hbonly && !strchr(F_HBLETTERS, c)) continue;
+    out[k++] = *s;
+  }
+  out[k] = '\0';
+}
+
+/* the number of positions of a picture's template: what follows its
+** function letters; -1 when the picture is an expression */
+static int f_positions(const char *pic) {
+  char lit[S_OPTLEN + 1];
+  if (!*pic) return 0;
+  const char *t = f_literal(pic, lit, sizeof lit);
+  if (!t) return -1;
+  if (*t == '@') {
+    t += 1 + strcspn(t + 1, " ");
+    if (*t == ' ') t++;
+  }
+  return (int)strlen(t);
+}
+
+static int f_varlentype(char t);
+
+int f_picturetoolong(const fldinfo *fld) {
+  if (!fld->opts || f_varlentype(fld->type)) return 0;
+  char pic[S_OPTLEN + 1];
+  f_trim(pic, sizeof pic, s_optstring(fld->opts, S_OPTPICTURE));
+  return f_positions(pic) > fld->len;
 }
 
 /* the numeric types: a value carries its own width and decimals */
@@ -463,12 +559,13 @@ static void f_numpicture(char *out, int cap, int w, int d) {
 }
 
 /* The picture of a field: the user's picture with the function letters
-** and the scroll width joined into its "@" part.  Literal parts merge
-** into one literal ("@!S10 999"); an expression among them makes a
-** concatenation instead. */
+** Harbour's GET knows and the scroll width joined into its "@" part.
+** Literal parts merge into one literal ("@!S10 999"); an expression
+** among them makes a concatenation instead.  A template longer than the
+** field is cut to it, so that no value can be too wide to store. */
 static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   char pic[S_OPTLEN + 1], fun[S_OPTLEN + 1];
-  char plit[S_OPTLEN + 1], flit[S_OPTLEN + 1];
+  char plit[S_OPTLEN + 1], flit[S_OPTLEN + 1], fl2[S_OPTLEN + 1];
   char scroll[16] = "";
   out[0] = '\0';
   f_trim(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
@@ -489,13 +586,29 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
     ** many cells it has */
     snprintf(scroll, sizeof scroll, "S%d", fld->displen);
   }
-  if (!*fun && !*scroll) {
+  const char *pl = *pic ? f_literal(pic, plit, sizeof plit) : "";
+  const char *fl = *fun ? f_literal(fun, flit, sizeof flit) : "";
+  if (!fl && f_isletters(fun)) fl = fun;
+  if (fl && *fl) {
+    /* the letters Harbour knows; the scroll width once, the design's
+    ** when it has one */
+    f_letters(fl2, sizeof fl2, fl, 1);
+    if (!*scroll) {
+      const char *sw = fl;
+      for (; *sw; sw++)
+        if (toupper((unsigned char)*sw) == 'S' && isdigit((unsigned char)sw[1])) break;
+      if (*sw) {
+        int n = 0;
+        for (sw++; isdigit((unsigned char)*sw) && n < 1000; sw++) n = n * 10 + (*sw - '0');
+        snprintf(scroll, sizeof scroll, "S%d", n);
+      }
+    }
+    fl = fl2;
+  }
+  if (!*fun && !*scroll && (!pl || f_positions(pic) <= fld->len)) {
     snprintf(out, (size_t)cap, "%s", pic);
     return;
   }
-  const char *pl = *pic ? f_literal(pic, plit, sizeof plit) : "";
-  const char *fl = *fun ? f_literal(fun, flit, sizeof flit) : "";
-  if (!fl && f_bareletters(fun)) fl = fun;
   if (pl && fl) {
     char text[3 * S_OPTLEN + 32] = "@";
     const char *tpl = pl;
@@ -509,16 +622,29 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
       if (*tpl == ' ') tpl++;
     }
     f_cat(text, sizeof text, fl);
-    f_cat(text, sizeof text, scroll);
+    if (!strchr(text + 1, 'S') || *scroll == '\0') f_cat(text, sizeof text, scroll);
     if (*tpl) {
-      f_cat(text, sizeof text, " ");
-      f_cat(text, sizeof text, tpl);
+      int room = fld->len > 0 && !f_varlentype(fld->type) ? fld->len : (int)strlen(tpl);
+      if (text[1] != '\0') f_cat(text, sizeof text, " ");
+      else text[0] = '\0'; /* no letters: the template alone */
+      f_catn(text, sizeof text, tpl, strlen(tpl) < (size_t)room ? strlen(tpl) : (size_t)room);
+    } else if (text[1] == '\0') {
+      text[0] = '\0';
     }
-    f_hbliteral(out, cap, text, (int)strlen(text));
+    if (*text) f_hbliteral(out, cap, text, (int)strlen(text));
     return;
   }
+  /* an expression among them: a concatenation */
   snprintf(out, (size_t)cap, "\"@\"");
-  if (*fun) {
+  if (fl && *fl) {
+    /* the letters Harbour knows, as a literal */
+    char lit[S_OPTLEN + 4];
+    f_hbliteral(lit, sizeof lit, fl, (int)strlen(fl));
+    f_cat(out, cap, " + ( ");
+    f_cat(out, cap, lit);
+    f_cat(out, cap, " )");
+  } else if (!fl) {
+    /* an expression is joined whole */
     f_cat(out, cap, " + ( ");
     f_cat(out, cap, fun);
     f_cat(out, cap, " )");
@@ -533,15 +659,6 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
     f_cat(out, cap, pic);
     f_cat(out, cap, " )");
   }
-}
-
-/* n characters of s, appended to a text of at most cap - 1 */
-static void f_catn(char *out, int cap, const char *s, size_t n) {
-  size_t k = strlen(out);
-  if ((int)k >= cap - 1) return;
-  if (n > (size_t)cap - 1 - k) n = (size_t)cap - 1 - k;
-  memcpy(out + k, s, n);
-  out[k + n] = '\0';
 }
 
 /* An expression with each dBASE date {mm/dd/yy} outside quotes written as
@@ -638,12 +755,50 @@ static int f_saycolor(const char *s) {
   return strncasecmp(s, "COLOR", 5) == 0 || strncasecmp(s, "COLOUR", 6) == 0;
 }
 
+void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi) {
+  if (*lo && *hi)
+    snprintf(out, (size_t)cap, "\"Range: \" + hb_ValToStr( %s ) + \" to \" + hb_ValToStr( %s )",
+             lo, hi);
+  else if (*lo)
+    snprintf(out, (size_t)cap, "\"Range: at least \" + hb_ValToStr( %s )", lo);
+  else
+    snprintf(out, (size_t)cap, "\"Range: at most \" + hb_ValToStr( %s )", hi);
+}
+
+void f_hbmemoblock(char *out, int cap, const char *var) {
+  snprintf(out, (size_t)cap,
+           "SEND block := {| x | iif( x == NIL, PadR( StrTran( StrTran( %s, Chr( 13 ), \" \" ), "
+           "Chr( 10 ), \" \" ), Max( 4000, Len( %s ) ) ), iif( RTrim( x ) == RTrim( %s ), , "
+           "%s := RTrim( x ) ) ) }",
+           var, var, var, var);
+}
+
+void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld) {
+  /* the window: from the field's cell, at least 42 columns and 9 rows,
+  ** moved back to stay on the design area */
+  int w = fld->displen + 2 > 42 ? fld->displen + 2 : 42, h = 9;
+  if (w > S_COLS) w = S_COLS;
+  int t = fld->row, l = fld->col;
+  if (t + h > S_ROWS) t = S_ROWS - h;
+  if (l + w > S_COLS) l = S_COLS - w;
+  if (t < 0) t = 0;
+  if (l < 0) l = 0;
+  int b = t + h - 1, r = l + w - 1;
+  snprintf(out, (size_t)cap,
+           "( !( Chr( 10 ) $ %s ) .OR. Eval( {| s, m | s := SaveScreen( %d, %d, %d, %d ), "
+           "DispBox( %d, %d, %d, %d, 1 ), m := MemoEdit( %s, %d, %d, %d, %d, .T. ), "
+           "iif( LastKey() == 27 .OR. m == %s, , %s := m ), RestScreen( %d, %d, %d, %d, s ), "
+           "GetActive():display(), hb_keySetLast( 13 ), .F. } ) )",
+           var, t, l, b, r, t, l, b, r, var, t + 1, l + 1, b - 1, r - 1, var, var, t, l, b, r);
+}
+
 static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   char buf[4 * S_OPTLEN + 128];
   char opt[S_NOPTS][S_OPTLEN + 1];
   int n = 0;
   /* a value the driver sets, or a binary one, is shown and never read */
   int say = fld->action == 1 || s_typesayonly(fld->type);
+  int memo = fld->type == 'M' && !say;
 
   for (int i = 0; i < S_NOPTS; i++)
     f_trim(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
@@ -671,17 +826,45 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
       f_cat(cond, sizeof cond, valid);
       f_cat(cond, sizeof cond, " )");
     }
+    /* a refused value says why: the error text, or the range allowed */
     if (*cond && *opt[S_OPTERROR]) {
       f_cat(cond, sizeof cond, F_HBERRHEAD);
       f_cat(cond, sizeof cond, opt[S_OPTERROR]);
       f_cat(cond, sizeof cond, F_HBERRTAIL);
+    } else if (*lo || *hi) {
+      char range[7 * S_OPTLEN + 80];
+      f_hbrangemsg(range, sizeof range, lo, hi);
+      f_cat(cond, sizeof cond, F_HBERRHEAD);
+      f_cat(cond, sizeof cond, range);
+      f_cat(cond, sizeof cond, F_HBERRTAIL);
     }
     if (*cond) f_hbclause(o, "VALID", cond, &n);
-    if (*when) f_hbclause(o, "WHEN", when, &n);
+    /* a memo of more than one line is edited in a window */
+    char whenall[sizeof when + 540] = "";
+    if (memo) {
+      char mw[512];
+      f_hbmemowhen(mw, sizeof mw, var, fld);
+      if (*when) {
+        f_cat(whenall, sizeof whenall, "( ");
+        f_cat(whenall, sizeof whenall, when);
+        f_cat(whenall, sizeof whenall, " ) .AND. ");
+      }
+      f_cat(whenall, sizeof whenall, mw);
+    } else {
+      f_cat(whenall, sizeof whenall, when);
+    }
+    if (*whenall) f_hbclause(o, "WHEN", whenall, &n);
     if (*opt[S_OPTMESSAGE]) f_hbclause(o, "MESSAGE", opt[S_OPTMESSAGE], &n);
   }
   for (int i = S_OPTOTHER1; i <= S_OPTOTHER3; i++)
     if (*opt[i] && (!say || f_saycolor(opt[i]))) f_hbclause(o, "", opt[i], &n);
+  /* a memo is edited in a copy padded to room for more text; what was
+  ** typed is stored without its trailing blanks, and only when changed */
+  if (memo) {
+    char mb[512];
+    f_hbmemoblock(mb, sizeof mb, var);
+    f_hbclause(o, "", mb, &n);
+  }
   f_ochar(o, '\n');
 
   /* what Harbour cannot say here stays visible below the statement */
@@ -696,6 +879,13 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   if (*opt[S_OPTERROR] && (say || !*cond)) f_hbkeep(o, "ERROR", opt[S_OPTERROR]);
   if (say && *opt[S_OPTWHEN]) f_hbkeep(o, "WHEN", opt[S_OPTWHEN]);
   if (*opt[S_OPTDEFAULT]) f_hbkeep(o, "DEFAULT", opt[S_OPTDEFAULT]);
+  /* function letters Harbour's GET lacks: the whole function as typed */
+  if (*opt[S_OPTFUNCTION]) {
+    char lit[S_OPTLEN + 1];
+    const char *fl = f_literal(opt[S_OPTFUNCTION], lit, sizeof lit);
+    if (!fl && f_isletters(opt[S_OPTFUNCTION])) fl = opt[S_OPTFUNCTION];
+    if (fl && f_hblacks(fl)) f_hbkeep(o, "FUNCTION", opt[S_OPTFUNCTION]);
+  }
   if (say && *opt[S_OPTMESSAGE]) f_hbkeep(o, "MESSAGE", opt[S_OPTMESSAGE]);
   for (int i = S_OPTOTHER1; i <= S_OPTOTHER3; i++)
     if (say && *opt[i] && !f_saycolor(opt[i])) f_hbkeep(o, "OTHER", opt[i]);
@@ -703,7 +893,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
 
 void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
   f_genname(fld, genflags, alias, F_HARBOUR, name, sizeof name);
   f_ohbfield(&o, fld, name);
   f_oflush(&o);
@@ -745,12 +935,13 @@ static void f_expandrow(char *line, const char *src) {
 /* ---- the dialects ----------------------------------------------------- */
 
 /* What a file of one dialect writes around and for the statements of a
-** screen: the lines that open the file, the start and end of each page,
-** and the writers of a field (given the name f_genname built), of a piece
-** of background text and of a box.  gets is the number of GET fields of
-** the page. */
+** screen: the lines that open and close the file, the start and end of
+** each page, and the writers of a field (given the name f_genname built),
+** of a piece of background text and of a box.  pages is the number of
+** pages written; gets the number of GET fields of the page. */
 typedef struct fmtdialect {
   void (*open)(fmtout *o, const scrinfo *scr, int pages);
+  void (*close)(fmtout *o, const scrinfo *scr, int pages);
   void (*pagestart)(fmtout *o, const pageinfo *page, int p, int pages);
   void (*pageend)(fmtout *o, const pageinfo *page, int p, int pages, int gets);
   void (*field)(fmtout *o, const fldinfo *fld, const char *name);
@@ -760,9 +951,10 @@ typedef struct fmtdialect {
   void (*colortext)(fmtout *o, int row, int col, const char *text, int n, const char *color);
   void (*box)(fmtout *o, const boxinfo *box);
   void (*check)(const scrinfo *scr, int pages); /* warns of what it cannot say */
+  int trimpages; /* trailing empty pages are left out */
 } fmtdialect;
 
-static void f_noopen(fmtout *, const scrinfo *, int) {}
+static void f_nofile(fmtout *, const scrinfo *, int) {}
 static void f_nopageend(fmtout *, const pageinfo *, int, int, int) {}
 
 /* dBASE: READ between pages, nothing before the first or after the last */
@@ -770,18 +962,80 @@ static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
   if (p > 0) f_oputs(o, "READ\n");
 }
 
-/* Harbour: the top row is the design's, not the read's status; every
-** page starts on a cleared screen and ends with its own wait */
-static void f_hbopen(fmtout *o, const scrinfo *, int) { f_oputs(o, "SET SCOREBOARD OFF\n"); }
+/* Harbour.  The top row is the design's, not the read's status: the
+** scoreboard is off while the form runs, and put back as it was after
+** it.  A form of several pages is a loop per page, the next page nested
+** in it; LastKey() says how a page was left: PgUp goes back (the first
+** page stays), Esc and Ctrl-W leave the form, any other way goes on.  A
+** page that PgUp left ends its loop, so the page before runs again. */
+enum {
+  F_HBINKEYCH, F_HBPRIVATE, F_HBSAVE, F_HBRESTORE, F_HBDO, F_HBIFPGUP, F_HBIFLEAVE,
+  F_HBIFNOTPGUP, F_HBLOOP, F_HBEXIT, F_HBENDIF, F_HBENDDO
+};
+static const char *const f_hbcontrol[] = {
+    "#include \"inkey.ch\"",
+    "__mvPrivate( \"TELAR_SB\" )",
+    "__mvPut( \"TELAR_SB\", Set( _SET_SCOREBOARD, .F. ) )",
+    "Set( _SET_SCOREBOARD, __mvGet( \"TELAR_SB\" ) )",
+    "DO WHILE .T.",
+    "IF LastKey() == K_PGUP",
+    "IF LastKey() == K_ESC .OR. LastKey() == K_CTRL_W",
+    "IF LastKey() != K_PGUP",
+    "LOOP",
+    "EXIT",
+    "ENDIF",
+    "ENDDO",
+    nullptr};
+
+int f_hbiscontrol(const char *stmt) {
+  while (*stmt == ' ' || *stmt == '\t') stmt++;
+  size_t n = strlen(stmt);
+  while (n > 0 && (stmt[n - 1] == ' ' || stmt[n - 1] == '\t' || stmt[n - 1] == '\r')) n--;
+  for (int i = 0; f_hbcontrol[i]; i++)
+    if (strlen(f_hbcontrol[i]) == n && strncasecmp(stmt, f_hbcontrol[i], n) == 0) return 1;
+  return 0;
+}
+
+static void f_hbline(fmtout *o, int i) {
+  f_oputs(o, f_hbcontrol[i]);
+  f_ochar(o, '\n');
+}
+
+static void f_hbopen(fmtout *o, const scrinfo *, int pages) {
+  if (pages > 1) f_hbline(o, F_HBINKEYCH);
+  f_hbline(o, F_HBPRIVATE);
+  f_hbline(o, F_HBSAVE);
+}
+
+static void f_hbclose(fmtout *o, const scrinfo *, int pages) {
+  /* the loops of the pages before the last, innermost first: a page
+  ** left by PgUp runs the page before it again */
+  for (int p = pages - 2; p >= 0; p--) {
+    f_hbline(o, F_HBIFNOTPGUP);
+    f_hbline(o, F_HBEXIT);
+    f_hbline(o, F_HBENDIF);
+    f_hbline(o, F_HBENDDO);
+  }
+  f_hbline(o, F_HBRESTORE);
+}
 
 /* a page that shows over the one before is not cleared */
-static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int) {
+static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int pages) {
+  if (p < pages - 1) f_hbline(o, F_HBDO);
   if (!page->keep || p == 0) f_oputs(o, "CLS\n");
 }
 
 /* a page without a GET still waits for a key */
-static void f_hbpageend(fmtout *o, const pageinfo *, int, int, int gets) {
+static void f_hbpageend(fmtout *o, const pageinfo *, int p, int pages, int gets) {
   f_oputs(o, gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n");
+  if (p == pages - 1) return;
+  /* PgUp: the first page stays, the others go back */
+  f_hbline(o, F_HBIFPGUP);
+  f_hbline(o, p == 0 ? F_HBLOOP : F_HBEXIT);
+  f_hbline(o, F_HBENDIF);
+  f_hbline(o, F_HBIFLEAVE);
+  f_hbline(o, F_HBEXIT);
+  f_hbline(o, F_HBENDIF);
 }
 
 static void f_nocheck(const scrinfo *, int) {}
@@ -830,11 +1084,16 @@ static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
 }
 
 static const fmtdialect f_dialect[] = {
-    {f_noopen, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox,
-     f_dbcheck},
-    {f_hbopen, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext, f_obox,
-     f_nocheck},
+    {f_nofile, f_nofile, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox,
+     f_dbcheck, 0},
+    {f_hbopen, f_hbclose, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext,
+     f_obox, f_nocheck, 1},
 };
+
+/* the page has nothing on it */
+static int f_pageempty(const pageinfo *page) {
+  return !page->texts && !page->fields && !page->boxes && !page->spans;
+}
 
 /* Text of row r from column from to column to: the runs of a colour of
 ** their own as they stand, blanks included, with their colour; the rest
@@ -889,16 +1148,22 @@ static int f_textonframe(const pageinfo *page) {
   return 0;
 }
 
-void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
+/* Every statement of scr into o; -1, and nothing written, when the page
+** being edited cannot be stored (no memory). */
+static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
   const fmtdialect *d = &f_dialect[dialect == F_HARBOUR ? F_HARBOUR : F_DBASE];
-  char buf[F_OUTBUF];
   /* a Harbour file may be UTF-8, and its first line says how it is
   ** encoded; a dBASE file is always in the project's page, as it is */
   int harbour = dialect == F_HARBOUR, utf8 = harbour && scr->fmtutf8;
-  fmtout out = {fp, buf, 0, sizeof buf, utf8 ? p_codepage() : -1}, *o = &out;
+  o->utf8page = utf8 ? p_codepage() : -1;
   fmtcount c = {0, 0, 0};
   s_compressscreen();
+  if (u_canvasdirty && u_scrptr == scr) return -1;
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+  /* a file that ended with READ gave an empty last page: no page waits
+  ** on a cleared screen for it */
+  if (d->trimpages)
+    while (pages > 1 && f_pageempty(&scr->pages[pages - 1])) pages--;
   d->check(scr, pages);
   char enc[80];
   if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
@@ -935,6 +1200,8 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
         }
         f_genname(fld, scr->genflags, scr->alias, dialect, name, sizeof name);
         d->field(o, fld, name);
+        if (f_picturetoolong(fld))
+          f_warn(scr, fld, "the picture has more positions than the field's %d", fld->len);
         if (fld->action != 1) gets++;
         c.fields++;
       }
@@ -947,8 +1214,83 @@ void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
     d->pageend(o, page, p, pages, gets);
     c.pages++;
   }
+  d->close(o, scr, pages);
   f_oflush(o);
   if (count) *count = c;
+  return 0;
 }
 
-void f_fmtscreen(FILE *fp, scrinfo *scr) { f_fmtscreenas(fp, scr, scr->dialect, nullptr); }
+int f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
+  char buf[F_OUTBUF];
+  fmtout out = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  return f_oscreen(&out, scr, dialect, count);
+}
+
+int f_fmtsame(FILE *old, scrinfo *scr, int dialect) {
+  char buf[F_OUTBUF];
+  fmtout out = {old, buf, 0, sizeof buf, -1, 1, 0};
+  f_warnhold(1);
+  int r = f_oscreen(&out, scr, dialect, nullptr);
+  f_warnhold(0);
+  if (r != 0) return 0;
+  return !out.differs && fgetc(old) == EOF;
+}
+
+/* ---- replacing a format file ------------------------------------------- */
+
+/* the files whose old content this run has kept, by a hash of the name */
+#define F_MAXKEPT 256
+static unsigned long long f_kept[F_MAXKEPT];
+static int f_nkept;
+
+/* the old content kept for the save in progress, under its own name */
+static char f_pending[sizeof ((p_saving *)nullptr)->path + 16];
+static unsigned long long f_pendinghash;
+
+void f_resetgen(void) {
+  f_nkept = 0;
+  f_pending[0] = '\0';
+}
+
+void f_genend(int saved) {
+  if (!f_pending[0]) return;
+  char bak[sizeof f_pending];
+  size_t n = strlen(f_pending) - strlen(".tel-new");
+  memcpy(bak, f_pending, n);
+  bak[n] = '\0';
+  if (p_keepdone(f_pending, bak, saved) == 0 && saved && f_nkept < F_MAXKEPT)
+    f_kept[f_nkept++] = f_pendinghash;
+  f_pending[0] = '\0';
+}
+
+static unsigned long long f_namehash(const char *s) {
+  unsigned long long h = 1469598103934665603ull;
+  for (; *s; s++) h = (h ^ (unsigned char)*s) * 1099511628211ull;
+  return h;
+}
+
+int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count) {
+  /* the old content is kept before a byte of the new is written: a file
+  ** written in place would hold the new at once */
+  unsigned long long h = f_namehash(sv->path);
+  int kept = !backup;
+  for (int i = 0; i < f_nkept && !kept; i++) kept = f_kept[i] == h;
+  FILE *old = kept ? nullptr : p_fopen(sv->path, "rb");
+  if (old) {
+    int same = f_fmtsame(old, scr, dialect);
+    fclose(old);
+    if (!same) {
+      if (u_canvasdirty && u_scrptr == scr) return F_GENNOMEM;
+      snprintf(f_pending, sizeof f_pending, "%s.BAK.tel-new", sv->path);
+      if (p_keepold(sv->path, f_pending, !sv->inplace) != 0) {
+        f_pending[0] = '\0';
+        return F_GENNOBAK;
+      }
+      f_pendinghash = h;
+    }
+  }
+  if (f_fmtscreenas(sv->fp, scr, dialect, count) != 0) return F_GENNOMEM;
+  return F_GENOK;
+}
+
+int f_fmtscreen(FILE *fp, scrinfo *scr) { return f_fmtscreenas(fp, scr, scr->dialect, nullptr); }

@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 #include "design/model.h"
+#include "platform/platform.h"
 
 /* dialects of a generated file (scrinfo.dialect) */
 #define F_DBASE 0
@@ -28,10 +29,31 @@ typedef struct fmtcount {
 extern const char *const f_dialects[];
 
 /* every page of scr: text and fields row by row, then boxes, READ
-** between pages; the caller checks the stream for errors */
-void f_fmtscreen(FILE *fp, scrinfo *scr);
+** between pages; the caller checks the stream for errors.  -1, with
+** nothing written, when the page being edited cannot be stored for want
+** of memory; else 0. */
+int f_fmtscreen(FILE *fp, scrinfo *scr);
 /* the same in a chosen dialect; count (may be null) gets what was written */
-void f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count);
+int f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count);
+/* 1 when old (read from where it stands) holds exactly what scr makes */
+int f_fmtsame(FILE *old, scrinfo *scr, int dialect);
+
+/* Writes scr's file in dialect to the stream of a save begun with
+** p_savebegin (the caller ends it).  With backup, the first time in the
+** run that the file's content changes, its old content is kept as
+** NAME.FMT.BAK (p_keepold; f_genend finishes it).  F_GENNOMEM: the page being edited could not
+** be stored, nothing was written and the save must be abandoned;
+** F_GENNOBAK: the old content could not be kept (errno set), so the old
+** file must stay. */
+#define F_GENOK 0
+#define F_GENNOMEM 1
+#define F_GENNOBAK 2
+int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count);
+/* after the save's end: the old content kept by f_genwrite becomes
+** NAME.FMT.BAK when the save succeeded (saved), else it goes */
+void f_genend(int saved);
+/* forgets which files this run has kept the old content of */
+void f_resetgen(void);
 /* the Harbour forms of a field statement and of background text */
 void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);
 void f_hbtext(FILE *fp, int row, int from, int to, const char *line);
@@ -40,6 +62,19 @@ void f_hbtext(FILE *fp, int row, int from, int to, const char *line);
 ** quote, or as a concatenation when it holds all three delimiters.
 ** Returns the length written (the text is cut to fit). */
 int f_hbliteral(char *out, int cap, const char *text, int n);
+/* stmt is one of the lines a Harbour form is built of (the loop of its
+** pages, the scoreboard kept), blanks around it aside */
+int f_hbiscontrol(const char *stmt);
+/* The picture of fld holds more positions than the field (a literal
+** template longer than its length) */
+int f_picturetoolong(const fldinfo *fld);
+/* Parts of a Harbour field statement that the import knows and takes
+** back out: the message of a range refused when the field has no error
+** text (lo or hi may be empty); the WHEN that edits a memo of more than
+** one line in a window; the SEND that edits a memo in a padded copy. */
+void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi);
+void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld);
+void f_hbmemoblock(char *out, int cap, const char *var);
 /* the message after writing a file: "NAME.FMT: 2 pages, 14 fields, 3 boxes" */
 void f_countmsg(char *out, int cap, const char *path, const fmtcount *count);
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);

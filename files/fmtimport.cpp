@@ -636,6 +636,24 @@ static int f_sethbpicture(f_optset o, const char *v, int *scroll) {
 /* The Harbour valid check: bounds on the variable, the user's check in
 ** parentheses, joined by .AND., then the error text shown when it fails.
 ** A check of any other shape is kept whole as the VALID string. */
+/* The Harbour WHEN: the window a memo of more than one line is edited
+** in is the generator's, after the user's own condition, if any. */
+static int f_sethbwhen(f_optset o, const char *v, const char *var, const fldinfo *fld,
+                       int scroll) {
+  fldinfo f = *fld;
+  if (scroll > 0 && scroll < f.displen) f.displen = (unsigned char)scroll;
+  char mw[512];
+  f_hbmemowhen(mw, sizeof mw, var, &f);
+  size_t vl = strlen(v), ml = strlen(mw);
+  if (vl == ml && strcmp(v, mw) == 0) return 0;
+  const char *join = " ) .AND. ";
+  size_t jl = strlen(join);
+  if (vl > ml + jl + 2 && strncmp(v, "( ", 2) == 0 && strcmp(v + vl - ml, mw) == 0 &&
+      strncmp(v + vl - ml - jl, join, jl) == 0)
+    return f_setopt(o, S_OPTWHEN, v + 2, vl - ml - jl - 2);
+  return f_setopt(o, S_OPTWHEN, v, vl);
+}
+
 static int f_sethbvalid(f_optset o, const char *v, const char *var) {
   char cond[F_STMTMAX + 1], err[F_STMTMAX + 1] = "";
   f_optset t;
@@ -682,6 +700,12 @@ static int f_sethbvalid(f_optset o, const char *v, const char *var) {
     }
   }
   if (!ok) return f_setopt(o, S_OPTVALID, v, strlen(v));
+  /* the range message shown when there is no error text is not one */
+  if (*err && (t[S_OPTLOWRANGE][0] || t[S_OPTHIGHRANGE][0])) {
+    char range[F_STMTMAX + 1];
+    f_hbrangemsg(range, sizeof range, t[S_OPTLOWRANGE], t[S_OPTHIGHRANGE]);
+    if (strcmp(range, err) == 0) err[0] = '\0';
+  }
   memcpy(o[S_OPTLOWRANGE], t[S_OPTLOWRANGE], sizeof o[0]);
   memcpy(o[S_OPTHIGHRANGE], t[S_OPTHIGHRANGE], sizeof o[0]);
   memcpy(o[S_OPTVALID], t[S_OPTVALID], sizeof o[0]);
@@ -762,7 +786,11 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
         if (kw == -1) {
           const char *t;
           size_t m = f_trimmed(start, n, &t);
-          if (m && !f_putother(o, t, m, &cut)) {
+          /* the padded copy a Harbour memo is edited in is the generator's */
+          char mb[512] = "";
+          if (rd->hb) f_hbmemoblock(mb, sizeof mb, name);
+          if (rd->hb && strlen(mb) == m && strncmp(mb, t, m) == 0) {
+          } else if (m && !f_putother(o, t, m, &cut)) {
             f_log(rd, "Clause '%.*s' of field '%s' on line %d cannot be kept.\n", (int)m, t, name,
                   rd->first);
             level = 1;
@@ -781,6 +809,8 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
             cut |= f_setrange(o, v);
           else if (kw == S_OPTVALID && rd->hb)
             cut |= f_sethbvalid(o, v, name);
+          else if (kw == S_OPTWHEN && rd->hb)
+            cut |= f_sethbwhen(o, v, name, fld, scroll);
           else
             cut |= f_setopt(o, kw, v, m);
         }
@@ -828,6 +858,8 @@ static int f_applynotes(f_fmtreader *rd) {
     const char *v;
     if (f_isword(t, "RANGE"))
       cut |= f_setrange(o, t + 5);
+    else if (f_isword(t, "FUNCTION") && (v = f_skipblanks(t + 8)) && *v)
+      cut |= f_setopt(o, S_OPTFUNCTION, v, strlen(v));
     else if (f_isword(t, "OTHER") && (v = f_skipblanks(t + 5)) && *v)
       f_putother(o, v, strlen(v), &cut);
     else
@@ -1261,6 +1293,11 @@ int f_parsestmt(f_fmtreader *rd) {
       rd->hb = 1;
       return 0;
     }
+  /* the loop of a form's pages and the scoreboard kept: the generator's */
+  if (f_hbiscontrol(p)) {
+    rd->hb = 1;
+    return 0;
+  }
   if (rd->hb && f_isline(p, "INKEY(0)")) {
     rd->pageended = 1;
     return 0;

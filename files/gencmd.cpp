@@ -7,8 +7,10 @@
 #include "files/gencmd.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "app/config.h"
+#include "design/alloc.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/file.h"
@@ -69,17 +71,50 @@ static void f_showwarnings(void) {
 
 /* Writes the file of one screen and returns 1 when it was written; a
 ** file that cannot be opened has been reported, a failed write is
-** reported by f_saveend, and the old file then stays as it was.  msg
-** gets what the file holds. */
+** reported by f_saveend, and the old file then stays as it was.  Over the
+** file that an import which stopped early came from, the overwrite
+** question is asked first.  msg gets what the file holds. */
 static int f_genone(scrinfo *scr, char *msg, int cap) {
   char path[sizeof scr->name + 8];
   fmtcount count;
   snprintf(path, sizeof path, "%.8s.FMT", scr->name);
+  int ask = 0;
+  if (scr->impfrom[0]) {
+    char a[sizeof scr->impfrom], b[sizeof scr->impfrom];
+    p_resolvename(scr->impfrom, a, sizeof a);
+    p_resolvename(path, b, sizeof b);
+    ask = strcmp(a, b) == 0;
+  }
   p_saving sv;
-  FILE *fp = f_savebegin(path, 0, &sv);
+  FILE *fp = f_savebegin(path, ask, &sv);
   if (!fp) return 0;
-  f_fmtscreenas(fp, scr, scr->dialect, &count);
-  if (f_saveend(&sv, ferror(fp) != 0, path)) return 0;
+  int r = f_genwrite(&sv, scr, scr->dialect, 1, &count);
+  /* a generation that ran short of memory is not whole */
+  if (m_nomemtake()) r = F_GENNOMEM;
+  if (r != F_GENOK) {
+    /* nothing replaced: the old file stays */
+    p_saveend(&sv, 1);
+    f_genend(0);
+    if (r == F_GENNOMEM) {
+      m_poperrmsg(200);
+    } else {
+      char m[80];
+      snprintf(m, sizeof m, "Could not keep the old file as '%.12s.BAK'.", path);
+      w_popmsg(m, u_def.errattr, 0);
+    }
+    return 0;
+  }
+  /* the old content becomes the backup before anything waits for a key */
+  int bad = p_saveend(&sv, ferror(fp) != 0) != 0;
+  f_genend(!bad);
+  if (bad) {
+    char m[80];
+    snprintf(m, sizeof m, "Error writing file '%.40s'.", path);
+    w_popmsg(m, u_def.errattr, 0);
+    return 0;
+  }
+  /* the file is the screen's now: no question next time */
+  scr->impfrom[0] = '\0';
   f_countmsg(msg, cap, path, &count);
   return 1;
 }

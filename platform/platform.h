@@ -220,6 +220,14 @@ typedef struct p_saving {
 } p_saving;
 FILE *p_savebegin(const char *path, p_saving *sv);
 int p_saveend(p_saving *sv, int bad);
+/* Keeps the content path holds now as bak (an older file of that name
+** replaced): a hard link to path when link is set and the system allows,
+** else a copy.  Call it between p_savebegin and p_saveend, with link =
+** !sv->inplace, on a name of its own: p_keepdone then renames it to the
+** backup's name when the save succeeded (saved), or removes it.  0 when
+** done; -1 (errno set) when not, path being no regular file included. */
+int p_keepold(const char *path, const char *bak, int link);
+int p_keepdone(const char *pending, const char *bak, int saved);
 
 /* ---- start-up of the backend ---------------------------------------- */
 /* Sets the terminal up (raw mode, alternate screen, mouse reporting).

@@ -241,7 +241,8 @@ TEST(Harbour, CorpusCompilesAndShowsEveryPageAsDesigned) {
             << show(seen);
         continue;
       }
-      run(t.cmd("send-keys -t hb Escape"));
+      /* PgDn: the next page; Esc leaves the form, whatever its checks */
+      run(t.cmd(p + 1 < s->pagecount ? "send-keys -t hb PgDn" : "send-keys -t hb Escape"));
     }
   }
   EXPECT_TRUE(t.waitfor(

@@ -469,7 +469,7 @@ TEST(HarbourBatch, TheProgramFromAShell) {
   while ((k = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
   pclose(p);
   EXPECT_EQ(out, "NONAME.FMT: 1 page, 1 field, 0 boxes\nHB.FMT: 1 page, 0 fields, 1 box\nrc=0\n");
-  EXPECT_EQ(th_readfile("HB.FMT").substr(0, 23), "SET SCOREBOARD OFF\nCLS\n");
+  EXPECT_EQ(th_readfile("HB.FMT").rfind("__mvPrivate( \"TELAR_SB\" )\n", 0), 0u);
   /* a run whose output cannot be written exits 1 */
   cmd = "'" + prog + "' --help >/dev/full 2>/dev/null; echo rc=$?";
   p = popen(cmd.c_str(), "r");

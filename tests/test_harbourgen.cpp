@@ -43,22 +43,42 @@ TEST(HarbourGen, ClausesOfAGet) {
       {10, 5, {"\"@!\""}, "PICTURE \"@!S5\" "},
       /* an expression among them makes a concatenation */
       {10, 5, {"cPic", "\"!\""}, "PICTURE \"@\" + ( \"!\" ) + \"S5\" + \" \" + ( cPic ) "},
+      {10, 6, {"", "cFun"}, "PICTURE \"@\" + ( cFun ) + \"S6\" "},
+      /* the scroll width once; letters Harbour's GET lacks left out */
+      {10, 5, {"\"@S5\""}, "PICTURE \"@S5\" "},
+      {10, 5, {"", "\"!S3\""}, "PICTURE \"@!S5\" "},
+      {10, 10, {"", "\"T\""}, "\n* FUNCTION \"T\""},
+      {10, 10, {"\"XXX\"", "\"TI!\""}, "PICTURE \"@! XXX\" \n* FUNCTION \"TI!\""},
+      {10, 10, {"", "M A,B,C"}, "\n* FUNCTION M A,B,C"},
+      /* a template longer than the field is cut to it */
+      {5, 5, {"\"9999999999\""}, "PICTURE \"99999\" "},
+      {5, 5, {"\"@K 9999999\""}, "PICTURE \"@K 99999\" "},
       /* range, valid and error become one check */
-      {10, 10, {"", "", "1", "9"}, "VALID CUST->NAME >= 1 .AND. CUST->NAME <= 9 "},
-      {10, 10, {"", "", "0"}, "VALID CUST->NAME >= 0 "},
-      {10, 10, {"", "", "", "100"}, "VALID CUST->NAME <= 100 "},
-      {10, 10, {"", "", "Date()-5", "'Z'"},
-       "VALID CUST->NAME >= ( Date()-5 ) .AND. CUST->NAME <= 'Z' "},
-      {10, 10, {"", "", "1", "", "X > 0 .OR. Y"},
-       "VALID CUST->NAME >= 1 .AND. ( X > 0 .OR. Y ) "},
+      /* a range refused without an error text shows the range allowed */
+      {10, 10, {"", "", "1", "9"},
+       "VALID CUST->NAME >= 1 .AND. CUST->NAME <= 9 .OR. ( hb_DispOutAt( 24, 0, PadC( \"Range: "
+       "\" + hb_ValToStr( 1 ) + \" to \" + hb_ValToStr( 9 ), 80 ) ), .F. ) "},
+      {10, 10, {"", "", "0"},
+       "VALID CUST->NAME >= 0 .OR. ( hb_DispOutAt( 24, 0, PadC( \"Range: at least \" + "
+       "hb_ValToStr( 0 ), 80 ) ), .F. ) "},
+      {10, 10, {"", "", "", "100"},
+       "VALID CUST->NAME <= 100 .OR. ( hb_DispOutAt( 24, 0, PadC( \"Range: at most \" + "
+       "hb_ValToStr( 100 ), 80 ) ), .F. ) "},
+      {10, 10, {"", "", "Date()-5", "'Z'", "", "'no'"},
+       "VALID CUST->NAME >= ( Date()-5 ) .AND. CUST->NAME <= 'Z' .OR. ( hb_DispOutAt( 24, 0, "
+       "PadC( 'no', 80 ) ), .F. ) "},
+      {10, 10, {"", "", "1", "", "X > 0 .OR. Y", "'no'"},
+       "VALID CUST->NAME >= 1 .AND. ( X > 0 .OR. Y ) .OR. ( hb_DispOutAt( 24, 0, PadC( 'no', 80 "
+       ") ), .F. ) "},
       {10, 10, {"", "", "", "", "!Empty(X)", "\"Needed\""},
        "VALID ( !Empty(X) ) .OR. ( hb_DispOutAt( 24, 0, PadC( \"Needed\", 80 ) ), .F. ) "},
       {10, 10, {"", "", "", "", "", "", ".T.", "", "\"Type it\"", "COLOR \"W+/B\""},
        "WHEN .T. MESSAGE \"Type it\" COLOR \"W+/B\" "},
       /* a dBASE date {mm/dd/yy} would be an array: it becomes CToD(),
       ** braces of Harbour's own (code blocks, arrays, text) stay */
-      {10, 10, {"", "", "{01/01/90}", "{ 12/31/1999 }"},
-       "VALID CUST->NAME >= ( CToD( \"01/01/90\" ) ) .AND. CUST->NAME <= ( CToD( \"12/31/1999\" ) ) "},
+      {10, 10, {"", "", "{01/01/90}", "{ 12/31/1999 }", "", "'no'"},
+       "VALID CUST->NAME >= ( CToD( \"01/01/90\" ) ) .AND. CUST->NAME <= ( CToD( \"12/31/1999\" ) ) "
+       ".OR. ( hb_DispOutAt( 24, 0, PadC( 'no', 80 ) ), .F. ) "},
       {10, 10, {"", "", "", "", "X > {1.2.90} .AND. Eval( {|| \"{1/2/3}\" } ) .AND. {1, 2}[1] = 1"},
        "VALID ( X > CToD( \"1.2.90\" ) .AND. Eval( {|| \"{1/2/3}\" } ) .AND. {1, 2}[1] = 1 ) "},
       {10, 10, {"", "", "", "", "", "", "Date() > {1-1-2000}"},
@@ -77,18 +97,37 @@ TEST(HarbourGen, ClausesOfAGet) {
         << c.clauses;
     if (f.opts) m_free(f.opts);
   }
-  /* a memo's text is longer than its field: its cells are always said */
+  u_def.fmtwidth = 2000;
+  /* a memo's text is longer than its field: its cells are always said;
+  ** it is edited in a padded copy, and in a window when it has lines */
   for (int displen : {10, 6}) {
     fldinfo f;
     memset(&f, 0, sizeof f);
     snprintf(f.name, sizeof f.name, "CUST->NOTES");
     f.type = 'M';
-    f.row = 1;
-    f.col = 2;
+    f.row = 20;
+    f.col = 60;
     f.len = 10;
     f.displen = (unsigned char)displen;
-    EXPECT_EQ(hbfield(&f), "@ 01, 02 GET CUST->NOTES PICTURE \"@S" + std::to_string(displen) + "\" \n");
+    char when[512], block[512];
+    f_hbmemowhen(when, sizeof when, "CUST->NOTES", &f);
+    f_hbmemoblock(block, sizeof block, "CUST->NOTES");
+    EXPECT_EQ(hbfield(&f), "@ 20, 60 GET CUST->NOTES PICTURE \"@S" + std::to_string(displen) +
+                               "\" WHEN " + when + " " + block + " \n");
+    /* the window stays on the design area */
+    EXPECT_NE(std::string(when).find("SaveScreen( 15, 38, 23, 79 )"), std::string::npos) << when;
+    EXPECT_EQ(std::string(block).rfind("SEND block := {| x | iif( x == NIL, PadR(", 0), 0u);
   }
+  /* the user's own WHEN comes first */
+  fldinfo f;
+  memset(&f, 0, sizeof f);
+  snprintf(f.name, sizeof f.name, "CUST->NOTES");
+  f.type = 'M';
+  f.len = f.displen = 10;
+  f.opts = th_mkopts({"", "", "", "", "", "", "lEdit"});
+  EXPECT_NE(hbfield(&f).find("WHEN ( lEdit ) .AND. ( !( Chr( 10 ) $ CUST->NOTES )"),
+            std::string::npos);
+  m_free(f.opts);
 }
 
 TEST(HarbourGen, WhatHarbourCannotTakeStaysAsCommentLines) {
@@ -176,15 +215,29 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
   u_canvasdirty = 1;
   fmtcount c = {-1, -1, -1};
   EXPECT_EQ(hbscreen(&c),
-            "SET SCOREBOARD OFF\n"
+            "#include \"inkey.ch\"\n"
+            "__mvPrivate( \"TELAR_SB\" )\n"
+            "__mvPut( \"TELAR_SB\", Set( _SET_SCOREBOARD, .F. ) )\n"
+            "DO WHILE .T.\n"
             "CLS\n"
             "@ 00, 00 SAY \"Page one\"\n"
             "@ 00, 09 GET CUST->A \n"
             "@ 01, 00 TO 23, 79 DOUBLE\n"
             "READ MSG AT 24, 0, 79\n"
+            "IF LastKey() == K_PGUP\n"
+            "LOOP\n"
+            "ENDIF\n"
+            "IF LastKey() == K_ESC .OR. LastKey() == K_CTRL_W\n"
+            "EXIT\n"
+            "ENDIF\n"
             "CLS\n"
             "@ 05, 03 SAY \"only text\"\n"
-            "Inkey( 0 )\n");
+            "Inkey( 0 )\n"
+            "IF LastKey() != K_PGUP\n"
+            "EXIT\n"
+            "ENDIF\n"
+            "ENDDO\n"
+            "Set( _SET_SCOREBOARD, __mvGet( \"TELAR_SB\" ) )\n");
   EXPECT_EQ(c.pages, 2);
   EXPECT_EQ(c.fields, 1);
   EXPECT_EQ(c.boxes, 1);
@@ -194,4 +247,25 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
   /* the screen's own choice decides for Gen FMT */
   s->dialect = F_HARBOUR;
   EXPECT_EQ(th_capture([&](FILE *fp) { f_fmtscreen(fp, s); }), hbscreen());
+
+  /* an empty last page (a file that ended with READ) makes no page; one
+  ** page alone needs no loop */
+  s->pages[2] = pageinfo{};
+  s->pagecount = 3;
+  std::string two = hbscreen(&c);
+  EXPECT_EQ(c.pages, 2);
+  s->pagecount = 2;
+  EXPECT_EQ(two, hbscreen());
+  s->pagecount = 1;
+  u_pageptr = &s->pages[0];
+  s->curpage = 0;
+  EXPECT_EQ(hbscreen(),
+            "__mvPrivate( \"TELAR_SB\" )\n"
+            "__mvPut( \"TELAR_SB\", Set( _SET_SCOREBOARD, .F. ) )\n"
+            "CLS\n"
+            "@ 00, 00 SAY \"Page one\"\n"
+            "@ 00, 09 GET CUST->A \n"
+            "@ 01, 00 TO 23, 79 DOUBLE\n"
+            "READ MSG AT 24, 0, 79\n"
+            "Set( _SET_SCOREBOARD, __mvGet( \"TELAR_SB\" ) )\n");
 }

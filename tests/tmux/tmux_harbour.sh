@@ -34,7 +34,7 @@ harbourdialect
 
 tl_keys C-f
 tl_wait 'NONAME.FMT: 1 page, 1 field, 0 boxes'
-[ "$(head -2 "$work/NONAME.FMT")" = "$(printf 'SET SCOREBOARD OFF\nCLS')" ] ||
+[ "$(sed -n 3p "$work/NONAME.FMT")" = "CLS" ] ||
   tl_fail "NONAME.FMT is not in the Harbour form: $(cat "$work/NONAME.FMT")"
 grep -q '^@ 02, 08 GET CUSTOMER->CUST_NAME MESSAGE "Who is it?" $' "$work/NONAME.FMT" ||
   tl_fail "the field statement: $(cat "$work/NONAME.FMT")"

@@ -56,9 +56,9 @@ static void writedbf(const char *path) {
 
 static void fillpage(int s, int p) {
   static const char text[] = "Customer .... Street ........ City ...... Zip ..... Phone .......... Notes ...";
-  for (int y = 0; y < S_ROWS; y++) {
-    for (int x = 0; x < S_COLS; x++) canvas[y][x] = text[(x + y * 7 + s + p) % (sizeof text - 1)];
-    canvas[y][S_COLS] = 0;
+  for (int y = 0; y < s_rows(); y++) {
+    for (int x = 0; x < s_cols(); x++) canvas[y][x] = text[(x + y * 7 + s + p) % (sizeof text - 1)];
+    canvas[y][s_cols()] = 0;
   }
   u_canvasdirty = 1;
   s_compressscreen();

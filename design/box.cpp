@@ -51,8 +51,8 @@ static unsigned char oncanvas(int v, int max) {
 
 void s_perimcells(int left, int top, int right, int bottom, unsigned char *save,
                   s_cellop op) {
-  unsigned char l = oncanvas(left, S_COLS - 1), t = oncanvas(top, S_ROWS - 1);
-  unsigned char r = oncanvas(right, S_COLS - 1), b = oncanvas(bottom, S_ROWS - 1);
+  unsigned char l = oncanvas(left, s_cols() - 1), t = oncanvas(top, s_rows() - 1);
+  unsigned char r = oncanvas(right, s_cols() - 1), b = oncanvas(bottom, s_rows() - 1);
   s_normalize(&l, &t, &r, &b);
   for (int x = l; x <= r; x++) {
     op(x, t, save);
@@ -87,8 +87,8 @@ static void putcell(int x, int y, unsigned char c, unsigned char attr) {
 }
 
 void s_drawoutline(int left, int top, int right, int bottom, int style) {
-  unsigned char l = oncanvas(left, S_COLS - 1), t = oncanvas(top, S_ROWS - 1);
-  unsigned char r = oncanvas(right, S_COLS - 1), b = oncanvas(bottom, S_ROWS - 1);
+  unsigned char l = oncanvas(left, s_cols() - 1), t = oncanvas(top, s_rows() - 1);
+  unsigned char r = oncanvas(right, s_cols() - 1), b = oncanvas(bottom, s_rows() - 1);
   s_normalize(&l, &t, &r, &b);
   int s = style ? 1 : 0;
   unsigned char attr = u_def.selattr;
@@ -147,8 +147,8 @@ int s_rubberband(int ax, int ay, int style, int topic, int extra) {
 int s_dragrect(int w, int h, int style, int outline, int topic, int *px, int *py) {
   int key;
   for (;;) {
-    if (u_currx + w > S_COLS) u_currx = (short)(S_COLS - w);
-    if (u_curry + h > S_ROWS) u_curry = (short)(S_ROWS - h);
+    if (u_currx + w > s_cols()) u_currx = (short)(s_cols() - w);
+    if (u_curry + h > s_rows()) u_curry = (short)(s_rows() - h);
     *px = u_currx;
     *py = u_curry;
     if (outline) {
@@ -265,7 +265,7 @@ void s_stretchbox(void) {
     box->bottom = (unsigned char)(fy < u_curry ? u_curry : fy);
     u_changed = 1;
   }
-  s_drawscreen(0, S_ROWS - 1);
+  s_drawscreen(0, s_rows() - 1);
   w_updatestatus(W_STALL);
 }
 

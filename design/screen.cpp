@@ -22,12 +22,12 @@
 /* keeps the cursor inside the design area whatever has set it */
 static void clampcursor(void) {
   if (u_currx < 0) u_currx = 0;
-  if (u_currx > S_COLS - 1) u_currx = S_COLS - 1;
+  if (u_currx > s_cols() - 1) u_currx = s_cols() - 1;
   if (u_curry < 0) u_curry = 0;
-  if (u_curry > S_ROWS - 1) u_curry = S_ROWS - 1;
+  if (u_curry > s_rows() - 1) u_curry = s_rows() - 1;
 }
 
-static int fldkey(const fldinfo *f) { return f->row * S_COLS + f->col; }
+static int fldkey(const fldinfo *f) { return f->row * s_cols() + f->col; }
 
 static int inpage(const fldinfo *fld) {
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next)
@@ -42,7 +42,7 @@ static int nextfield(void) {
   fldinfo *first = u_pageptr->fields;
   if (!first) return 0;
   fldinfo *target = nullptr;
-  int here = u_curry * S_COLS + u_currx;
+  int here = u_curry * s_cols() + u_currx;
   if (u_fldptr && inpage(u_fldptr)) {
     target = u_fldptr->next ? u_fldptr->next : first;
   } else if (u_fldptr) {
@@ -75,7 +75,7 @@ int s_cursorkey(int key, int designmode) {
   }
   switch (key) {
     case K_TAB:
-      u_currx = (short)(u_currx + 8 > S_COLS - 1 ? S_COLS - 1 : u_currx + 8);
+      u_currx = (short)(u_currx + 8 > s_cols() - 1 ? s_cols() - 1 : u_currx + 8);
       return 1;
     case K_SHIFTTAB:
       u_currx = (short)(u_currx - 8 < 0 ? 0 : u_currx - 8);
@@ -84,30 +84,30 @@ int s_cursorkey(int key, int designmode) {
       u_currx = 0;
       return 1;
     case K_END:
-      u_currx = S_COLS - 1;
+      u_currx = s_cols() - 1;
       return 1;
     case K_LEFT:
       if (u_currx > 0) u_currx--;
       return 1;
     case K_RIGHT:
-      if (u_currx < S_COLS - 1) u_currx++;
+      if (u_currx < s_cols() - 1) u_currx++;
       return 1;
     case K_UP:
       if (u_curry > 0) u_curry--;
       return 1;
     case K_DOWN:
-      if (u_curry < S_ROWS - 1) u_curry++;
+      if (u_curry < s_rows() - 1) u_curry++;
       return 1;
     case K_PGUP:
       u_curry = 0;
       return 1;
     case K_PGDN:
-      u_curry = S_ROWS - 1;
+      u_curry = s_rows() - 1;
       return 1;
     case K_ENTER:
       if (designmode == 1 && !u_fldptr && !u_boxptr) {
         u_currx = 0;
-        if (u_curry < S_ROWS - 1) u_curry++;
+        if (u_curry < s_rows() - 1) u_curry++;
         return 1;
       }
       return 0;
@@ -146,12 +146,12 @@ static void spanshift(int y, int x, int ins) {
       } else {
         c->width--;
       }
-      if (c->width == 0 || c->col >= S_COLS) {
+      if (c->width == 0 || c->col >= s_cols()) {
         *link = c->next;
         m_free(c);
         continue;
       }
-      if (c->col + c->width > S_COLS) c->width = (unsigned char)(S_COLS - c->col);
+      if (c->col + c->width > s_cols()) c->width = (unsigned char)(s_cols() - c->col);
     }
     link = &c->next;
   }
@@ -161,7 +161,7 @@ static void spanshift(int y, int x, int ins) {
     int end = split->col + split->width;
     memcpy(color, split->color, sizeof color);
     split->width = (unsigned char)(x - split->col);
-    if (x + 1 < S_COLS) s_addspan(u_pageptr, y, x + 1, end - x, color);
+    if (x + 1 < s_cols()) s_addspan(u_pageptr, y, x + 1, end - x, color);
   }
 }
 
@@ -173,8 +173,8 @@ void s_typechar(int ch) {
   if (u_insmode) {
     if (!u_def.anchored)
       for (fldinfo *f = u_pageptr->fields; f; f = f->next)
-        if (f->row == y && f->col > x && f->col + f->displen >= S_COLS) return;
-    memmove(row + x + 1, row + x, (size_t)(S_COLS - 1 - x));
+        if (f->row == y && f->col > x && f->col + f->displen >= s_cols()) return;
+    memmove(row + x + 1, row + x, (size_t)(s_cols() - 1 - x));
     row[x] = (char)ch;
     spanshift(y, x, 1);
     if (!u_def.anchored)
@@ -194,7 +194,7 @@ void s_typechar(int ch) {
     p_putch(ch);
     p_settextinfo(&ti);
   }
-  if (x < S_COLS - 1) u_currx++;
+  if (x < s_cols() - 1) u_currx++;
   u_canvasdirty = 1;
   u_changed = 1;
 }
@@ -203,8 +203,8 @@ void s_delchar(void) {
   clampcursor();
   int x = u_currx, y = u_curry;
   char *row = canvas[y];
-  memmove(row + x, row + x + 1, (size_t)(S_COLS - 1 - x));
-  row[S_COLS - 1] = ' ';
+  memmove(row + x, row + x + 1, (size_t)(s_cols() - 1 - x));
+  row[s_cols() - 1] = ' ';
   spanshift(y, x, 0);
   if (!u_def.anchored)
     for (fldinfo *f = u_pageptr->fields; f; f = f->next)
@@ -232,13 +232,13 @@ static void spancells(int y, unsigned char *cells) {
   for (const colspan *c = u_pageptr->spans; c; c = c->next) {
     if (c->row != y) continue;
     int attr = s_colorattr(c->color, u_def.designattr);
-    for (int x = c->col; x < c->col + c->width && x < S_COLS; x++) cells[2 * x + 1] = (unsigned char)attr;
+    for (int x = c->col; x < c->col + c->width && x < s_cols(); x++) cells[2 * x + 1] = (unsigned char)attr;
   }
 }
 
 void s_drawscreen(int first, int last) {
   if (first < 0) first = 0;
-  if (last > S_ROWS - 1) last = S_ROWS - 1;
+  if (last > s_rows() - 1) last = s_rows() - 1;
   if (first > last) return;
   p_textinfo ti;
   p_gettextinfo(&ti);
@@ -246,10 +246,10 @@ void s_drawscreen(int first, int last) {
   p_textattr(u_def.designattr);
   /* cells are put directly, so that no canvas byte acts as a control; they
   ** show the glyphs of the project's page */
-  unsigned char cells[S_COLS * 2];
+  unsigned char cells[S_MAXCOLS * 2];
   p_textpage(1);
   for (int y = first; y <= last; y++) {
-    for (int x = 0; x < S_COLS; x++) {
+    for (int x = 0; x < s_cols(); x++) {
       cells[2 * x] = (unsigned char)canvas[y][x];
       cells[2 * x + 1] = u_def.designattr;
     }
@@ -275,13 +275,13 @@ void s_drawscreen(int first, int last) {
     for (boxinfo *b = u_pageptr->boxes; b && !any; b = b->next)
       any = b->top <= y && y <= b->bottom;
     if (!any) continue;
-    unsigned char text[S_COLS];
+    unsigned char text[S_MAXCOLS];
     memset(text, 0, sizeof text);
     int from = 0;
     const fldinfo *f = u_pageptr->fields;
     while (f && f->row < y) f = f->next;
     for (;;) {
-      int to = f && f->row == y ? f->col : S_COLS;
+      int to = f && f->row == y ? f->col : s_cols();
       int l = from, r = to - 1;
       while (l < to && canvas[y][l] == ' ') l++;
       while (r >= l && canvas[y][r] == ' ') r--;
@@ -292,8 +292,8 @@ void s_drawscreen(int first, int last) {
     }
     for (const colspan *c = u_pageptr->spans; c; c = c->next)
       if (c->row == y)
-        for (int x = c->col; x < c->col + c->width && x < S_COLS; x++) text[x] = 1;
-    for (int x = 0; x < S_COLS; x++) {
+        for (int x = c->col; x < c->col + c->width && x < s_cols(); x++) text[x] = 1;
+    for (int x = 0; x < s_cols(); x++) {
       cells[2 * x] = (unsigned char)canvas[y][x];
       cells[2 * x + 1] = u_def.designattr;
     }

@@ -57,13 +57,13 @@ TEST(HarbourGen, ClausesOfAGet) {
       /* a range refused without an error text shows the range allowed */
       {10, 10, {"", "", "1", "9"},
        "VALID CUST->NAME >= 1 .AND. CUST->NAME <= 9 .OR. ( hb_DispOutAt( 24, 0, PadC( \"Range: "
-       "\" + hb_ValToStr( 1 ) + \" to \" + hb_ValToStr( 9 ), 80 ) ), .F. ) "},
+       "\" + AllTrim( hb_ValToStr( 1 ) ) + \" to \" + AllTrim( hb_ValToStr( 9 ) ), 80 ) ), .F. ) "},
       {10, 10, {"", "", "0"},
        "VALID CUST->NAME >= 0 .OR. ( hb_DispOutAt( 24, 0, PadC( \"Range: at least \" + "
-       "hb_ValToStr( 0 ), 80 ) ), .F. ) "},
+       "AllTrim( hb_ValToStr( 0 ) ), 80 ) ), .F. ) "},
       {10, 10, {"", "", "", "100"},
        "VALID CUST->NAME <= 100 .OR. ( hb_DispOutAt( 24, 0, PadC( \"Range: at most \" + "
-       "hb_ValToStr( 100 ), 80 ) ), .F. ) "},
+       "AllTrim( hb_ValToStr( 100 ) ), 80 ) ), .F. ) "},
       {10, 10, {"", "", "Date()-5", "'Z'", "", "'no'"},
        "VALID CUST->NAME >= ( Date()-5 ) .AND. CUST->NAME <= 'Z' .OR. ( hb_DispOutAt( 24, 0, "
        "PadC( 'no', 80 ) ), .F. ) "},

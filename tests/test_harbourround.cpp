@@ -72,7 +72,7 @@ struct tmux {
     screen s;
     std::string text = run(cmd("capture-pane -p -t hb"));
     size_t start = 0;
-    while (s.rows.size() < S_ROWS) {
+    while (s.rows.size() < S_DEFROWS) {
       size_t nl = text.find('\n', start);
       if (nl == std::string::npos) nl = text.size();
       s.rows.push_back(cells(start <= text.size() ? text.substr(start, nl - start) : ""));

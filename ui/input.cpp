@@ -92,8 +92,8 @@ static int towardpointer(void) {
     ptrpending = ptrstepped = 0;
     return 0;
   }
-  int wantc = clampto(ptrcol, 0, S_COLS - 1) - u_currx;
-  int wantr = clampto(ptrrow, 0, S_ROWS - 1) - u_curry;
+  int wantc = clampto(ptrcol, 0, s_cols() - 1) - u_currx;
+  int wantr = clampto(ptrrow, 0, s_rows() - 1) - u_curry;
   int dc = clampto(wantc, -10, 10), dr = clampto(wantr, -10, 10);
   if (dc == wantc && dr == wantr) ptrpending = 0;
   acc1cols = (short)(dc * MICKEYSCOL);

@@ -1,0 +1,383 @@
+/* test_harbourforms.cpp: Harbour forms used as a user uses them.  Each
+** form is generated, compiled with a real Harbour at -w3 -es2 inside a
+** small program and run at 80 x 25 in tmux, where keys are typed into it;
+** the program then reads its table back and writes each value to a file
+** of its own, which the test compares.  Where no Harbour is found
+** (TELARION_HARBOUR, or ../shared/harbour beside the repository) the test
+** reports itself skipped. */
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main.h"
+#include "design/model.h"
+#include "files/fmtgen.h"
+#include "tests/harbour_corpus.h"
+#include "tests/harness.h"
+
+namespace {
+
+std::string harbourdir() {
+  const char *env = getenv("TELARION_HARBOUR");
+  std::string d = env && *env ? env : th_srcdir() + "/../shared/harbour";
+  if (access((d + "/bin/hbmk2").c_str(), X_OK) == 0) return d;
+  return "";
+}
+
+int shell(const std::string &cmd, std::string *out = nullptr) {
+  FILE *p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+    if (out) out->append(buf, n);
+  return pclose(p);
+}
+
+/* the letters of the dBASE function set, and which of them Harbour's GET
+** defines */
+const char *const letters[] = {"A", "B", "C", "D", "E", "I", "J", "L", "M A,B,C",
+                               "R", "S5", "T", "X", "Z", "!", "^", "$", "("};
+bool harbours(const char *l) { return strchr("ABCDERSXZ!(", l[0]) != nullptr; }
+
+const int nletters = (int)(sizeof letters / sizeof letters[0]);
+
+/* the forms: MEMO, LETTERS, PAGES, CHECKS */
+void designs() {
+  using corpus::text;
+  corpus::screen("MEMO");
+  text(1, 1, "Name:");
+  fldinfo *f = th_addfield(7, 1, 10, "ITEM->NAME", 10);
+  text(2, 1, "Notes:");
+  f = th_addfield(8, 2, 10, "ITEM->NOTES", 10);
+  f->type = 'M';
+
+  corpus::screen("LETTERS");
+  for (int i = 0; i < nletters; i++) {
+    char name[16], label[16];
+    snprintf(name, sizeof name, "ITEM->F%02d", i + 1);
+    snprintf(label, sizeof label, "%.6s", letters[i]);
+    text(i, 0, label);
+    f = th_addfield(8, i, 10, name, 10);
+    f->opts = th_mkopts({"", std::string("\"") + letters[i] + "\""});
+  }
+
+  corpus::screen("PAGES");
+  text(1, 1, "first page");
+  th_addfield(1, 2, 10, "ITEM->NAME", 10);
+  corpus::page();
+  text(1, 1, "second page, no GET");
+  corpus::page();
+  text(1, 1, "third page");
+  f = th_addfield(1, 3, 3, "ITEM->AGE", 3);
+  f->type = 'N';
+
+  corpus::screen("CHECKS");
+  text(1, 1, "Age:");
+  f = th_addfield(6, 1, 3, "ITEM->AGE", 3);
+  f->type = 'N';
+  f->opts = th_mkopts({"", "", "1", "10"});
+  text(2, 1, "Num:");
+  f = th_addfield(6, 2, 5, "ITEM->NUM", 5);
+  f->type = 'N';
+  f->opts = th_mkopts({"\"9999999999\""});
+  s_compressscreen();
+}
+
+const char *const program = R"(
+PROCEDURE Main( cForm, cSetup )
+   LOCAL nKey, i, aStruct := { { "NAME", "C", 10, 0 }, { "NOTES", "M", 10, 0 }, ;
+      { "AGE", "N", 3, 0 }, { "NUM", "N", 5, 0 } }
+   FOR i := 1 TO 18
+      AAdd( aStruct, { "F" + StrZero( i, 2 ), "C", 10, 0 } )
+   NEXT
+   dbCreate( "ITEM", aStruct )
+   USE ITEM NEW EXCLUSIVE
+   APPEND BLANK
+   DO CASE
+   CASE cSetup == "FILLED"
+      ITEM->NOTES := Replicate( "x", 30 )
+   CASE cSetup == "LINES"
+      ITEM->NOTES := "line one" + Chr( 13 ) + Chr( 10 ) + "line two"
+   CASE cSetup == "TRAIL"
+      ITEM->NOTES := "abc   "
+   ENDCASE
+   ITEM->AGE := 50
+   DO CASE
+   CASE cForm == "MEMO"
+      MemoForm()
+   CASE cForm == "LETTERS"
+      LettersForm()
+   CASE cForm == "PAGES"
+      PagesForm()
+   CASE cForm == "CHECKS"
+      ChecksForm()
+   ENDCASE
+   nKey := LastKey()
+   dbCommit()
+   dbCloseAll()
+   /* the table read back */
+   USE ITEM NEW
+   hb_MemoWrit( "LASTKEY.OUT", hb_ntos( nKey ) )
+   hb_MemoWrit( "SCORE.OUT", iif( Set( _SET_SCOREBOARD ), "on", "off" ) )
+   hb_MemoWrit( "NAME.OUT", ITEM->NAME )
+   hb_MemoWrit( "NOTES.OUT", ITEM->NOTES )
+   hb_MemoWrit( "AGE.OUT", hb_ntos( ITEM->AGE ) )
+   hb_MemoWrit( "NUM.OUT", hb_ntos( ITEM->NUM ) )
+   FOR i := 1 TO 18
+      hb_MemoWrit( "F" + StrZero( i, 2 ) + ".OUT", FieldGet( FieldPos( "F" + StrZero( i, 2 ) ) ) )
+   NEXT
+   dbCloseAll()
+   RETURN
+
+PROCEDURE MemoForm()
+   LOCAL GetList := {}
+#include "MEMO.FMT"
+   RETURN
+
+PROCEDURE LettersForm()
+   LOCAL GetList := {}
+#include "LETTERS.FMT"
+   RETURN
+
+PROCEDURE PagesForm()
+   LOCAL GetList := {}
+#include "PAGES.FMT"
+   RETURN
+
+PROCEDURE ChecksForm()
+   LOCAL GetList := {}
+#include "CHECKS.FMT"
+   RETURN
+)";
+
+struct Forms : ::testing::Test {
+  static std::string hb, dir;
+  std::string sock;
+
+  static void SetUpTestSuite() {
+    hb = harbourdir();
+    if (hb.empty() || system("tmux -V >/dev/null 2>&1") != 0) return;
+    th_reset();
+    designs();
+    for (int i = 0; i < u_scrsdefined; i++) {
+      std::string file = std::string(u_screens[i].name) + ".FMT";
+      FILE *fp = fopen(file.c_str(), "w");
+      ASSERT_NE(fp, nullptr);
+      f_fmtscreenas(fp, &u_screens[i], F_HARBOUR, nullptr);
+      fclose(fp);
+    }
+    th_writefile("forms.prg", program);
+    std::string out;
+    int rc = shell("'" + hb + "/bin/hbmk2' -q -w3 -es2 -gttrm forms.prg", &out);
+    ASSERT_EQ(rc, 0) << out;
+    ASSERT_EQ(out.find("Warning"), std::string::npos) << out;
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    dir = cwd;
+  }
+
+  void SetUp() override {
+    if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+    if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+    ASSERT_FALSE(dir.empty()) << "the program was not built";
+    sock = "telforms" + std::to_string(getpid());
+  }
+  void TearDown() override {
+    if (!sock.empty()) shell(tmux("kill-server"));
+  }
+
+  std::string tmux(const std::string &args) { return "tmux -L " + sock + " " + args; }
+
+  /* the program with FORM and SETUP, from a fresh table */
+  void start(const std::string &form, const std::string &setup) {
+    shell("cd '" + dir + "' && rm -f *.OUT item.dbf item.dbt ITEM.dbf ITEM.dbt");
+    shell(tmux("kill-server"));
+    std::string cmd = tmux("-f /dev/null new-session -d -s hb -x 80 -y 25 \"cd '" + dir +
+                           "' && LANG=C.UTF-8 TERM=xterm ./forms " + form + " " + setup +
+                           "; echo ended \\$?; sleep 60\"");
+    int started = -1;
+    for (int i = 0; i < 3 && started != 0; i++) started = shell(cmd);
+    ASSERT_EQ(started, 0);
+  }
+  void keys(const std::string &k) { shell(tmux("send-keys -t hb " + k)); }
+  void type(const std::string &t) { shell(tmux("send-keys -t hb -l '" + t + "'")); }
+  std::vector<std::string> screen() {
+    std::string s;
+    shell(tmux("capture-pane -p -t hb"), &s);
+    std::vector<std::string> rows;
+    size_t at = 0;
+    while (at < s.size() && rows.size() < 25) {
+      size_t nl = s.find('\n', at);
+      if (nl == std::string::npos) nl = s.size();
+      std::string r = s.substr(at, nl - at);
+      while (!r.empty() && r.back() == ' ') r.pop_back();
+      rows.push_back(r);
+      at = nl + 1;
+    }
+    while (rows.size() < 25) rows.push_back("");
+    return rows;
+  }
+  std::string shown() {
+    std::string s;
+    auto rows = screen();
+    for (size_t i = 0; i < rows.size(); i++) s += std::to_string(i) + "|" + rows[i] + "\n";
+    return s;
+  }
+  /* waits until row holds text (row -1: any row) */
+  bool waitfor(int row, const std::string &text, int seconds = 20) {
+    time_t end = time(nullptr) + seconds;
+    for (;;) {
+      auto rows = screen();
+      for (int r = 0; r < 25; r++)
+        if ((row < 0 || r == row) && rows[(size_t)r].find(text) != std::string::npos) return true;
+      if (time(nullptr) > end) return false;
+      usleep(50 * 1000);
+    }
+  }
+  /* the program ended with status 0 and wrote its files */
+  void ended() {
+    ASSERT_TRUE(waitfor(-1, "ended ")) << shown();
+    EXPECT_TRUE(waitfor(-1, "ended 0", 1)) << shown();
+  }
+  std::string out(const std::string &name) { return th_readfile(dir + "/" + name + ".OUT"); }
+};
+
+std::string Forms::hb, Forms::dir;
+
+}  // namespace
+
+TEST_F(Forms, AMemoIsTypedIntoAndGrows) {
+  /* an empty record: the memo's cells take what is typed, and more */
+  start("MEMO", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "Name:")) << shown();
+  keys("Enter");
+  std::string typed = "typed into an empty memo, longer than its ten cells";
+  type(typed);
+  ASSERT_TRUE(waitfor(2, "cells")) << shown();
+  keys("Enter");
+  ended();
+  EXPECT_EQ(out("NOTES"), typed);
+  EXPECT_EQ(out("LASTKEY"), "13");
+  EXPECT_EQ(out("SCORE"), "on") << "the scoreboard is put back";
+
+  /* a filled one: End, then more text after it */
+  start("MEMO", "FILLED");
+  ASSERT_TRUE(waitfor(2, "Notes: xxxxxxxxxx")) << shown();
+  keys("Enter");
+  keys("End");
+  type(" and more");
+  ASSERT_TRUE(waitfor(2, "more")) << shown();
+  keys("Enter");
+  ended();
+  EXPECT_EQ(out("NOTES"), std::string(30, 'x') + " and more");
+
+  /* a memo not changed is not written back: its trailing blanks stay */
+  start("MEMO", "TRAIL");
+  ASSERT_TRUE(waitfor(2, "Notes: abc")) << shown();
+  keys("Enter");
+  keys("Enter");
+  ended();
+  EXPECT_EQ(out("NOTES"), "abc   ");
+
+  /* a memo of lines is edited in a window; Ctrl-W keeps what was typed */
+  start("MEMO", "LINES");
+  ASSERT_TRUE(waitfor(1, "Name:")) << shown();
+  keys("Enter");
+  ASSERT_TRUE(waitfor(4, "line two")) << shown();
+  type("New ");
+  keys("C-w");
+  ended();
+  EXPECT_EQ(out("NOTES").substr(0, 4), "New ") << out("NOTES");
+  EXPECT_NE(out("NOTES").find("line two"), std::string::npos) << out("NOTES");
+}
+
+TEST_F(Forms, EveryFunctionLetter) {
+  start("LETTERS", "EMPTY");
+  ASSERT_TRUE(waitfor(17, "(")) << shown();
+  for (int i = 0; i < nletters; i++) {
+    type("ab1");
+    keys("Enter");
+  }
+  ended();
+  for (int i = 0; i < nletters; i++) {
+    char name[8];
+    snprintf(name, sizeof name, "F%02d", i + 1);
+    std::string v = out(name);
+    /* a letter Harbour lacks changes nothing of what is typed */
+    if (!harbours(letters[i])) EXPECT_EQ(v, "ab1       ") << letters[i];
+    EXPECT_EQ(v.size(), 10u) << letters[i];
+  }
+  /* and those it has do what they say */
+  EXPECT_EQ(out("F15"), "AB1       ");
+}
+
+TEST_F(Forms, APageFormIsPagedAndLeft) {
+  /* forward, back, PgUp staying on the first page, and Esc from the last */
+  start("PAGES", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "first page")) << shown();
+  type("Bob");
+  keys("PgUp");
+  ASSERT_TRUE(waitfor(1, "first page")) << shown();
+  keys("PgDn");
+  ASSERT_TRUE(waitfor(1, "second page, no GET")) << shown();
+  keys("PgUp");
+  ASSERT_TRUE(waitfor(1, "first page")) << shown();
+  EXPECT_TRUE(waitfor(2, "Bob")) << "values typed stay: " << shown();
+  keys("PgDn");
+  ASSERT_TRUE(waitfor(1, "second page")) << shown();
+  keys("PgDn");
+  ASSERT_TRUE(waitfor(1, "third page")) << shown();
+  EXPECT_FALSE(waitfor(1, "second page", 0)) << "each page on a cleared screen";
+  keys("Escape");
+  ended();
+  EXPECT_EQ(out("LASTKEY"), "27");
+  EXPECT_EQ(out("NAME"), "Bob       ") << "accepted on an earlier page, kept after Esc";
+  EXPECT_EQ(out("SCORE"), "on");
+
+  /* Ctrl-W leaves it from any page, as accepted */
+  start("PAGES", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "first page")) << shown();
+  keys("PgDn");
+  ASSERT_TRUE(waitfor(1, "second page")) << shown();
+  keys("C-w");
+  ended();
+  EXPECT_EQ(out("LASTKEY"), "23");
+
+  /* leaving the last field of each page goes on; of the last, ends it */
+  start("PAGES", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "first page")) << shown();
+  keys("Enter");
+  ASSERT_TRUE(waitfor(1, "second page")) << shown();
+  keys("Space");
+  ASSERT_TRUE(waitfor(1, "third page")) << shown();
+  keys("Enter");
+  ended();
+  EXPECT_EQ(out("LASTKEY"), "13");
+}
+
+TEST_F(Forms, ARangeRefusedSaysWhyAndAPictureLongerThanItsFieldStores) {
+  start("CHECKS", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "Age:  50")) << shown();
+  keys("Enter");
+  ASSERT_TRUE(waitfor(24, "Range: 1 to 10")) << shown();
+  keys("Home C-y 5 Enter");
+  /* accepted: the message goes */
+  time_t end = time(nullptr) + 20;
+  while (screen()[24].find("Range:") != std::string::npos && time(nullptr) < end)
+    usleep(50 * 1000);
+  EXPECT_EQ(screen()[24].find("Range:"), std::string::npos) << shown();
+  /* N 5 with a picture of ten places: five are typed and stored */
+  keys("Home C-y");
+  type("12345");
+  keys("Enter");
+  ended();
+  EXPECT_EQ(out("AGE"), "5");
+  EXPECT_EQ(out("NUM"), "12345");
+}

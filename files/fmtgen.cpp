@@ -971,8 +971,10 @@ static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
 ** page that PgUp left ends its loop, so the page before runs again. */
 enum {
   F_HBINKEYCH, F_HBPRIVATE, F_HBSAVE, F_HBRESTORE, F_HBDO, F_HBIFPGUP, F_HBIFLEAVE,
-  F_HBIFNOTPGUP, F_HBLOOP, F_HBEXIT, F_HBENDIF, F_HBENDDO
+  F_HBIFNOTPGUP, F_HBLOOP, F_HBEXIT, F_HBENDIF, F_HBENDDO, F_HBELSE, F_HBKEPT, F_HBKEEP,
+  F_HBBACK
 };
+/* in a line, % stands for the number of a page */
 static const char *const f_hbcontrol[] = {
     "#include \"inkey.ch\"",
     "__mvPrivate( \"TELAR_SB\" )",
@@ -986,26 +988,61 @@ static const char *const f_hbcontrol[] = {
     "EXIT",
     "ENDIF",
     "ENDDO",
+    "ELSE",
+    /* a page that keeps the screen of the pages before it saves that
+    ** screen when it is reached going on, and puts it back when PgUp on
+    ** the next page brings it back */
+    "__mvPrivate( \"TELAR_S%\" )",
+    "__mvPut( \"TELAR_S%\", SaveScreen( 0, 0, MaxRow(), MaxCol() ) )",
+    "RestScreen( 0, 0, MaxRow(), MaxCol(), __mvGet( \"TELAR_S%\" ) )",
     nullptr};
+
+/* s[0..n) is line l, with digits where it has % */
+static int f_hbmatch(const char *s, size_t n, const char *l) {
+  size_t i = 0;
+  for (; *l; l++) {
+    if (*l == '%') {
+      size_t d = i;
+      while (i < n && isdigit((unsigned char)s[i])) i++;
+      if (i == d) return 0;
+      continue;
+    }
+    if (i >= n || toupper((unsigned char)s[i]) != toupper((unsigned char)*l)) return 0;
+    i++;
+  }
+  return i == n;
+}
 
 int f_hbiscontrol(const char *stmt) {
   while (*stmt == ' ' || *stmt == '\t') stmt++;
   size_t n = strlen(stmt);
   while (n > 0 && (stmt[n - 1] == ' ' || stmt[n - 1] == '\t' || stmt[n - 1] == '\r')) n--;
   for (int i = 0; f_hbcontrol[i]; i++)
-    if (strlen(f_hbcontrol[i]) == n && strncasecmp(stmt, f_hbcontrol[i], n) == 0) return 1;
+    if (f_hbmatch(stmt, n, f_hbcontrol[i])) return 1;
   return 0;
 }
 
-static void f_hbline(fmtout *o, int i) {
-  f_oputs(o, f_hbcontrol[i]);
+/* line i, page p in the place of % */
+static void f_hbpline(fmtout *o, int i, int p) {
+  for (const char *l = f_hbcontrol[i]; *l; l++)
+    if (*l == '%')
+      f_onum(o, p + 1, 0);
+    else
+      f_ochar(o, *l);
   f_ochar(o, '\n');
 }
 
-static void f_hbopen(fmtout *o, const scrinfo *, int pages) {
+static void f_hbline(fmtout *o, int i) { f_hbpline(o, i, 0); }
+
+/* the page is drawn over the screen of the pages before it */
+static int f_keptpage(const pageinfo *page, int p) { return page->keep && p > 0; }
+
+static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
   if (pages > 1) f_hbline(o, F_HBINKEYCH);
   f_hbline(o, F_HBPRIVATE);
   f_hbline(o, F_HBSAVE);
+  for (int p = 0; p < pages && pages > 1; p++)
+    if (f_keptpage(&scr->pages[p], p)) f_hbpline(o, F_HBKEPT, p);
 }
 
 static void f_hbclose(fmtout *o, const scrinfo *, int pages) {
@@ -1023,7 +1060,15 @@ static void f_hbclose(fmtout *o, const scrinfo *, int pages) {
 /* a page that shows over the one before is not cleared */
 static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int pages) {
   if (p < pages - 1) f_hbline(o, F_HBDO);
-  if (!page->keep || p == 0) f_oputs(o, "CLS\n");
+  if (!f_keptpage(page, p)) {
+    f_oputs(o, "CLS\n");
+  } else if (pages > 1) {
+    f_hbline(o, F_HBIFPGUP);
+    f_hbpline(o, F_HBBACK, p);
+    f_hbline(o, F_HBELSE);
+    f_hbpline(o, F_HBKEEP, p);
+    f_hbline(o, F_HBENDIF);
+  }
 }
 
 /* a page without a GET still waits for a key */

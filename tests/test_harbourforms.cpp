@@ -296,6 +296,18 @@ TEST_F(Forms, AMemoIsTypedIntoAndGrows) {
   ended();
   EXPECT_EQ(out("NOTES"), std::string(30, 'x') + " and more");
 
+  /* a memo takes four thousand characters more than it had */
+  start("MEMO", "FILLED");
+  ASSERT_TRUE(waitfor(2, "Notes: xxxxxxxxxx")) << shown();
+  keys("Enter");
+  keys("End");
+  std::string many;
+  for (int i = 0; i < 4000; i++) many += (char)('a' + i % 26);
+  type(many);
+  /* the copy is full: the read goes on past it, and ends */
+  ended();
+  EXPECT_EQ(out("NOTES"), std::string(30, 'x') + many);
+
   /* a memo not changed is not written back: its trailing blanks stay */
   start("MEMO", "TRAIL");
   ASSERT_TRUE(waitfor(2, "Notes: abc")) << shown();

@@ -1037,12 +1037,17 @@ static void f_hbline(fmtout *o, int i) { f_hbpline(o, i, 0); }
 /* the page is drawn over the screen of the pages before it */
 static int f_keptpage(const pageinfo *page, int p) { return page->keep && p > 0; }
 
+/* such a page that PgUp on a later page can come back to */
+static int f_backto(const pageinfo *page, int p, int pages) {
+  return f_keptpage(page, p) && p < pages - 1;
+}
+
 static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
   if (pages > 1) f_hbline(o, F_HBINKEYCH);
   f_hbline(o, F_HBPRIVATE);
   f_hbline(o, F_HBSAVE);
-  for (int p = 0; p < pages && pages > 1; p++)
-    if (f_keptpage(&scr->pages[p], p)) f_hbpline(o, F_HBKEPT, p);
+  for (int p = 0; p < pages; p++)
+    if (f_backto(&scr->pages[p], p, pages)) f_hbpline(o, F_HBKEPT, p);
 }
 
 static void f_hbclose(fmtout *o, const scrinfo *, int pages) {
@@ -1062,7 +1067,7 @@ static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int pages) {
   if (p < pages - 1) f_hbline(o, F_HBDO);
   if (!f_keptpage(page, p)) {
     f_oputs(o, "CLS\n");
-  } else if (pages > 1) {
+  } else if (f_backto(page, p, pages)) {
     f_hbline(o, F_HBIFPGUP);
     f_hbpline(o, F_HBBACK, p);
     f_hbline(o, F_HBELSE);
@@ -1214,7 +1219,8 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
   char enc[80];
   if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
   d->open(o, scr, pages);
-  for (int p = 0; p < pages; p++) {
+  /* a comparison ends at the first byte that differs */
+  for (int p = 0; p < pages && !o->differs; p++) {
     const pageinfo *page = &scr->pages[p];
     const txtline *txt = page->texts;
     const fldinfo *fld = page->fields;

@@ -264,7 +264,10 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_MAXCOLS + 
     put8(w, c->row);
     put8(w, c->col);
     put8(w, c->width);
-    put(w, c->color, sizeof c->color);
+    /* zero-filled past its end, as a field's name */
+    char color[sizeof c->color] = {0};
+    memcpy(color, c->color, strnlen(c->color, sizeof c->color));
+    put(w, color, sizeof color);
   }
   put8(w, pg->keep);
 }

@@ -975,10 +975,14 @@ static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
 ** it.  A form of several pages is a loop per page, the next page nested
 ** in it; LastKey() says how a page was left: PgUp goes back (the first
 ** page stays), Esc and Ctrl-W leave the form, any other way goes on.  A
-** page that PgUp left ends its loop, so the page before runs again. */
+** page that PgUp left ends its loop, so the page before runs again.  A
+** page that keeps the one before is not cleared: entered going on, it
+** keeps the screen as it was (a stack of them); entered by PgUp, it puts
+** that screen back; left by PgUp, it drops it. */
 enum {
   F_HBINKEYCH, F_HBPRIVATE, F_HBSAVE, F_HBRESTORE, F_HBDO, F_HBIFPGUP, F_HBIFLEAVE,
-  F_HBIFNOTPGUP, F_HBLOOP, F_HBEXIT, F_HBENDIF, F_HBENDDO
+  F_HBIFNOTPGUP, F_HBLOOP, F_HBEXIT, F_HBENDIF, F_HBENDDO, F_HBKSPRIVATE, F_HBKSINIT, F_HBELSE,
+  F_HBKSREST, F_HBKSSAVE, F_HBKSPOP
 };
 static const char *const f_hbcontrol[] = {
     "#include \"inkey.ch\"",
@@ -993,6 +997,12 @@ static const char *const f_hbcontrol[] = {
     "EXIT",
     "ENDIF",
     "ENDDO",
+    "__mvPrivate( \"TELAR_KS\" )",
+    "__mvPut( \"TELAR_KS\", {} )",
+    "ELSE",
+    "RestScreen( 0, 0, MaxRow(), MaxCol(), ATail( __mvGet( \"TELAR_KS\" ) ) )",
+    "AAdd( __mvGet( \"TELAR_KS\" ), SaveScreen( 0, 0, MaxRow(), MaxCol() ) )",
+    "ASize( __mvGet( \"TELAR_KS\" ), Len( __mvGet( \"TELAR_KS\" ) ) - 1 )",
     nullptr};
 
 int f_hbiscontrol(const char *stmt) {
@@ -1009,6 +1019,11 @@ static void f_hbline(fmtout *o, int i) {
   f_ochar(o, '\n');
 }
 
+/* a page that PgUp can come back to and that keeps the one before */
+static int f_hbkeeps(const pageinfo *page, int p, int pages) {
+  return page->keep && p > 0 && p < pages - 1;
+}
+
 /* A screen larger than 24 x 80 asks for a terminal of its size and a
 ** row below it for the messages, where the terminal is smaller; when it
 ** cannot have one, the form says so and ends as an Esc would end it. */
@@ -1016,6 +1031,12 @@ static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
   if (pages > 1) f_hbline(o, F_HBINKEYCH);
   f_hbline(o, F_HBPRIVATE);
   f_hbline(o, F_HBSAVE);
+  int keeps = 0;
+  for (int p = 0; p < pages; p++) keeps |= f_hbkeeps(&scr->pages[p], p, pages);
+  if (keeps) {
+    f_hbline(o, F_HBKSPRIVATE);
+    f_hbline(o, F_HBKSINIT);
+  }
   if (!f_largescreen(scr)) return;
   char line[160];
   snprintf(line, sizeof line,
@@ -1047,7 +1068,15 @@ static void f_hbclose(fmtout *o, const scrinfo *scr, int pages) {
 /* a page that shows over the one before is not cleared */
 static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int pages) {
   if (p < pages - 1) f_hbline(o, F_HBDO);
-  if (!page->keep || p == 0) f_oputs(o, "CLS\n");
+  if (!page->keep || p == 0) {
+    f_oputs(o, "CLS\n");
+  } else if (f_hbkeeps(page, p, pages)) {
+    f_hbline(o, F_HBIFPGUP);
+    f_hbline(o, F_HBKSREST);
+    f_hbline(o, F_HBELSE);
+    f_hbline(o, F_HBKSSAVE);
+    f_hbline(o, F_HBENDIF);
+  }
 }
 
 /* a page without a GET still waits for a key; messages show on the
@@ -1063,6 +1092,7 @@ static void f_hbpageend(fmtout *o, const scrinfo *scr, int p, int pages, int get
   if (p == pages - 1) return;
   /* PgUp: the first page stays, the others go back */
   f_hbline(o, F_HBIFPGUP);
+  if (f_hbkeeps(&scr->pages[p], p, pages)) f_hbline(o, F_HBKSPOP);
   f_hbline(o, p == 0 ? F_HBLOOP : F_HBEXIT);
   f_hbline(o, F_HBENDIF);
   f_hbline(o, F_HBIFLEAVE);

@@ -24,10 +24,10 @@ namespace {
 
 /* CUST with four fields as the current database; memory variable TOTAL */
 void setdbf() {
-  static const dbffield defs[] = {{"NAME", 'C', 20},
-                                  {"CITY", 'C', 15},
-                                  {"AMOUNT", 'N', 8},
-                                  {"DESCRIPTIO", 'C', 30}};
+  static const dbffield defs[] = {{"NAME", 'C', 20, 0},
+                                  {"CITY", 'C', 15, 0},
+                                  {"AMOUNT", 'N', 8, 0},
+                                  {"DESCRIPTIO", 'C', 30, 0}};
   const char *path = "CUST.DBF";
   int n = 4;
   char *block = (char *)m_malloc(n * sizeof(dbffield) + strlen(path) + 2);
@@ -42,7 +42,7 @@ void setdbf() {
   d->fldtab = (dbffield *)block;
   u_dbfsdefined = 2;
   u_currdbfile = 1;
-  u_memvars[1] = dbffield{"TOTAL", 'N', 8};
+  u_memvars[1] = dbffield{"TOTAL", 'N', 8, 0};
   u_dbfiles[0].nfields = 2;
 }
 
@@ -864,10 +864,11 @@ TEST(FmtImport, EachAllocationFailingInTurn) {
     std::string all = th_screen() + seen;
     bool whole = u_scrptr->pagecount == 2 && u_scrptr->pages[0].spans &&
                  fields(&u_scrptr->pages[1]) == "CUST->CITY C15/15 GET 5,2 a0;";
-    if (!whole && strcmp(u_scrptr->name, "MEM") == 0 && r == P_EXIT_SCRIPTEND)
+    if (!whole && strcmp(u_scrptr->name, "MEM") == 0 && r == P_EXIT_SCRIPTEND) {
       EXPECT_TRUE(u_scrptr->impfrom[0] != '\0' ||
                   all.find("Not enough memory for operation.") != std::string::npos)
           << n << "\n" << all;
+    }
   }
   EXPECT_LT(n, 500);
   EXPECT_GT(failures, 5);

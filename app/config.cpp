@@ -12,10 +12,12 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/model.h"
 #include "platform/platform.h"
 
 static const telardef builtin = {0x3F, 0x4F, 0x74, 0x78, 0x70, 0x1E, 0x0F, 0x5E,
-                                 250,  0,    0,    3,    0,    80,   0,    0};
+                                 250,  0,    0,    3,    0,    80,   0,    0,
+                                 S_DEFROWS, S_DEFCOLS};
 
 telardef u_def = builtin;
 char u_telarpath[1024] = "";
@@ -88,6 +90,20 @@ static int setcodepage(const char *v) {
   return 1;
 }
 
+/* ROWSxCOLS, each within the limits of a screen */
+static int setsize(const char *v) {
+  char *end;
+  long r = strtol(v, &end, 10);
+  if (end == v || (*end != 'x' && *end != 'X')) return 0;
+  const char *c = end + 1;
+  long k = strtol(c, &end, 10);
+  if (end == c || *end) return 0;
+  if (r < S_DEFROWS || r > S_MAXROWS || k < S_DEFCOLS || k > S_MAXCOLS) return 0;
+  u_def.newrows = (short)r;
+  u_def.newcols = (short)k;
+  return 1;
+}
+
 typedef struct cfgsetting {
   const char *name;
   const char *takes;             /* the values it takes, for the note */
@@ -97,6 +113,7 @@ typedef struct cfgsetting {
 static const cfgsetting settings[] = {
     {"dialect", "dbase or harbour", setdialect},
     {"codepage", "a code page name such as EN, PT850 or PL852", setcodepage},
+    {"size", "ROWSxCOLS, 24x80 to 100x250", setsize},
 };
 
 /* a line of the note, cut to what is left of it; text from the file is

@@ -20,6 +20,7 @@ typedef struct telardef {
   short fmtwidth;
   short defdialect; /* format-file dialect of new screens: 0 dBASE, 1 Harbour */
   short codepage;   /* code page of new projects: an index into p_cpnames */
+  short newrows, newcols; /* the size of new screens */
 } telardef;
 
 extern telardef u_def;

@@ -1,7 +1,8 @@
 /* bench_project.cpp: reading and writing a large project and generating
 ** the format files of all its screens, beside copying the same bytes as
 ** cp does (64 KiB reads and writes); the format files are also copied
-** with an fsync per file, as Gen All makes each one durable.  The
+** as durably as Gen All makes them (each a new file synced and renamed
+** over the old one, the folder synced).  The
 ** project: 25 screens of 10 pages, each page with 40 fields of one
 ** database of 128 fields, text on every row and 4 boxes; the database
 ** header is on disk, as the read checks every field against it. */
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/batch.h"
 #include "app/main.h"
 #include "design/model.h"
 #include "files/dbf.h"
@@ -56,9 +58,9 @@ static void writedbf(const char *path) {
 
 static void fillpage(int s, int p) {
   static const char text[] = "Customer .... Street ........ City ...... Zip ..... Phone .......... Notes ...";
-  for (int y = 0; y < S_ROWS; y++) {
-    for (int x = 0; x < S_COLS; x++) canvas[y][x] = text[(x + y * 7 + s + p) % (sizeof text - 1)];
-    canvas[y][S_COLS] = 0;
+  for (int y = 0; y < s_rows(); y++) {
+    for (int x = 0; x < s_cols(); x++) canvas[y][x] = text[(x + y * 7 + s + p) % (sizeof text - 1)];
+    canvas[y][s_cols()] = 0;
   }
   u_canvasdirty = 1;
   s_compressscreen();
@@ -175,10 +177,26 @@ static void BM_GenAllFmt(benchmark::State &state) {
 }
 BENCHMARK(BM_GenAllFmt)->Unit(benchmark::kMillisecond);
 
-/* what cp does with the bytes: read and write them 64 KiB at a time;
-** durable, the copy is made to reach the disk before it is closed */
+/* telarion --gen BIG.TLF: the project read again, then its files */
+static void BM_BatchGen(benchmark::State &state) {
+  buildproject();
+  writeproject("BIG.TLF");
+  FILE *sink = fopen("/dev/null", "w");
+  for (auto _ : state)
+    if (main_gen("BIG.TLF", -1, nullptr, sink, sink) != 0) state.SkipWithError("--gen failed");
+  fclose(sink);
+}
+BENCHMARK(BM_BatchGen)->Unit(benchmark::kMillisecond);
+
+/* what cp does with the bytes: read and write them 64 KiB at a time.
+** Durable, the copy is made as a safe save makes a file: written to a
+** new file beside the target, synced, renamed over the target, and the
+** folder synced after. */
 static void copyfile(const char *from, const char *to, int durable = 0) {
-  int in = open(from, O_RDONLY), out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  char tmp[64];
+  snprintf(tmp, sizeof tmp, ".%s.tmp", to);
+  const char *into = durable ? tmp : to;
+  int in = open(from, O_RDONLY), out = open(into, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   static char buf[65536];
   ssize_t n;
   while ((n = read(in, buf, sizeof buf)) > 0)
@@ -186,6 +204,11 @@ static void copyfile(const char *from, const char *to, int durable = 0) {
   if (durable && fsync(out) != 0) abort();
   close(in);
   close(out);
+  if (!durable) return;
+  if (rename(tmp, to) != 0) abort();
+  int dir = open(".", O_RDONLY | O_DIRECTORY);
+  if (dir < 0 || fsync(dir) != 0) abort();
+  close(dir);
 }
 
 static void BM_CopyProjectFile(benchmark::State &state) {
@@ -196,18 +219,19 @@ static void BM_CopyProjectFile(benchmark::State &state) {
 }
 BENCHMARK(BM_CopyProjectFile)->Unit(benchmark::kMillisecond);
 
-/* the format files' bytes, copied one file to one file as Gen All writes
-** them; synced:1 adds an fsync per file, as Gen All makes each file
-** durable before it replaces the old one: the baseline with the same
-** durability */
+/* the format files' bytes, copied file by file to files of their own,
+** one for each screen as Gen All writes them; synced:1 makes each copy
+** as Gen All makes each file (a new file synced and renamed over the old
+** one, the folder synced): the baseline with the same durability */
 static void BM_CopyFmtFiles(benchmark::State &state) {
   buildproject();
   f_genfmtall();
   for (auto _ : state)
     for (int s = 0; s < u_scrsdefined; s++) {
-      char path[20];
+      char path[20], copy[20];
       snprintf(path, sizeof path, "%.8s.FMT", u_screens[s].name);
-      copyfile(path, "COPY.FMT", (int)state.range(0));
+      snprintf(copy, sizeof copy, "C%.7s.FMT", u_screens[s].name);
+      copyfile(path, copy, (int)state.range(0));
     }
 }
 BENCHMARK(BM_CopyFmtFiles)->ArgName("synced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,7 @@ static void typerun(benchmark::State &state) {
   u_curry = 0;
   int pass = 0;
   for (auto _ : state) {
-    if (u_currx >= S_COLS - 1) {
+    if (u_currx >= s_cols() - 1) {
       /* a move between two keys: the next key starts a new run, and
       ** the letter changes so that every key changes the page */
       p_scriptkey(K_HOME);

@@ -40,14 +40,14 @@ static inline void bench_busypage(void) {
 
 static inline void bench_densepage(void) {
   static const char text[] = "Name ....... Street .......... City ....... Zip ..... Phone ......... Note ....";
-  for (int y = 0; y < S_ROWS; y++) {
-    for (int x = 0; x < S_COLS; x++) canvas[y][x] = text[(x + y * 7) % (sizeof text - 1)];
-    canvas[y][S_COLS] = 0;
+  for (int y = 0; y < s_rows(); y++) {
+    for (int x = 0; x < s_cols(); x++) canvas[y][x] = text[(x + y * 7) % (sizeof text - 1)];
+    canvas[y][s_cols()] = 0;
   }
   u_canvasdirty = 1;
   s_compressscreen();
   fldinfo **tail = &u_pageptr->fields;
-  for (int row = 0; row < S_ROWS; row++) {
+  for (int row = 0; row < s_rows(); row++) {
     fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
     memset(f, 0, sizeof *f);
     snprintf(f->name, sizeof f->name, "CUST->F%d", row);

@@ -52,8 +52,8 @@ int s_extractblock(void) {
   /* the block is kept on the canvas whatever was marked */
   if (pb->left < 0) pb->left = 0;
   if (pb->top < 0) pb->top = 0;
-  if (pb->left + pb->width > S_COLS) pb->width = (short)(S_COLS - pb->left);
-  if (pb->top + pb->height > S_ROWS) pb->height = (short)(S_ROWS - pb->top);
+  if (pb->left + pb->width > s_cols()) pb->width = (short)(s_cols() - pb->left);
+  if (pb->top + pb->height > s_rows()) pb->height = (short)(s_rows() - pb->top);
   if (pb->width < 1 || pb->height < 1) {
     pb->hasblock = 0;
     return 1;
@@ -131,10 +131,10 @@ static void placetext(int col, int row) {
   if (!pb->text) return;
   for (int i = 0; i < pb->height; i++) {
     int y = row + i;
-    if (y < 0 || y >= S_ROWS) continue;
+    if (y < 0 || y >= s_rows()) continue;
     for (int j = 0; j < pb->width; j++) {
       int x = col + j;
-      if (x >= 0 && x < S_COLS) canvas[y][x] = pb->text[i * pb->width + j];
+      if (x >= 0 && x < s_cols()) canvas[y][x] = pb->text[i * pb->width + j];
     }
   }
 }
@@ -144,8 +144,8 @@ static void placetext(int col, int row) {
 static void placespans(int col, int row) {
   const pastebuf *pb = &u_pastebuf;
   for (int i = 0; i < pb->height; i++) {
-    int l = col < 0 ? 0 : col, r = col + pb->width > S_COLS ? S_COLS : col + pb->width;
-    if (row + i >= 0 && row + i < S_ROWS && l < r) s_cutspans(u_pageptr, row + i, l, r - l);
+    int l = col < 0 ? 0 : col, r = col + pb->width > s_cols() ? s_cols() : col + pb->width;
+    if (row + i >= 0 && row + i < s_rows() && l < r) s_cutspans(u_pageptr, row + i, l, r - l);
   }
   for (const colspan *c = pb->spans; c; c = c->next) {
     int x = c->col + col, w = c->width;
@@ -178,7 +178,7 @@ int s_placeblock(int col, int row) {
   }
   for (const boxinfo *b = pb->boxes; b; b = b->next) {
     int l = b->left + col, t = b->top + row, r = b->right + col, m = b->bottom + row;
-    if (l < 0 || t < 0 || r >= S_COLS || m >= S_ROWS) continue;
+    if (l < 0 || t < 0 || r >= s_cols() || m >= s_rows()) continue;
     boxinfo *d = s_newbox(l, t, r, m, b->style);
     if (!d) break;
     s_appendbox(d);

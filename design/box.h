@@ -15,7 +15,7 @@ typedef void (*s_cellop)(int x, int y, unsigned char *two);
 /* what s_perimcells saves of the largest rectangle, the whole design
 ** area: two cells of every column (top and bottom) and of every row
 ** (left and right), so the corners twice, two bytes a cell */
-#define S_OUTLINESIZE (2 * (S_COLS + S_ROWS) * 2)
+#define S_OUTLINESIZE (2 * (S_MAXCOLS + S_MAXROWS) * 2)
 extern unsigned char s_outlinebuf[S_OUTLINESIZE];
 
 void s_sbox(void);

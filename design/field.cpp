@@ -38,8 +38,8 @@ int onperimeter(int col, int row, int left, int top, int right, int bottom) {
 
 /* A cell outside the canvas never starts a field. */
 int s_placementok(int col, int row) {
-  if (col < 0 || col >= S_COLS || row < 0 || row >= S_ROWS) return 0;
-  int room = S_COLS - col;
+  if (col < 0 || col >= s_cols() || row < 0 || row >= s_rows()) return 0;
+  int room = s_cols() - col;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
     if (f->row != row) continue;
     if (f->col <= col && col < f->col + f->displen) return 0;
@@ -50,7 +50,7 @@ int s_placementok(int col, int row) {
   return room;
 }
 
-static short fldkey(const fldinfo *f) { return (short)(f->row * S_COLS + f->col); }
+static short fldkey(const fldinfo *f) { return (short)(f->row * s_cols() + f->col); }
 
 void s_insertfield(fldinfo **head, fldinfo *fld) {
   short key = fldkey(fld);
@@ -66,16 +66,16 @@ void s_insertfield(fldinfo **head, fldinfo *fld) {
 ** as they were and a field that ends in column 79 cannot wrap. */
 void s_drawfield(const fldinfo *fld, int highlighted) {
   int n = fld->displen;
-  if (fld->col >= S_COLS || fld->row >= S_ROWS || n <= 0) return;
-  if (fld->col + n > S_COLS) n = S_COLS - fld->col;
-  unsigned char cells[2 * S_COLS];
+  if (fld->col >= s_cols() || fld->row >= s_rows() || n <= 0) return;
+  if (fld->col + n > s_cols()) n = s_cols() - fld->col;
+  unsigned char cells[2 * S_MAXCOLS];
   unsigned char ch = highlighted ? ' ' : (fld->action ? SAYCHAR : GETCHAR);
   unsigned char attr = highlighted ? u_def.selattr : u_def.designattr;
   for (int i = 0; i < n; i++) {
     cells[2 * i] = ch;
     cells[2 * i + 1] = attr;
   }
-  p_puttext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, cells);
+  s_putcells(fld->col, fld->row, n, cells);
 }
 
 /* ---- field types ------------------------------------------------------ */
@@ -208,7 +208,7 @@ static int newdisplen(const fldinfo *fld) {
   int v = atoi(lenbuf);
   if (v == 0) v = 1;
   if (v > fld->len) v = fld->len;
-  if (fld->col + v > S_COLS) v = S_COLS - fld->col;
+  if (fld->col + v > s_cols()) v = s_cols() - fld->col;
   const fldinfo *nx = fld->next;
   if (nx && nx->row == fld->row && fld->col + v > nx->col) v = nx->col - fld->col;
   return v;
@@ -341,10 +341,7 @@ void s_delfield(void) {
 
 /* ---- move ------------------------------------------------------------- */
 
-static void putcursor(void) {
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gotoxy(u_currx + 1, u_curry + 1);
-}
+static void putcursor(void) { s_gotocell(u_currx, u_curry); }
 
 void s_movefield(void) {
   s_undobegin(S_UPAGE, "move field", u_fldptr ? u_fldptr->name : nullptr);
@@ -364,20 +361,21 @@ void s_movefield(void) {
   /* The moving field is in no list, so the jump to the next field must
   ** not start from it: u_fldptr names only fields of the page here. */
   u_fldptr = nullptr;
-  unsigned char save[2 * S_COLS];
+  unsigned char save[2 * S_MAXCOLS];
   int key;
   for (;;) {
     int n = fld->displen;
-    p_gettext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, save);
+    s_viewfollow();
+    s_getcells(fld->col, fld->row, n, save);
     s_drawfield(fld, 1);
     putcursor();
     w_updatestatus(W_STPOS);
     key = w_getch(80, W_MDESIGN);
-    p_puttext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, save);
+    s_putcells(fld->col, fld->row, n, save);
     if (key == K_ENTER || key == K_SPACE || key == K_ESC) break;
     u_fldptr = s_getfldptr();
     if (s_cursorkey(key, 0)) {
-      if (u_currx + fld->displen > S_COLS) u_currx = (short)(S_COLS - fld->displen);
+      if (u_currx + fld->displen > s_cols()) u_currx = (short)(s_cols() - fld->displen);
       fld->col = (unsigned char)u_currx;
       fld->row = (unsigned char)u_curry;
     }
@@ -411,4 +409,33 @@ void s_anchorflds(void) {
   if (m_popfewchoices("Anchor Fields to Screen?", m_noyes, &sel, 260) == K_ESC) return;
   u_def.anchored = sel == 1 ? 1 : 0;
   w_updatestatus(W_STINSERT);
+}
+
+/* ---- packed members ---------------------------------------------------- */
+
+void s_fldpack(const fldinfo *f, unsigned char out[S_FLDPACKLEN]) {
+  out[0] = (unsigned char)f->type;
+  out[1] = f->col;
+  out[2] = f->row;
+  out[3] = (unsigned char)(f->len < 255 ? f->len : 255);
+  out[4] = f->displen;
+  out[5] = f->action;
+  out[6] = f->aliasopt;
+  out[7] = (unsigned char)(f->len & 0xFF);
+  out[8] = (unsigned char)(f->len >> 8);
+  out[9] = f->dec;
+}
+
+void s_fldunpack(fldinfo *f, const unsigned char *in, int n) {
+  unsigned char b[S_FLDPACKLEN];
+  memset(b, 0, sizeof b);
+  memcpy(b, in, (size_t)(n < S_FLDPACKLEN ? (n < 0 ? 0 : n) : S_FLDPACKLEN));
+  f->type = (char)b[0];
+  f->col = b[1];
+  f->row = b[2];
+  f->len = n >= 9 ? (unsigned short)(b[7] | b[8] << 8) : b[3];
+  f->displen = b[4];
+  f->action = b[5];
+  f->aliasopt = b[6];
+  f->dec = b[9];
 }

@@ -21,6 +21,17 @@ void s_movefield(void);
 int s_cursoronfld(void);
 void s_anchorflds(void);
 
+/* A field's members other than its name and options as bytes: type,
+** col, row, length (255 when it passes 255), displen, action, aliasopt,
+** then the length, low byte first, and dec.  The first S_FLDDEFLEN are
+** the definition item of the project file; the undo image keeps all
+** S_FLDPACKLEN.  s_fldunpack takes n bytes of a pack: with fewer than
+** S_FLDPACKLEN the length is the one byte and dec is 0. */
+#define S_FLDDEFLEN 7
+#define S_FLDPACKLEN 10
+void s_fldpack(const fldinfo *f, unsigned char out[S_FLDPACKLEN]);
+void s_fldunpack(fldinfo *f, const unsigned char *in, int n);
+
 /* The field types.  s_typewidth gives the design width of a field of a
 ** table: the cells its value takes as the xBase runtime shows it by
 ** default (dates without the century), from the type letter, the length

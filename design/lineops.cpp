@@ -22,20 +22,20 @@
 void s_centertext(void) {
   s_undobegin(S_UPAGE, "centre row");
   int y = u_curry;
-  if (y < 0 || y >= S_ROWS) return;
+  if (y < 0 || y >= s_rows()) return;
   char *row = canvas[y];
-  int i = 0, j = S_COLS - 1;
-  while (i < S_COLS && row[i] == ' ') i++;
-  if (i == S_COLS) return;
+  int i = 0, j = s_cols() - 1;
+  while (i < s_cols() && row[i] == ' ') i++;
+  if (i == s_cols()) return;
   while (row[j] == ' ') j--;
   int len = j - i + 1;
-  char text[S_COLS];
+  char text[S_MAXCOLS];
   memcpy(text, row + i, (size_t)len);
-  memset(row, ' ', S_COLS);
-  memcpy(row + (S_COLS - len) / 2, text, (size_t)len);
+  memset(row, ' ', s_cols());
+  memcpy(row + (s_cols() - len) / 2, text, (size_t)len);
   /* the colours go with their text */
   for (colspan *c = u_pageptr->spans; c; c = c->next)
-    if (c->row == y) c->col = (unsigned char)(c->col + (S_COLS - len) / 2 - i);
+    if (c->row == y) c->col = (unsigned char)(c->col + (s_cols() - len) / 2 - i);
   s_drawscreen(y, y);
   u_canvasdirty = 1;
   u_changed = 1;
@@ -44,14 +44,14 @@ void s_centertext(void) {
 void s_insline(void) {
   s_undobegin(S_UPAGE, "insert row");
   int y = u_curry;
-  if (y < 0 || y >= S_ROWS) return;
-  for (int r = S_ROWS - 1; r > y; r--) memcpy(canvas[r], canvas[r - 1], S_COLS);
-  memset(canvas[y], ' ', S_COLS);
+  if (y < 0 || y >= s_rows()) return;
+  for (int r = s_rows() - 1; r > y; r--) memcpy(canvas[r], canvas[r - 1], s_cols());
+  memset(canvas[y], ' ', s_cols());
   s_movespans(u_pageptr, y, 1);
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
     fldinfo *f = *link;
-    if (f->row == S_ROWS - 1) {
+    if (f->row == s_rows() - 1) {
       *link = f->next;
       s_freefield(f);
       continue;
@@ -59,7 +59,7 @@ void s_insline(void) {
     if (f->row >= y) f->row++;
     link = &f->next;
   }
-  s_drawscreen(y, S_ROWS - 1);
+  s_drawscreen(y, s_rows() - 1);
   u_changed = 1;
   u_canvasdirty = 1;
 }
@@ -67,10 +67,10 @@ void s_insline(void) {
 void s_delline(void) {
   s_undobegin(S_UPAGE, "delete row");
   int y = u_curry;
-  if (y < 0 || y >= S_ROWS) return;
-  for (int r = y; r < S_ROWS - 1; r++) memcpy(canvas[r], canvas[r + 1], S_COLS);
-  memset(canvas[S_ROWS - 1], ' ', S_COLS);
-  s_cutspans(u_pageptr, y, 0, S_COLS);
+  if (y < 0 || y >= s_rows()) return;
+  for (int r = y; r < s_rows() - 1; r++) memcpy(canvas[r], canvas[r + 1], s_cols());
+  memset(canvas[s_rows() - 1], ' ', s_cols());
+  s_cutspans(u_pageptr, y, 0, s_cols());
   s_movespans(u_pageptr, y + 1, -1);
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
@@ -83,7 +83,7 @@ void s_delline(void) {
     if (f->row > y) f->row--;
     link = &f->next;
   }
-  s_drawscreen(y, S_ROWS - 1);
+  s_drawscreen(y, s_rows() - 1);
   u_changed = 1;
   u_canvasdirty = 1;
 }
@@ -102,12 +102,12 @@ void s_importtext(void) {
   if (!fp) return;
   long unmapped = 0;
   fp = f_textdecode(fp, &unmapped);
-  char line[S_COLS + 1];
-  for (int y = 0; y < S_ROWS; y++) {
-    if (!p_fgets(line, (int)sizeof line, fp)) break;
+  char line[S_MAXCOLS + 1];
+  for (int y = 0; y < s_rows(); y++) {
+    if (!p_fgets(line, s_cols() + 1, fp)) break;
     size_t len = strlen(line);
     if (len > 0 && line[len - 1] == '\n') line[--len] = 0;
-    for (size_t x = 0; x < len && x < S_COLS; x++)
+    for (size_t x = 0; x < len && x < (size_t)s_cols(); x++)
       canvas[y][x] = (unsigned char)line[x] == 0xFF ? ' ' : line[x];
   }
   fclose(fp);

@@ -29,18 +29,18 @@ short u_currx, u_curry;
 char u_tlrfname[13];
 short u_changed;
 short u_insmode;
-char canvas[S_ROWS][S_COLS + 1];
+char canvas[S_MAXROWS][S_MAXCOLS + 1];
 short u_canvasdirty;
 short u_codepage;
 
 /* ---- compressed rows ------------------------------------------------- */
 
 /* A byte 0xFF has no escape in the compressed form, so it is stored as
-** a blank; at most 80 source characters are taken, so dst never needs
-** more than 81 bytes. */
+** a blank; at most S_MAXCOLS source characters are taken, and dst never
+** needs more bytes than the source has, plus its NUL. */
 void s_compressline(char *dst, const char *src) {
   int n = 0;
-  while (n < S_COLS && src[n]) n++;
+  while (n < S_MAXCOLS && src[n]) n++;
   int i = 0, o = 0;
   while (i < n) {
     unsigned char c = (unsigned char)src[i];
@@ -62,17 +62,17 @@ void s_compressline(char *dst, const char *src) {
   dst[o] = 0;
 }
 
-/* Never more than 80 characters: a run or text past column 79 is cut,
-** a run of length 0 adds nothing, and a 0xFF without its count ends the
-** text. */
-void s_expandline(char *dst, const char *src) {
+/* Never more than width characters: a run or text past the last column
+** is cut, a run of length 0 adds nothing, and a 0xFF without its count
+** ends the text. */
+void s_expandline(char *dst, const char *src, int width) {
   int o = 0;
   const unsigned char *s = (const unsigned char *)src;
-  while (*s && o < S_COLS) {
+  while (*s && o < width) {
     if (*s == S_RUN) {
       if (!s[1]) break;
       int run = s[1];
-      while (run-- > 0 && o < S_COLS) dst[o++] = ' ';
+      while (run-- > 0 && o < width) dst[o++] = ' ';
       s += 2;
     } else {
       dst[o++] = (char)*s++;
@@ -83,10 +83,12 @@ void s_expandline(char *dst, const char *src) {
 
 /* ---- the canvas ------------------------------------------------------ */
 
+/* every row of the canvas blank; rows end at the current screen's width */
 static void blankcanvas(void) {
-  for (int y = 0; y < S_ROWS; y++) {
-    memset(canvas[y], ' ', S_COLS);
-    canvas[y][S_COLS] = 0;
+  int w = s_cols();
+  for (int y = 0; y < S_MAXROWS; y++) {
+    memset(canvas[y], ' ', (size_t)w);
+    canvas[y][w] = 0;
   }
 }
 
@@ -103,10 +105,10 @@ void s_compressscreen(void) {
   u_canvasdirty = 0;
   s_freetxtlist(&u_pageptr->texts);
   txtline **tail = &u_pageptr->texts;
-  char buf[S_COLS + 1];
-  for (int y = 0; y < S_ROWS; y++) {
+  char buf[S_MAXCOLS + 1];
+  for (int y = 0; y < s_rows(); y++) {
     s_compressline(buf, canvas[y]);
-    if ((unsigned char)buf[0] == S_RUN && (unsigned char)buf[1] == S_COLS && !buf[2])
+    if ((unsigned char)buf[0] == S_RUN && (unsigned char)buf[1] == s_cols() && !buf[2])
       continue;
     size_t len = strlen(buf);
     txtline *t = (txtline *)m_malloc(sizeof(txtline) + len + 1);
@@ -127,11 +129,18 @@ void s_expandscreen(void) {
   s_blankscreencpy();
   if (u_pageptr)
     for (txtline *t = u_pageptr->texts; t; t = t->next)
-      if (t->row < S_ROWS) s_expandline(canvas[t->row], t->text);
+      if (t->row < s_rows()) {
+        /* the expanded row is blank-filled to the screen's width */
+        char *row = canvas[t->row];
+        s_expandline(row, t->text, s_cols());
+        size_t n = strlen(row);
+        memset(row + n, ' ', (size_t)s_cols() - n);
+        row[s_cols()] = 0;
+      }
   /* records named under the cursor may belong to a page just freed */
   u_fldptr = u_pageptr ? s_getfldptr() : nullptr;
   u_boxptr = u_pageptr ? s_getboxptr() : nullptr;
-  s_drawscreen(0, S_ROWS - 1);
+  s_drawscreen(0, s_rows() - 1);
   w_updatestatus(W_STALL);
 }
 
@@ -150,6 +159,8 @@ void s_initscr(scrinfo *scr, const char *name, const char *comment) {
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
   scr->fmtutf8 = 0;
+  scr->rows = (unsigned char)u_def.newrows;
+  scr->cols = (unsigned char)u_def.newcols;
   scr->impfrom[0] = 0;
   scr->pages[0].fields = nullptr;
   scr->pages[0].boxes = nullptr;
@@ -165,6 +176,8 @@ void s_nonamescreen(scrinfo *scr, int keepnotes) {
     scr->pagecount = 1;
     scr->dialect = (unsigned char)(u_def.defdialect & 0xFF);
     scr->fmtutf8 = 0;
+    scr->rows = (unsigned char)u_def.newrows;
+    scr->cols = (unsigned char)u_def.newcols;
     scr->impfrom[0] = 0;
     scr->pages[0].fields = nullptr;
     scr->pages[0].boxes = nullptr;
@@ -240,6 +253,8 @@ static colspan *newspan(int row, int col, int width, const char *color) {
   c->row = (unsigned char)row;
   c->col = (unsigned char)col;
   c->width = (unsigned char)width;
+  /* zero-filled, so that one span gives one image whatever came before */
+  memset(c->color, 0, sizeof c->color);
   copytext(c->color, sizeof c->color, color);
   c->next = nullptr;
   return c;
@@ -280,17 +295,22 @@ int s_cutspans(pageinfo *page, int row, int col, int width) {
   return fail;
 }
 
-int s_addspan(pageinfo *page, int row, int col, int width, const char *color) {
-  if (row < 0 || row >= S_ROWS || col < 0 || col >= S_COLS || width <= 0) return 0;
-  if (col + width > S_COLS) width = S_COLS - col;
+int s_addspanin(pageinfo *page, int rows, int cols, int row, int col, int width,
+                const char *color) {
+  if (row < 0 || row >= rows || col < 0 || col >= cols || width <= 0) return 0;
+  if (col + width > cols) width = cols - col;
   int fail = s_cutspans(page, row, col, width);
   colspan *c = newspan(row, col, width, color);
   if (!c) return 1;
   colspan **link = &page->spans;
-  while (*link && (*link)->row * S_COLS + (*link)->col < row * S_COLS + col) link = &(*link)->next;
+  while (*link && (*link)->row * cols + (*link)->col < row * cols + col) link = &(*link)->next;
   c->next = *link;
   *link = c;
   return fail;
+}
+
+int s_addspan(pageinfo *page, int row, int col, int width, const char *color) {
+  return s_addspanin(page, s_rows(), s_cols(), row, col, width, color);
 }
 
 void s_movespans(pageinfo *page, int from, int delta) {
@@ -298,7 +318,7 @@ void s_movespans(pageinfo *page, int from, int delta) {
     colspan *c = *link;
     if (c->row >= from) {
       int r = c->row + delta;
-      if (r < 0 || r >= S_ROWS) {
+      if (r < 0 || r >= s_rows()) {
         *link = c->next;
         m_free(c);
         continue;
@@ -364,18 +384,142 @@ void s_freescreen(scrinfo *scr) {
   for (int i = 0; i < n; i++) s_freepage(&scr->pages[i]);
 }
 
+/* ---- the size of a screen -------------------------------------------- */
+
+int s_resizescreen(scrinfo *scr, int rows, int cols, s_sizecut *cut, int apply) {
+  memset(cut, 0, sizeof *cut);
+  int n = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+  for (int p = 0; p < n; p++) {
+    pageinfo *pg = &scr->pages[p];
+    for (fldinfo **link = &pg->fields; *link;) {
+      fldinfo *f = *link;
+      if (f->row >= rows || f->col >= cols) {
+        cut->fields++;
+        if (apply) {
+          *link = f->next;
+          s_freefield(f);
+          continue;
+        }
+      } else if (f->col + f->displen > cols) {
+        cut->shortened++;
+        if (apply) f->displen = (unsigned char)(cols - f->col);
+      }
+      link = &f->next;
+    }
+    for (boxinfo **link = &pg->boxes; *link;) {
+      boxinfo *b = *link;
+      if (b->right >= cols || b->bottom >= rows) {
+        cut->boxes++;
+        if (apply) {
+          *link = b->next;
+          m_free(b);
+          continue;
+        }
+      }
+      link = &b->next;
+    }
+    for (txtline **link = &pg->texts; *link;) {
+      txtline *t = *link;
+      char line[S_MAXCOLS + 1];
+      s_expandline(line, t->text, S_MAXCOLS);
+      size_t len = strlen(line);
+      while (len > 0 && line[len - 1] == ' ') len--;
+      if (t->row >= rows) {
+        cut->textrows++;
+        if (apply) {
+          *link = t->next;
+          m_free(t);
+          continue;
+        }
+      } else if (len > (size_t)cols) {
+        cut->textrows++;
+      }
+      if (apply) {
+        /* stored again at the new width */
+        char buf[S_MAXCOLS + 1];
+        size_t n = strlen(line);
+        memset(line + n, ' ', (size_t)(S_MAXCOLS - n));
+        line[cols] = 0;
+        s_compressline(buf, line);
+        size_t k = strlen(buf);
+        if (k <= strlen(t->text)) {
+          memcpy(t->text, buf, k + 1);
+        } else {
+          txtline *nt = (txtline *)m_malloc(sizeof(txtline) + k + 1);
+          if (nt) {
+            nt->row = t->row;
+            nt->text = (char *)(nt + 1);
+            memcpy(nt->text, buf, k + 1);
+            nt->next = t->next;
+            *link = nt;
+            m_free(t);
+            t = nt;
+          }
+        }
+      }
+      link = &t->next;
+    }
+    for (colspan **link = &pg->spans; *link;) {
+      colspan *c = *link;
+      if (c->row >= rows || c->col >= cols) {
+        cut->spans++;
+        if (apply) {
+          *link = c->next;
+          m_free(c);
+          continue;
+        }
+      } else if (c->col + c->width > cols) {
+        cut->spans++;
+        if (apply) c->width = (unsigned char)(cols - c->col);
+      }
+      link = &c->next;
+    }
+  }
+  if (apply) {
+    scr->rows = (unsigned char)rows;
+    scr->cols = (unsigned char)cols;
+  }
+  return cut->fields + cut->shortened + cut->boxes + cut->textrows + cut->spans > 0;
+}
+
+void s_usedsize(const scrinfo *scr, int *rows, int *cols) {
+  int r = S_DEFROWS, c = S_DEFCOLS;
+  int n = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+#define S_HOLD(row, col) \
+  do { \
+    if ((row) + 1 > r) r = (row) + 1; \
+    if ((col) + 1 > c) c = (col) + 1; \
+  } while (0)
+  for (int p = 0; p < n; p++) {
+    const pageinfo *pg = &scr->pages[p];
+    for (const fldinfo *f = pg->fields; f; f = f->next) S_HOLD(f->row, f->col + f->displen - 1);
+    for (const boxinfo *b = pg->boxes; b; b = b->next) S_HOLD(b->bottom, b->right);
+    for (const colspan *k = pg->spans; k; k = k->next) S_HOLD(k->row, k->col + k->width - 1);
+    for (const txtline *t = pg->texts; t; t = t->next) {
+      char line[S_MAXCOLS + 1];
+      s_expandline(line, t->text, S_MAXCOLS);
+      int len = (int)strlen(line);
+      while (len > 0 && line[len - 1] == ' ') len--;
+      if (len > 0) S_HOLD(t->row, len - 1);
+    }
+  }
+#undef S_HOLD
+  *rows = r > S_MAXROWS ? S_MAXROWS : r;
+  *cols = c > S_MAXCOLS ? S_MAXCOLS : c;
+}
+
 /* ---- text placed by the format importer ------------------------------ */
 
 int s_createtext(int row, int col, const char *text, FILE *log, int line) {
-  if (row < 0 || row >= S_ROWS || col < 0 || col >= S_COLS) {
+  if (row < 0 || row >= s_rows() || col < 0 || col >= s_cols()) {
     if (log) fprintf(log, "Discarding text with illegal coordinates on line %d.\n", line);
     return 1;
   }
   int result = 0;
   size_t len = strlen(text);
-  if ((size_t)col + len > S_COLS) {
+  if ((size_t)col + len > (size_t)s_cols()) {
     if (log) fprintf(log, "Truncating text outside screen limits on line %d.\n", line);
-    len = (size_t)(S_COLS - col);
+    len = (size_t)(s_cols() - col);
     result = 1;
   }
   /* 0xFF cannot be stored in a compressed row: it becomes a blank */
@@ -446,6 +590,7 @@ void s_resetmodel(void) {
   u_boxptr = nullptr;
   u_currx = 0;
   u_curry = 0;
+  s_viewreset();
   copytext(u_tlrfname, sizeof u_tlrfname, "NONAME");
   u_changed = 0;
   u_insmode = 0;

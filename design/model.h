@@ -2,8 +2,9 @@
 ** model.h
 ** The design model: screens, pages, fields, boxes, background text,
 ** the canvas of the current page, and the globals that name where the
-** user is.  Model coordinates are 0-based: columns 0..79, rows 0..23;
-** model cell (x, y) is console cell (x + 1, y + 1).
+** user is.  Model coordinates are 0-based: columns 0..cols-1, rows
+** 0..rows-1 of the screen (24 x 80 unless it says otherwise); model cell
+** (x, y) is shown at console cell (x + 1, y + 1) less the view's scroll.
 */
 #ifndef model_h
 #define model_h
@@ -12,8 +13,12 @@
 
 #define S_MAXSCREENS 25
 #define S_MAXPAGES 10
-#define S_ROWS 24
-#define S_COLS 80
+#define S_DEFROWS 24   /* the size of a screen that says nothing else */
+#define S_DEFCOLS 80
+#define S_MINROWS 1
+#define S_MINCOLS 1
+#define S_MAXROWS 100
+#define S_MAXCOLS 250
 #define S_NOPTS 12
 #define S_OPTLEN 150
 #define S_NODEC 0xFF /* a field's decimals when no table defines it */
@@ -89,6 +94,7 @@ typedef struct scrinfo {
   unsigned char genflags;
   unsigned char dialect;  /* of its format file: 0 dBASE, 1 Harbour */
   unsigned char fmtutf8;  /* a Harbour format file in UTF-8, not the project's page */
+  unsigned char rows, cols; /* its size, S_DEFROWS x S_DEFCOLS by default */
   /* the format file of an import that did not complete, as it was
   ** opened; empty when none.  Kept for the run only, never saved. */
   char impfrom[S_PATHLEN];
@@ -105,16 +111,22 @@ extern short u_currx, u_curry;
 extern char u_tlrfname[13];
 extern short u_changed;
 extern short u_insmode;
-extern char canvas[S_ROWS][S_COLS + 1];
+/* the current page's text: rows 0..rows-1, each cols characters and a
+** NUL, for the size of the current screen */
+extern char canvas[S_MAXROWS][S_MAXCOLS + 1];
 extern short u_canvasdirty;
 /* the code page of the project's text, an index into p_cpnames (0, "EN",
 ** is code page 437) */
 extern short u_codepage;
 
-/* compressed rows: runs of 2..80 spaces as 0xFF and a count */
+/* the size of the current screen */
+inline int s_rows(void) { return u_scrptr ? u_scrptr->rows : S_DEFROWS; }
+inline int s_cols(void) { return u_scrptr ? u_scrptr->cols : S_DEFCOLS; }
+
+/* compressed rows: runs of 2..S_MAXCOLS spaces as 0xFF and a count */
 void s_compressline(char *dst, const char *src);
-/* writes at most 80 characters and a NUL into dst (81 bytes) */
-void s_expandline(char *dst, const char *src);
+/* writes at most width characters and a NUL into dst */
+void s_expandline(char *dst, const char *src, int width);
 void s_blankscreencpy(void);
 void s_compressscreen(void);
 void s_expandscreen(void);
@@ -130,14 +142,17 @@ void s_freefldlist(fldinfo **head);
 void s_freeboxlist(boxinfo **head);
 void s_freetxtlist(txtline **head);
 void s_freespanlist(colspan **head);
-/* Gives the cells col..col+width-1 of row the colour color (cut to fit
-** the row); the spans that held them lose them.  1 when there is no
+/* Gives the cells col..col+width-1 of row of the current screen the
+** colour color (cut to fit the row); the spans that held them lose them.  1 when there is no
 ** memory. */
 int s_addspan(pageinfo *page, int row, int col, int width, const char *color);
+/* the same on a page of a screen of rows x cols, current or not */
+int s_addspanin(pageinfo *page, int rows, int cols, int row, int col, int width,
+                const char *color);
 /* the cells col..col+width-1 of row lose their colour; 1 when a span
 ** split in two could not be allocated (its right part is then lost) */
 int s_cutspans(pageinfo *page, int row, int col, int width);
-/* the spans on rows from..23 move by delta rows; those that leave the
+/* the spans on rows from..rows-1 of the current screen move by delta rows; those that leave the
 ** page are dropped */
 void s_movespans(pageinfo *page, int from, int delta);
 /* a copy of a list of spans, null when empty; *fail is set when memory
@@ -156,6 +171,22 @@ const char *s_optstring(const fldopts *opts, int i);
 int s_optsize(const fldopts *opts);
 /* the 24-character date text of the comments the program writes */
 void s_datetext(char out[25]);
+/* What making a screen rows x cols cuts from its pages: fields and
+** boxes that no longer fit (a field whose first cell stays is shortened
+** instead), rows of text that lose characters, spans of colour. */
+typedef struct s_sizecut {
+  int fields, shortened, boxes, textrows, spans;
+} s_sizecut;
+/* Counts in *cut what the size rows x cols would cut from scr; with
+** apply set, also makes scr that size and cuts it.  The current screen's
+** canvas must be stored first and expanded after.  1 when something is
+** (or would be) cut. */
+int s_resizescreen(scrinfo *scr, int rows, int cols, s_sizecut *cut, int apply);
+
+/* the smallest size, at least 24 x 80, that holds everything on the
+** pages of scr */
+void s_usedsize(const scrinfo *scr, int *rows, int *cols);
+
 /* frees every screen and puts the model back to its start-up state:
 ** one empty screen NONAME, project NONAME, cursor 0,0, overwrite mode */
 void s_resetmodel(void);

@@ -62,10 +62,10 @@ static void writetitle(const char *name) {
       c = (char)(up ? toupper((unsigned char)c) : tolower((unsigned char)c));
       up = 0;
     }
-    if (u_currx < S_COLS) canvas[u_curry][u_currx] = c;
+    if (u_currx < s_cols()) canvas[u_curry][u_currx] = c;
     u_currx++;
   }
-  if (u_currx < S_COLS) canvas[u_curry][u_currx] = ':';
+  if (u_currx < s_cols()) canvas[u_curry][u_currx] = ':';
   u_currx = (short)(u_currx + 2);
   u_canvasdirty = 1;
 }
@@ -127,7 +127,7 @@ void s_quickgen(void) {
   if (first + count > n) count = n - first;
   if (qg_skip > 23) qg_skip = 23;
   int minwidth = qg_titles ? 13 : 1;
-  if (qg_right >= S_COLS || qg_left >= S_COLS || qg_right - qg_left + 1 < minwidth) {
+  if (qg_right >= s_cols() || qg_left >= s_cols() || qg_right - qg_left + 1 < minwidth) {
     errmsg("Illegal left-right margin combination specified.");
     return;
   }
@@ -192,8 +192,8 @@ void s_quickgen(void) {
     onrow++;
   }
 
-  if (u_currx > S_COLS - 1) u_currx = S_COLS - 1;
-  if (u_curry > S_ROWS - 1) u_curry = S_ROWS - 1;
+  if (u_currx > s_cols() - 1) u_currx = s_cols() - 1;
+  if (u_curry > s_rows() - 1) u_curry = s_rows() - 1;
   u_changed = 1;
   s_compressscreen();
   s_expandscreen();

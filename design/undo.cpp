@@ -29,6 +29,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "design/field.h"
 #include "design/screen.h"
 #include "files/dbf.h"
 #include "files/memvar.h"
@@ -93,7 +94,7 @@ static struct {
 } pend;
 
 /* the snapshot of the current page */
-static char snapcanvas[S_ROWS][S_COLS + 1];
+static char snapcanvas[S_MAXROWS][S_MAXCOLS + 1];
 static pageinfo snappage;
 static fldinfo *snapflds;
 static boxinfo *snapboxes;
@@ -205,12 +206,8 @@ static void patch32(wbuf *w, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) w->p[at + i] = (unsigned char)(v >> (8 * i));
 }
 
-static const char blanks[S_COLS + 1] =
-    "                                                                                ";
-
 /* a row without its trailing blanks, unless it is blank */
 static void putrow(wbuf *w, int y, const char *text, int n) {
-  if (n == S_COLS && memcmp(text, blanks, S_COLS) == 0) return;
   while (n > 0 && text[n - 1] == ' ') n--;
   if (n == 0) return;
   put8(w, (unsigned)y);
@@ -223,13 +220,13 @@ static void putrow(wbuf *w, int y, const char *text, int n) {
 ** come from rows when it is given (the canvas of the current page), else
 ** from the stored rows expanded, so one text always gives one image.
 ** Rows are kept expanded: compressing them is left to an undo. */
-static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1]) {
+static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_MAXCOLS + 1]) {
   if (rows) {
-    for (int y = 0; y < S_ROWS; y++) putrow(w, y, rows[y], S_COLS);
+    for (int y = 0; y < s_rows(); y++) putrow(w, y, rows[y], s_cols());
   } else {
-    char line[S_COLS + 1];
+    char line[S_MAXCOLS + 1];
     for (const txtline *t = pg->texts; t; t = t->next) {
-      s_expandline(line, t->text);
+      s_expandline(line, t->text, S_MAXCOLS);
       putrow(w, t->row, line, (int)strlen(line));
     }
   }
@@ -241,22 +238,14 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1])
     /* name, nine bytes of members, the size of the options: one record;
     ** the name zero-filled, since what a record holds past its end is no
     ** part of it and one page must always give one image */
-    unsigned char m[sizeof f->name + 9 + 4];
+    unsigned char m[sizeof f->name + S_FLDPACKLEN + 4];
     size_t nl = strnlen(f->name, sizeof f->name);
     memcpy(m, f->name, nl);
     memset(m + nl, 0, sizeof f->name - nl);
     unsigned char *v = m + sizeof f->name;
-    v[0] = (unsigned char)f->type;
-    v[1] = f->col;
-    v[2] = f->row;
-    v[3] = (unsigned char)(f->len & 0xFF);
-    v[4] = f->displen;
-    v[5] = f->action;
-    v[6] = f->aliasopt;
-    v[7] = (unsigned char)(f->len >> 8);
-    v[8] = f->dec;
+    s_fldpack(f, v);
     uint32_t size = f->opts ? (uint32_t)s_optsize(f->opts) : 0;
-    for (int i = 0; i < 4; i++) v[9 + i] = (unsigned char)(size >> (8 * i));
+    for (int i = 0; i < 4; i++) v[S_FLDPACKLEN + i] = (unsigned char)(size >> (8 * i));
     put(w, m, sizeof m);
     if (size) put(w, f->opts, size);
   }
@@ -275,7 +264,10 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_COLS + 1])
     put8(w, c->row);
     put8(w, c->col);
     put8(w, c->width);
-    put(w, c->color, sizeof c->color);
+    /* zero-filled past its end, as a field's name */
+    char color[sizeof c->color] = {0};
+    memcpy(color, c->color, strnlen(c->color, sizeof c->color));
+    put(w, color, sizeof color);
   }
   put8(w, pg->keep);
 }
@@ -296,6 +288,8 @@ static void putheader(wbuf *w, const scrinfo *s) {
   put8(w, s->genflags);
   put8(w, s->dialect);
   put8(w, s->fmtutf8);
+  put8(w, s->rows);
+  put8(w, s->cols);
 }
 
 /* a screen: its names and settings, then each page with its length; the
@@ -492,9 +486,9 @@ static uint32_t get32(rbuf *r) {
            : 0;
 }
 
-/* Builds the three lists of a page image; 0 when memory is short, and
-** then nothing stays allocated. */
-static int getpage(rbuf *r, pageinfo *pg) {
+/* Builds the three lists of a page image of a screen of rows x cols; 0
+** when memory is short, and then nothing stays allocated. */
+static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
   pg->texts = nullptr;
@@ -506,11 +500,11 @@ static int getpage(rbuf *r, pageinfo *pg) {
     if (r->bad || row == 0xFF) break;
     unsigned len = get8(r);
     const unsigned char *text = take(r, len);
-    if (!text || row >= S_ROWS || len > S_COLS) break;
-    char line[S_COLS + 1], buf[S_COLS + 1];
+    if (!text || row >= (unsigned)rows || len > (unsigned)cols) break;
+    char line[S_MAXCOLS + 1], buf[S_MAXCOLS + 1];
     memcpy(line, text, len);
-    memset(line + len, ' ', S_COLS - len);
-    line[S_COLS] = 0;
+    memset(line + len, ' ', cols - len);
+    line[cols] = 0;
     s_compressline(buf, line);
     size_t n = strlen(buf);
     txtline *t = (txtline *)p_malloc(sizeof(txtline) + n + 1);
@@ -527,7 +521,7 @@ static int getpage(rbuf *r, pageinfo *pg) {
     fldinfo **ftail = &pg->fields;
     for (uint32_t i = 0; i < n && !r->bad; i++) {
       const unsigned char *name = take(r, sizeof ((fldinfo *)0)->name);
-      const unsigned char *m = take(r, 9);
+      const unsigned char *m = take(r, S_FLDPACKLEN);
       uint32_t size = get32(r);
       const unsigned char *opts = take(r, size);
       if (r->bad) break;
@@ -535,14 +529,7 @@ static int getpage(rbuf *r, pageinfo *pg) {
       if (!f) goto short_;
       memcpy(f->name, name, sizeof f->name);
       f->name[sizeof f->name - 1] = 0;
-      f->type = (char)m[0];
-      f->col = m[1];
-      f->row = m[2];
-      f->len = (unsigned short)(m[3] | m[7] << 8);
-      f->displen = m[4];
-      f->action = m[5];
-      f->aliasopt = m[6];
-      f->dec = m[8];
+      s_fldunpack(f, m, S_FLDPACKLEN);
       f->opts = nullptr;
       f->next = nullptr;
       *ftail = f;
@@ -592,9 +579,9 @@ short_:
   return 0;
 }
 
-static int pagefrom(const unsigned char *img, pageinfo *pg) {
+static int pagefrom(const unsigned char *img, pageinfo *pg, const scrinfo *scr) {
   rbuf r = {img + 4, img + 4 + imagesize(img), 0};
-  return getpage(&r, pg);
+  return getpage(&r, pg, scr->rows, scr->cols);
 }
 
 static void getheader(rbuf *r, scrinfo *s) {
@@ -610,6 +597,10 @@ static void getheader(rbuf *r, scrinfo *s) {
   s->genflags = (unsigned char)get8(r);
   s->dialect = (unsigned char)get8(r);
   s->fmtutf8 = (unsigned char)get8(r);
+  s->rows = (unsigned char)get8(r);
+  s->cols = (unsigned char)get8(r);
+  if (s->rows < S_DEFROWS || s->rows > S_MAXROWS) s->rows = S_DEFROWS;
+  if (s->cols < S_DEFCOLS || s->cols > S_MAXCOLS) s->cols = S_DEFCOLS;
 }
 
 static int screenfrom(const unsigned char *img, scrinfo *s) {
@@ -625,7 +616,7 @@ static int screenfrom(const unsigned char *img, scrinfo *s) {
     uint32_t size = get32(&r);
     const unsigned char *bytes = take(&r, size);
     rbuf pr = {bytes, bytes ? bytes + size : nullptr, bytes ? 0 : 1};
-    if (!getpage(&pr, &s->pages[p])) {
+    if (!getpage(&pr, &s->pages[p], s->rows, s->cols)) {
       s_freescreen(s);
       return 0;
     }
@@ -642,9 +633,9 @@ static int screenfrom(const unsigned char *img, scrinfo *s) {
 ** before it is the live page with them put back. */
 static int rowsnap;
 static short snapy;
-static char snaprow[S_COLS + 1];
-static fldinfo *snaprowflds[S_COLS];
-static unsigned char snaprowcols[S_COLS];
+static char snaprow[S_MAXCOLS + 1];
+static fldinfo *snaprowflds[S_MAXCOLS];
+static unsigned char snaprowcols[S_MAXCOLS];
 static int nsnaprow;
 
 static int takesnapshot(void) {
@@ -701,7 +692,7 @@ static int takesnapshot(void) {
 }
 
 static int takerowsnapshot(void) {
-  if (u_curry < 0 || u_curry >= S_ROWS) return takesnapshot();
+  if (u_curry < 0 || u_curry >= s_rows()) return takesnapshot();
   scratchsnap = 0;
   rowsnap = 1;
   snapy = u_curry;
@@ -713,7 +704,7 @@ static int takerowsnapshot(void) {
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
     if (f->row == snapy) {
       /* fields of one row never overlap, so there are at most 80 */
-      if (nsnaprow == S_COLS) return takesnapshot();
+      if (nsnaprow == s_cols()) return takesnapshot();
       snaprowflds[nsnaprow] = f;
       snaprowcols[nsnaprow++] = f->col;
     }
@@ -723,7 +714,7 @@ static int takerowsnapshot(void) {
 /* puts the row and the columns of the snapshot and those of the live page
 ** in each other's place */
 static void swaprow(void) {
-  char text[S_COLS + 1];
+  char text[S_MAXCOLS + 1];
   memcpy(text, canvas[snapy], sizeof text);
   memcpy(canvas[snapy], snaprow, sizeof text);
   memcpy(snaprow, text, sizeof text);
@@ -735,10 +726,10 @@ static void swaprow(void) {
 }
 
 static int samefield(const fldinfo *a, const fldinfo *b) {
-  if (memcmp(a->name, b->name, sizeof a->name) != 0 || a->type != b->type ||
-      a->col != b->col || a->row != b->row || a->len != b->len || a->dec != b->dec ||
-      a->displen != b->displen || a->action != b->action || a->aliasopt != b->aliasopt)
-    return 0;
+  unsigned char pa[S_FLDPACKLEN], pb[S_FLDPACKLEN];
+  s_fldpack(a, pa);
+  s_fldpack(b, pb);
+  if (memcmp(a->name, b->name, sizeof a->name) != 0 || memcmp(pa, pb, sizeof pa) != 0) return 0;
   int size = s_optsize(a->opts);
   return size == s_optsize(b->opts) && (size == 0 || memcmp(a->opts, b->opts, (size_t)size) == 0);
 }
@@ -1304,7 +1295,7 @@ static int pagefromdelta(const s_uop *op, int forward, pageinfo *pg, int *stale)
   if (!fillpage(op->scr, op->page)) return 0;
   unsigned char *img = applydelta(op->delta, forward, scratch.p, scratch.n, stale);
   if (!img) return 0;
-  int ok = pagefrom(img, pg);
+  int ok = pagefrom(img, pg, &u_screens[op->scr]);
   p_free(img);
   return ok;
 }
@@ -1324,7 +1315,7 @@ static int apply(s_ustep *s, int forward) {
     const unsigned char *img = forward ? op->after : op->before;
     int ok = 1;
     if (op->delta) ok = pagefromdelta(op, forward, &b[i].page, &stale);
-    else if (img && op->level == S_ULPAGE) ok = pagefrom(img, &b[i].page);
+    else if (img && op->level == S_ULPAGE) ok = pagefrom(img, &b[i].page, &u_screens[op->scr]);
     else if (img && op->level == S_ULSCREEN) ok = screenfrom(img, &b[i].scr);
     if (!ok) {
       freebuilt(s, b, i, forward);

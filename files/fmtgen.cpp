@@ -153,7 +153,7 @@ static void f_put(fmtout *o, const char *s, int *n) {
 ** read past its end. */
 static int f_textspan(const char *line, int from, int to, int *first, int *last) {
   if (from < 0) from = 0;
-  if (to > S_COLS) to = S_COLS;
+  if (to > S_MAXCOLS) to = S_MAXCOLS;
   int f = from;
   while (f < to && line[f] == ' ') f++;
   if (f >= to || line[f] == '\0') return 0;
@@ -423,7 +423,7 @@ int f_hbliteral(char *out, int cap, const char *text, int n) {
 }
 
 static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
-  char lit[4 * S_COLS + 16];
+  char lit[4 * S_MAXCOLS + 16];
   int first, last;
   if (!f_textspan(line, from, to, &first, &last)) return;
   int k = f_hbliteral(lit, sizeof lit, line + first, last - first + 1);
@@ -547,8 +547,8 @@ static int f_varlentype(char t) { return t && strchr("MVQPWG", t) != nullptr; }
 
 /* "999.99": w cells, d of them decimals when there is room for them */
 static void f_numpicture(char *out, int cap, int w, int d) {
-  char t[S_COLS + 3];
-  if (w > S_COLS) w = S_COLS;
+  char t[S_MAXCOLS + 3];
+  if (w > S_MAXCOLS) w = S_MAXCOLS;
   if (d < 1 || w < d + 2) d = 0;
   int k = 0;
   t[k++] = '"';
@@ -774,14 +774,17 @@ void f_hbmemoblock(char *out, int cap, const char *var) {
            var, var, var, var);
 }
 
+/* the size of the screen being generated; 24 x 80 outside a run */
+static int f_genrows = S_DEFROWS, f_gencols = S_DEFCOLS;
+
 void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld) {
   /* the window: from the field's cell, at least 42 columns and 9 rows,
   ** moved back to stay on the design area */
   int w = fld->displen + 2 > 42 ? fld->displen + 2 : 42, h = 9;
-  if (w > S_COLS) w = S_COLS;
+  if (w > f_gencols) w = f_gencols;
   int t = fld->row, l = fld->col;
-  if (t + h > S_ROWS) t = S_ROWS - h;
-  if (l + w > S_COLS) l = S_COLS - w;
+  if (t + h > f_genrows) t = f_genrows - h;
+  if (l + w > f_gencols) l = f_gencols - w;
   if (t < 0) t = 0;
   if (l < 0) l = 0;
   int b = t + h - 1, r = l + w - 1;
@@ -909,28 +912,28 @@ void f_countmsg(char *out, int cap, const char *path, const fmtcount *c) {
 #define F_RUN 0xFF /* in a stored row, a run of blanks; the next byte is its length */
 
 /* A stored row expanded as s_expandline expands it, then blank-filled to
-** its 80 columns: runs of text copied whole. */
-static void f_expandrow(char *line, const char *src) {
+** the width of its screen, cols: runs of text copied whole. */
+static void f_expandrow(char *line, const char *src, int cols) {
   int o = 0;
   const unsigned char *s = (const unsigned char *)src;
-  while (*s && o < S_COLS) {
+  while (*s && o < cols) {
     if (*s == F_RUN) {
       if (!s[1]) break;
-      int run = s[1] < S_COLS - o ? s[1] : S_COLS - o;
+      int run = s[1] < cols - o ? s[1] : cols - o;
       memset(line + o, ' ', (size_t)run);
       o += run;
       s += 2;
     } else {
       const char *e = strchr((const char *)s, F_RUN);
       size_t k = e ? (size_t)(e - (const char *)s) : strlen((const char *)s);
-      if (k > (size_t)(S_COLS - o)) k = (size_t)(S_COLS - o);
+      if (k > (size_t)(cols - o)) k = (size_t)(cols - o);
       memcpy(line + o, s, k);
       o += (int)k;
       s += k;
     }
   }
-  memset(line + o, ' ', (size_t)(S_COLS - o));
-  line[S_COLS] = '\0';
+  memset(line + o, ' ', (size_t)(cols - o));
+  line[cols] = '\0';
 }
 
 /* ---- the dialects ----------------------------------------------------- */
@@ -944,7 +947,7 @@ typedef struct fmtdialect {
   void (*open)(fmtout *o, const scrinfo *scr, int pages);
   void (*close)(fmtout *o, const scrinfo *scr, int pages);
   void (*pagestart)(fmtout *o, const pageinfo *page, int p, int pages);
-  void (*pageend)(fmtout *o, const pageinfo *page, int p, int pages, int gets);
+  void (*pageend)(fmtout *o, const scrinfo *scr, int p, int pages, int gets);
   void (*field)(fmtout *o, const fldinfo *fld, const char *name);
   void (*text)(fmtout *o, int row, int from, int to, const char *line);
   /* n characters of text at row, col, blanks included, in colour color
@@ -956,7 +959,11 @@ typedef struct fmtdialect {
 } fmtdialect;
 
 static void f_nofile(fmtout *, const scrinfo *, int) {}
-static void f_nopageend(fmtout *, const pageinfo *, int, int, int) {}
+static void f_nopageend(fmtout *, const scrinfo *, int, int, int) {}
+
+static int f_largescreen(const scrinfo *scr) {
+  return scr->rows > S_DEFROWS || scr->cols > S_DEFCOLS;
+}
 
 /* dBASE: READ between pages, nothing before the first or after the last */
 static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
@@ -968,13 +975,15 @@ static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
 ** it.  A form of several pages is a loop per page, the next page nested
 ** in it; LastKey() says how a page was left: PgUp goes back (the first
 ** page stays), Esc and Ctrl-W leave the form, any other way goes on.  A
-** page that PgUp left ends its loop, so the page before runs again. */
+** page that PgUp left ends its loop, so the page before runs again.  A
+** page that keeps the one before is not cleared: entered going on, it
+** keeps the screen as it was (a stack of them); entered by PgUp, it puts
+** that screen back; left by PgUp, it drops it. */
 enum {
   F_HBINKEYCH, F_HBPRIVATE, F_HBSAVE, F_HBRESTORE, F_HBDO, F_HBIFPGUP, F_HBIFLEAVE,
-  F_HBIFNOTPGUP, F_HBLOOP, F_HBEXIT, F_HBENDIF, F_HBENDDO, F_HBELSE, F_HBKEPT, F_HBKEEP,
-  F_HBBACK
+  F_HBIFNOTPGUP, F_HBLOOP, F_HBEXIT, F_HBENDIF, F_HBENDDO, F_HBKSPRIVATE, F_HBKSINIT, F_HBELSE,
+  F_HBKSREST, F_HBKSSAVE, F_HBKSPOP
 };
-/* in a line, % stands for the number of a page */
 static const char *const f_hbcontrol[] = {
     "#include \"inkey.ch\"",
     "__mvPrivate( \"TELAR_SB\" )",
@@ -988,69 +997,55 @@ static const char *const f_hbcontrol[] = {
     "EXIT",
     "ENDIF",
     "ENDDO",
+    "__mvPrivate( \"TELAR_KS\" )",
+    "__mvPut( \"TELAR_KS\", {} )",
     "ELSE",
-    /* a page that keeps the screen of the pages before it saves that
-    ** screen when it is reached going on, and puts it back when PgUp on
-    ** the next page brings it back */
-    "__mvPrivate( \"TELAR_S%\" )",
-    "__mvPut( \"TELAR_S%\", SaveScreen( 0, 0, MaxRow(), MaxCol() ) )",
-    "RestScreen( 0, 0, MaxRow(), MaxCol(), __mvGet( \"TELAR_S%\" ) )",
+    "RestScreen( 0, 0, MaxRow(), MaxCol(), ATail( __mvGet( \"TELAR_KS\" ) ) )",
+    "AAdd( __mvGet( \"TELAR_KS\" ), SaveScreen( 0, 0, MaxRow(), MaxCol() ) )",
+    "ASize( __mvGet( \"TELAR_KS\" ), Len( __mvGet( \"TELAR_KS\" ) ) - 1 )",
     nullptr};
-
-/* s[0..n) is line l, with digits where it has % */
-static int f_hbmatch(const char *s, size_t n, const char *l) {
-  size_t i = 0;
-  for (; *l; l++) {
-    if (*l == '%') {
-      size_t d = i;
-      while (i < n && isdigit((unsigned char)s[i])) i++;
-      if (i == d) return 0;
-      continue;
-    }
-    if (i >= n || toupper((unsigned char)s[i]) != toupper((unsigned char)*l)) return 0;
-    i++;
-  }
-  return i == n;
-}
 
 int f_hbiscontrol(const char *stmt) {
   while (*stmt == ' ' || *stmt == '\t') stmt++;
   size_t n = strlen(stmt);
   while (n > 0 && (stmt[n - 1] == ' ' || stmt[n - 1] == '\t' || stmt[n - 1] == '\r')) n--;
   for (int i = 0; f_hbcontrol[i]; i++)
-    if (f_hbmatch(stmt, n, f_hbcontrol[i])) return 1;
+    if (strlen(f_hbcontrol[i]) == n && strncasecmp(stmt, f_hbcontrol[i], n) == 0) return 1;
   return 0;
 }
 
-/* line i, page p in the place of % */
-static void f_hbpline(fmtout *o, int i, int p) {
-  for (const char *l = f_hbcontrol[i]; *l; l++)
-    if (*l == '%')
-      f_onum(o, p + 1, 0);
-    else
-      f_ochar(o, *l);
+static void f_hbline(fmtout *o, int i) {
+  f_oputs(o, f_hbcontrol[i]);
   f_ochar(o, '\n');
 }
 
-static void f_hbline(fmtout *o, int i) { f_hbpline(o, i, 0); }
-
-/* the page is drawn over the screen of the pages before it */
-static int f_keptpage(const pageinfo *page, int p) { return page->keep && p > 0; }
-
-/* such a page that PgUp on a later page can come back to */
-static int f_backto(const pageinfo *page, int p, int pages) {
-  return f_keptpage(page, p) && p < pages - 1;
+/* a page that PgUp can come back to and that keeps the one before */
+static int f_hbkeeps(const pageinfo *page, int p, int pages) {
+  return page->keep && p > 0 && p < pages - 1;
 }
 
+/* A screen larger than 24 x 80 asks for a terminal of its size and a
+** row below it for the messages, where the terminal is smaller; when it
+** cannot have one, the form says so and ends as an Esc would end it. */
 static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
   if (pages > 1) f_hbline(o, F_HBINKEYCH);
   f_hbline(o, F_HBPRIVATE);
   f_hbline(o, F_HBSAVE);
-  for (int p = 0; p < pages; p++)
-    if (f_backto(&scr->pages[p], p, pages)) f_hbpline(o, F_HBKEPT, p);
+  int keeps = 0;
+  for (int p = 0; p < pages; p++) keeps |= f_hbkeeps(&scr->pages[p], p, pages);
+  if (keeps) {
+    f_hbline(o, F_HBKSPRIVATE);
+    f_hbline(o, F_HBKSINIT);
+  }
+  if (!f_largescreen(scr)) return;
+  char line[160];
+  snprintf(line, sizeof line,
+           "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. SetMode( %d, %d )\n", scr->rows,
+           scr->cols - 1, scr->rows + 1, scr->cols);
+  f_oputs(o, line);
 }
 
-static void f_hbclose(fmtout *o, const scrinfo *, int pages) {
+static void f_hbclose(fmtout *o, const scrinfo *scr, int pages) {
   /* the loops of the pages before the last, innermost first: a page
   ** left by PgUp runs the page before it again */
   for (int p = pages - 2; p >= 0; p--) {
@@ -1059,29 +1054,45 @@ static void f_hbclose(fmtout *o, const scrinfo *, int pages) {
     f_hbline(o, F_HBENDIF);
     f_hbline(o, F_HBENDDO);
   }
+  if (f_largescreen(scr)) {
+    char line[160];
+    snprintf(line, sizeof line,
+             "ELSE\n   Alert( \"This form needs a screen of %d rows and %d columns.\" )\n"
+             "   KEYBOARD Chr( 27 )\n   Inkey()\nENDIF\n",
+             scr->rows + 1, scr->cols);
+    f_oputs(o, line);
+  }
   f_hbline(o, F_HBRESTORE);
 }
 
 /* a page that shows over the one before is not cleared */
 static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int pages) {
   if (p < pages - 1) f_hbline(o, F_HBDO);
-  if (!f_keptpage(page, p)) {
+  if (!page->keep || p == 0) {
     f_oputs(o, "CLS\n");
-  } else if (f_backto(page, p, pages)) {
+  } else if (f_hbkeeps(page, p, pages)) {
     f_hbline(o, F_HBIFPGUP);
-    f_hbpline(o, F_HBBACK, p);
+    f_hbline(o, F_HBKSREST);
     f_hbline(o, F_HBELSE);
-    f_hbpline(o, F_HBKEEP, p);
+    f_hbline(o, F_HBKSSAVE);
     f_hbline(o, F_HBENDIF);
   }
 }
 
-/* a page without a GET still waits for a key */
-static void f_hbpageend(fmtout *o, const pageinfo *, int p, int pages, int gets) {
-  f_oputs(o, gets ? "READ MSG AT 24, 0, 79\n" : "Inkey( 0 )\n");
+/* a page without a GET still waits for a key; messages show on the
+** row below the screen */
+static void f_hbpageend(fmtout *o, const scrinfo *scr, int p, int pages, int gets) {
+  if (gets) {
+    char line[64];
+    snprintf(line, sizeof line, "READ MSG AT %d, 0, %d\n", scr->rows, scr->cols - 1);
+    f_oputs(o, line);
+  } else {
+    f_oputs(o, "Inkey( 0 )\n");
+  }
   if (p == pages - 1) return;
   /* PgUp: the first page stays, the others go back */
   f_hbline(o, F_HBIFPGUP);
+  if (f_hbkeeps(&scr->pages[p], p, pages)) f_hbline(o, F_HBKSPOP);
   f_hbline(o, p == 0 ? F_HBLOOP : F_HBEXIT);
   f_hbline(o, F_HBENDIF);
   f_hbline(o, F_HBIFLEAVE);
@@ -1105,6 +1116,9 @@ static void f_dbcheck(const scrinfo *scr, int pages) {
       }
     }
   if (*types) f_warn(scr, nullptr, "fields of types dBASE IV lacks (%s), written as they are", types);
+  if (f_largescreen(scr))
+    f_warn(scr, nullptr, "a screen of %d x %d, larger than dBASE shows (24 x 80), written as it is",
+           scr->rows, scr->cols);
 }
 
 static void f_dbcolortext(fmtout *o, int row, int col, const char *text, int n,
@@ -1123,7 +1137,7 @@ static void f_dbcolortext(fmtout *o, int row, int col, const char *text, int n,
 
 static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
                           const char *color) {
-  char lit[4 * S_COLS + 16];
+  char lit[4 * S_MAXCOLS + 16];
   f_oat(o, row, col);
   f_owrite(o, "SAY ", 4);
   f_owrite(o, lit, (size_t)f_hbliteral(lit, sizeof lit, text, n));
@@ -1175,9 +1189,9 @@ static void f_orowtext(fmtout *o, const fmtdialect *d, const pageinfo *page, int
 
 /* some text of the page lies on a line of one of its boxes */
 static int f_textonframe(const pageinfo *page) {
-  char line[S_COLS + 1];
+  char line[S_MAXCOLS + 1];
   for (const txtline *t = page->texts; t; t = t->next) {
-    s_expandline(line, t->text);
+    s_expandline(line, t->text, S_MAXCOLS);
     size_t n = strlen(line);
     for (const boxinfo *b = page->boxes; b; b = b->next) {
       if (t->row < b->top || t->row > b->bottom) continue;
@@ -1218,13 +1232,15 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
   d->check(scr, pages);
   char enc[80];
   if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
+  f_genrows = scr->rows;
+  f_gencols = scr->cols;
   d->open(o, scr, pages);
   /* a comparison ends at the first byte that differs */
   for (int p = 0; p < pages && !o->differs; p++) {
     const pageinfo *page = &scr->pages[p];
     const txtline *txt = page->texts;
     const fldinfo *fld = page->fields;
-    char line[S_COLS + 1], name[F_NAMELEN];
+    char line[S_MAXCOLS + 1], name[F_NAMELEN];
     int r;
     int gets = 0;
     d->pagestart(o, page, p, pages);
@@ -1235,14 +1251,22 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
       d->box(o, box);
       c.boxes++;
     }
+    /* the rows with text, and those whose coloured runs are blanks alone */
+    const colspan *sp = page->spans;
+    int last = -1;
     do {
-      if (txt) {
+      while (sp && sp->row <= last) sp = sp->next;
+      int sr = sp ? sp->row : S_MAXROWS + 1;
+      if (txt && txt->row <= sr) {
         r = txt->row;
-        f_expandrow(line, txt->text);
+        f_expandrow(line, txt->text, scr->cols);
         txt = txt->next;
       } else {
-        r = 25;
+        r = sr;
+        memset(line, ' ', (size_t)scr->cols);
+        line[scr->cols] = '\0';
       }
+      last = r;
       int col = 0;
       /* the fields above the text row, then those on it between its pieces */
       for (; fld && fld->row <= r; fld = fld->next) {
@@ -1257,16 +1281,18 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
         if (fld->action != 1 && !s_typesayonly(fld->type)) gets++;
         c.fields++;
       }
-      if (r < S_ROWS) f_orowtext(o, d, page, r, col, S_COLS, line);
-    } while (r < S_ROWS);
+      if (r < scr->rows) f_orowtext(o, d, page, r, col, scr->cols, line);
+    } while (r < scr->rows);
     for (const boxinfo *box = page->boxes; box && !boxesfirst; box = box->next) {
       d->box(o, box);
       c.boxes++;
     }
-    d->pageend(o, page, p, pages, gets);
+    d->pageend(o, scr, p, pages, gets);
     c.pages++;
   }
   d->close(o, scr, pages);
+  f_genrows = S_DEFROWS;
+  f_gencols = S_DEFCOLS;
   f_oflush(o);
   if (count) *count = c;
   return 0;

@@ -42,6 +42,16 @@ static scrinfo *f_findscreen(const char *name) {
   return nullptr;
 }
 
+/* An imported screen becomes as large as what it holds, and at least
+** 24 x 80. */
+static void f_sizeimported(scrinfo *scr) {
+  s_compressscreen();
+  int rows, cols;
+  s_usedsize(scr, &rows, &cols);
+  s_sizecut cut;
+  s_resizescreen(scr, rows, cols, &cut, 1);
+}
+
 void f_importfmt(void) {
   s_undobegin(S_UIMPORT, "import FMT");
   char typed[sizeof f_lastimport];
@@ -90,6 +100,10 @@ void f_importfmt(void) {
   s_datetext(date);
   snprintf(comment, sizeof comment, "Imported on %s", date);
   s_initscr(scr, base, comment);
+  /* read into the largest screen; it is made the size the file needs
+  ** once read */
+  scr->rows = S_MAXROWS;
+  scr->cols = S_MAXCOLS;
   u_pageptr = &scr->pages[0];
   s_expandscreen();
   u_changed = 1;
@@ -113,6 +127,8 @@ void f_importfmt(void) {
   f_fmtbegin(&rd, fp, log, f_showstatus);
   int read = f_fmtread(&rd);
   if (read > level) level = read;
+  /* a record that could not be made stopped the read: error 200 */
+  w_nomemmsg();
   if (rd.toolong) {
     snprintf(msg, sizeof msg, "Statement starting at line %d is too long.", rd.toolong);
     w_popmsg(msg, u_def.errattr, 0);
@@ -120,8 +136,8 @@ void f_importfmt(void) {
   /* a screen that stopped early is not the whole file: generating it over
   ** that file asks first */
   if (level >= 2) snprintf(scr->impfrom, sizeof scr->impfrom, "%s", path);
+  f_sizeimported(scr);
   f_sessionend(&ss, level != 0, "Done...", 1);
   fclose(fp);
-  s_compressscreen();
   s_expandscreen();
 }

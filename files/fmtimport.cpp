@@ -22,7 +22,7 @@
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "platform/platform.h"
-#include "ui/window.h"
+#include "design/alloc.h"
 
 #define F_MAXALIAS 8
 #define F_MAXFLDNAME 10
@@ -268,7 +268,7 @@ static int f_unclosed(f_fmtreader *rd, const char *pos) {
            rd->first);
   f_show(rd, head, -1);
   /* the statement up to its opening quote, the quote marked */
-  char text[S_COLS + 8];
+  char text[S_MAXCOLS + 8];
   int at = (int)(pos - rd->stmt);
   int from = at > 40 ? at - 40 : 0;
   snprintf(text, sizeof text, "%.*s\r\n", at - from + 1, rd->stmt + from);
@@ -369,7 +369,7 @@ static int f_importfield(f_fmtreader *rd, int row, int col, const char *name, in
   }
 
   int room = 0;
-  if (row >= 0 && row < S_ROWS && col >= 0 && col < S_COLS)
+  if (row >= 0 && row < s_rows() && col >= 0 && col < s_cols())
     room = s_placementok(col, row);
   if (room <= 0) {
     f_log(rd, "Discarding field '%s' with illegal coordinates on line %d.\n",
@@ -956,14 +956,14 @@ static int f_intext(int y, int x) {
   if (canvas[y][x] != ' ') return 1;
   int left = 0, right = 0;
   for (int i = 0; i < x && !left; i++) left = canvas[y][i] != ' ';
-  for (int i = x + 1; i < S_COLS && !right; i++) right = canvas[y][i] != ' ';
+  for (int i = x + 1; i < s_cols() && !right; i++) right = canvas[y][i] != ' ';
   return left && right;
 }
 
 /* Makes a box, or a line where the corners share a row or a column;
 ** returns the level. */
 static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, int dbl) {
-  if (col1 >= S_COLS || col2 >= S_COLS || row1 >= S_ROWS || row2 >= S_ROWS) {
+  if (col1 >= s_cols() || col2 >= s_cols() || row1 >= s_rows() || row2 >= s_rows()) {
     f_log(rd, "Discarding box with illegal coordinates on line %d.\n", rd->first);
     return 1;
   }
@@ -1137,7 +1137,7 @@ static int f_textclauses(f_fmtreader *rd, const char *s, size_t n, int row, int 
       v[k] = '\0';
     }
     if (colour && f_literalof(v, lit, sizeof lit) && *lit && strlen(lit) <= S_COLORLEN) {
-      if (row < S_ROWS && col < S_COLS && len > 0 && s_addspan(u_pageptr, row, col, len, lit))
+      if (row < s_rows() && col < s_cols() && len > 0 && s_addspan(u_pageptr, row, col, len, lit))
         return 2;
     } else if (colour) {
       f_log(rd, "The colour '%.*s' of the text on line %d cannot be kept.\n", m, t, rd->first);
@@ -1184,10 +1184,10 @@ static int f_getpart(f_fmtreader *rd, const char *p, int row, int col) {
 
 /* a blank of the text at row, col..col+n-1 lies on a box's line */
 static int f_blankonframe(int row, int col, int n) {
-  if (row < 0 || row >= S_ROWS) return 0;
+  if (row < 0 || row >= s_rows()) return 0;
   for (const boxinfo *b = u_pageptr->boxes; b; b = b->next) {
     if (row < b->top || row > b->bottom) continue;
-    for (int x = col; x < col + n && x < S_COLS; x++) {
+    for (int x = col; x < col + n && x < s_cols(); x++) {
       int edge = row == b->top || row == b->bottom || x == b->left || x == b->right;
       if (edge && x >= b->left && x <= b->right && canvas[row][x] == ' ') return 1;
     }
@@ -1229,7 +1229,7 @@ static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
     for (size_t i = 0; i < n; i++)
       if ((unsigned char)word[i] == 0xFF) word[i] = ' ';
     int level = s_createtext(row, col, word, rd->log, rd->first);
-    int shown = col + (int)n > S_COLS ? S_COLS - col : (int)n;
+    int shown = col + (int)n > s_cols() ? s_cols() - col : (int)n;
     size_t clauses = get ? (size_t)(get - p) : strlen(p);
     level = f_max(level, f_textclauses(rd, p, clauses, row, col, shown));
     /* blanks of the text that lie on a frame's line hide it there: the

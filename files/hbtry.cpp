@@ -532,7 +532,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   char kw[8];
   if (sscanf(first, "@ %d , %d %7s %n", &row, &col, kw, &used) != 3) return 1;
   /* no item stands outside the design area */
-  if (row < 0 || row >= S_ROWS || col < 0 || col >= S_COLS) return 1;
+  if (row < 0 || row >= scr->rows || col < 0 || col >= scr->cols) return 1;
   const char *rest = first + used;
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   if (strcasecmp(kw, "TO") == 0) {
@@ -550,8 +550,8 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
     for (int pg = 0; pg < pages; pg++)
       for (const txtline *tl = scr->pages[pg].texts; tl; tl = tl->next) {
         if (tl->row != row) continue;
-        char full[S_COLS + 1];
-        s_expandline(full, tl->text);
+        char full[S_MAXCOLS + 2];
+        s_expandline(full, tl->text, S_MAXCOLS);
         if (col < (int)strlen(full) && full[col] != ' ') {
           int k = col;
           /* the text up to a gap of two blanks */

@@ -62,10 +62,10 @@ void f_readpickfile(FILE *fp) {
     f_sessionquit(&ss);
     return;
   }
-  /* the cursor holds whatever the names are */
+  /* the cursor holds whatever the names are, within the screen it is on */
   if (n < 3) page = -1;
-  if (n >= 4) u_curry = (short)(row < 0 ? 0 : row > S_ROWS - 1 ? S_ROWS - 1 : row);
-  if (n >= 5) u_currx = (short)(col < 0 ? 0 : col > S_COLS - 1 ? S_COLS - 1 : col);
+  if (n >= 4) u_curry = (short)(row < 0 ? 0 : row > s_rows() - 1 ? s_rows() - 1 : row);
+  if (n >= 5) u_currx = (short)(col < 0 ? 0 : col > s_cols() - 1 ? s_cols() - 1 : col);
   /* The project name forms the names of the files read and written: one
   ** that breaks the name rule (too long, a path, ...) names no project,
   ** and the screen and page of that project mean nothing. */
@@ -102,6 +102,8 @@ void f_readpickfile(FILE *fp) {
       break;
     }
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];
+  if (n >= 4) u_curry = (short)(row < 0 ? 0 : row > s_rows() - 1 ? s_rows() - 1 : row);
+  if (n >= 5) u_currx = (short)(col < 0 ? 0 : col > s_cols() - 1 ? s_cols() - 1 : col);
 
   fclose(tlf);
   /* a file refused for its signature leaves an empty log: the message

@@ -52,6 +52,9 @@
 /* coloured text of a page: row, column, width, the colour string with
 ** its NUL; one item for each run, none on a page without colours */
 #define T_SPAN 157
+/* a screen's size, rows then columns, before its pages; absent for a
+** screen of 24 x 80 */
+#define T_SCRSIZE 162
 
 /* The window holds the largest item whole (its tag, length and 65,535
 ** bytes of data), so the data of every item is read in one piece. */

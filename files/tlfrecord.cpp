@@ -44,22 +44,15 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
     p[3] = (unsigned char)(nl >> 8 & 0xFF);
     memcpy(p + 4, f->name, nl);
     p += 4 + nl;
+    unsigned char pack[S_FLDPACKLEN];
+    s_fldpack(f, pack);
     p[0] = T_FLDDEF;
-    p[1] = 7;
+    p[1] = S_FLDDEFLEN;
     p[2] = 0;
-    p[3] = (unsigned char)f->type;
-    p[4] = f->col;
-    p[5] = f->row;
-    p[6] = (unsigned char)(f->len < 255 ? f->len : 255);
-    p[7] = f->displen;
-    p[8] = f->action;
-    p[9] = f->aliasopt;
+    memcpy(p + 3, pack, S_FLDDEFLEN);
     w->n += nl + 14;
     /* older readers take the 255 of the definition; this one the length */
-    if (f->len > 255) {
-      unsigned char ll[2] = {(unsigned char)(f->len & 0xFF), (unsigned char)(f->len >> 8)};
-      f_tlfputdata(w, T_FLDLEN, ll, 2);
-    }
+    if (f->len > 255) f_tlfputdata(w, T_FLDLEN, pack + S_FLDDEFLEN, 2);
     if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
     f_tlfput8(w, T_END);
   }
@@ -131,6 +124,11 @@ int f_writeproject(FILE *fp) {
     f_tlfputbyte(&w, T_GENFLAGS, scr->genflags);
     if (scr->dialect) f_tlfputbyte(&w, T_DIALECT, scr->dialect);
     if (scr->fmtutf8) f_tlfputbyte(&w, T_FMTUTF8, 1);
+    /* before the pages, so that a reader knows the size of their rows */
+    if (scr->rows != S_DEFROWS || scr->cols != S_DEFCOLS) {
+      unsigned char size[2] = {scr->rows, scr->cols};
+      f_tlfputdata(&w, T_SCRSIZE, size, 2);
+    }
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -452,15 +450,9 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
     } else if (t == T_NAME) {
       f_tlfgetstr(in, f->name, sizeof f->name);
     } else if (t == T_FLDDEF) {
-      unsigned char def[7] = {0, 0, 0, 0, 0, 0, 0};
-      if (f_tlfgetdata(in, def, 7) < 0) break;
-      f->type = (char)def[0];
-      f->col = def[1];
-      f->row = def[2];
-      f->len = def[3];
-      f->displen = def[4];
-      f->action = def[5];
-      f->aliasopt = def[6];
+      unsigned char def[S_FLDDEFLEN] = {0, 0, 0, 0, 0, 0, 0};
+      if (f_tlfgetdata(in, def, S_FLDDEFLEN) < 0) break;
+      s_fldunpack(f, def, S_FLDDEFLEN);
     } else if (t == T_FLDOPTS) {
       int n;
       const unsigned char *data = f_tlfdata(in, &n);
@@ -492,16 +484,16 @@ static inline uint64_t load8(const unsigned char *p) {
 }
 
 /* The length of a stored row that is already as s_compressline makes it,
-** or -1: its expansion exactly 80 columns, characters other than 0xFF,
+** or -1: its expansion exactly cols columns, characters other than 0xFF,
 ** runs of two or more, and no two blanks or runs side by side.  Rows
 ** written by this program are, and are taken as they are.  Characters
 ** are looked at eight at a time while none of them is a NUL or a 0xFF
 ** and no two blanks meet. */
-static int compressed(const unsigned char *src, int len) {
+static int compressed(const unsigned char *src, int len, int cols) {
   const uint64_t ones = 0x0101010101010101ull;
   int col = 0, i = 0, space = 0; /* space: the column before is blank */
-  while (col < S_COLS) {
-    int left = len - i < S_COLS - col ? len - i : S_COLS - col;
+  while (col < cols) {
+    int left = len - i < cols - col ? len - i : cols - col;
     while (left >= 8) {
       uint64_t v = load8(src + i);
       if (zerobytes(v) | zerobytes(~v)) break;
@@ -513,11 +505,11 @@ static int compressed(const unsigned char *src, int len) {
       col += 8;
       left -= 8;
     }
-    if (col >= S_COLS) break;
+    if (col >= cols) break;
     if (i >= len || !src[i]) return -1;
     if (src[i] == 0xFF) {
       int n = i + 1 < len ? src[i + 1] : 0;
-      if (n < 2 || space || col + n > S_COLS) return -1;
+      if (n < 2 || space || col + n > cols) return -1;
       col += n;
       i += 2;
       space = 1;
@@ -531,30 +523,30 @@ static int compressed(const unsigned char *src, int len) {
   return i;
 }
 
-/* Re-encodes a stored text row so that its expansion is exactly 80
+/* Re-encodes a stored text row so that its expansion is exactly cols
 ** columns and holds no 0xFF: the bytes are expanded here with every
 ** run bounded by the columns left, then compressed again into out. */
-static void cleanrow(const unsigned char *src, int len, char out[S_COLS + 1]) {
-  char row[S_COLS + 1];
+static void cleanrow(const unsigned char *src, int len, int cols, char out[S_MAXCOLS + 1]) {
+  char row[S_MAXCOLS + 1];
   int col = 0;
-  for (int i = 0; i < len && src[i] && col < S_COLS; i++) {
+  for (int i = 0; i < len && src[i] && col < cols; i++) {
     if (src[i] == 0xFF) {
       int n = i + 1 < len ? src[i + 1] : 0;
       i++;
-      while (n-- > 0 && col < S_COLS) row[col++] = ' ';
+      while (n-- > 0 && col < cols) row[col++] = ' ';
       if (i < len && !src[i]) break;
     } else {
       row[col++] = (char)src[i];
     }
   }
-  while (col < S_COLS) row[col++] = ' ';
-  row[S_COLS] = '\0';
+  while (col < cols) row[col++] = ' ';
+  row[cols] = '\0';
   s_compressline(out, row);
 }
 
 /* A text row record: the last row item of the record counts; the row
 ** made is linked at *tail. */
-static void textrecord(f_tlfin *in, txtline **tail) {
+static void textrecord(f_tlfin *in, txtline **tail, const scrinfo *scr) {
   for (;;) {
     int t = f_tlfget8(in);
     if (t < 0 || t == T_END) return;
@@ -569,17 +561,17 @@ static void textrecord(f_tlfin *in, txtline **tail) {
       m_free(*tail);
       *tail = nullptr;
     }
-    if (n < 1 || data[0] >= S_ROWS) continue;
+    if (n < 1 || data[0] >= scr->rows) continue;
     /* a row as this program writes it is taken from the window as it is */
-    char text[S_COLS + 1];
+    char text[S_MAXCOLS + 1];
     const unsigned char *row = data + 1;
-    int k = compressed(row, n - 1);
+    int k = compressed(row, n - 1, scr->cols);
     if (k < 0) {
-      cleanrow(row, n - 1, text);
+      cleanrow(row, n - 1, scr->cols, text);
       row = (const unsigned char *)text;
       k = (int)strlen(text);
     }
-    if (k >= 2 && row[0] == 0xFF && row[1] == S_COLS) continue;
+    if (k >= 2 && row[0] == 0xFF && row[1] == scr->cols) continue;
     txtline *nl = (txtline *)need(in, sizeof(txtline) + (size_t)k + 1);
     if (!nl) return;
     nl->row = data[0];
@@ -593,23 +585,23 @@ static void textrecord(f_tlfin *in, txtline **tail) {
 
 /* A field whose first cell lies outside the page is dropped; the
 ** display length is kept within the row and the data length. */
-static int fieldfits(fldinfo *f) {
-  if (f->col >= S_COLS || f->row >= S_ROWS) return 0;
-  int room = S_COLS - f->col;
+static int fieldfits(fldinfo *f, const scrinfo *scr) {
+  if (f->col >= scr->cols || f->row >= scr->rows) return 0;
+  int room = scr->cols - f->col;
   if (f->len && f->displen > f->len) f->displen = f->len;
   if (f->displen > room) f->displen = (unsigned char)room;
   if (f->displen == 0) f->displen = 1;
   return 1;
 }
 
-static int boxfits(const boxinfo *b) {
-  return b->left <= b->right && b->top <= b->bottom && b->right < S_COLS && b->bottom < S_ROWS;
+static int boxfits(const boxinfo *b, const scrinfo *scr) {
+  return b->left <= b->right && b->top <= b->bottom && b->right < scr->cols && b->bottom < scr->rows;
 }
 
 /* Each record is linked into its list as soon as it is made, so that the
 ** page owns it whatever happens while its items are read; one that
 ** cannot stand on the page is taken out again. */
-static void pagerecord(f_tlfin *in, pageinfo *pg) {
+static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
   pg->fields = nullptr;
   pg->boxes = nullptr;
   pg->texts = nullptr;
@@ -628,7 +620,7 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
       f->dec = S_NODEC; /* until the check finds its definition */
       *ftail = f;
       fieldrecord(in, f);
-      if (in->end || !fieldfits(f)) {
+      if (in->end || !fieldfits(f, scr)) {
         *ftail = nullptr;
         s_freefield(f);
         continue;
@@ -654,14 +646,14 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
           f_skipitem(u, in);
         }
       }
-      if (in->end || !boxfits(b)) {
+      if (in->end || !boxfits(b, scr)) {
         *btail = nullptr;
         m_free(b);
         continue;
       }
       btail = &b->next;
     } else if (t == T_TEXT) {
-      textrecord(in, ttail);
+      textrecord(in, ttail, scr);
       if (*ttail && in->end) {
         m_free(*ttail);
         *ttail = nullptr;
@@ -673,8 +665,9 @@ static void pagerecord(f_tlfin *in, pageinfo *pg) {
       int n = f_tlfgetdata(in, def, (int)sizeof def - 1);
       def[sizeof def - 1] = 0;
       /* a span that does not lie on the page is no part of it */
-      if (n >= 4 && def[0] < S_ROWS && def[1] < S_COLS && def[2] > 0)
-        if (s_addspan(pg, def[0], def[1], def[2], (const char *)def + 3)) f_abort();
+      if (n >= 4 && def[0] < scr->rows && def[1] < scr->cols && def[2] > 0)
+        if (s_addspanin(pg, scr->rows, scr->cols, def[0], def[1], def[2], (const char *)def + 3))
+          f_abort();
     } else if (t == T_PAGEKEEP) {
       pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {
@@ -720,6 +713,8 @@ static void screenrecord(tlfreader *rd) {
   scr->genflags = (unsigned char)(u_def.defgenflags & 0xFF);
   scr->dialect = 0;
   scr->fmtutf8 = 0;
+  scr->rows = S_DEFROWS;
+  scr->cols = S_DEFCOLS;
   scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
@@ -732,13 +727,23 @@ static void screenrecord(tlfreader *rd) {
       case T_GENFLAGS: scr->genflags = (unsigned char)f_tlfgetbyte(in, scr->genflags); break;
       case T_DIALECT: scr->dialect = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
       case T_FMTUTF8: scr->fmtutf8 = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
+      case T_SCRSIZE: {
+        /* a size outside the limits, or one after a page, is not taken */
+        unsigned char size[2] = {0, 0};
+        if (f_tlfgetdata(in, size, 2) == 2 && scr->pagecount == 0 && size[0] >= S_DEFROWS &&
+            size[0] <= S_MAXROWS && size[1] >= S_DEFCOLS && size[1] <= S_MAXCOLS) {
+          scr->rows = size[0];
+          scr->cols = size[1];
+        }
+        break;
+      }
       case T_PAGE:
         if (scr->pagecount >= S_MAXPAGES) {
           f_skipitem(t, in);
         } else {
           /* counted at once, so that a page cut short is kept */
           pageinfo *pg = &scr->pages[scr->pagecount++];
-          pagerecord(in, pg);
+          pagerecord(in, pg, scr);
         }
         break;
       default: f_skipitem(t, in); break;

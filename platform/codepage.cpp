@@ -180,7 +180,7 @@ int p_utf8decode(const unsigned char *b, size_t n, unsigned long *u) {
 }
 
 int p_utf8encode(unsigned long u, char *out) {
-  if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+  if ((u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) u = 0xFFFD;
   if (u < 0x80) {
     out[0] = (char)u;
     return 1;
@@ -196,7 +196,6 @@ int p_utf8encode(unsigned long u, char *out) {
     out[2] = (char)(0x80 | (u & 0x3F));
     return 3;
   }
-  if (u > 0x10FFFF) u = 0xFFFD;
   out[0] = (char)(0xF0 | u >> 18);
   out[1] = (char)(0x80 | (u >> 12 & 0x3F));
   out[2] = (char)(0x80 | (u >> 6 & 0x3F));

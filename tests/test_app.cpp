@@ -95,8 +95,8 @@ TEST_F(App, SettingsAfterTheTwoLines) {
     {"the last of two holds", "3f\n250\ndialect=harbour\ndialect=dbase\n", 0, ""},
     {"after blank lines", "3f\n250\n\n\ndialect=1\n", 1, ""},
     {"bare third line", "3f\n250\nharbour\n", 1, ""},
-    {"unknown name ignored, the rest read", "3f\n250\nsize=43\ndialect=harbour\n", 1,
-     "TELAR.CFG line 3: unknown setting 'size' ignored\n"},
+    {"unknown name ignored, the rest read", "3f\n250\ncolour=43\ndialect=harbour\n", 1,
+     "TELAR.CFG line 3: unknown setting 'colour' ignored\n"},
     {"value not understood keeps the earlier one", "3f\n250\ndialect=harbour\ndialect=cobol\n",
      1, "TELAR.CFG line 4: dialect takes dbase or harbour, ignored\n"},
     {"a bare word is the dialect only on line 3", "3f\n250\n\nharbour\n", 0,
@@ -165,13 +165,13 @@ TEST_F(App, StartShowsDesignAreaAndQuits) {
 }
 
 TEST_F(App, StartUpShowsWhatTheConfigurationDidNotUnderstand) {
-  th_writefile("TELAR.CFG", "3f\n250\nsize=43\n");
+  th_writefile("TELAR.CFG", "3f\n250\ncolour=43\n");
   th_keys({' '});
   ASSERT_EQ(start(), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(th_screenhas("TELAR.CFG line 3: unknown setting 'size' ignored")) << th_screen();
+  EXPECT_TRUE(th_screenhas("TELAR.CFG line 3: unknown setting 'colour' ignored")) << th_screen();
   /* the key closes it and the designer is there */
   th_reset();
-  th_writefile("TELAR.CFG", "3f\n250\nsize=43\n");
+  th_writefile("TELAR.CFG", "3f\n250\ncolour=43\n");
   th_keys({' ', K_ESC, 'x'});
   ASSERT_EQ(start(), P_EXIT_SCRIPTEND);
   EXPECT_FALSE(th_screenhas("unknown setting")) << th_screen();

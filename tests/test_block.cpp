@@ -40,14 +40,14 @@ std::string pageboxes() { return boxtext(u_pageptr->boxes); }
 
 std::string canvastext() {
   std::string s;
-  for (int y = 0; y < S_ROWS; y++) s += std::string(canvas[y], S_COLS + 1);
+  for (int y = 0; y < s_rows(); y++) s += std::string(canvas[y], s_cols() + 1);
   return s;
 }
 
 /* the design area, characters and colours */
 std::string area() {
   std::string s;
-  for (int y = 1; y <= S_ROWS; y++)
+  for (int y = 1; y <= s_rows(); y++)
     for (int x = 1; x <= P_COLS; x++) {
       s += (char)p_cellchar(x, y);
       s += (char)p_cellattr(x, y);
@@ -82,9 +82,9 @@ void puttext(int col, int row, const char *text) { memcpy(&canvas[row][col], tex
 
 /* every canvas row still ends at column 79 */
 void expectrowsintact() {
-  for (int y = 0; y < S_ROWS; y++) {
-    EXPECT_EQ(canvas[y][S_COLS], 0) << y;
-    EXPECT_EQ(strlen(canvas[y]), (size_t)S_COLS) << y;
+  for (int y = 0; y < s_rows(); y++) {
+    EXPECT_EQ(canvas[y][s_cols()], 0) << y;
+    EXPECT_EQ(strlen(canvas[y]), (size_t)s_cols()) << y;
   }
 }
 
@@ -353,8 +353,8 @@ TEST_F(Block, PasteClampsToTheCanvas) {
 }
 
 TEST_F(Block, PasteFeedbackShowsOnlyTheCurrentOutline) {
-  for (int y = 0; y < S_ROWS; y++)
-    for (int x = 0; x < S_COLS; x++) canvas[y][x] = (char)('a' + (x * 3 + y) % 26);
+  for (int y = 0; y < s_rows(); y++)
+    for (int x = 0; x < s_cols(); x++) canvas[y][x] = (char)('a' + (x * 3 + y) % 26);
   th_addfield(31, 11, 4, "CUST->F"); /* under the last outline's bottom side */
   s_drawscreen(0, 23);
   th_cursorat(0, 0);
@@ -381,11 +381,11 @@ TEST_F(Block, PlacingNeverWritesPastTheCanvas) {
   for (int x = 0; x < 30; x++) canvas[1][x] = 'x';
   th_cursorat(0, 1);
   mark(times(K_RIGHT, 29) + times(K_DOWN, 4), K_ENTER);
-  std::string top(canvas[0], S_COLS);
+  std::string top(canvas[0], s_cols());
   EXPECT_EQ(s_placeblock(70, 21), 0);
   EXPECT_EQ(std::string(&canvas[21][70], 10), "xxxxxxxxxx");
-  EXPECT_EQ(std::string(canvas[22], S_COLS), std::string(S_COLS, ' '));
-  EXPECT_EQ(std::string(canvas[0], S_COLS), top);
+  EXPECT_EQ(std::string(canvas[22], s_cols()), std::string(s_cols(), ' '));
+  EXPECT_EQ(std::string(canvas[0], s_cols()), top);
   expectrowsintact();
 }
 

@@ -103,10 +103,10 @@ TEST_F(Box, PerimCellsVisitingOrder) {
   /* one column */
   want = {{9, 1, 0}, {9, 2, 2}, {9, 1, 4}, {9, 1, 6}, {9, 2, 8}, {9, 2, 10}};
   EXPECT_EQ(perim(9, 2, 9, 1), want);
-  /* the whole canvas fills the save area exactly */
+  /* the whole 24 x 80 screen: every cell of the frame twice */
   std::vector<visit> all = perim(0, 0, 79, 23);
   ASSERT_EQ(all.size(), 208u);
-  EXPECT_EQ(all.back(), (visit{79, 23, S_OUTLINESIZE - 2}));
+  EXPECT_EQ(all.back(), (visit{79, 23, 2 * 208 - 2}));
   EXPECT_EQ(perim(0, 0, 120, 40).size(), 208u); /* never past the canvas */
 }
 
@@ -302,8 +302,8 @@ TEST_F(Stretch, NearestCornerWithTiesToLeftAndTop) {
 
 TEST_F(Stretch, FeedbackShowsOnlyTheCurrentOutline) {
   /* text everywhere, so that a cell written back wrongly shows */
-  for (int y = 0; y < S_ROWS; y++)
-    for (int x = 0; x < S_COLS; x++) canvas[y][x] = (char)('a' + (x + y) % 26);
+  for (int y = 0; y < s_rows(); y++)
+    for (int x = 0; x < s_cols(); x++) canvas[y][x] = (char)('a' + (x + y) % 26);
   s_drawscreen(0, 23);
   th_cursorat(30, 14); /* the bottom-right corner moves; 10,5 is fixed */
   th_keys({K_LEFT, K_LEFT, K_UP, K_UP, K_UP, K_TAB, K_DOWN, K_HOME, K_RIGHT});

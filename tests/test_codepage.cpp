@@ -142,6 +142,12 @@ TEST(Utf8, DecoderTakesWellFormedSequencesOnly) {
       {"\xc3X", 2, 0, 0},              /* no continuation */
       {"\xe2\x82X", 3, 0, 0},
   };
+  /* what cannot be encoded becomes U+FFFD */
+  for (unsigned long bad : {0xD800ul, 0xDFFFul, 0x110000ul}) {
+    char out[4];
+    ASSERT_EQ(p_utf8encode(bad, out), 3);
+    EXPECT_EQ(std::string(out, 3), "\xef\xbf\xbd");
+  }
   for (auto &k : cases) {
     unsigned long u = 12345;
     int len = p_utf8decode((const unsigned char *)k.bytes, (size_t)k.n, &u);

@@ -25,7 +25,7 @@ static fldinfo *addfield(int col, int row, int displen, int action = 0) {
 }
 
 static void setrow(int y, const std::string &text) {
-  memset(canvas[y], ' ', S_COLS);
+  memset(canvas[y], ' ', s_cols());
   memcpy(canvas[y], text.data(), text.size());
 }
 

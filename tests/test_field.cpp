@@ -647,7 +647,7 @@ TEST_F(Move, EscPutsItBack) {
 /* the design area, characters and colours */
 std::string area() {
   std::string s;
-  for (int y = 1; y <= S_ROWS; y++)
+  for (int y = 1; y <= s_rows(); y++)
     for (int x = 1; x <= P_COLS; x++) {
       s += (char)p_cellchar(x, y);
       s += (char)p_cellattr(x, y);

@@ -24,10 +24,10 @@ namespace {
 
 /* CUST with four fields as the current database; memory variable TOTAL */
 void setdbf() {
-  static const dbffield defs[] = {{"NAME", 'C', 20},
-                                  {"CITY", 'C', 15},
-                                  {"AMOUNT", 'N', 8},
-                                  {"DESCRIPTIO", 'C', 30}};
+  static const dbffield defs[] = {{"NAME", 'C', 20, 0},
+                                  {"CITY", 'C', 15, 0},
+                                  {"AMOUNT", 'N', 8, 0},
+                                  {"DESCRIPTIO", 'C', 30, 0}};
   const char *path = "CUST.DBF";
   int n = 4;
   char *block = (char *)m_malloc(n * sizeof(dbffield) + strlen(path) + 2);
@@ -42,7 +42,7 @@ void setdbf() {
   d->fldtab = (dbffield *)block;
   u_dbfsdefined = 2;
   u_currdbfile = 1;
-  u_memvars[1] = dbffield{"TOTAL", 'N', 8};
+  u_memvars[1] = dbffield{"TOTAL", 'N', 8, 0};
   u_dbfiles[0].nfields = 2;
 }
 
@@ -54,11 +54,11 @@ int runimport(const char *name, std::initializer_list<int> keys) {
   return th_run(f_importfmt);
 }
 
-std::string canvasrow(int row) { return std::string(canvas[row], S_COLS); }
+std::string canvasrow(int row) { return std::string(canvas[row], s_cols()); }
 
 /* a canvas row holding text at col */
 std::string at(int col, const std::string &text) {
-  std::string r(S_COLS, ' ');
+  std::string r(s_cols(), ' ');
   r.replace((size_t)col, text.size(), text);
   return r;
 }
@@ -88,9 +88,9 @@ std::string boxes(const pageinfo *page) {
 
 std::string texts(const pageinfo *page) {
   std::string s;
-  char buf[S_COLS + 1];
+  char buf[S_MAXCOLS + 1];
   for (const txtline *t = page->texts; t; t = t->next) {
-    s_expandline(buf, t->text);
+    s_expandline(buf, t->text, S_DEFCOLS);
     s += std::to_string(t->row) + ":" + buf + ";";
   }
   return s;
@@ -307,7 +307,9 @@ TEST(FmtImport, FieldsAndNames) {
             "SALES->AMOUNT C10/10 GET 9,0 a1;"
             "CUST->DESCRIPTIO C30/30 GET 11,0 a1;"
             "CUST->NAME C20/20 SAY 12,0 a1;"
-            "CUST->NAME C20/10 GET 13,70 a1;");
+            "CUST->NAME C20/20 GET 13,70 a1;");
+  /* the field past column 79 makes the screen wider */
+  EXPECT_EQ(u_scrptr->cols, 90);
   EXPECT_EQ(th_readfile("names.ERR"),
             "Warning: Database 'SALES' is undefined.\n"
             "No definition found for field 'SALES->AMOUNT', using default "
@@ -343,16 +345,18 @@ TEST(FmtImport, DiscardedFieldsWarnAndGoOn) {
                "@ 4, 30 GET CUST->NAME\n"
                "@ 4, 35 GET CUST->CITY\n"
                "@ 4, 25 GET CUST->CITY\n"
-               "@ 24, 0 GET CUST->CITY\n"
-               "@ 0, 80 GET NOSUCH\n"
-               "@ 30, 0 SAY \"gone\"\n"
-               "@ 5, 75 SAY \"cut off\"\n"
+               "@ 100, 0 GET CUST->CITY\n"
+               "@ 0, 250 GET NOSUCH\n"
+               "@ 130, 0 SAY \"gone\"\n"
+               "@ 5, 245 SAY \"cut off\"\n"
                "@ 6, 5 SAY \"after\"\n");
   EXPECT_EQ(runimport("DISC", {K_ENTER}), TH_RETURNED);
   EXPECT_EQ(fields(u_pageptr),
             "CUST->CITY C15/5 GET 4,25 a0;CUST->NAME C20/20 GET 4,30 a0;");
   EXPECT_EQ(boxes(u_pageptr), "2,2-20,8 S;");
-  EXPECT_EQ(canvasrow(5), at(75, "cut o"));
+  /* what lies beyond the largest screen is cut */
+  EXPECT_EQ(u_scrptr->cols, 250);
+  EXPECT_EQ(canvasrow(5), at(245, "cut o"));
   EXPECT_EQ(canvasrow(6), at(5, "after"));
   EXPECT_EQ(th_readfile("DISC.ERR"),
             "Discarding field 'CUST->NAME' with illegal coordinates on line 2.\n"
@@ -374,7 +378,7 @@ TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
                "@ 1, 2 SAY \"abc\" ;\n"
                "   GET ;\n"
                "NOPE\n"
-               "@ 30, 0 SAY \"x\"\n"
+               "@ 130, 0 SAY \"x\"\n"
                "  @ 2, 0 GET CUST->MISSING\n"
                "SET COLOR TO W/B\n"
                "@ 5, 5 SAY \"after\" /* a\n"
@@ -437,7 +441,7 @@ TEST(FmtImport, StopsOnTooLongStatement) {
   th_writefile("LONG.FMT", file);
   EXPECT_EQ(runimport("LONG", {K_ENTER, K_ENTER}), TH_RETURNED);
   EXPECT_EQ(canvasrow(0), at(0, "kept"));
-  EXPECT_EQ(canvasrow(1), std::string(S_COLS, ' '));
+  EXPECT_EQ(canvasrow(1), std::string(s_cols(), ' '));
   EXPECT_TRUE(th_exists("LONG.ERR"));
 }
 
@@ -479,7 +483,7 @@ TEST(FmtImport, LinesAreTheirCharactersAndFramesHideEarlierText) {
                "@ 3, 3 SAY \"after\"\n"
                "@ 12, 7 TO 12, 2 DOUBLE\n"
                "@ 13, 1 TO 13, 1\n"
-               "@ 0, 0 TO 24, 79 DOUBLE\n");
+               "@ 0, 0 TO 100, 79 DOUBLE\n");
   EXPECT_EQ(runimport("VBOX", {K_ENTER}), TH_RETURNED);
   EXPECT_EQ(boxes(u_pageptr), "4,0-40,10 D;");
   /* text that came before the frame keeps the frame's characters where
@@ -491,7 +495,7 @@ TEST(FmtImport, LinesAreTheirCharactersAndFramesHideEarlierText) {
   EXPECT_EQ(canvasrow(3), at(3, "after"));
   EXPECT_EQ(canvasrow(10), at(5, "\xb3"));
   EXPECT_EQ(canvasrow(12), at(2, "\xcd\xcd\xcd\xcd\xcd\xcd"));
-  EXPECT_EQ(canvasrow(13), std::string(S_COLS, ' '));
+  EXPECT_EQ(canvasrow(13), std::string(s_cols(), ' '));
   EXPECT_EQ(th_readfile("VBOX.ERR"),
             "Statement on line 8 was left out.\n"
             "Discarding box with illegal coordinates on line 9.\n");
@@ -715,7 +719,7 @@ TEST(FmtImport, AnImportThatStopsMarksTheScreenIncomplete) {
   EXPECT_EQ(runimport("HAND", {K_ENTER}), TH_RETURNED);
   EXPECT_STREQ(u_scrptr->impfrom, "HAND.FMT");
   EXPECT_EQ(canvasrow(1), at(1, "kept"));
-  EXPECT_EQ(canvasrow(3), std::string(S_COLS, ' '));
+  EXPECT_EQ(canvasrow(3), std::string(s_cols(), ' '));
   EXPECT_EQ(th_readfile("HAND.ERR"),
             "**** Error: Unclosed string in statement starting at line 2:\n"
             "@ 2, 1 SAY 'never closed\n"
@@ -766,7 +770,8 @@ TEST(FmtImport, AProgramsScreenComesInWhole) {
   EXPECT_EQ(texts(p0), "0:" + at(30, " Customers ") + ";2:" + at(3, "PRODUTO:") + ";3:" +
                            at(3, "Name") + ";4:" + at(3, "xyz") + ";5:" +
                            at(2, std::string(40, '\xc4')) + ";");
-  EXPECT_EQ(spans(p0), "2,3+9 GR+/BG;");
+  /* the title's blanks hide the frame's line: the run is kept whole */
+  EXPECT_EQ(spans(p0), "0,30+11 ;2,3+9 GR+/BG;");
   /* the GETs before CLEAR GETS are shown, not read */
   EXPECT_EQ(fields(p0),
             "CUST->NAME C20/20 SAY 3,8 a0;CUST->CITY C15/15 SAY 6,3 a0;"
@@ -823,4 +828,48 @@ TEST(FmtImport, AClauseOverTheLimitIsLeftOutWhole) {
   EXPECT_EQ(th_readfile("PIC.ERR"),
             "A clause of field 'CUST->AMOUNT' on line 1 is longer than 150 characters and was "
             "left out.\n");
+}
+
+/* With each allocation failing in turn, the import ends every time; a
+** screen that lost a record is marked incomplete and error 200 is said;
+** once no allocation fails, the screen is whole. */
+TEST(FmtImport, EachAllocationFailingInTurn) {
+  const char *file =
+      "CLEAR\n"
+      "@ 0, 0 TO 10, 40\n"
+      "@ 0, 10 SAY \" Title \"\n"
+      "@ 2, 2 SAY \"Name\" GET CUST->NAME PICTURE \"@!\"\n"
+      "@ 3, 2 SAY \"x\" COLOR \"W/B\"\n"
+      "READ\n"
+      "@ 5, 2 GET CUST->CITY\n";
+  int n, failures = 0;
+  for (n = 1; n < 500; n++) {
+    th_reset();
+    setdbf();
+    th_writefile("MEM.FMT", file);
+    th_type("MEM");
+    th_keys({K_ENTER});
+    p_allocfailat(n);
+    /* the keys that close error 200 and the final wait */
+    std::string seen;
+    int r = th_run([&] {
+      f_importfmt();
+      seen = th_screen();
+    });
+    int failed = p_allocfailpending() == 0;
+    p_allocfailat(0);
+    ASSERT_TRUE(r == TH_RETURNED || r == P_EXIT_SCRIPTEND) << n;
+    if (!failed) break;
+    failures++;
+    std::string all = th_screen() + seen;
+    bool whole = u_scrptr->pagecount == 2 && u_scrptr->pages[0].spans &&
+                 fields(&u_scrptr->pages[1]) == "CUST->CITY C15/15 GET 5,2 a0;";
+    if (!whole && strcmp(u_scrptr->name, "MEM") == 0 && r == P_EXIT_SCRIPTEND) {
+      EXPECT_TRUE(u_scrptr->impfrom[0] != '\0' ||
+                  all.find("Not enough memory for operation.") != std::string::npos)
+          << n << "\n" << all;
+    }
+  }
+  EXPECT_LT(n, 500);
+  EXPECT_GT(failures, 5);
 }

@@ -83,7 +83,7 @@ std::vector<std::string> expected(scrinfo *scr, int p) {
   u_pageptr = &scr->pages[p];
   s_expandscreen();
   std::vector<std::string> rows;
-  for (int y = 0; y < S_ROWS; y++) {
+  for (int y = 0; y < s_rows(); y++) {
     std::vector<std::string> v = cells(th_text(1, y + 1, 80));
     for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
       if (f->row != y) continue;
@@ -209,7 +209,7 @@ TEST(Harbour, CorpusCompilesAndShowsEveryPageAsDesigned) {
       std::vector<std::string> want = expected(s, p);
       bool same = t.waitfor(
           [&](const std::vector<std::string> &rows) {
-            for (int y = 0; y < S_ROWS; y++)
+            for (int y = 0; y < s_rows(); y++)
               if (rows[y] != want[y]) return false;
             return true;
           },

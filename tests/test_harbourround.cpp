@@ -72,7 +72,7 @@ struct tmux {
     screen s;
     std::string text = run(cmd("capture-pane -p -t hb"));
     size_t start = 0;
-    while (s.rows.size() < S_ROWS) {
+    while (s.rows.size() < S_DEFROWS) {
       size_t nl = text.find('\n', start);
       if (nl == std::string::npos) nl = text.size();
       s.rows.push_back(cells(start <= text.size() ? text.substr(start, nl - start) : ""));
@@ -215,5 +215,65 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
       for (int x = l[1]; x <= l[2]; x++)
         for (screen &s : seen) s.rows[(size_t)l[0]][(size_t)x] = "?";
     EXPECT_EQ(show(seen[1]), show(seen[0])) << "generated:\n" << back;
+  }
+}
+
+/* Paging back in the generated form: a page that keeps the one before
+** shows both again when PgUp comes back to it, and no more. */
+TEST(HarbourRound, PagingBackToAPageThatKeepsTheOneBefore) {
+  th_reset();
+  std::string hb = harbourdir();
+  if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  definitions();
+  char cwd[1024];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  th_writefile("THREE.FMT",
+               "CLEAR\n"
+               "@ 1, 2 SAY \"Part one\" GET M->MNAME\n"
+               "READ\n"
+               "@ 3, 2 SAY \"Part two\" GET M->MDAY\n"
+               "READ\n"
+               "CLEAR\n"
+               "@ 5, 2 SAY \"Part three\" GET M->MCOUNT\n"
+               "READ\n");
+  th_type("THREE");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run(f_importfmt), TH_RETURNED);
+  ASSERT_EQ(u_scrptr->pagecount, 3);
+  ASSERT_EQ(u_scrptr->pages[1].keep, 1);
+  std::string back = th_capture([](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, nullptr); });
+  th_writefile("BACK.FMT", back);
+  th_writefile("back.prg", program("BACK.FMT"));
+  int rc = 0;
+  std::string out = run("'" + hb + "/bin/hbmk2' -q -w3 -es2 -gttrm back.prg", &rc);
+  ASSERT_EQ(rc, 0) << out << "\n" << back;
+
+  tmux t{"telpb" + std::to_string(getpid())};
+  ASSERT_TRUE(t.start(cwd, "back"));
+  auto text = [](const screen &s) {
+    std::string all;
+    for (auto &r : s.rows) {
+      for (auto &c : r) all += c;
+      all += "\n";
+    }
+    return all;
+  };
+  struct {
+    const char *keys, *shown;
+    bool one, two, three;
+  } steps[] = {{"", "Part one", true, false, false},
+               {"Enter", "Part two", true, true, false},
+               {"Enter", "Part three", false, false, true},
+               {"PageUp", "Part two", true, true, false},
+               {"PageUp", "Part one", true, false, false},
+               {"Enter", "Part two", true, true, false}};
+  for (auto &st : steps) {
+    if (*st.keys) run(t.cmd(std::string("send-keys -t hb ") + st.keys));
+    std::string all = text(t.settle(st.shown));
+    SCOPED_TRACE(std::string("after ") + st.keys + ":\n" + all + "\n" + back);
+    EXPECT_EQ(all.find("Part one") != std::string::npos, st.one);
+    EXPECT_EQ(all.find("Part two") != std::string::npos, st.two);
+    EXPECT_EQ(all.find("Part three") != std::string::npos, st.three);
   }
 }

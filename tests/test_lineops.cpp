@@ -14,7 +14,7 @@
 #include "ui/window.h"
 
 static void setrow(int y, const std::string &text) {
-  memset(canvas[y], ' ', S_COLS);
+  memset(canvas[y], ' ', s_cols());
   memcpy(canvas[y], text.data(), text.size());
 }
 
@@ -159,7 +159,7 @@ TEST(Import, LongLinesContinueOnTheNextRow) {
   /* the page has been stored */
   ASSERT_NE(u_pageptr->texts, nullptr);
   char buf[81];
-  s_expandline(buf, u_pageptr->texts->text);
+  s_expandline(buf, u_pageptr->texts->text, S_DEFCOLS);
   EXPECT_EQ(std::string(buf), hundred.substr(0, 80));
 }
 

@@ -26,12 +26,12 @@ static std::string compress(const std::string &row) {
 
 static std::string expand(const std::string &comp) {
   char dst[81];
-  s_expandline(dst, comp.c_str());
+  s_expandline(dst, comp.c_str(), S_DEFCOLS);
   return bytes(dst);
 }
 
 static void setrow(int y, const std::string &text) {
-  memset(canvas[y], ' ', S_COLS);
+  memset(canvas[y], ' ', s_cols());
   memcpy(canvas[y], text.data(), text.size() < 80 ? text.size() : 80);
 }
 
@@ -94,7 +94,7 @@ TEST(Expand, NeverWritesMoreThan80Characters) {
   for (auto &h : hostile) {
     char dst[300];
     memset(dst, 0x55, sizeof dst);
-    s_expandline(dst, h.c_str());
+    s_expandline(dst, h.c_str(), S_DEFCOLS);
     EXPECT_EQ(strlen(dst), 80u);
     for (size_t i = 81; i < sizeof dst; i++) ASSERT_EQ(dst[i], 0x55) << "byte " << i;
   }
@@ -279,7 +279,7 @@ TEST(CreateText, PlacesTruncatesOrDiscards) {
   int line = 1;
   for (auto &c : cases) {
     long before = ftell(log);
-    char saved[S_ROWS][S_COLS + 1];
+    char saved[S_MAXROWS][S_MAXCOLS + 1];
     memcpy(saved, canvas, sizeof saved);
     EXPECT_EQ(s_createtext(c.row, c.col, c.text, log, line), c.result) << "line " << line;
     long after = ftell(log);
@@ -396,5 +396,5 @@ TEST(ResetModel, BackToStartUpState) {
   EXPECT_EQ(u_changed, 0);
   EXPECT_EQ(u_insmode, 0);
   EXPECT_EQ(u_canvasdirty, 0);
-  for (int y = 0; y < S_ROWS; y++) ASSERT_EQ(std::string(canvas[y]), std::string(80, ' '));
+  for (int y = 0; y < s_rows(); y++) ASSERT_EQ(std::string(canvas[y]), std::string(80, ' '));
 }

@@ -14,7 +14,7 @@
 #include "ui/window.h"
 
 static void setrow(int y, const std::string &text) {
-  memset(canvas[y], ' ', S_COLS);
+  memset(canvas[y], ' ', s_cols());
   memcpy(canvas[y], text.data(), text.size());
   u_canvasdirty = 1;
 }
@@ -25,7 +25,7 @@ static std::string row(int y) { return std::string(canvas[y]); }
 static std::string firsttext(const pageinfo *p) {
   if (!p->texts) return "";
   char buf[81];
-  s_expandline(buf, p->texts->text);
+  s_expandline(buf, p->texts->text, S_DEFCOLS);
   std::string s(buf);
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }

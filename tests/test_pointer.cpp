@@ -37,8 +37,8 @@ void design(void) {
 void start(void) {
   th_reset();
   w_initmouse();
-  for (int y = 0; y < S_ROWS; y++) memset(canvas[y], 'x', S_COLS);
-  s_drawscreen(0, S_ROWS - 1);
+  for (int y = 0; y < s_rows(); y++) memset(canvas[y], 'x', s_cols());
+  s_drawscreen(0, s_rows() - 1);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ TEST(Pointer, EverySweepEndsUnderThePointerAndAClickActsThere) {
     click(s.col, s.row);
     design();
     EXPECT_EQ(canvas[s.row][s.col], ' ') << s.col << "," << s.row;
-    EXPECT_EQ(u_currx, s.col < S_COLS - 1 ? s.col + 1 : s.col);
+    EXPECT_EQ(u_currx, s.col < s_cols() - 1 ? s.col + 1 : s.col);
     EXPECT_EQ(u_curry, s.row);
   }
 }
@@ -100,7 +100,7 @@ TEST(Pointer, TheStatusLineRowStopsAtTheLastDesignRow) {
 
 TEST(Pointer, ADoubleClickIsEnterAtThePointerAndStaysDone) {
   start();
-  memset(canvas[6], ' ', S_COLS);
+  memset(canvas[6], ' ', s_cols());
   report(0, 10, 6);
   report(0, 10, 6);
   report(0, 10, 6, true);

@@ -92,11 +92,11 @@ void addbox(pageinfo *pg, int l, int t, int r, int b, int style) {
 }
 
 void addtext(pageinfo *pg, int row, int col, const char *text) {
-  char line[S_COLS + 1];
-  memset(line, ' ', S_COLS);
-  line[S_COLS] = 0;
+  char line[S_MAXCOLS + 1];
+  memset(line, ' ', s_cols());
+  line[s_cols()] = 0;
   memcpy(line + col, text, strlen(text));
-  char comp[S_COLS + 1];
+  char comp[S_MAXCOLS + 1];
   s_compressline(comp, line);
   size_t n = strlen(comp) + 1;
   txtline *t = (txtline *)m_malloc(sizeof(txtline) + n);
@@ -599,12 +599,12 @@ TEST(ProjectRead, RecordsAreBounded) {
   const pageinfo &pg = u_screens[2].pages[0];
   int rowsseen = 0;
   for (const txtline *t = pg.texts; t; t = t->next) {
-    char out[S_COLS + 1 + 64];
+    char out[S_MAXCOLS + 1 + 64];
     memset(out, 0, sizeof out);
-    s_expandline(out, t->text);
+    s_expandline(out, t->text, S_DEFCOLS);
     EXPECT_EQ(strlen(out), 80u) << "row " << (int)t->row;
     EXPECT_EQ(strchr(out, '\xFF'), nullptr);
-    EXPECT_LT(t->row, S_ROWS);
+    EXPECT_LT(t->row, s_rows());
     rowsseen++;
   }
   EXPECT_EQ(rowsseen, 2) << "row 3 is blank, row 48 is off the page";
@@ -642,8 +642,8 @@ TEST(ProjectRead, TextRowsExpandWithinTheRow) {
     }
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->row, c.item[0]);
-    char out[S_COLS + 64];
-    s_expandline(out, t->text);
+    char out[S_MAXCOLS + 64];
+    s_expandline(out, t->text, S_DEFCOLS);
     EXPECT_EQ(std::string(out), c.row);
   }
 }
@@ -1208,7 +1208,7 @@ TEST(ProjectSave, BatchGenOntoAFullDiskKeepsTheOldFile) {
     for (int p = 2; p >= 0; p--) {
       scr->pages[p] = pageinfo{};
       u_pageptr = &scr->pages[p];
-      for (int y = 0; y < S_ROWS; y++) memset(canvas[y], 'a' + y, S_COLS);
+      for (int y = 0; y < s_rows(); y++) memset(canvas[y], 'a' + y, s_cols());
       u_canvasdirty = 1;
       s_compressscreen();
     }
@@ -1288,7 +1288,7 @@ TEST(ProjectSave, InPlaceOntoAFullDiskLeavesTheOldFileWhole) {
     buildproject();
     /* more than the one block the old file holds */
     for (int p = 0; p < 3; p++)
-      for (int r = 0; r < S_ROWS; r++)
+      for (int r = 0; r < s_rows(); r++)
         addtext(&u_screens[0].pages[p], r, 0, std::string(79, (char)('a' + r)).c_str());
     fill("FILLER");
     snprintf(u_tlrfname, sizeof u_tlrfname, "P");

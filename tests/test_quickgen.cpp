@@ -228,7 +228,7 @@ TEST(QuickGen, TitlesOfEachFullPageAreStoredWithIt) {
   EXPECT_EQ(fieldlist(&scr->pages[1]), "CUST->THREE@11,3/10 ");
   char buf[81];
   ASSERT_NE(scr->pages[0].texts, nullptr);
-  s_expandline(buf, scr->pages[0].texts->next->text);
+  s_expandline(buf, scr->pages[0].texts->next->text, S_DEFCOLS);
   EXPECT_EQ(std::string(buf).substr(4, 4), "Two:");
   EXPECT_EQ(std::string(canvas[3]).substr(4, 6), "Three:");
   EXPECT_EQ(std::string(canvas[4]), std::string(80, ' '));

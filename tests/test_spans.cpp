@@ -149,7 +149,7 @@ TEST(Spans, DrawnInTheirColour) {
                {"B*/GB", 0x31},  {"X/Y", -1},   {"W", -1},     {"", -1}};
   for (auto &c : cases) EXPECT_EQ(s_colorattr(c.color, -1), c.attr) << c.color;
   fixture();
-  s_drawscreen(0, S_ROWS - 1);
+  s_drawscreen(0, S_DEFROWS - 1);
   EXPECT_EQ(th_attr(11, 6), 0x3E);
   EXPECT_EQ(th_attr(15, 6), u_def.designattr);
   EXPECT_EQ(th_attr(16, 6), 0x17);

@@ -30,7 +30,7 @@
 namespace {
 
 std::string rowtext(const char *row) {
-  std::string s(row, S_COLS);
+  std::string s(row, s_cols());
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
@@ -40,23 +40,23 @@ std::string rowtext(const char *row) {
 std::string pagetext(int scr, int page) {
   const pageinfo *pg = &u_screens[scr].pages[page];
   std::string s;
-  char rows[S_ROWS][S_COLS + 1];
+  char rows[S_MAXROWS][S_MAXCOLS + 1];
   bool current = pg == u_pageptr;
-  for (int y = 0; y < S_ROWS; y++) {
+  for (int y = 0; y < s_rows(); y++) {
     if (current) {
-      memcpy(rows[y], canvas[y], S_COLS + 1);
+      memcpy(rows[y], canvas[y], s_cols() + 1);
     } else {
-      memset(rows[y], ' ', S_COLS);
-      rows[y][S_COLS] = 0;
+      memset(rows[y], ' ', s_cols());
+      rows[y][s_cols()] = 0;
     }
   }
   if (!current)
     for (const txtline *t = pg->texts; t; t = t->next) {
-      char line[S_COLS + 1];
-      s_expandline(line, t->text);
+      char line[S_MAXCOLS + 1];
+      s_expandline(line, t->text, S_DEFCOLS);
       memcpy(rows[t->row], line, strlen(line));
     }
-  for (int y = 0; y < S_ROWS; y++)
+  for (int y = 0; y < s_rows(); y++)
     if (!rowtext(rows[y]).empty()) s += "  " + std::to_string(y) + ":" + rowtext(rows[y]) + "\n";
   for (const fldinfo *f = pg->fields; f; f = f->next) {
     char buf[96];
@@ -96,8 +96,8 @@ std::string design(bool view = true) {
 ** of the canvas wherever no field or box frame lies; the first cell that
 ** differs, or empty. */
 std::string shownwrong() {
-  for (int y = 0; y < S_ROWS; y++)
-    for (int x = 0; x < S_COLS; x++) {
+  for (int y = 0; y < s_rows(); y++)
+    for (int x = 0; x < s_cols(); x++) {
       char want = canvas[y][x];
       bool frame = false;
       for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
@@ -462,7 +462,7 @@ TEST_F(Undo, APageChangedOutsideTheStepsIsLeftAlone) {
 TEST_F(Undo, OldestStepsGoFirstAndMemoryStaysBounded) {
   /* every key on a row of its own: one step each */
   for (int i = 0; i < S_UMAXSTEPS + 60; i++) {
-    th_cursorat(i % S_COLS, (i / S_COLS) % S_ROWS);
+    th_cursorat(i % s_cols(), (i / s_cols()) % s_rows());
     turn('a' + i % 26);
     turn(K_RIGHT); /* a move between two keys ends a run */
   }
@@ -473,7 +473,7 @@ TEST_F(Undo, OldestStepsGoFirstAndMemoryStaysBounded) {
   for (int i = 0; i < S_UMAXSTEPS; i++) s_undo();
   EXPECT_EQ(s_undocount(), 0);
   /* the first 60 keys stay: their steps were dropped */
-  for (int i = 0; i < 60; i++) EXPECT_EQ(canvas[i / S_COLS][i % S_COLS], 'a' + i % 26) << i;
+  for (int i = 0; i < 60; i++) EXPECT_EQ(canvas[i / s_cols()][i % s_cols()], 'a' + i % 26) << i;
   EXPECT_EQ(canvas[0][60], ' ');
   s_undo();
   EXPECT_NE(th_line(25).find("Nothing to undo."), std::string::npos);
@@ -557,7 +557,7 @@ TEST_F(Undo, LongRandomSequenceUndoneAndRedoneExactly) {
   std::vector<std::string> states(1, start);
   const int nactions = 300;
   for (int i = 0; i < nactions; i++) {
-    th_cursorat(pick(S_COLS), pick(S_ROWS));
+    th_cursorat(pick(s_cols()), pick(s_rows()));
     switch (pick(14)) {
       case 0: case 1: case 2: {
         u_insmode = pick(2);

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (pickline() != once) __builtin_trap();
   if (fchdir(back) != 0) abort();
   close(back);
-  if (u_curry < 0 || u_curry >= S_ROWS || u_currx < 0 || u_currx >= S_COLS) __builtin_trap();
+  if (u_curry < 0 || u_curry >= s_rows() || u_currx < 0 || u_currx >= s_cols()) __builtin_trap();
   if (u_scrptr->curpage >= u_scrptr->pagecount) __builtin_trap();
   return 0;
 }

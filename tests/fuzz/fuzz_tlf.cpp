@@ -27,14 +27,17 @@ static void checkmodel(void) {
     const scrinfo *scr = &u_screens[s];
     if (scr->pagecount < 1 || scr->pagecount > S_MAXPAGES) __builtin_trap();
     if (scr->curpage >= scr->pagecount) __builtin_trap();
+    if (scr->rows < S_DEFROWS || scr->rows > S_MAXROWS || scr->cols < S_DEFCOLS ||
+        scr->cols > S_MAXCOLS)
+      __builtin_trap();
     for (int p = 0; p < scr->pagecount; p++) {
       for (const txtline *t = scr->pages[p].texts; t; t = t->next) {
-        char row[S_COLS + 1 + 256];
-        s_expandline(row, t->text);
-        if (strlen(row) != S_COLS || t->row >= S_ROWS) __builtin_trap();
+        char row[S_MAXCOLS + 1 + 256];
+        s_expandline(row, t->text, S_MAXCOLS + 256);
+        if (strlen(row) != scr->cols || t->row >= scr->rows) __builtin_trap();
       }
       for (const fldinfo *f = scr->pages[p].fields; f; f = f->next) {
-        if (f->col >= S_COLS || f->row >= S_ROWS || f->col + f->displen > S_COLS)
+        if (f->col >= scr->cols || f->row >= scr->rows || f->col + f->displen > scr->cols)
           __builtin_trap();
         if (f->opts) s_optsize(f->opts);
       }

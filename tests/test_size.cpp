@@ -1,0 +1,363 @@
+/* test_size.cpp: screens larger than 24 x 80 in the model, the project
+** file, generation, import and TELAR.CFG */
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "app/config.h"
+#include "design/field.h"
+#include "design/model.h"
+#include "files/fmtgen.h"
+#include "files/fmtimport.h"
+#include "files/genwarn.h"
+#include "files/gencmd.h"
+#include "files/memvar.h"
+#include "files/dbf.h"
+#include "files/project.h"
+#include "files/tlfcodec.h"
+#include "files/tlfrecord.h"
+#include "tests/harness.h"
+#include "ui/keys.h"
+
+namespace {
+
+std::string writeproject(void) {
+  char *mem = nullptr;
+  size_t size = 0;
+  FILE *fp = open_memstream(&mem, &size);
+  EXPECT_EQ(f_writeproject(fp), 0);
+  fclose(fp);
+  std::string out(mem, size);
+  free(mem);
+  return out;
+}
+
+std::string readproject(const std::string &bytes) {
+  FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
+  char *mem = nullptr;
+  size_t size = 0;
+  FILE *log = open_memstream(&mem, &size);
+  f_readproject(fp, log);
+  fclose(fp);
+  fclose(log);
+  std::string out(mem, size);
+  free(mem);
+  return out;
+}
+
+std::string generate(scrinfo *scr, int dialect) {
+  char *mem = nullptr;
+  size_t size = 0;
+  FILE *fp = open_memstream(&mem, &size);
+  f_fmtscreenas(fp, scr, dialect, nullptr);
+  fclose(fp);
+  std::string out(mem, size);
+  free(mem);
+  return out;
+}
+
+/* text put on the canvas of the current page at row, col */
+void put(int row, int col, const char *text) {
+  memcpy(canvas[row] + col, text, strlen(text));
+  u_canvasdirty = 1;
+}
+
+/* the current screen made rows x cols, its page blank and shown */
+void makesize(int rows, int cols) {
+  u_scrptr->rows = (unsigned char)rows;
+  u_scrptr->cols = (unsigned char)cols;
+  s_expandscreen();
+}
+
+/* the 50 x 132 screen of the designs: text at row 45 column 120, a box
+** to the far corner, a field of a memory variable near the right edge */
+void farscreen(void) {
+  memvar &v = u_memvars[u_dbfiles[0].nfields++];
+  memset(&v, 0, sizeof v);
+  snprintf(v.name, sizeof v.name, "%s", "NOTE");
+  v.type = 'C';
+  v.len = 10;
+  makesize(50, 132);
+  put(45, 120, "Far text");
+  put(0, 2, "Top");
+  th_addbox(0, 0, 131, 49, 1);
+  th_addfield(124, 10, 6, "M->NOTE", 10);
+  s_compressscreen();
+}
+
+std::string rowtext(const scrinfo *scr, int page, int row) {
+  for (const txtline *t = scr->pages[page].texts; t; t = t->next)
+    if (t->row == row) {
+      char line[S_MAXCOLS + 1];
+      s_expandline(line, t->text, S_MAXCOLS);
+      return line;
+    }
+  return "";
+}
+
+TEST(SizeProject, LargeScreenRoundTripsWithItsSizeBeforeThePages) {
+  th_reset();
+  farscreen();
+  std::string bytes = writeproject();
+  const std::string item = std::string("\xa2\x02\x00", 3) + "\x32\x84";
+  size_t at = bytes.find(item);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(at, bytes.find(std::string("\x07\x08", 2))) << "the size comes before the pages";
+
+  th_reset();
+  EXPECT_EQ(readproject(bytes), "");
+  const scrinfo *s = &u_screens[0];
+  EXPECT_EQ(s->rows, 50);
+  EXPECT_EQ(s->cols, 132);
+  std::string far = rowtext(s, 0, 45);
+  ASSERT_EQ(far.size(), 132u);
+  EXPECT_EQ(far.substr(120), "Far text    ");
+  ASSERT_NE(s->pages[0].boxes, nullptr);
+  EXPECT_EQ(s->pages[0].boxes->right, 131);
+  EXPECT_EQ(s->pages[0].boxes->bottom, 49);
+  ASSERT_NE(s->pages[0].fields, nullptr);
+  EXPECT_EQ(s->pages[0].fields->col, 124);
+  EXPECT_EQ(s->pages[0].fields->displen, 6);
+  EXPECT_EQ(writeproject(), bytes);
+}
+
+TEST(SizeProject, DefaultScreenHasNoSizeItemAndBadSizesAreRefused) {
+  th_reset();
+  put(3, 0, "Hello");
+  s_compressscreen();
+  std::string plain = writeproject();
+  EXPECT_EQ(plain.find(std::string("\xa2\x02\x00", 3)), std::string::npos);
+
+  /* a size outside the limits, or one after a page, leaves 24 x 80 */
+  farscreen();
+  std::string bytes = writeproject();
+  size_t at = bytes.find(std::string("\xa2\x02\x00\x32\x84", 5));
+  ASSERT_NE(at, std::string::npos);
+  struct {
+    const char *name;
+    std::string size;
+  } cases[] = {{"too many rows", std::string("\xc8\x84", 2)},
+               {"too few columns", std::string("\x32\x10", 2)},
+               {"no size at all", std::string("\x00\x00", 2)}};
+  for (auto &c : cases) {
+    std::string bad = bytes;
+    bad.replace(at + 3, 2, c.size);
+    th_reset();
+    readproject(bad);
+    EXPECT_EQ(u_screens[0].rows, S_DEFROWS) << c.name;
+    EXPECT_EQ(u_screens[0].cols, S_DEFCOLS) << c.name;
+    /* what lies outside 24 x 80 is not on the page */
+    EXPECT_EQ(rowtext(&u_screens[0], 0, 45), "") << c.name;
+    EXPECT_EQ(u_screens[0].pages[0].boxes, nullptr) << c.name;
+  }
+}
+
+TEST(SizeProject, TheFuzzSeedOfALargeScreenReads) {
+  th_reset();
+  EXPECT_EQ(readproject(th_readfile(th_srcdir() + "/tests/fuzz/corpus/tlf/large-screen")), "");
+  EXPECT_EQ(u_screens[0].rows, 50);
+  EXPECT_EQ(u_screens[0].cols, 132);
+  ASSERT_NE(u_screens[0].pages[0].boxes, nullptr);
+  EXPECT_EQ(u_screens[0].pages[0].boxes->right, 131);
+  EXPECT_EQ(rowtext(&u_screens[0], 0, 45).substr(120), "Far text    ");
+}
+
+TEST(SizeProject, OnePackServesTheFileAndTheUndoImage) {
+  fldinfo f;
+  memset(&f, 0, sizeof f);
+  f.type = 'C';
+  f.col = 200;
+  f.row = 90;
+  f.len = 300;
+  f.displen = 45;
+  f.action = 1;
+  f.aliasopt = 2;
+  f.dec = 3;
+  unsigned char p[S_FLDPACKLEN];
+  s_fldpack(&f, p);
+  const unsigned char def[S_FLDDEFLEN] = {'C', 200, 90, 255, 45, 1, 2};
+  EXPECT_EQ(memcmp(p, def, S_FLDDEFLEN), 0) << "the project file's definition";
+  fldinfo g;
+  memset(&g, 0, sizeof g);
+  s_fldunpack(&g, p, S_FLDPACKLEN);
+  EXPECT_EQ(g.len, 300);
+  EXPECT_EQ(g.dec, 3);
+  EXPECT_EQ(g.col, 200);
+  /* the project's definition alone: the one-byte length, no decimals */
+  s_fldunpack(&g, p, S_FLDDEFLEN);
+  EXPECT_EQ(g.len, 255);
+  EXPECT_EQ(g.dec, 0);
+  EXPECT_EQ(g.aliasopt, 2);
+}
+
+TEST(SizeGenerate, HarbourAsksForTheSizeAndMovesTheMessageRow) {
+  th_reset();
+  std::string small = generate(u_scrptr, F_HARBOUR);
+  EXPECT_EQ(small.find("SetMode"), std::string::npos);
+  EXPECT_EQ(small.find("ENDIF"), std::string::npos);
+
+  farscreen();
+  std::string fmt = generate(u_scrptr, F_HARBOUR);
+  EXPECT_NE(fmt.find(".F. ) )\n"
+                     "IF ( MaxRow() >= 50 .AND. MaxCol() >= 131 ) .OR. SetMode( 51, 132 )\n"
+                     "CLS\n"),
+            std::string::npos)
+      << fmt;
+  EXPECT_NE(fmt.find("@ 45, 120 SAY \"Far text\"\n"), std::string::npos) << fmt;
+  EXPECT_NE(fmt.find("@ 00, 00 TO 49, 131 DOUBLE\n"), std::string::npos) << fmt;
+  std::string tail =
+      "READ MSG AT 50, 0, 131\n"
+      "ELSE\n"
+      "   Alert( \"This form needs a screen of 51 rows and 132 columns.\" )\n"
+      "   KEYBOARD Chr( 27 )\n"
+      "   Inkey()\n"
+      "ENDIF\n"
+      "Set( _SET_SCOREBOARD, __mvGet( \"TELAR_SB\" ) )\n";
+  ASSERT_GE(fmt.size(), tail.size());
+  EXPECT_EQ(fmt.substr(fmt.size() - tail.size()), tail) << fmt;
+}
+
+TEST(SizeGenerate, DbaseWarnsOnceOfALargeScreen) {
+  th_reset();
+  f_warnreset();
+  generate(u_scrptr, F_DBASE);
+  EXPECT_EQ(f_warncount(), 0);
+  farscreen();
+  u_scrptr->pages[1] = pageinfo{};
+  u_scrptr->pagecount = 2;
+  std::string fmt = generate(u_scrptr, F_DBASE);
+  ASSERT_EQ(f_warncount(), 1);
+  EXPECT_NE(std::string(f_warnline(0)).find("50 x 132"), std::string::npos) << f_warnline(0);
+  EXPECT_NE(fmt.find("@ 45, 120 SAY \"Far text\"\n"), std::string::npos) << fmt;
+}
+
+/* types the file name and runs the import */
+int import(const char *name) {
+  th_type(name);
+  th_keys({K_ENTER});
+  return th_run(f_importfmt);
+}
+
+TEST(SizeImport, TheScreenTakesTheSizeTheFileNeeds) {
+  struct {
+    const char *name, *fmt;
+    int rows, cols;
+    const char *log;
+  } cases[] = {
+      {"within 24 x 80", "@ 0, 0 TO 23, 79\n@ 5, 5 SAY \"x\"\n", 24, 80, nullptr},
+      {"row 24", "@ 0, 0 TO 24, 79 DOUBLE\n@ 24, 1 SAY \"F1 Help\"\n", 25, 80, nullptr},
+      {"columns beyond 80", "@ 3, 190 SAY \"wide\"\n", 24, 194, nullptr},
+      {"outside the limit", "@ 2, 2 SAY \"in\"\n@ 120, 0 SAY \"out\"\n", 24, 80,
+       "Discarding text with illegal coordinates on line 2.\n"},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    th_writefile("BIG.FMT", c.fmt);
+    import("BIG");
+    const scrinfo *s = u_scrptr;
+    EXPECT_STREQ(s->name, "BIG") << c.name;
+    EXPECT_EQ(s->rows, c.rows) << c.name;
+    EXPECT_EQ(s->cols, c.cols) << c.name;
+    if (c.log) EXPECT_EQ(th_readfile("BIG.ERR"), c.log) << c.name;
+    /* its rows are stored at its width */
+    for (const txtline *t = s->pages[0].texts; t; t = t->next) {
+      char line[S_MAXCOLS + 1];
+      s_expandline(line, t->text, S_MAXCOLS);
+      EXPECT_EQ((int)strlen(line), c.cols) << c.name << " row " << (int)t->row;
+    }
+  }
+  th_reset();
+  th_writefile("BIG.FMT", "@ 24, 1 SAY \"F1 Help\"\n");
+  import("BIG");
+  EXPECT_EQ(rowtext(u_scrptr, 0, 24).substr(0, 9), " F1 Help ");
+}
+
+TEST(SizeModel, ResizeCountsAndCutsWhatNoLongerFits) {
+  th_reset();
+  farscreen();
+  th_addbox(2, 2, 10, 5);
+  th_addfield(70, 3, 20, "M->NOTE", 10);
+  s_sizecut cut;
+  /* counting changes nothing */
+  EXPECT_EQ(s_resizescreen(u_scrptr, 24, 80, &cut, 0), 1);
+  EXPECT_EQ(cut.fields, 1);
+  EXPECT_EQ(cut.shortened, 1);
+  EXPECT_EQ(cut.boxes, 1);
+  EXPECT_EQ(cut.textrows, 1);
+  EXPECT_EQ(u_scrptr->rows, 50);
+  EXPECT_EQ(s_resizescreen(u_scrptr, 24, 80, &cut, 1), 1);
+  EXPECT_EQ(u_scrptr->rows, 24);
+  EXPECT_EQ(u_scrptr->cols, 80);
+  const pageinfo *pg = &u_scrptr->pages[0];
+  ASSERT_NE(pg->fields, nullptr);
+  EXPECT_EQ(pg->fields->col, 70);
+  EXPECT_EQ(pg->fields->displen, 10);
+  EXPECT_EQ(pg->fields->next, nullptr);
+  ASSERT_NE(pg->boxes, nullptr);
+  EXPECT_EQ(pg->boxes->right, 10);
+  EXPECT_EQ(pg->boxes->next, nullptr);
+  EXPECT_EQ(rowtext(u_scrptr, 0, 45), "");
+  EXPECT_EQ(rowtext(u_scrptr, 0, 0), "  Top" + std::string(75, ' '));
+  /* growing cuts nothing and widens the rows */
+  EXPECT_EQ(s_resizescreen(u_scrptr, 30, 100, &cut, 1), 0);
+  EXPECT_EQ(rowtext(u_scrptr, 0, 0), "  Top" + std::string(95, ' '));
+}
+
+TEST(SizeConfig, SizeSettingGivesNewScreensTheirSize) {
+  struct {
+    const char *line;
+    int rows, cols;
+    bool noted;
+  } cases[] = {
+      {"size=50x132", 50, 132, false}, {"size=100X250", 100, 250, false},
+      {"size=24x80", 24, 80, false},   {"size=10x40", 24, 80, true},
+      {"size=50x", 24, 80, true},      {"size=101x80", 24, 80, true},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    th_writefile("TELAR.CFG", std::string("3f\n250\n") + c.line + "\n");
+    main_loadcfg();
+    EXPECT_EQ(u_def.newrows, c.rows) << c.line;
+    EXPECT_EQ(u_def.newcols, c.cols) << c.line;
+    EXPECT_EQ(u_cfgnote[0] != 0, c.noted) << c.line << ": " << u_cfgnote;
+    scrinfo s;
+    memset(&s, 0, sizeof s);
+    s_initscr(&s, "NEW", "");
+    EXPECT_EQ(s.rows, c.rows) << c.line;
+    EXPECT_EQ(s.cols, c.cols) << c.line;
+  }
+  u_resetdef();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SizeForm, ShrinkingAsksWhatItCutsAndIsOneUndoStep) {
+  th_reset();
+  farscreen();
+  s_expandscreen();
+  /* the rows entry is the seventh */
+  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB});
+  th_type("24");
+  th_keys({K_ENTER});
+  th_type("80");
+  th_keys({K_ENTER});
+  /* the question: No first */
+  th_keys({K_ESC});
+  EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
+  EXPECT_EQ(u_scrptr->rows, 50) << "Esc at the question changes nothing";
+
+  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB});
+  th_type("24");
+  th_keys({K_ENTER});
+  th_type("80");
+  th_keys({K_ENTER});
+  EXPECT_EQ(th_run(f_setgenopts), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("24 x 80 cuts 1 fields (0 shortened), 1 boxes, 1 rows. Go on ?"))
+      << th_screen();
+}
+
+}  // namespace

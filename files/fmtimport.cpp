@@ -796,7 +796,7 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
             level = 1;
           }
         } else {
-          char v[F_STMTBUF + 1];
+          char v[F_STMTBUF + 1]; /* a clause is at most the statement's bytes */
           const char *t;
           size_t m = f_trimmed(start, n, &t);
           memcpy(v, t, m);

@@ -14,6 +14,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "design/field.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
@@ -224,4 +225,27 @@ TEST(GenWarnings, GenFmtShowsThemInOneWindow) {
   th_keys({K_DOWN, K_END, K_ESC});
   EXPECT_EQ(th_run(f_genfmt), TH_RETURNED);
   EXPECT_FALSE(th_screenhas("Generation Warning")) << th_screen();
+}
+
+TEST(GenWarnings, APictureLongerThanTheFieldIsSaidWhenTheOptionsAreAccepted) {
+  th_reset();
+  fldinfo *f = th_addfield(10, 5, 5, "CUST->A", 5);
+  th_cursorat(10, 5);
+  /* to Picture, a template of ten places for a field of five */
+  th_keys({K_TAB, K_TAB, K_TAB});
+  th_type("\"9999999999\"");
+  th_keys({K_CTRLEND});
+  EXPECT_EQ(th_run(s_editfield), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("The picture has more positions than the field's 5.")) << th_screen();
+  /* the options are kept as typed */
+  ASSERT_NE(f->opts, nullptr);
+  EXPECT_STREQ(s_optstring(f->opts, S_OPTPICTURE), "\"9999999999\"");
+  /* one that fits says nothing */
+  th_reset();
+  th_addfield(10, 5, 5, "CUST->A", 5);
+  th_cursorat(10, 5);
+  th_keys({K_TAB, K_TAB, K_TAB});
+  th_type("\"@K 99999\"");
+  th_keys({K_CTRLEND});
+  EXPECT_EQ(th_run(s_editfield), TH_RETURNED);
 }

@@ -194,6 +194,18 @@ TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
                        "than the field's "),
             std::string::npos)
       << r.err;
+  /* what TELAR.CFG held that was not understood is said, and the run goes on */
+  th_writefile("TELAR.CFG", "3f\n250\nflavour=mint\n");
+  th_writefile("NONAME.FMT", "changed\n");
+  r = batch({"--gen", "P"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("telarion: TELAR.CFG line 3: unknown setting 'flavour' ignored\n"),
+            std::string::npos)
+      << r.err;
+  /* a new run of --gen: the first change is kept again */
+  EXPECT_EQ(th_readfile("NONAME.FMT.BAK"), "changed\n");
+  p_remove("TELAR.CFG");
+
   /* another run, told not to */
   th_writefile("NONAME.FMT", "older\n");
   p_remove("NONAME.FMT.BAK");

@@ -231,7 +231,7 @@ TEST(GenWarnings, GenFmtShowsThemInOneWindow) {
       << th_screen();
   /* the file is written all the same, and said so */
   EXPECT_NE(th_readfile("NONAME.FMT").find("9999999999"), std::string::npos);
-  EXPECT_TRUE(th_screenhas("NONAME.FMT: 1 page, 20 fields, 0 boxes")) << th_screen();
+  EXPECT_TRUE(th_screenhas("NONAME.FMT: 1 page, 20 fields, 0 boxes; 20 warnings")) << th_screen();
   /* Esc closes it; what was under it comes back */
   setup();
   th_keys({K_DOWN, K_END, K_ESC});

@@ -40,9 +40,9 @@ int p_rows(void);
 ** from the terminal's size; tests and the headless backend set it
 ** themselves.  Nonzero when the size changed. */
 int p_setconsolesize(int cols, int rows);
-/* nonzero once after the console's size changed: what is drawn over
-** the whole console is to be drawn again */
-int p_resized(void);
+/* how many times the console has changed size: what is drawn over the
+** whole console is to be drawn again when it has */
+unsigned p_sizecount(void);
 /* sets the output window and homes the cursor; a window that does not
 ** fit the screen is ignored */
 void p_window(int left, int top, int right, int bottom);

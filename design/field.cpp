@@ -15,6 +15,7 @@
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
+#include "files/fmtgen.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/keys.h"
@@ -275,6 +276,12 @@ void s_editfield(void) {
       w_popmsg(msg, u_def.errattr, 0);
       break;
     }
+  /* a template the value cannot fill: kept, but said */
+  if (fld->opts && f_picturetoolong(fld)) {
+    char msg[80];
+    snprintf(msg, sizeof msg, "The picture has more positions than the field's %d.", fld->len);
+    w_popmsg(msg, u_def.errattr, 0);
+  }
 }
 
 int s_quotesok(const char *s) {

@@ -120,10 +120,20 @@ static int f_genone(scrinfo *scr, char *msg, int cap) {
   return 1;
 }
 
+/* the status line's message of a run, with its warnings counted */
+static void f_sayrun(char *msg, size_t cap) {
+  int n = f_warncount();
+  size_t k = strlen(msg);
+  if (n > 0 && k < cap)
+    snprintf(msg + k, cap - k, "; %d warning%s", n, n == 1 ? "" : "s");
+  /* a message longer than its field starts at the left */
+  w_dispmsg2(msg, strlen(msg) > 49);
+}
+
 void f_genfmt(void) {
   char msg[80];
   f_warnreset();
-  if (f_genone(u_scrptr, msg, sizeof msg)) w_dispmsg2(msg, 0);
+  if (f_genone(u_scrptr, msg, sizeof msg)) f_sayrun(msg, sizeof msg);
   f_showwarnings();
 }
 
@@ -137,7 +147,7 @@ void f_genfmtall(void) {
   w_updatestatus(W_STALL);
   /* one file says what it holds; several are counted */
   if (files > 1) snprintf(msg, sizeof msg, "%d FMT files written.", files);
-  if (files > 0) w_dispmsg2(msg, 0);
+  if (files > 0) f_sayrun(msg, sizeof msg);
   f_showwarnings();
 }
 

@@ -424,3 +424,22 @@ TEST(SizeQuickGen, ANewScreenOfTheConfiguredSizeIsLaidOutOverIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SizeImport, AGeneratedLargeScreenComesBackWhole) {
+  th_reset();
+  farscreen();
+  std::string fmt = generate(u_scrptr, F_HARBOUR);
+  th_reset();
+  th_writefile("BIG.FMT", fmt);
+  import("BIG");
+  EXPECT_EQ(u_scrptr->rows, 50);
+  EXPECT_EQ(u_scrptr->cols, 132);
+  EXPECT_FALSE(th_exists("BIG.ERR")) << th_readfile("BIG.ERR");
+  EXPECT_EQ(rowtext(u_scrptr, 0, 45).substr(120), "Far text    ");
+  ASSERT_NE(u_scrptr->pages[0].boxes, nullptr);
+  EXPECT_EQ(u_scrptr->pages[0].boxes->right, 131);
+}
+
+}  // namespace

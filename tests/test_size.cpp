@@ -74,12 +74,16 @@ void makesize(int rows, int cols) {
 
 /* the 50 x 132 screen of the designs: text at row 45 column 120, a box
 ** to the far corner, a field of a memory variable near the right edge */
-void farscreen(void) {
+void defnote(void) {
   memvar &v = u_memvars[u_dbfiles[0].nfields++];
   memset(&v, 0, sizeof v);
   snprintf(v.name, sizeof v.name, "%s", "NOTE");
   v.type = 'C';
   v.len = 10;
+}
+
+void farscreen(void) {
+  defnote();
   makesize(50, 132);
   put(45, 120, "Far text");
   put(0, 2, "Top");
@@ -432,6 +436,7 @@ TEST(SizeImport, AGeneratedLargeScreenComesBackWhole) {
   farscreen();
   std::string fmt = generate(u_scrptr, F_HARBOUR);
   th_reset();
+  defnote();
   th_writefile("BIG.FMT", fmt);
   import("BIG");
   EXPECT_EQ(u_scrptr->rows, 50);

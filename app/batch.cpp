@@ -239,6 +239,21 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
   return status;
 }
 
+void main_batchstart(FILE *err) {
+  u_resetall();
+  main_loadcfg();
+  for (const char *s = u_cfgnote; *s;) {
+    const char *e = strchr(s, '\n');
+    int len = e ? (int)(e - s) : (int)strlen(s);
+    fprintf(err, "telarion: %.*s\n", len, s);
+    s += len + (e ? 1 : 0);
+  }
+  /* the project reader reports its progress to the console cells: they
+  ** are kept in memory only, the terminal is never opened */
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_gotoxy(1, 1);
+}
+
 int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
   return b_gen(project, dialect, dir, 1, out, err);
 }
@@ -291,18 +306,7 @@ static int b_run(int argc, char **argv, FILE *out, FILE *err) {
     fprintf(err, "telarion: %s: no such directory\n", dir);
     return 2;
   }
-  u_resetall();
-  main_loadcfg();
-  for (const char *s = u_cfgnote; *s;) {
-    const char *e = strchr(s, '\n');
-    int len = e ? (int)(e - s) : (int)strlen(s);
-    fprintf(err, "telarion: %.*s\n", len, s);
-    s += len + (e ? 1 : 0);
-  }
-  /* the project reader reports its progress to the console cells: they
-  ** are kept in memory only, the terminal is never opened */
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gotoxy(1, 1);
+  main_batchstart(err);
   return b_gen(project, dialect, dir, backup, out, err);
 }
 

@@ -17,6 +17,10 @@ int main_batch(int argc, char **argv, FILE *out, FILE *err);
 ** and read the configuration): dialect -1 keeps each screen's, dir may
 ** be null.  0 done, 1 a read or write failed or memory ran out. */
 int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err);
+/* The start of a run from the shell: every global reset, TELAR.CFG read
+** (what it did not understand printed on err), the console cells that
+** the readers write kept in memory. */
+void main_batchstart(FILE *err);
 /* The read of main_gen: PROJECT (.TLF added when it has no extension)
 ** read as File Read reads it, the warnings on err and in PROJECT.ERR;
 ** 0 when it was read whole. */

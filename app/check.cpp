@@ -109,18 +109,7 @@ int main_check(int argc, char **argv, FILE *out, FILE *err) {
             "TELARION_HARBOUR to the Harbour folder (with bin/hbmk2) or to hbmk2\n");
     return 2;
   }
-  u_resetall();
-  main_loadcfg();
-  for (const char *s = u_cfgnote; *s;) {
-    const char *e = strchr(s, '\n');
-    int len = e ? (int)(e - s) : (int)strlen(s);
-    fprintf(err, "telarion: %.*s\n", len, s);
-    s += len + (e ? 1 : 0);
-  }
-  /* the project reader reports its progress to the console cells: they
-  ** are kept in memory only, the terminal is never opened */
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gotoxy(1, 1);
+  main_batchstart(err);
   if (main_batchread(project, err) != 0) return 1;
   char tmp[F_HBPATH];
   if (!p_maketempdir(dir ? base : nullptr, "telarion-check", tmp, sizeof tmp)) {

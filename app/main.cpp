@@ -89,6 +89,9 @@ static void shownote(void) {
   main_loadcfg();
   /* the start-up screen is new: it takes the configured dialect */
   u_screens[0].dialect = (unsigned char)(u_def.defdialect & 0xFF);
+  /* and size */
+  u_screens[0].rows = (unsigned char)u_def.newrows;
+  u_screens[0].cols = (unsigned char)u_def.newcols;
   /* and the configured code page */
   s_setcodepage(u_def.codepage);
   w_initmenu();

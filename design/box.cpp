@@ -68,22 +68,20 @@ void s_perimcells(int left, int top, int right, int bottom, unsigned char *save,
   }
 }
 
-void s_savecell(int x, int y, unsigned char *two) {
-  p_gettext(x + 1, y + 1, x + 1, y + 1, two);
-}
+void s_savecell(int x, int y, unsigned char *two) { s_getcells(x, y, 1, two); }
 
 /* a cell of the design area: in the project's page */
 void s_restorecell(int x, int y, unsigned char *two) {
   p_textinfo ti;
   p_gettextinfo(&ti);
   p_textpage(1);
-  p_puttext(x + 1, y + 1, x + 1, y + 1, two);
+  s_putcells(x, y, 1, two);
   p_textpage(ti.textpage);
 }
 
 static void putcell(int x, int y, unsigned char c, unsigned char attr) {
   unsigned char cell[2] = {c, attr};
-  p_puttext(x + 1, y + 1, x + 1, y + 1, cell);
+  s_putcells(x, y, 1, cell);
 }
 
 void s_drawoutline(int left, int top, int right, int bottom, int style) {
@@ -99,7 +97,10 @@ void s_drawoutline(int left, int top, int right, int bottom, int style) {
   } else {
     p_textinfo ti;
     p_gettextinfo(&ti);
-    w_drawbox(l + 1, t + 1, r + 1, b + 1, s, 0, attr, nullptr);
+    w_clip(1, 1, s_viewcols(), s_viewrows());
+    w_drawbox(l - u_viewx + 1, t - u_viewy + 1, r - u_viewx + 1, b - u_viewy + 1, s, 0, attr,
+              nullptr);
+    w_noclip();
     p_settextinfo(&ti);
   }
 }
@@ -112,8 +113,7 @@ int s_rectend(int key, int extra) {
 
 int s_rectkey(int topic, int extra) {
   for (;;) {
-    p_window(1, 1, P_COLS, P_ROWS);
-    p_gotoxy(u_currx + 1, u_curry + 1);
+    s_gotocell(u_currx, u_curry);
     w_updatestatus(W_STPOS);
     int key = w_getch(topic, W_MDESIGN);
     if (s_rectend(key, extra)) return key;
@@ -135,6 +135,8 @@ int s_rubberband(int ax, int ay, int style, int topic, int extra) {
     key = s_rectkey(topic, extra);
     if (s_rectend(key, extra)) break;
     if (px != ax || py != ay) s_perimcells(ax, ay, px, py, s_outlinebuf, s_restorecell);
+    /* a band past the edge of the view scrolls it */
+    s_viewfollow();
     if (u_currx != ax || u_curry != ay) {
       s_perimcells(ax, ay, u_currx, u_curry, s_outlinebuf, s_savecell);
       s_drawoutline(ax, ay, u_currx, u_curry, style);
@@ -151,6 +153,7 @@ int s_dragrect(int w, int h, int style, int outline, int topic, int *px, int *py
     if (u_curry + h > s_rows()) u_curry = (short)(s_rows() - h);
     *px = u_currx;
     *py = u_curry;
+    s_viewfollow();
     if (outline) {
       s_perimcells(*px, *py, *px + w - 1, *py + h - 1, s_outlinebuf, s_savecell);
       s_drawoutline(*px, *py, *px + w - 1, *py + h - 1, style);

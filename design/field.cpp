@@ -15,6 +15,7 @@
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
+#include "files/fmtgen.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/keys.h"
@@ -74,7 +75,7 @@ void s_drawfield(const fldinfo *fld, int highlighted) {
     cells[2 * i] = ch;
     cells[2 * i + 1] = attr;
   }
-  p_puttext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, cells);
+  s_putcells(fld->col, fld->row, n, cells);
 }
 
 /* ---- field types ------------------------------------------------------ */
@@ -195,6 +196,9 @@ static formitem optform[15] = {
 
 static void loadform(const fldinfo *fld) {
   snprintf(lenbuf, sizeof lenbuf, "%d", fld->displen);
+  /* three digits where the field has room for a hundred cells or more */
+  int room = s_cols() - fld->col < fld->len ? s_cols() - fld->col : fld->len;
+  optform[0].maxlen = optform[0].width = (unsigned char)(room >= 100 ? 3 : 2);
   actionchoice.cur = (signed char)(fld->action < 2 ? fld->action : 0);
   aliaschoice.cur = (signed char)(fld->aliasopt < 4 ? fld->aliasopt : 0);
   for (int i = 0; i < S_NOPTS; i++)
@@ -272,6 +276,12 @@ void s_editfield(void) {
       w_popmsg(msg, u_def.errattr, 0);
       break;
     }
+  /* a template the value cannot fill: kept, but said */
+  if (fld->opts && f_picturetoolong(fld)) {
+    char msg[80];
+    snprintf(msg, sizeof msg, "The picture has more positions than the field's %d.", fld->len);
+    w_popmsg(msg, u_def.errattr, 0);
+  }
 }
 
 int s_quotesok(const char *s) {
@@ -334,10 +344,7 @@ void s_delfield(void) {
 
 /* ---- move ------------------------------------------------------------- */
 
-static void putcursor(void) {
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gotoxy(u_currx + 1, u_curry + 1);
-}
+static void putcursor(void) { s_gotocell(u_currx, u_curry); }
 
 void s_movefield(void) {
   s_undobegin(S_UPAGE, "move field", u_fldptr ? u_fldptr->name : nullptr);
@@ -361,12 +368,13 @@ void s_movefield(void) {
   int key;
   for (;;) {
     int n = fld->displen;
-    p_gettext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, save);
+    s_viewfollow();
+    s_getcells(fld->col, fld->row, n, save);
     s_drawfield(fld, 1);
     putcursor();
     w_updatestatus(W_STPOS);
     key = w_getch(80, W_MDESIGN);
-    p_puttext(fld->col + 1, fld->row + 1, fld->col + n, fld->row + 1, save);
+    s_putcells(fld->col, fld->row, n, save);
     if (key == K_ENTER || key == K_SPACE || key == K_ESC) break;
     u_fldptr = s_getfldptr();
     if (s_cursorkey(key, 0)) {

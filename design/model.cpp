@@ -590,6 +590,7 @@ void s_resetmodel(void) {
   u_boxptr = nullptr;
   u_currx = 0;
   u_curry = 0;
+  s_viewreset();
   copytext(u_tlrfname, sizeof u_tlrfname, "NONAME");
   u_changed = 0;
   u_insmode = 0;

@@ -19,6 +19,76 @@
 #include "ui/status.h"
 #include "ui/window.h"
 
+short u_viewx, u_viewy;
+
+/* ---- the view ---------------------------------------------------------- */
+
+static int arearows(void) { return p_rows() - 1; }
+static int areacols(void) { return p_cols(); }
+int s_viewcols(void) { return s_cols() < areacols() ? s_cols() : areacols(); }
+int s_viewrows(void) { return s_rows() < arearows() ? s_rows() : arearows(); }
+
+void s_viewreset(void) { u_viewx = u_viewy = 0; }
+
+/* the console column (1-based) of model column x; 0 when not shown */
+static int conscol(int x) {
+  int c = x - u_viewx;
+  return c >= 0 && c < s_viewcols() ? c + 1 : 0;
+}
+static int consrow(int y) {
+  int r = y - u_viewy;
+  return r >= 0 && r < s_viewrows() ? r + 1 : 0;
+}
+
+/* the part of x..x+n-1 that is shown: its first cell and count */
+static int shownpart(int x, int n, int *from) {
+  int l = x < u_viewx ? u_viewx : x, r = x + n;
+  if (r > u_viewx + s_viewcols()) r = u_viewx + s_viewcols();
+  *from = l;
+  return r - l;
+}
+
+void s_getcells(int x, int y, int n, unsigned char *cells) {
+  int from, k = shownpart(x, n, &from);
+  if (k > 0 && consrow(y))
+    p_gettext(conscol(from), consrow(y), conscol(from) + k - 1, consrow(y), cells + 2 * (from - x));
+}
+
+void s_putcells(int x, int y, int n, const unsigned char *cells) {
+  int from, k = shownpart(x, n, &from);
+  if (k > 0 && consrow(y))
+    p_puttext(conscol(from), consrow(y), conscol(from) + k - 1, consrow(y), cells + 2 * (from - x));
+}
+
+void s_gotocell(int x, int y) {
+  p_window(1, 1, p_cols(), p_rows());
+  p_gotoxy(x - u_viewx + 1, y - u_viewy + 1);
+}
+
+/* A step past the edge moves the view by a quarter of it, so that moving
+** along the edge does not draw the whole area at every step. */
+static int follow(int cur, int view, int shown, int size) {
+  if (cur < view) view = cur - shown / 4;
+  else if (cur >= view + shown) view = cur - shown + 1 + shown / 4;
+  if (view > size - shown) view = size - shown;
+  if (view < 0) view = 0;
+  return view;
+}
+
+int s_viewfollow(void) {
+  int vx = follow(u_currx, u_viewx, s_viewcols(), s_cols());
+  int vy = follow(u_curry, u_viewy, s_viewrows(), s_rows());
+  static unsigned drawnsize; /* the console size the area was drawn for */
+  int resized = drawnsize != p_sizecount();
+  drawnsize = p_sizecount();
+  if (!resized && vx == u_viewx && vy == u_viewy) return 0;
+  u_viewx = (short)vx;
+  u_viewy = (short)vy;
+  s_drawscreen(0, s_rows() - 1);
+  if (resized) w_updatestatus(W_STALL);
+  return 1;
+}
+
 /* keeps the cursor inside the design area whatever has set it */
 static void clampcursor(void) {
   if (u_currx < 0) u_currx = 0;
@@ -99,10 +169,12 @@ int s_cursorkey(int key, int designmode) {
       if (u_curry < s_rows() - 1) u_curry++;
       return 1;
     case K_PGUP:
-      u_curry = 0;
+      /* by the rows the design area shows */
+      u_curry = (short)(u_curry - s_viewrows() < 0 ? 0 : u_curry - s_viewrows());
       return 1;
     case K_PGDN:
-      u_curry = s_rows() - 1;
+      u_curry = (short)(u_curry + s_viewrows() > s_rows() - 1 ? s_rows() - 1
+                                                               : u_curry + s_viewrows());
       return 1;
     case K_ENTER:
       if (designmode == 1 && !u_fldptr && !u_boxptr) {
@@ -187,11 +259,12 @@ void s_typechar(int ch) {
     /* only the one cell is written; the row is not redrawn */
     p_textinfo ti;
     p_gettextinfo(&ti);
-    p_window(1, 1, P_COLS, P_ROWS);
-    p_gotoxy(x + 1, y + 1);
-    p_textattr(u_def.designattr);
-    p_textpage(1);
-    p_putch(ch);
+    if (conscol(x) && consrow(y)) {
+      s_gotocell(x, y);
+      p_textattr(u_def.designattr);
+      p_textpage(1);
+      p_putch(ch);
+    }
     p_settextinfo(&ti);
   }
   if (x < s_cols() - 1) u_currx++;
@@ -236,13 +309,30 @@ static void spancells(int y, unsigned char *cells) {
   }
 }
 
+/* The cells of the design area beyond a screen narrower or shorter than
+** it, on the console rows of model rows first..last (and below the
+** screen when last is its last row): drawn apart, never entered. */
+static void drawbeyond(int first, int last) {
+  unsigned char cells[2 * P_MAXCOLS];
+  for (int x = 0; x < P_MAXCOLS; x++) {
+    cells[2 * x] = 0xFA;
+    cells[2 * x + 1] = u_def.offattr;
+  }
+  int w = s_viewcols(), h = s_viewrows();
+  if (w < areacols())
+    for (int y = first; y <= last; y++)
+      if (consrow(y)) p_puttext(w + 1, consrow(y), areacols(), consrow(y), cells);
+  if (last == s_rows() - 1)
+    for (int r = h + 1; r <= arearows(); r++) p_puttext(1, r, areacols(), r, cells);
+}
+
 void s_drawscreen(int first, int last) {
   if (first < 0) first = 0;
   if (last > s_rows() - 1) last = s_rows() - 1;
   if (first > last) return;
   p_textinfo ti;
   p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, P_ROWS);
+  p_window(1, 1, p_cols(), p_rows());
   p_textattr(u_def.designattr);
   /* cells are put directly, so that no canvas byte acts as a control; they
   ** show the glyphs of the project's page */
@@ -254,16 +344,18 @@ void s_drawscreen(int first, int last) {
       cells[2 * x + 1] = u_def.designattr;
     }
     spancells(y, cells);
-    p_puttext(1, y + 1, P_COLS, y + 1, cells);
+    s_putcells(0, y, s_cols(), cells);
   }
   p_textpage(0);
+  drawbeyond(first, last);
   /* a frame is drawn whole, also on rows outside the range; the fields on
      those rows are drawn again so that they stay on top of it */
   int ffirst = first, flast = last;
+  w_clip(1, 1, s_viewcols(), s_viewrows());
   for (boxinfo *b = u_pageptr->boxes; b; b = b->next)
     if (b->top <= last && b->bottom >= first) {
-      w_drawbox(b->left + 1, b->top + 1, b->right + 1, b->bottom + 1, b->style, 0,
-                u_def.designattr, nullptr);
+      w_drawbox(b->left - u_viewx + 1, b->top - u_viewy + 1, b->right - u_viewx + 1,
+                b->bottom - u_viewy + 1, b->style, 0, u_def.designattr, nullptr);
       if (b->top < ffirst) ffirst = b->top;
       if (b->bottom > flast) flast = b->bottom;
     }
@@ -302,10 +394,11 @@ void s_drawscreen(int first, int last) {
       if (y < b->top || y > b->bottom) continue;
       for (int x = b->left; x <= b->right; x++) {
         int online = y == b->top || y == b->bottom || x == b->left || x == b->right;
-        if (online && text[x]) p_puttext(x + 1, y + 1, x + 1, y + 1, cells + 2 * x);
+        if (online && text[x]) s_putcells(x, y, 1, cells + 2 * x);
       }
     }
   }
+  w_noclip();
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
     if (f->row >= ffirst && f->row <= flast) s_drawfield(f, 0);
   p_settextinfo(&ti);
@@ -319,9 +412,9 @@ void s_designturn(void) {
   clampcursor();
   u_fldptr = s_getfldptr();
   u_boxptr = s_getboxptr();
+  s_viewfollow();
   w_updatestatus(W_STPOS | W_STFIELD);
-  p_window(1, 1, P_COLS, P_ROWS);
-  p_gotoxy(u_currx + 1, u_curry + 1);
+  s_gotocell(u_currx, u_curry);
   p_textattr(u_def.designattr);
   int key = w_getch(50, W_MDESIGN);
   if (s_cursorkey(key, 1)) return;

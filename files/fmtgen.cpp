@@ -769,7 +769,7 @@ void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi) {
 void f_hbmemoblock(char *out, int cap, const char *var) {
   snprintf(out, (size_t)cap,
            "SEND block := {| x | iif( x == NIL, PadR( StrTran( StrTran( %s, Chr( 13 ), \" \" ), "
-           "Chr( 10 ), \" \" ), Max( 4000, Len( %s ) ) ), iif( RTrim( x ) == RTrim( %s ), , "
+           "Chr( 10 ), \" \" ), Len( %s ) + 4000 ), iif( RTrim( x ) == RTrim( %s ), , "
            "%s := RTrim( x ) ) ) }",
            var, var, var, var);
 }
@@ -1235,7 +1235,8 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
   f_genrows = scr->rows;
   f_gencols = scr->cols;
   d->open(o, scr, pages);
-  for (int p = 0; p < pages; p++) {
+  /* a comparison ends at the first byte that differs */
+  for (int p = 0; p < pages && !o->differs; p++) {
     const pageinfo *page = &scr->pages[p];
     const txtline *txt = page->texts;
     const fldinfo *fld = page->fields;
@@ -1277,7 +1278,7 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
         d->field(o, fld, name);
         if (f_picturetoolong(fld))
           f_warn(scr, fld, "the picture has more positions than the field's %d", fld->len);
-        if (fld->action != 1) gets++;
+        if (fld->action != 1 && !s_typesayonly(fld->type)) gets++;
         c.fields++;
       }
       if (r < scr->rows) f_orowtext(o, d, page, r, col, scr->cols, line);

@@ -655,7 +655,7 @@ static int f_sethbwhen(f_optset o, const char *v, const char *var, const fldinfo
 ** parentheses, joined by .AND., then the error text shown when it fails.
 ** A check of any other shape is kept whole as the VALID string. */
 static int f_sethbvalid(f_optset o, const char *v, const char *var) {
-  char cond[F_STMTMAX + 1], err[F_STMTMAX + 1] = "";
+  char cond[F_STMTBUF + 1], err[F_STMTBUF + 1] = "";
   f_optset t;
   snprintf(cond, sizeof cond, "%s", v);
   const char *head = f_findtop(cond, F_HBERRHEAD);
@@ -674,14 +674,14 @@ static int f_sethbvalid(f_optset o, const char *v, const char *var) {
   char *p = cond;
   while (ok && *p) {
     char *sep = (char *)f_findtop(p, " .AND. ");
-    char term[F_STMTMAX + 1];
+    char term[F_STMTBUF + 1];
     size_t n = sep ? (size_t)(sep - p) : strlen(p);
     memcpy(term, p, n);
     term[n] = '\0';
     p = sep ? sep + 7 : p + n;
     const char *tt;
     size_t m = f_trimmed(term, n, &tt);
-    char inner[F_STMTMAX + 1];
+    char inner[F_STMTBUF + 1];
     if (!t[S_OPTVALID][0] && !t[S_OPTLOWRANGE][0] && !t[S_OPTHIGHRANGE][0] &&
         strncmp(tt, var, vl) == 0 && strncmp(tt + vl, " >= ", 4) == 0) {
       f_unwrap(tt + vl + 4, inner, sizeof inner);
@@ -702,7 +702,7 @@ static int f_sethbvalid(f_optset o, const char *v, const char *var) {
   if (!ok) return f_setopt(o, S_OPTVALID, v, strlen(v));
   /* the range message shown when there is no error text is not one */
   if (*err && (t[S_OPTLOWRANGE][0] || t[S_OPTHIGHRANGE][0])) {
-    char range[F_STMTMAX + 1];
+    char range[F_STMTBUF + 1];
     f_hbrangemsg(range, sizeof range, t[S_OPTLOWRANGE], t[S_OPTHIGHRANGE]);
     if (strcmp(range, err) == 0) err[0] = '\0';
   }
@@ -796,7 +796,7 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
             level = 1;
           }
         } else {
-          char v[F_STMTMAX + 1];
+          char v[F_STMTBUF + 1]; /* a clause is at most the statement's bytes */
           const char *t;
           size_t m = f_trimmed(start, n, &t);
           memcpy(v, t, m);

@@ -138,13 +138,23 @@ static int f_genfinish(f_gensave *g, int saved, char *msg, int cap) {
 ** disk at once rather than one after another */
 static f_gensave f_gens[S_MAXSCREENS];
 
+/* the status line's message of a run, with its warnings counted */
+static void f_sayrun(char *msg, size_t cap) {
+  int n = f_warncount();
+  size_t k = strlen(msg);
+  if (n > 0 && k < cap)
+    snprintf(msg + k, cap - k, "; %d warning%s", n, n == 1 ? "" : "s");
+  /* a message longer than its field starts at the left */
+  w_dispmsg2(msg, strlen(msg) > 49);
+}
+
 void f_genfmt(void) {
   char msg[80];
   f_warnreset();
   f_gensave *g = &f_gens[0];
   if (f_genstart(u_scrptr, g) &&
       f_genfinish(g, p_saveend(&g->sv, g->bad) == 0, msg, sizeof msg))
-    w_dispmsg2(msg, 0);
+    f_sayrun(msg, sizeof msg);
   f_showwarnings();
 }
 
@@ -186,7 +196,7 @@ void f_genfmtall(void) {
   w_updatestatus(W_STALL);
   /* one file says what it holds; several are counted */
   if (files > 1) snprintf(msg, sizeof msg, "%d FMT files written.", files);
-  if (files > 0) w_dispmsg2(msg, 0);
+  if (files > 0) f_sayrun(msg, sizeof msg);
   f_showwarnings();
 }
 

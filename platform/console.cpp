@@ -1,6 +1,6 @@
 /*
 ** console.cpp
-** The virtual 80 x 25 text console: cells, output window, current colour
+** The virtual text console, 80 x 25 or larger: cells, output window, current colour
 ** and cursor, with the rules of a PC text console.  The backends only
 ** read p_scr; everything drawn goes through here.
 */
@@ -11,9 +11,11 @@
 
 #include "platform/pinternal.h"
 
-unsigned char p_scr[P_ROWS][P_COLS][2];
-unsigned char p_scrpage[P_ROWS][P_COLS];
-unsigned char p_rowdirty[P_ROWS];
+unsigned char p_scr[P_MAXROWS][P_MAXCOLS][2];
+unsigned char p_scrpage[P_MAXROWS][P_MAXCOLS];
+unsigned char p_rowdirty[P_MAXROWS];
+int p_ccols = P_COLS, p_crows = P_ROWS;
+static unsigned sizecount;
 p_textinfo p_ti;
 int p_cursoron = 1;
 
@@ -26,9 +28,9 @@ int p_cursoron = 1;
 #define NSAVEDPAGES 24
 static struct {
   const unsigned char *buf;
-  signed char left, top, right, bottom; /* 0 left: unused */
+  short left, top, right, bottom; /* 0 left: unused */
   unsigned long hash;
-  unsigned char bits[P_ROWS * P_COLS / 8];
+  unsigned char bits[P_MAXROWS * P_MAXCOLS / 8 + 1];
 } savedpages[NSAVEDPAGES];
 static int nextsaved;
 
@@ -60,10 +62,10 @@ static void keeppages(int left, int top, int right, int bottom, const unsigned c
     nextsaved = (nextsaved + 1) % NSAVEDPAGES;
   }
   savedpages[i].buf = buf;
-  savedpages[i].left = (signed char)left;
-  savedpages[i].top = (signed char)top;
-  savedpages[i].right = (signed char)right;
-  savedpages[i].bottom = (signed char)bottom;
+  savedpages[i].left = (short)left;
+  savedpages[i].top = (short)top;
+  savedpages[i].right = (short)right;
+  savedpages[i].bottom = (short)bottom;
   savedpages[i].hash = hashcells(left, top, right, bottom, buf);
   memset(savedpages[i].bits, 0, sizeof savedpages[i].bits);
   int k = 0;
@@ -76,8 +78,10 @@ static void keeppages(int left, int top, int right, int bottom, const unsigned c
 static inline unsigned char pageflag(unsigned char c) { return p_ti.textpage && c >= 0x80; }
 
 void p_resetconsole(void) {
-  for (int y = 0; y < P_ROWS; y++)
-    for (int x = 0; x < P_COLS; x++) {
+  p_ccols = P_COLS;
+  p_crows = P_ROWS;
+  for (int y = 0; y < P_MAXROWS; y++)
+    for (int x = 0; x < P_MAXCOLS; x++) {
       p_scr[y][x][0] = ' ';
       p_scr[y][x][1] = 7;
     }
@@ -86,8 +90,8 @@ void p_resetconsole(void) {
   memset(p_rowdirty, 1, sizeof p_rowdirty);
   p_ti.winleft = 1;
   p_ti.wintop = 1;
-  p_ti.winright = P_COLS;
-  p_ti.winbottom = P_ROWS;
+  p_ti.winright = (unsigned char)p_ccols;
+  p_ti.winbottom = (unsigned char)p_crows;
   p_ti.attribute = 7;
   p_ti.curx = 1;
   p_ti.cury = 1;
@@ -99,8 +103,38 @@ static int winw(void) { return p_ti.winright - p_ti.winleft + 1; }
 static int winh(void) { return p_ti.winbottom - p_ti.wintop + 1; }
 
 static int validwin(int l, int t, int r, int b) {
-  return l >= 1 && t >= 1 && r <= P_COLS && b <= P_ROWS && l <= r && t <= b;
+  return l >= 1 && t >= 1 && r <= p_ccols && b <= p_crows && l <= r && t <= b;
 }
+
+int p_cols(void) { return p_ccols; }
+int p_rows(void) { return p_crows; }
+
+int p_setconsolesize(int cols, int rows) {
+  cols = cols < P_COLS ? P_COLS : cols > P_MAXCOLS ? P_MAXCOLS : cols;
+  rows = rows < P_ROWS ? P_ROWS : rows > P_MAXROWS ? P_MAXROWS : rows;
+  if (cols == p_ccols && rows == p_crows) return 0;
+  /* the cells outside the old size come in blank */
+  for (int y = 0; y < P_MAXROWS; y++)
+    for (int x = 0; x < P_MAXCOLS; x++)
+      if (y >= p_crows || x >= p_ccols) {
+        p_scr[y][x][0] = ' ';
+        p_scr[y][x][1] = 7;
+        p_scrpage[y][x] = 0;
+      }
+  p_ccols = cols;
+  p_crows = rows;
+  memset(p_rowdirty, 1, sizeof p_rowdirty);
+  if (p_ti.winright > cols || p_ti.winbottom > rows) {
+    p_ti.winleft = p_ti.wintop = 1;
+    p_ti.winright = (unsigned char)cols;
+    p_ti.winbottom = (unsigned char)rows;
+    p_ti.curx = p_ti.cury = 1;
+  }
+  sizecount++;
+  return 1;
+}
+
+unsigned p_sizecount(void) { return sizecount; }
 
 void p_window(int left, int top, int right, int bottom) {
   if (!validwin(left, top, right, bottom)) return;
@@ -253,17 +287,17 @@ int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf
 }
 
 int p_cellpage(int x, int y) {
-  if (x < 1 || y < 1 || x > P_COLS || y > P_ROWS) return P_CP437;
+  if (x < 1 || y < 1 || x > p_ccols || y > p_crows) return P_CP437;
   return p_scrpage[y - 1][x - 1] ? p_codepage() : P_CP437;
 }
 
 unsigned char p_cellchar(int x, int y) {
-  if (x < 1 || y < 1 || x > P_COLS || y > P_ROWS) return 0;
+  if (x < 1 || y < 1 || x > p_ccols || y > p_crows) return 0;
   return p_scr[y - 1][x - 1][0];
 }
 
 unsigned char p_cellattr(int x, int y) {
-  if (x < 1 || y < 1 || x > P_COLS || y > P_ROWS) return 0;
+  if (x < 1 || y < 1 || x > p_ccols || y > p_crows) return 0;
   return p_scr[y - 1][x - 1][1];
 }
 
@@ -272,8 +306,8 @@ void p_setcursorvisible(int on) { p_cursoron = on != 0; }
 void p_screenline(int y, char *out, size_t outsize) {
   if (!outsize) return;
   size_t k = 0;
-  if (y >= 1 && y <= P_ROWS)
-    for (int x = 0; x < P_COLS; x++) {
+  if (y >= 1 && y <= p_crows)
+    for (int x = 0; x < p_ccols; x++) {
       const char *g = p_cellglyph(y - 1, x);
       size_t n = strlen(g);
       if (k + n >= outsize) break;

@@ -18,17 +18,19 @@ extern int p_backend;
 static inline int p_scripted(void) { return p_backend == P_BHEADLESS || p_backend == P_BSINK; }
 
 /* the virtual screen: [row][col][0 char, 1 attribute], 0-based */
-extern unsigned char p_scr[P_ROWS][P_COLS][2];
+extern unsigned char p_scr[P_MAXROWS][P_MAXCOLS][2];
+/* the console's size */
+extern int p_ccols, p_crows;
 /* 1 where a cell shows its byte in the page of the project's text, 0 in
 ** code page 437 (always 0 below 0x80, where the pages agree) */
-extern unsigned char p_scrpage[P_ROWS][P_COLS];
+extern unsigned char p_scrpage[P_MAXROWS][P_MAXCOLS];
 /* the glyph of cell y, x (0-based) as UTF-8 */
 static inline const char *p_cellglyph(int y, int x) {
   return p_cpglyph(p_scrpage[y][x] ? p_codepage() : P_CP437, p_scr[y][x][0]);
 }
 extern p_textinfo p_ti;
 /* rows of p_scr written since the writer last looked at them */
-extern unsigned char p_rowdirty[P_ROWS];
+extern unsigned char p_rowdirty[P_MAXROWS];
 extern int p_cursoron;
 void p_resetconsole(void);
 

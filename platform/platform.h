@@ -4,8 +4,9 @@
 ** mouse, clock, memory, files and processes.  Everything else in
 ** Telarion calls these procedures and never the system directly.
 **
-** Console coordinates are 1-based (columns 1..80, lines 1..25), as on
-** a PC text console.  Cells hold a code page 437 byte and an attribute
+** Console coordinates are 1-based (columns 1..p_cols(), lines
+** 1..p_rows()), as on a PC text console; the console is at least 80 x 25
+** and as large as the terminal, up to P_MAXCOLS x P_MAXROWS.  Cells hold a code page 437 byte and an attribute
 ** byte in PC colour order.
 */
 #ifndef platform_h
@@ -16,8 +17,10 @@
 #include <stdio.h>
 #include <time.h>
 
-#define P_COLS 80
+#define P_COLS 80 /* the smallest console, where menus and windows open */
 #define P_ROWS 25
+#define P_MAXCOLS 250
+#define P_MAXROWS 101
 
 /* console text state: output window, current colour, cursor */
 typedef struct p_textinfo {
@@ -27,7 +30,19 @@ typedef struct p_textinfo {
   unsigned char textpage;    /* what is written shows the project's page */
 } p_textinfo;
 
-/* ---- console (virtual 80 x 25 screen) -------------------------------- */
+/* ---- console (virtual screen of 80 x 25 or more) ---------------------- */
+/* the console's size */
+int p_cols(void);
+int p_rows(void);
+/* Makes the console cols x rows (within 80 x 25 and P_MAXCOLS x
+** P_MAXROWS); cells that come into it are blank, the window is the
+** whole console where it no longer fits.  The terminal backend sets it
+** from the terminal's size; tests and the headless backend set it
+** themselves.  Nonzero when the size changed. */
+int p_setconsolesize(int cols, int rows);
+/* how many times the console has changed size: what is drawn over the
+** whole console is to be drawn again when it has */
+unsigned p_sizecount(void);
 /* sets the output window and homes the cursor; a window that does not
 ** fit the screen is ignored */
 void p_window(int left, int top, int right, int bottom);

@@ -168,8 +168,8 @@ static void loadcaps(void) {
 
 /* ---- writer state ------------------------------------------------------ */
 
-static unsigned char front[P_ROWS][P_COLS][2]; /* what the terminal shows */
-static unsigned char frontpage[P_ROWS][P_COLS]; /* and in which page (p_scrpage) */
+static unsigned char front[P_MAXROWS][P_MAXCOLS][2]; /* what the terminal shows */
+static unsigned char frontpage[P_MAXROWS][P_MAXCOLS]; /* and in which page (p_scrpage) */
 
 static int sameasfront(int y, int x) {
   return front[y][x][0] == p_scr[y][x][0] && front[y][x][1] == p_scr[y][x][1] &&
@@ -371,8 +371,8 @@ static const char toosmallmsg[] = "Telarion needs a terminal of at least 80 x 25
 /* the attribute of most blank cells on the screen, and how many have it */
 static int commonblank(int *count) {
   int n[256] = {0};
-  for (int y = 0; y < P_ROWS; y++)
-    for (int x = 0; x < P_COLS; x++)
+  for (int y = 0; y < p_crows; y++)
+    for (int x = 0; x < p_ccols; x++)
       if (p_scr[y][x][0] == ' ') n[p_scr[y][x][1]]++;
   int best = 7;
   for (int a = 0; a < 256; a++)
@@ -393,8 +393,8 @@ static void clearscreen(int a, int known) {
   }
   outbuf += cap.clear; /* which also homes the cursor */
   tx = ty = 0;
-  for (int y = 0; y < P_ROWS; y++)
-    for (int x = 0; x < P_COLS; x++) {
+  for (int y = 0; y < p_crows; y++)
+    for (int x = 0; x < p_ccols; x++) {
       front[y][x][0] = ' ';
       front[y][x][1] = (unsigned char)a;
       frontpage[y][x] = 0;
@@ -403,7 +403,7 @@ static void clearscreen(int a, int known) {
 
 /* fewest blanks of one colour worth a clear to that colour: a good part
 ** of the screen */
-#define CLEARMIN (P_ROWS * P_COLS / 4)
+#define CLEARMIN (p_crows * p_ccols / 4)
 
 /* The cursor's place at the end of a refresh.  Where the drawing passes
 ** it and then goes on in other colours elsewhere (a typed character and
@@ -415,9 +415,9 @@ static int wantx, wanty, saved, savedattr;
 /* some cell after (y, x) still to be drawn in a colour other than the
 ** terminal's */
 static int morecolours(int y, int x) {
-  for (; y < P_ROWS; y++, x = -1)
+  for (; y < p_crows; y++, x = -1)
     if (p_rowdirty[y])
-      for (int k = x + 1; k < P_COLS; k++)
+      for (int k = x + 1; k < p_ccols; k++)
         if (!sameasfront(y, k) && p_scr[y][k][1] != tattr) return 1;
   return 0;
 }
@@ -437,12 +437,12 @@ static void savehere(int y, int x) {
 ** when all is set); runs of one plain character as a repeat where the
 ** terminal has one. */
 static void drawrow(int y, int all) {
-  for (int x = 0; x < P_COLS; x++) {
+  for (int x = 0; x < p_ccols; x++) {
     if (!all && sameasfront(y, x)) continue;
     unsigned char c = p_scr[y][x][0], a = p_scr[y][x][1];
     if (!cap.rep.empty() && (cap.xenl || !cap.am) && c >= 0x20 && c < 0x7F) {
       int last = x; /* the last cell of the run still to send */
-      for (int k = x + 1; k < P_COLS && p_scr[y][k][0] == c && p_scr[y][k][1] == a; k++)
+      for (int k = x + 1; k < p_ccols && p_scr[y][k][0] == c && p_scr[y][k][1] == a; k++)
         if (all || !sameasfront(y, k)) last = k;
       if (lastcellscrolls(y, last)) last--;
       int n = last - x + 1;
@@ -482,6 +482,11 @@ void p_termrefresh(void) {
     flushout();
     return;
   }
+  if (p_backend == P_BSINK) {
+    /* the measuring sink is a terminal of the console's size */
+    trows = p_crows;
+    tcols = p_ccols;
+  }
   int all = 0; /* every cell is to be drawn, the terminal's being unknown */
   if (fullredraw) {
     int n = 0, a = cap.bce ? commonblank(&n) : 7;
@@ -503,7 +508,7 @@ void p_termrefresh(void) {
   wanty = p_ti.wintop + p_ti.cury - 2;
   saved = 0;
   if (p_cursoron && tattr >= 0) savehere(0, -1);
-  for (int y = 0; y < P_ROWS; y++)
+  for (int y = 0; y < p_crows; y++)
     if (p_rowdirty[y]) {
       drawrow(y, all);
       p_rowdirty[y] = 0;
@@ -612,7 +617,11 @@ static void termsize(void) {
     tcols = P_COLS;
   }
   toosmall = trows < P_ROWS || tcols < P_COLS;
-  if (!toosmall) msgshown = 0;
+  if (!toosmall) {
+    msgshown = 0;
+    /* the console takes the terminal's size */
+    if (p_setconsolesize(tcols, trows)) p_redrawall();
+  }
 }
 
 static void rawmode(void) {
@@ -792,9 +801,9 @@ int p_termshell(void) {
   ** tells how to come back, stays visible above the shell's prompt */
   int last = p_ti.wintop + p_ti.cury - 2;
   std::string s = cap.clear; /* every shell starts on a cleared screen */
-  for (int y = 0; y < last && y < P_ROWS; y++) {
+  for (int y = 0; y < last && y < p_crows; y++) {
     std::string line;
-    for (int x = 0; x < P_COLS; x++) line += p_cellglyph(y, x);
+    for (int x = 0; x < p_ccols; x++) line += p_cellglyph(y, x);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     s += line + "\n";
   }
@@ -893,11 +902,14 @@ int p_termread(int ms) {
     if (r < 0 && errno != EINTR) return 0;
     if (r > 0 && (pf[0].revents & POLLIN)) {
       int was = toosmall;
+      unsigned size = p_sizecount();
       handlesignals();
       if (was && !toosmall) { /* what waited before the pause goes on */
         forgetpointer();
         return 1;
       }
+      /* a console of another size: the caller draws it again */
+      if (size != p_sizecount()) return 0;
     }
     if (r > 0 && room && (pf[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = read(0, inbuf + inlen, sizeof inbuf - inlen);

@@ -828,6 +828,13 @@ TEST(FmtImport, AClauseOverTheLimitIsLeftOutWhole) {
   EXPECT_EQ(th_readfile("PIC.ERR"),
             "A clause of field 'CUST->AMOUNT' on line 1 is longer than 150 characters and was "
             "left out.\n");
+
+  /* tabs make a clause far longer than the statement as read */
+  th_writefile("TABS.FMT", "@ 1, 1 GET CUST->NAME VALID x == \"" + std::string(900, '\t') + "\"\n");
+  EXPECT_EQ(runimport("TABS", {K_ENTER}), TH_RETURNED);
+  ASSERT_NE(u_pageptr->fields, nullptr);
+  EXPECT_STREQ(s_optstring(u_pageptr->fields->opts, S_OPTVALID), "");
+  EXPECT_NE(th_readfile("TABS.ERR").find("longer than 150 characters"), std::string::npos);
 }
 
 /* With each allocation failing in turn, the import ends every time; a

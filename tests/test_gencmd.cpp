@@ -15,6 +15,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "design/field.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
@@ -227,6 +228,18 @@ TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
                        "than the field's "),
             std::string::npos)
       << r.err;
+  /* what TELAR.CFG held that was not understood is said, and the run goes on */
+  th_writefile("TELAR.CFG", "3f\n250\nflavour=mint\n");
+  th_writefile("NONAME.FMT", "changed\n");
+  r = batch({"--gen", "P"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("telarion: TELAR.CFG line 3: unknown setting 'flavour' ignored\n"),
+            std::string::npos)
+      << r.err;
+  /* a new run of --gen: the first change is kept again */
+  EXPECT_EQ(th_readfile("NONAME.FMT.BAK"), "changed\n");
+  p_remove("TELAR.CFG");
+
   /* another run, told not to */
   th_writefile("NONAME.FMT", "older\n");
   p_remove("NONAME.FMT.BAK");
@@ -252,10 +265,33 @@ TEST(GenWarnings, GenFmtShowsThemInOneWindow) {
       << th_screen();
   /* the file is written all the same, and said so */
   EXPECT_NE(th_readfile("NONAME.FMT").find("9999999999"), std::string::npos);
-  EXPECT_TRUE(th_screenhas("NONAME.FMT: 1 page, 20 fields, 0 boxes")) << th_screen();
+  EXPECT_TRUE(th_screenhas("NONAME.FMT: 1 page, 20 fields, 0 boxes; 20 warnings")) << th_screen();
   /* Esc closes it; what was under it comes back */
   setup();
   th_keys({K_DOWN, K_END, K_ESC});
   EXPECT_EQ(th_run(f_genfmt), TH_RETURNED);
   EXPECT_FALSE(th_screenhas("Generation Warning")) << th_screen();
+}
+
+TEST(GenWarnings, APictureLongerThanTheFieldIsSaidWhenTheOptionsAreAccepted) {
+  th_reset();
+  fldinfo *f = th_addfield(10, 5, 5, "CUST->A", 5);
+  th_cursorat(10, 5);
+  /* to Picture, a template of ten places for a field of five */
+  th_keys({K_TAB, K_TAB, K_TAB});
+  th_type("\"9999999999\"");
+  th_keys({K_CTRLEND});
+  EXPECT_EQ(th_run(s_editfield), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("The picture has more positions than the field's 5.")) << th_screen();
+  /* the options are kept as typed */
+  ASSERT_NE(f->opts, nullptr);
+  EXPECT_STREQ(s_optstring(f->opts, S_OPTPICTURE), "\"9999999999\"");
+  /* one that fits says nothing */
+  th_reset();
+  th_addfield(10, 5, 5, "CUST->A", 5);
+  th_cursorat(10, 5);
+  th_keys({K_TAB, K_TAB, K_TAB});
+  th_type("\"@K 99999\"");
+  th_keys({K_CTRLEND});
+  EXPECT_EQ(th_run(s_editfield), TH_RETURNED);
 }

@@ -78,6 +78,17 @@ void designs() {
   f = th_addfield(1, 3, 3, "ITEM->AGE", 3);
   f->type = 'N';
 
+  corpus::screen("KEPT");
+  text(1, 1, "base page");
+  th_addfield(1, 2, 10, "ITEM->NAME", 10);
+  corpus::page();
+  text(5, 1, "drawn over it");
+  f = th_addfield(1, 6, 3, "ITEM->AGE", 3);
+  f->type = 'N';
+  u_scrptr->pages[1].keep = 1;
+  corpus::page();
+  text(1, 1, "third page");
+
   corpus::screen("CHECKS");
   text(1, 1, "Age:");
   f = th_addfield(6, 1, 3, "ITEM->AGE", 3);
@@ -118,6 +129,8 @@ PROCEDURE Main( cForm, cSetup )
       PagesForm()
    CASE cForm == "CHECKS"
       ChecksForm()
+   CASE cForm == "KEPT"
+      KeptForm()
    ENDCASE
    nKey := LastKey()
    dbCommit()
@@ -149,6 +162,11 @@ PROCEDURE LettersForm()
 PROCEDURE PagesForm()
    LOCAL GetList := {}
 #include "PAGES.FMT"
+   RETURN
+
+PROCEDURE KeptForm()
+   LOCAL GetList := {}
+#include "KEPT.FMT"
    RETURN
 
 PROCEDURE ChecksForm()
@@ -278,6 +296,18 @@ TEST_F(Forms, AMemoIsTypedIntoAndGrows) {
   ended();
   EXPECT_EQ(out("NOTES"), std::string(30, 'x') + " and more");
 
+  /* a memo takes four thousand characters more than it had */
+  start("MEMO", "FILLED");
+  ASSERT_TRUE(waitfor(2, "Notes: xxxxxxxxxx")) << shown();
+  keys("Enter");
+  keys("End");
+  std::string many;
+  for (int i = 0; i < 4000; i++) many += (char)('a' + i % 26);
+  type(many);
+  /* the copy is full: the read goes on past it, and ends */
+  ended();
+  EXPECT_EQ(out("NOTES"), std::string(30, 'x') + many);
+
   /* a memo not changed is not written back: its trailing blanks stay */
   start("MEMO", "TRAIL");
   ASSERT_TRUE(waitfor(2, "Notes: abc")) << shown();
@@ -380,4 +410,23 @@ TEST_F(Forms, ARangeRefusedSaysWhyAndAPictureLongerThanItsFieldStores) {
   ended();
   EXPECT_EQ(out("AGE"), "5");
   EXPECT_EQ(out("NUM"), "12345");
+}
+
+TEST_F(Forms, APageThatKeepsTheScreenShowsOverThePageBefore) {
+  start("KEPT", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "base page")) << shown();
+  keys("PgDn");
+  ASSERT_TRUE(waitfor(5, "drawn over it")) << shown();
+  EXPECT_TRUE(waitfor(1, "base page", 0)) << shown();
+  keys("PgDn");
+  ASSERT_TRUE(waitfor(1, "third page")) << shown();
+  EXPECT_FALSE(waitfor(5, "drawn over it", 0)) << shown();
+  /* back: the kept page over the screen it was drawn on */
+  keys("PgUp");
+  ASSERT_TRUE(waitfor(5, "drawn over it")) << shown();
+  EXPECT_TRUE(waitfor(1, "base page", 0)) << shown();
+  EXPECT_FALSE(waitfor(1, "third page", 0)) << shown();
+  keys("Escape");
+  ended();
+  EXPECT_EQ(out("LASTKEY"), "27");
 }

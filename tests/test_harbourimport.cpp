@@ -103,6 +103,32 @@ TEST(HarbourImport, GenerateImportGenerateGivesTheSameFile) {
   }
 }
 
+TEST(HarbourImport, APageThatKeepsTheScreenComesBackAsOne) {
+  th_reset();
+  definitions();
+  screen("KEPT");
+  text(1, 1, "base page");
+  field(2, 1, "CUST->NAME");
+  page();
+  text(5, 1, "over it");
+  field(6, 1, "CUST->AGE");
+  u_scrptr->pages[1].keep = 1;
+  page();
+  text(1, 1, "third");
+  s_compressscreen();
+  std::string first = gen(u_scrptr, F_HARBOUR);
+  /* the screen under it is saved going on and put back by PgUp */
+  EXPECT_NE(first.find("RestScreen("), std::string::npos) << first;
+  EXPECT_NE(first.find("SaveScreen("), std::string::npos) << first;
+  th_writefile("KEPT.FMT", first);
+  scrinfo *back = import("KEPT");
+  ASSERT_EQ(back->pagecount, 3);
+  EXPECT_EQ(back->pages[1].keep, 1);
+  EXPECT_EQ(back->pages[2].keep, 0);
+  EXPECT_EQ(gen(back, F_HARBOUR), first);
+  EXPECT_FALSE(th_exists("KEPT.ERR")) << th_readfile("KEPT.ERR");
+}
+
 TEST(HarbourImport, ClausesLandInTheirOptionStrings) {
   /* one file of each dialect for the same field */
   std::vector<std::string> want = {"\"99999\"", "", "1", "9", "M->MCOUNT <> 7", "\"no seven\"",

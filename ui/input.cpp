@@ -11,6 +11,7 @@
 
 #include "app/config.h"
 #include "design/model.h"
+#include "design/screen.h"
 #include "platform/platform.h"
 #include "ui/help.h"
 #include "ui/keys.h"
@@ -18,14 +19,14 @@
 
 int w_mousepresent = 0;
 
-/* line 25 as it was under the message about a character without a glyph */
+/* the bottom row as it was under the message about a character without a glyph */
 static unsigned char noglyphsave[2 * P_COLS];
 static int noglyphshown;
 
 /* A typed character that cannot be shown is said so on the message line,
 ** which comes back as it was with the next key or mouse action. */
 static void noglyphmsg(void) {
-  if (!noglyphshown) p_gettext(1, P_ROWS, P_COLS, P_ROWS, noglyphsave);
+  if (!noglyphshown) p_gettext(1, p_rows(), P_COLS, p_rows(), noglyphsave);
   noglyphshown = 1;
   char msg[80];
   snprintf(msg, sizeof msg, " That character has no code page %d glyph: it cannot be typed.",
@@ -36,7 +37,7 @@ static void noglyphmsg(void) {
 static void noglyphdone(void) {
   if (!noglyphshown) return;
   noglyphshown = 0;
-  p_puttext(1, P_ROWS, P_COLS, P_ROWS, noglyphsave);
+  p_puttext(1, p_rows(), P_COLS, p_rows(), noglyphsave);
 }
 
 /* mickeys not yet turned into steps */
@@ -92,8 +93,9 @@ static int towardpointer(void) {
     ptrpending = ptrstepped = 0;
     return 0;
   }
-  int wantc = clampto(ptrcol, 0, s_cols() - 1) - u_currx;
-  int wantr = clampto(ptrrow, 0, s_rows() - 1) - u_curry;
+  /* the pointer's cell of the console is a cell of the view */
+  int wantc = clampto(ptrcol, 0, s_viewcols() - 1) + u_viewx - u_currx;
+  int wantr = clampto(ptrrow, 0, s_viewrows() - 1) + u_viewy - u_curry;
   int dc = clampto(wantc, -10, 10), dr = clampto(wantr, -10, 10);
   if (dc == wantc && dr == wantr) ptrpending = 0;
   acc1cols = (short)(dc * MICKEYSCOL);
@@ -224,7 +226,11 @@ static int mousemap(int mode) {
 
 int w_getch(int topic, int mode) {
   if (w_mousepresent && mode == W_MMENU) w_showmouse();
+  /* the design area is drawn again for a console of another size */
+  static unsigned size;
+  if (mode == W_MDESIGN) size = p_sizecount();
   for (;;) {
+    if (mode == W_MDESIGN && size != p_sizecount()) return K_RESIZE;
     if (p_kbhit()) {
       int c = p_getch();
       if (c == 0) c = 256 + p_getch();

@@ -1,7 +1,7 @@
 /*
 ** status.cpp
-** The status line (line 25), the help line (line 2) and the message
-** line (line 25 again).  Every drawing saves the caller's text state,
+** The status line (the bottom row), the help line (line 2) and the message
+** line (the bottom row again).  Every drawing saves the caller's text state,
 ** writes on the whole screen and puts the state back.
 */
 #include "ui/status.h"
@@ -13,7 +13,7 @@
 #include "design/model.h"
 #include "ui/menu.h"
 
-#define STLINE 25
+#define STLINE (p_rows()) /* the bottom row */
 #define HELPLINE 2
 #define STPOSCOL 2
 #define STSEP1 29
@@ -119,7 +119,7 @@ void w_updatestatus(int flags) {
   p_textinfo ti;
   char buf[96];
   p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, P_ROWS);
+  p_window(1, 1, P_COLS, p_rows());
   p_textattr(u_def.normattr);
   if (flags == W_STALL) {
     p_gotoxy(1, STLINE);
@@ -159,7 +159,7 @@ void w_updatestatus(int flags) {
 static void writeline(int x, int y, int attr, const char *text) {
   p_textinfo ti;
   p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, P_ROWS);
+  p_window(1, 1, P_COLS, p_rows());
   p_textattr(attr);
   p_gotoxy(x, y);
   /* never past column 80, where the cursor would wrap */

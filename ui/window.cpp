@@ -39,9 +39,21 @@ static const unsigned char framechars[2][6] = {
     {201, 187, 200, 188, 205, 186},
 };
 
+static int clipl = 1, clipt = 1, clipr = P_MAXCOLS, clipb = P_MAXROWS;
+
+void w_clip(int left, int top, int right, int bottom) {
+  clipl = left;
+  clipt = top;
+  clipr = right;
+  clipb = bottom;
+}
+
+void w_noclip(void) { w_clip(1, 1, P_MAXCOLS, P_MAXROWS); }
+
 /* one cell in the current colour, written in place: a frame that
 ** touches the bottom-right cell must not scroll the screen */
 static void putcell(int x, int y, int c) {
+  if (x < clipl || x > clipr || y < clipt || y > clipb) return;
   p_textinfo ti;
   p_gettextinfo(&ti);
   unsigned char cell[2] = {(unsigned char)c, ti.attribute};

@@ -19,6 +19,10 @@ typedef struct msgentry {
 
 extern const msgentry u_messages[];
 
+/* w_drawbox draws only inside left..right, top..bottom from now on (the
+** design area's view); w_noclip draws anywhere again */
+void w_clip(int left, int top, int right, int bottom);
+void w_noclip(void);
 void w_drawbox(int left, int top, int right, int bottom, int dbl, int shadow,
                int attr, const char *title);
 int w_popmsg(const char *msg, int attr, int topic);

@@ -1,6 +1,7 @@
 # lib.sh: drive build/telarion in tmux and read its screen.
 # Source it from a tmux_*.sh test; $1 of the test is the program's path.
-#   tl_start DIR          start the program in DIR at 80 x 25
+#   tl_start DIR          start the program in DIR at 80 x 25, or at
+#                         TL_COLS x TL_ROWS when they are set
 #   tl_keys KEY...        tmux send-keys (named keys: F10, M-x, C-F2, S-F1 ...)
 #   tl_raw HEX...         send raw bytes (send-keys -H), e.g. a mouse report
 #   tl_wait TEXT [SECS]   wait until TEXT appears on the screen (fails after SECS)
@@ -49,7 +50,7 @@ tl_start() {
   mkdir -p "$dir"
   TL_DIR=$(readlink -f "$dir")
   rm -f "$TL_DIR/.exitcode"
-  tl_tmux -f /dev/null new-session -d -s "$TL_SESSION" -x 80 -y 25 \
+  tl_tmux -f /dev/null new-session -d -s "$TL_SESSION" -x "${TL_COLS:-80}" -y "${TL_ROWS:-25}" \
     "cd '$TL_DIR' && TERM=xterm-256color '$TL_PROG'; echo \$? > '$TL_DIR/.exitcode'; sleep 600"
   tl_tmux set-option -t "$TL_SESSION" remain-on-exit on >/dev/null 2>&1 || true
 }

@@ -1007,6 +1007,18 @@ static const char *const f_hbcontrol[] = {
 
 int f_hbiscontrol(const char *stmt) {
   while (*stmt == ' ' || *stmt == '\t') stmt++;
+  /* the size a screen larger than 24 x 80 asks for, and the end of the
+  ** form when it cannot have it */
+  int r, c, r1, c1, used = -1;
+  if (sscanf(stmt, "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. SetMode( %d, %d )%n", &r, &c,
+             &r1, &c1, &used) == 4 && used > 0 && stmt[used + strspn(stmt + used, " \t\r")] == '\0')
+    return 1;
+  static const char *const sizelines[] = {"ELSE", "KEYBOARD Chr( 27 )", "Inkey()", nullptr};
+  if (strncmp(stmt, "Alert( \"This form needs a screen of ", 36) == 0) return 1;
+  for (int i = 0; sizelines[i]; i++)
+    if (strncmp(stmt, sizelines[i], strlen(sizelines[i])) == 0 &&
+        stmt[strlen(sizelines[i]) + strspn(stmt + strlen(sizelines[i]), " \t\r")] == '\0')
+      return 1;
   size_t n = strlen(stmt);
   while (n > 0 && (stmt[n - 1] == ' ' || stmt[n - 1] == '\t' || stmt[n - 1] == '\r')) n--;
   for (int i = 0; f_hbcontrol[i]; i++)

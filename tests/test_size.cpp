@@ -74,12 +74,16 @@ void makesize(int rows, int cols) {
 
 /* the 50 x 132 screen of the designs: text at row 45 column 120, a box
 ** to the far corner, a field of a memory variable near the right edge */
-void farscreen(void) {
+void defnote(void) {
   memvar &v = u_memvars[u_dbfiles[0].nfields++];
   memset(&v, 0, sizeof v);
   snprintf(v.name, sizeof v.name, "%s", "NOTE");
   v.type = 'C';
   v.len = 10;
+}
+
+void farscreen(void) {
+  defnote();
   makesize(50, 132);
   put(45, 120, "Far text");
   put(0, 2, "Top");
@@ -421,6 +425,26 @@ TEST(SizeQuickGen, ANewScreenOfTheConfiguredSizeIsLaidOutOverIt) {
   EXPECT_LE(right, 127);
   EXPECT_EQ(s->pagecount, 1) << "thirty fields fit on one page of 50 x 132";
   u_resetdef();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SizeImport, AGeneratedLargeScreenComesBackWhole) {
+  th_reset();
+  farscreen();
+  std::string fmt = generate(u_scrptr, F_HARBOUR);
+  th_reset();
+  defnote();
+  th_writefile("BIG.FMT", fmt);
+  import("BIG");
+  EXPECT_EQ(u_scrptr->rows, 50);
+  EXPECT_EQ(u_scrptr->cols, 132);
+  EXPECT_FALSE(th_exists("BIG.ERR")) << th_readfile("BIG.ERR");
+  EXPECT_EQ(rowtext(u_scrptr, 0, 45).substr(120), "Far text    ");
+  ASSERT_NE(u_scrptr->pages[0].boxes, nullptr);
+  EXPECT_EQ(u_scrptr->pages[0].boxes->right, 131);
 }
 
 }  // namespace

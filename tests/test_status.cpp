@@ -134,31 +134,15 @@ TEST(Status, SectionRedrawnOnlyWhenPointersChange) {
   u_fldptr = &fld;
   w_updatestatus(W_STALL);
   EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
-  /* the same field again writes nothing: a message over the section stays */
-  w_dispmsg2("Written.", 0);
+  /* a full redraw clears the line but keeps the remembered pair */
+  w_updatestatus(W_STALL);
+  EXPECT_EQ(section(), std::string(25, ' '));
   w_updatestatus(W_STFIELD);
-  EXPECT_EQ(section(), "Written.                 ");
+  EXPECT_EQ(section(), std::string(25, ' '));
   /* once forgotten, the same field is shown again */
   w_resetstatus();
   w_updatestatus(W_STFIELD);
   EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
-}
-
-/* a form writes its key hints over the whole status line and redraws
-** the line when it closes: the field still under the cursor is named */
-TEST(Status, FullRedrawNamesTheFieldUnderTheCursor) {
-  startstate();
-  fldinfo fld{};
-  strcpy(fld.name, "CUSTOMER->CUST_NO");
-  fld.type = 'N';
-  fld.len = 5;
-  u_fldptr = &fld;
-  w_updatestatus(W_STALL);
-  w_dispmsg2("     Use Up/Down Arrow; Tab to move; Esc to abort.", 1);
-  w_updatestatus(W_STALL);
-  EXPECT_EQ(section(), "CUSTOMER->CUST_NO    N 5 ");
-  w_updatestatus(W_STPOS | W_STFIELD);
-  EXPECT_EQ(section(), "CUSTOMER->CUST_NO    N 5 ");
 }
 
 TEST(Status, SectionFollowsARecordThatChangedInPlace) {

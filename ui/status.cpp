@@ -124,7 +124,6 @@ void w_updatestatus(int flags) {
   if (flags == W_STALL) {
     p_gotoxy(1, STLINE);
     p_clreol();
-    w_resetstatus(); /* the line is blank: the field section is drawn anew */
     p_textattr(u_def.helpattr);
     putsat(STSEP1, STLINE, " ");
     putsat(STSEP2, STLINE, " ");

@@ -235,6 +235,14 @@ typedef struct p_saving {
 } p_saving;
 FILE *p_savebegin(const char *path, p_saving *sv);
 int p_saveend(p_saving *sv, int bad);
+/* Several saves finished together, each as p_saveend would: all the new
+** contents are written out and started on their way to the disk first,
+** then each file is made durable and renamed over its old one, and each
+** directory is synced once, after the last rename into it.  bad[i] in:
+** the writer of *sv[i] saw an error; out: 0 when its path now holds the
+** new content, else the error number.  No two of the saves may replace
+** the same file. */
+void p_saveendall(p_saving **sv, int n, int *bad);
 /* Keeps the content path holds now as bak (an older file of that name
 ** replaced): a hard link to path when link is set and the system allows,
 ** else a copy.  Call it between p_savebegin and p_saveend, with link =

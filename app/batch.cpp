@@ -129,59 +129,109 @@ int main_batchread(const char *project, FILE *err) {
   return 0;
 }
 
+/* the format files of a run: each one's names, its save and what it
+** came to */
+typedef struct b_file {
+  char path[B_PATHMAX + 16], real[B_PATHMAX + 16];
+  p_saving sv;
+  f_genkeep keep;
+  fmtcount count;
+  FILE *fp;
+  int r, nomem, err;
+} b_file;
+static b_file b_files[S_MAXSCREENS];
+
+/* ends the saves of b_files[0..n) together and says what each came to;
+** 1 when one failed */
+static int b_finish(int n, FILE *out, FILE *err) {
+  char sh[B_SHOWN], line[128];
+  p_saving *sv[S_MAXSCREENS];
+  int bad[S_MAXSCREENS], m = 0, status = 0;
+  for (int k = 0; k < n; k++) {
+    b_file *bf = &b_files[k];
+    if (!bf->fp) continue;
+    sv[m] = &bf->sv;
+    bad[m++] = bf->r != F_GENOK || ferror(bf->fp) != 0 || bf->nomem;
+  }
+  p_saveendall(sv, m, bad);
+  m = 0;
+  for (int k = 0; k < n; k++) {
+    b_file *bf = &b_files[k];
+    if (!bf->fp) {
+      fprintf(err, "telarion: %s: cannot write: %s\n", b_shown(sh, bf->path), strerror(bf->err));
+      status = 1;
+      continue;
+    }
+    int e = bad[m++];
+    int saved = e == 0;
+    if (!saved && bf->r == F_GENOK && !bf->nomem) bf->err = e;
+    f_genendof(&bf->keep, saved);
+    if (saved) {
+      f_countmsg(line, sizeof line, bf->path, &bf->count);
+      fprintf(out, "%s\n", b_shown(sh, line));
+      continue;
+    }
+    if (bf->nomem)
+      fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, bf->path));
+    else if (bf->r == F_GENNOBAK)
+      fprintf(err, "telarion: %s: cannot keep the old file as .BAK: %s; it stays as it was\n",
+              b_shown(sh, bf->path), strerror(bf->err));
+    else
+      fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, bf->path), strerror(bf->err));
+    status = 1;
+  }
+  return status;
+}
+
 static int b_gen(const char *project, int dialect, const char *dir, int backup, FILE *out,
                  FILE *err) {
   if (main_batchread(project, err) != 0) return 1;
   char sh[B_SHOWN];
 
-  int status = 0;
+  int status = 0, n = 0;
   f_warnreset();
+  /* every file written first, then the saves ended together so that the
+  ** files go to the disk at once; what each came to is said in order */
   for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
     scrinfo *scr = &u_screens[i];
-    char name[sizeof scr->name + 8], path[B_PATHMAX + 16];
-    char line[128];
-    fmtcount count;
+    char name[sizeof scr->name + 8];
     snprintf(name, sizeof name, "%.8s.FMT", scr->name);
-    snprintf(path, sizeof path, "%s%s%s", dir ? dir : "",
+    b_file *bf = &b_files[n];
+    snprintf(bf->path, sizeof bf->path, "%s%s%s", dir ? dir : "",
              dir && *dir && dir[strlen(dir) - 1] != '/' ? "/" : "", name);
+    /* saved as Gen FMT saves: the file of that name in any letter case,
+    ** replaced only once the new one is wholly written */
+    p_resolvename(bf->path, bf->real, sizeof bf->real);
+    /* a file already in the batch is written after the batch has ended */
+    for (int k = 0; k < n; k++)
+      if (strcmp(b_files[k].real, bf->real) == 0) {
+        status |= b_finish(n, out, err);
+        b_files[0] = *bf;
+        bf = &b_files[0];
+        n = 0;
+        break;
+      }
+    n++;
     /* the page being written is the page read, not a canvas */
     u_scrptr = scr;
     u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
     u_canvasdirty = 0;
-    /* saved as Gen FMT saves: the file of that name in any letter case,
-    ** replaced only once the new one is wholly written */
-    char real[B_PATHMAX + 16];
-    p_saving sv;
-    p_resolvename(path, real, sizeof real);
-    FILE *fmt = p_savebegin(real, &sv);
-    if (!fmt) {
-      fprintf(err, "telarion: %s: cannot write: %s\n", b_shown(sh, path), strerror(errno));
-      status = 1;
+    bf->fp = p_savebegin(bf->real, &bf->sv);
+    bf->r = F_GENOK;
+    bf->nomem = 0;
+    if (!bf->fp) {
+      bf->err = errno;
       continue;
     }
     /* with the old content kept as NAME.FMT.BAK the first time it
     ** changes; a generation that ran short of memory is not whole, and a
     ** backup that cannot be made leaves the old file too */
-    int r = f_genwrite(&sv, scr, dialect >= 0 ? dialect : scr->dialect, backup, &count);
-    int e = errno;
-    int nomem = m_nomemtake() || r == F_GENNOMEM;
-    int saved = p_saveend(&sv, r != F_GENOK || ferror(fmt) != 0 || nomem) == 0;
-    if (!saved && r == F_GENOK && !nomem) e = errno;
-    f_genend(saved);
-    if (!saved) {
-      if (nomem)
-        fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, path));
-      else if (r == F_GENNOBAK)
-        fprintf(err, "telarion: %s: cannot keep the old file as .BAK: %s; it stays as it was\n",
-                b_shown(sh, path), strerror(e));
-      else
-        fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, path), strerror(e));
-      status = 1;
-      continue;
-    }
-    f_countmsg(line, sizeof line, path, &count);
-    fprintf(out, "%s\n", b_shown(sh, line));
+    bf->r = f_genwriteto(&bf->sv, scr, dialect >= 0 ? dialect : scr->dialect, backup, &bf->count,
+                         &bf->keep);
+    bf->err = errno;
+    bf->nomem = m_nomemtake() || bf->r == F_GENNOMEM;
   }
+  status |= b_finish(n, out, err);
   for (int i = 0; f_warnline(i); i++)
     fprintf(err, "telarion: warning: %s\n", b_shown(sh, f_warnline(i)));
   if (f_warncount() > F_WARNMAX)

@@ -189,11 +189,18 @@ static void BM_BatchGen(benchmark::State &state) {
 BENCHMARK(BM_BatchGen)->Unit(benchmark::kMillisecond);
 
 /* what cp does with the bytes: read and write them 64 KiB at a time.
-** Durable, the copy is made as a safe save makes a file: written to a
-** new file beside the target, synced, renamed over the target, and the
-** folder synced after. */
+** Durable (1), the copy is made as a safe save makes a file: written to
+** a new file beside the target, synced, renamed over the target, and the
+** folder synced after; 2 also keeps the old target as TARGET.BAK by a
+** hard link, as Gen All does the first time a file changes. */
 static void copyfile(const char *from, const char *to, int durable = 0) {
-  char tmp[64];
+  char tmp[64], bak[64], baktmp[64];
+  if (durable == 2) {
+    snprintf(bak, sizeof bak, "%s.BAK", to);
+    snprintf(baktmp, sizeof baktmp, "%s.BAK.new", to);
+    unlink(baktmp);
+    if (link(to, baktmp) == 0 && rename(baktmp, bak) != 0) abort();
+  }
   snprintf(tmp, sizeof tmp, ".%s.tmp", to);
   const char *into = durable ? tmp : to;
   int in = open(from, O_RDONLY), out = open(into, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -222,7 +229,9 @@ BENCHMARK(BM_CopyProjectFile)->Unit(benchmark::kMillisecond);
 /* the format files' bytes, copied file by file to files of their own,
 ** one for each screen as Gen All writes them; synced:1 makes each copy
 ** as Gen All makes each file (a new file synced and renamed over the old
-** one, the folder synced): the baseline with the same durability */
+** one, the folder synced): the baseline with the same durability;
+** synced:2 also keeps each old file as its backup, as Gen All does when
+** every file changed */
 static void BM_CopyFmtFiles(benchmark::State &state) {
   buildproject();
   f_genfmtall();
@@ -234,7 +243,7 @@ static void BM_CopyFmtFiles(benchmark::State &state) {
       copyfile(path, copy, (int)state.range(0));
     }
 }
-BENCHMARK(BM_CopyFmtFiles)->ArgName("synced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFmtFiles)->ArgName("synced")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

@@ -196,6 +196,9 @@ static formitem optform[15] = {
 
 static void loadform(const fldinfo *fld) {
   snprintf(lenbuf, sizeof lenbuf, "%d", fld->displen);
+  /* three digits where the field has room for a hundred cells or more */
+  int room = s_cols() - fld->col < fld->len ? s_cols() - fld->col : fld->len;
+  optform[0].maxlen = optform[0].width = (unsigned char)(room >= 100 ? 3 : 2);
   actionchoice.cur = (signed char)(fld->action < 2 ? fld->action : 0);
   aliaschoice.cur = (signed char)(fld->aliasopt < 4 ? fld->aliasopt : 0);
   for (int i = 0; i < S_NOPTS; i++)

@@ -35,9 +35,9 @@ void s_resetquickgen(void) {
   qg_gap = 10;
   qg_skip = 0;
   qg_left = 4;
-  qg_right = 75;
+  qg_right = -1; /* until typed: 4 columns in from the right edge */
   qg_top = 1;
-  qg_bottom = 22;
+  qg_bottom = -1; /* until typed: the row above the last */
   qg_perrow = 99;
   qg_titles = 1;
 }
@@ -77,13 +77,15 @@ void s_quickgen(void) {
   static const char *const noyes[] = {"No", "Yes", nullptr};
   if (u_scrsdefined >= S_MAXSCREENS) return;
   scrinfo *scr = &u_screens[u_scrsdefined];
-  char gap[3], skip[3], left[3], right[3], top[3], bottom[3], perrow[3];
+  /* the new screen takes the configured size; it is laid out over it */
+  int rows = u_def.newrows, cols = u_def.newcols;
+  char gap[3], skip[3], left[4], right[4], top[4], bottom[4], perrow[3];
   snprintf(gap, sizeof gap, "%d", qg_gap);
   snprintf(skip, sizeof skip, "%d", qg_skip);
   snprintf(left, sizeof left, "%d", qg_left);
-  snprintf(right, sizeof right, "%d", qg_right);
+  snprintf(right, sizeof right, "%d", qg_right < 0 ? cols - 5 : qg_right);
   snprintf(top, sizeof top, "%d", qg_top);
-  snprintf(bottom, sizeof bottom, "%d", qg_bottom);
+  snprintf(bottom, sizeof bottom, "%d", qg_bottom < 0 ? rows - 2 : qg_bottom);
   snprintf(perrow, sizeof perrow, "%d", qg_perrow);
   choicelist titles = {(signed char)qg_titles, 2, noyes};
   scr->name[0] = 0;
@@ -93,10 +95,10 @@ void s_quickgen(void) {
       {M_DIGITS, 3, 3, 4, 4, 0, 0, "Number of Fields (0 for all): ", qg_counttext},
       {M_DIGITS, 2, 2, 4, 5, 0, 0, "Horiz Spaces Between Fields: ", gap},
       {M_DIGITS, 2, 2, 4, 6, 0, 0, "Lines to Skip Between Rows: ", skip},
-      {M_DIGITS, 2, 2, 4, 7, 0, 0, "Left Margin: ", left},
-      {M_DIGITS, 2, 2, 4, 8, 0, 0, "Right Margin: ", right},
-      {M_DIGITS, 2, 2, 4, 9, 0, 0, "Top Margin: ", top},
-      {M_DIGITS, 2, 2, 4, 10, 0, 0, "Bottom Margin: ", bottom},
+      {M_DIGITS, 3, 3, 4, 7, 0, 0, "Left Margin: ", left},
+      {M_DIGITS, 3, 3, 4, 8, 0, 0, "Right Margin: ", right},
+      {M_DIGITS, 3, 3, 4, 9, 0, 0, "Top Margin: ", top},
+      {M_DIGITS, 3, 3, 4, 10, 0, 0, "Bottom Margin: ", bottom},
       {M_DIGITS, 2, 2, 4, 11, 0, 0, "Max Fields Per Line: ", perrow},
       {M_CHOICE, 0, 3, 4, 12, 0, 0, "Use Field Name as Title: ", &titles},
   };
@@ -125,13 +127,13 @@ void s_quickgen(void) {
   if (count == 0) count = n;
   if (first >= n) first = 0;
   if (first + count > n) count = n - first;
-  if (qg_skip > 23) qg_skip = 23;
+  if (qg_skip > rows - 1) qg_skip = rows - 1;
   int minwidth = qg_titles ? 13 : 1;
-  if (qg_right >= s_cols() || qg_left >= s_cols() || qg_right - qg_left + 1 < minwidth) {
+  if (qg_right >= cols || qg_left >= cols || qg_right - qg_left + 1 < minwidth) {
     errmsg("Illegal left-right margin combination specified.");
     return;
   }
-  if (qg_bottom > 23) qg_bottom = 23;
+  if (qg_bottom > rows - 1) qg_bottom = rows - 1;
   if (qg_top > qg_bottom) qg_top = qg_bottom;
   if (qg_perrow == 0) qg_perrow = 1;
   for (int i = 0; i < u_scrsdefined; i++)

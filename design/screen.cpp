@@ -78,7 +78,9 @@ static int follow(int cur, int view, int shown, int size) {
 int s_viewfollow(void) {
   int vx = follow(u_currx, u_viewx, s_viewcols(), s_cols());
   int vy = follow(u_curry, u_viewy, s_viewrows(), s_rows());
-  int resized = p_resized();
+  static unsigned drawnsize; /* the console size the area was drawn for */
+  int resized = drawnsize != p_sizecount();
+  drawnsize = p_sizecount();
   if (!resized && vx == u_viewx && vy == u_viewy) return 0;
   u_viewx = (short)vx;
   u_viewy = (short)vy;

@@ -1007,6 +1007,18 @@ static const char *const f_hbcontrol[] = {
 
 int f_hbiscontrol(const char *stmt) {
   while (*stmt == ' ' || *stmt == '\t') stmt++;
+  /* the size a screen larger than 24 x 80 asks for, and the end of the
+  ** form when it cannot have it */
+  int r, c, r1, c1, used = -1;
+  if (sscanf(stmt, "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. SetMode( %d, %d )%n", &r, &c,
+             &r1, &c1, &used) == 4 && used > 0 && stmt[used + strspn(stmt + used, " \t\r")] == '\0')
+    return 1;
+  static const char *const sizelines[] = {"ELSE", "KEYBOARD Chr( 27 )", "Inkey()", nullptr};
+  if (strncmp(stmt, "Alert( \"This form needs a screen of ", 36) == 0) return 1;
+  for (int i = 0; sizelines[i]; i++)
+    if (strncmp(stmt, sizelines[i], strlen(sizelines[i])) == 0 &&
+        stmt[strlen(sizelines[i]) + strspn(stmt + strlen(sizelines[i]), " \t\r")] == '\0')
+      return 1;
   size_t n = strlen(stmt);
   while (n > 0 && (stmt[n - 1] == ' ' || stmt[n - 1] == '\t' || stmt[n - 1] == '\r')) n--;
   for (int i = 0; f_hbcontrol[i]; i++)
@@ -1322,24 +1334,25 @@ static unsigned long long f_kept[F_MAXKEPT];
 static int f_nkept;
 
 /* the old content kept for the save in progress, under its own name */
-static char f_pending[sizeof ((p_saving *)nullptr)->path + 16];
-static unsigned long long f_pendinghash;
+static f_genkeep f_cur;
 
 void f_resetgen(void) {
   f_nkept = 0;
-  f_pending[0] = '\0';
+  f_cur.pending[0] = '\0';
 }
 
-void f_genend(int saved) {
-  if (!f_pending[0]) return;
-  char bak[sizeof f_pending];
-  size_t n = strlen(f_pending) - strlen(".tel-new");
-  memcpy(bak, f_pending, n);
+void f_genendof(f_genkeep *k, int saved) {
+  if (!k->pending[0]) return;
+  char bak[sizeof k->pending];
+  size_t n = strlen(k->pending) - strlen(".tel-new");
+  memcpy(bak, k->pending, n);
   bak[n] = '\0';
-  if (p_keepdone(f_pending, bak, saved) == 0 && saved && f_nkept < F_MAXKEPT)
-    f_kept[f_nkept++] = f_pendinghash;
-  f_pending[0] = '\0';
+  if (p_keepdone(k->pending, bak, saved) == 0 && saved && f_nkept < F_MAXKEPT)
+    f_kept[f_nkept++] = k->hash;
+  k->pending[0] = '\0';
 }
+
+void f_genend(int saved) { f_genendof(&f_cur, saved); }
 
 static unsigned long long f_namehash(const char *s) {
   unsigned long long h = 1469598103934665603ull;
@@ -1348,6 +1361,12 @@ static unsigned long long f_namehash(const char *s) {
 }
 
 int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count) {
+  return f_genwriteto(sv, scr, dialect, backup, count, &f_cur);
+}
+
+int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count,
+                 f_genkeep *k) {
+  k->pending[0] = '\0';
   /* the old content is kept before a byte of the new is written: a file
   ** written in place would hold the new at once */
   unsigned long long h = f_namehash(sv->path);
@@ -1359,12 +1378,12 @@ int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *co
     fclose(old);
     if (!same) {
       if (u_canvasdirty && u_scrptr == scr) return F_GENNOMEM;
-      snprintf(f_pending, sizeof f_pending, "%s.BAK.tel-new", sv->path);
-      if (p_keepold(sv->path, f_pending, !sv->inplace) != 0) {
-        f_pending[0] = '\0';
+      snprintf(k->pending, sizeof k->pending, "%s.BAK.tel-new", sv->path);
+      if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
+        k->pending[0] = '\0';
         return F_GENNOBAK;
       }
-      f_pendinghash = h;
+      k->hash = h;
     }
   }
   if (f_fmtscreenas(sv->fp, scr, dialect, count) != 0) return F_GENNOMEM;

@@ -52,6 +52,15 @@ int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *co
 /* after the save's end: the old content kept by f_genwrite becomes
 ** NAME.FMT.BAK when the save succeeded (saved), else it goes */
 void f_genend(int saved);
+/* the same for saves that end together: each keeps what it kept of the
+** old content in a record of its own */
+typedef struct f_genkeep {
+  char pending[sizeof ((p_saving *)nullptr)->path + 16];
+  unsigned long long hash;
+} f_genkeep;
+int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count,
+                 f_genkeep *k);
+void f_genendof(f_genkeep *k, int saved);
 /* forgets which files this run has kept the old content of */
 void f_resetgen(void);
 /* the Harbour forms of a field statement and of background text */

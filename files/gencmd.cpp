@@ -70,55 +70,73 @@ static void f_showwarnings(void) {
   m_restorescreen(left, top, right, bottom, save, &ti);
 }
 
-/* Writes the file of one screen and returns 1 when it was written; a
-** file that cannot be opened has been reported, a failed write is
-** reported by f_saveend, and the old file then stays as it was.  Over the
-** file that an import which stopped early came from, the overwrite
-** question is asked first.  msg gets what the file holds. */
-static int f_genone(scrinfo *scr, char *msg, int cap) {
-  char path[sizeof scr->name + 8];
+/* One screen's file being saved: the save, the old content it keeps and
+** what the file holds. */
+typedef struct f_gensave {
+  p_saving sv;
+  f_genkeep keep;
   fmtcount count;
-  snprintf(path, sizeof path, "%.8s.FMT", scr->name);
+  char path[sizeof ((scrinfo *)nullptr)->name + 8];
+  scrinfo *scr;
+  int bad;
+} f_gensave;
+
+/* Writes the file of one screen into its save; 1 when the save is to be
+** finished, 0 when it failed (and was reported: the old file stays).
+** Over the file that an import which stopped early came from, the
+** overwrite question is asked first. */
+static int f_genstart(scrinfo *scr, f_gensave *g) {
+  snprintf(g->path, sizeof g->path, "%.8s.FMT", scr->name);
+  g->scr = scr;
   int ask = 0;
   if (scr->impfrom[0]) {
     char a[sizeof scr->impfrom], b[sizeof scr->impfrom];
     p_resolvename(scr->impfrom, a, sizeof a);
-    p_resolvename(path, b, sizeof b);
+    p_resolvename(g->path, b, sizeof b);
     ask = strcmp(a, b) == 0;
   }
-  p_saving sv;
-  FILE *fp = f_savebegin(path, ask, &sv);
+  FILE *fp = f_savebegin(g->path, ask, &g->sv);
   if (!fp) return 0;
-  int r = f_genwrite(&sv, scr, scr->dialect, 1, &count);
+  int r = f_genwriteto(&g->sv, scr, scr->dialect, 1, &g->count, &g->keep);
   /* a generation that ran short of memory is not whole */
   if (m_nomemtake()) r = F_GENNOMEM;
   if (r != F_GENOK) {
     /* nothing replaced: the old file stays */
-    p_saveend(&sv, 1);
-    f_genend(0);
+    p_saveend(&g->sv, 1);
+    f_genendof(&g->keep, 0);
     if (r == F_GENNOMEM) {
       m_poperrmsg(200);
     } else {
       char m[80];
-      snprintf(m, sizeof m, "Could not keep the old file as '%.12s.BAK'.", path);
+      snprintf(m, sizeof m, "Could not keep the old file as '%.12s.BAK'.", g->path);
       w_popmsg(m, u_def.errattr, 0);
     }
     return 0;
   }
-  /* the old content becomes the backup before anything waits for a key */
-  int bad = p_saveend(&sv, ferror(fp) != 0) != 0;
-  f_genend(!bad);
-  if (bad) {
+  g->bad = ferror(fp) != 0;
+  return 1;
+}
+
+/* After the save ended (saved, or not): the old content becomes the
+** backup, or goes, before anything waits for a key; a failed write is
+** reported.  1 when the file was written; msg gets what it holds. */
+static int f_genfinish(f_gensave *g, int saved, char *msg, int cap) {
+  f_genendof(&g->keep, saved);
+  if (!saved) {
     char m[80];
-    snprintf(m, sizeof m, "Error writing file '%.40s'.", path);
+    snprintf(m, sizeof m, "Error writing file '%.40s'.", g->path);
     w_popmsg(m, u_def.errattr, 0);
     return 0;
   }
   /* the file is the screen's now: no question next time */
-  scr->impfrom[0] = '\0';
-  f_countmsg(msg, cap, path, &count);
+  g->scr->impfrom[0] = '\0';
+  f_countmsg(msg, cap, g->path, &g->count);
   return 1;
 }
+
+/* the saves of Gen All, finished together so that their files go to the
+** disk at once rather than one after another */
+static f_gensave f_gens[S_MAXSCREENS];
 
 /* the status line's message of a run, with its warnings counted */
 static void f_sayrun(char *msg, size_t cap) {
@@ -133,17 +151,48 @@ static void f_sayrun(char *msg, size_t cap) {
 void f_genfmt(void) {
   char msg[80];
   f_warnreset();
-  if (f_genone(u_scrptr, msg, sizeof msg)) f_sayrun(msg, sizeof msg);
+  f_gensave *g = &f_gens[0];
+  if (f_genstart(u_scrptr, g) &&
+      f_genfinish(g, p_saveend(&g->sv, g->bad) == 0, msg, sizeof msg))
+    f_sayrun(msg, sizeof msg);
   f_showwarnings();
 }
 
+/* The saves f_gens[0..n) ended together, then each finished; the count
+** of files written, msg saying what the last one holds. */
+static int f_genfinishall(int n, char *msg, int cap) {
+  p_saving *sv[S_MAXSCREENS];
+  int bad[S_MAXSCREENS], files = 0;
+  for (int k = 0; k < n; k++) {
+    sv[k] = &f_gens[k].sv;
+    bad[k] = f_gens[k].bad;
+  }
+  p_saveendall(sv, n, bad);
+  for (int k = 0; k < n; k++) files += f_genfinish(&f_gens[k], bad[k] == 0, msg, cap);
+  return files;
+}
+
 void f_genfmtall(void) {
-  char msg[80];
-  int files = 0;
+  char msg[80], name[sizeof u_screens[0].name + 8];
+  char real[S_MAXSCREENS][sizeof u_screens[0].impfrom];
+  int files = 0, n = 0;
   f_warnreset();
   w_dispmsg2("Generating FMT...", 0);
-  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++)
-    files += f_genone(&u_screens[i], msg, sizeof msg);
+  for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
+    /* a file already in the batch (two screens whose names differ only
+    ** in letter case) is written after the batch has ended */
+    snprintf(name, sizeof name, "%.8s.FMT", u_screens[i].name);
+    p_resolvename(name, real[n], sizeof real[n]);
+    for (int k = 0; k < n; k++)
+      if (strcmp(real[k], real[n]) == 0) {
+        files += f_genfinishall(n, msg, sizeof msg);
+        memcpy(real[0], real[n], sizeof real[0]);
+        n = 0;
+        break;
+      }
+    if (f_genstart(&u_screens[i], &f_gens[n])) n++;
+  }
+  files += f_genfinishall(n, msg, sizeof msg);
   w_updatestatus(W_STALL);
   /* one file says what it holds; several are counted */
   if (files > 1) snprintf(msg, sizeof msg, "%d FMT files written.", files);

@@ -15,7 +15,7 @@ unsigned char p_scr[P_MAXROWS][P_MAXCOLS][2];
 unsigned char p_scrpage[P_MAXROWS][P_MAXCOLS];
 unsigned char p_rowdirty[P_MAXROWS];
 int p_ccols = P_COLS, p_crows = P_ROWS;
-static int resized; /* since p_resized last asked */
+static unsigned sizecount;
 p_textinfo p_ti;
 int p_cursoron = 1;
 
@@ -80,7 +80,6 @@ static inline unsigned char pageflag(unsigned char c) { return p_ti.textpage && 
 void p_resetconsole(void) {
   p_ccols = P_COLS;
   p_crows = P_ROWS;
-  resized = 0;
   for (int y = 0; y < P_MAXROWS; y++)
     for (int x = 0; x < P_MAXCOLS; x++) {
       p_scr[y][x][0] = ' ';
@@ -131,15 +130,11 @@ int p_setconsolesize(int cols, int rows) {
     p_ti.winbottom = (unsigned char)rows;
     p_ti.curx = p_ti.cury = 1;
   }
-  resized = 1;
+  sizecount++;
   return 1;
 }
 
-int p_resized(void) {
-  int r = resized;
-  resized = 0;
-  return r;
-}
+unsigned p_sizecount(void) { return sizecount; }
 
 void p_window(int left, int top, int right, int bottom) {
   if (!validwin(left, top, right, bottom)) return;

@@ -123,6 +123,7 @@
 #define K_ALTDEL 419
 
 #define K_REPEAT 512    /* right mouse button in mouse mode 1 */
+#define K_RESIZE 513    /* the console changed size (mouse mode 1 only) */
 
 /* mouse codes: bit 15 set */
 #define K_ISMOUSE(k) (((k) & 0x8000) != 0)

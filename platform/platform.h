@@ -40,9 +40,9 @@ int p_rows(void);
 ** from the terminal's size; tests and the headless backend set it
 ** themselves.  Nonzero when the size changed. */
 int p_setconsolesize(int cols, int rows);
-/* nonzero once after the console's size changed: what is drawn over
-** the whole console is to be drawn again */
-int p_resized(void);
+/* how many times the console has changed size: what is drawn over the
+** whole console is to be drawn again when it has */
+unsigned p_sizecount(void);
 /* sets the output window and homes the cursor; a window that does not
 ** fit the screen is ignored */
 void p_window(int left, int top, int right, int bottom);
@@ -235,6 +235,14 @@ typedef struct p_saving {
 } p_saving;
 FILE *p_savebegin(const char *path, p_saving *sv);
 int p_saveend(p_saving *sv, int bad);
+/* Several saves finished together, each as p_saveend would: all the new
+** contents are written out and started on their way to the disk first,
+** then each file is made durable and renamed over its old one, and each
+** directory is synced once, after the last rename into it.  bad[i] in:
+** the writer of *sv[i] saw an error; out: 0 when its path now holds the
+** new content, else the error number.  No two of the saves may replace
+** the same file. */
+void p_saveendall(p_saving **sv, int n, int *bad);
 /* Keeps the content path holds now as bak (an older file of that name
 ** replaced): a hard link to path when link is set and the system allows,
 ** else a copy.  Call it between p_savebegin and p_saveend, with link =

@@ -409,7 +409,8 @@ static int syncdir(const char *path) {
   return bad ? -1 : 0;
 }
 
-int p_saveend(p_saving *sv, int bad) {
+/* p_saveend, the directory synced only when dirsync is set */
+static int finish(p_saving *sv, int bad, int dirsync) {
   if (!sv->fp) return -1;
   int e = 0;
   if (fflush(sv->fp) != 0 || ferror(sv->fp)) {
@@ -465,10 +466,46 @@ int p_saveend(p_saving *sv, int bad) {
     releasesignals(&old);
   }
   droptmp(sv);
-  if (!bad && syncdir(sv->path) != 0) {
+  if (!bad && dirsync && syncdir(sv->path) != 0) {
     bad = 1;
     e = errno;
   }
   if (bad) errno = e ? e : EIO;
   return bad ? -1 : 0;
 }
+
+int p_saveend(p_saving *sv, int bad) { return finish(sv, bad, 1); }
+
+/* the directories of two paths are one */
+static int samedir(const char *a, const char *b) {
+  const char *sa = strrchr(a, '/'), *sb = strrchr(b, '/');
+  size_t na = sa ? (size_t)(sa - a) : 0, nb = sb ? (size_t)(sb - b) : 0;
+  return na == nb && memcmp(a, b, na) == 0;
+}
+
+void p_saveendall(p_saving **sv, int n, int *bad) {
+  /* every new file's bytes out of the stream and on their way to the
+  ** disk, so that the syncs below wait for them together */
+  for (int i = 0; i < n; i++) {
+    if (!sv[i]->fp || sv[i]->inplace) continue;
+    if (fflush(sv[i]->fp) != 0 || ferror(sv[i]->fp)) bad[i] = 1;
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (!bad[i]) sync_file_range(sv[i]->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  }
+  for (int i = 0; i < n; i++) bad[i] = finish(sv[i], bad[i], sv[i]->inplace) == 0 ? 0 : errno ? errno : EIO;
+  /* each directory synced once, after the renames into it */
+  for (int i = 0; i < n; i++) {
+    if (bad[i] || sv[i]->inplace) continue;
+    int first = 1;
+    for (int k = 0; k < i && first; k++)
+      if (!sv[k]->inplace && samedir(sv[k]->path, sv[i]->path)) first = 0;
+    if (!first) continue;
+    if (syncdir(sv[i]->path) != 0) {
+      int e = errno ? errno : EIO;
+      for (int k = i; k < n; k++)
+        if (!bad[k] && !sv[k]->inplace && samedir(sv[k]->path, sv[i]->path)) bad[k] = e;
+    }
+  }
+}
+

@@ -902,11 +902,14 @@ int p_termread(int ms) {
     if (r < 0 && errno != EINTR) return 0;
     if (r > 0 && (pf[0].revents & POLLIN)) {
       int was = toosmall;
+      unsigned size = p_sizecount();
       handlesignals();
       if (was && !toosmall) { /* what waited before the pause goes on */
         forgetpointer();
         return 1;
       }
+      /* a console of another size: the caller draws it again */
+      if (size != p_sizecount()) return 0;
     }
     if (r > 0 && room && (pf[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = read(0, inbuf + inlen, sizeof inbuf - inlen);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,39 @@ TEST(GenBackup, TheFirstChangeOfARunKeepsTheOldFile) {
   EXPECT_EQ(th_run(f_genfmtall), TH_RETURNED);
   EXPECT_TRUE(th_exists("NONAME.FMT"));
   EXPECT_FALSE(th_exists("NONAME.FMT.BAK"));
+}
+
+/* Gen All ends the saves of its files together: each file written whole
+** replaces its old one, whose content becomes its backup; one that cannot
+** be saved is reported and leaves the others as written, and no save
+** leaves a file of its own behind */
+TEST(GenBackup, GenAllReplacesEachFileAndKeepsEachOldOne) {
+  th_reset();
+  const char *names[] = {"ONE", "TWO", "THREE"};
+  for (int i = 0; i < 3; i++) {
+    if (i > 0) s_initscr(&u_screens[i], names[i], "");
+    snprintf(u_screens[i].name, sizeof u_screens[i].name, "%s", names[i]);
+    u_screens[i].pages[0].texts = nullptr;
+  }
+  u_scrsdefined = 3;
+  u_scrptr = &u_screens[0];
+  u_pageptr = &u_screens[0].pages[0];
+  put(2, 3, "First");
+  s_compressscreen();
+  th_writefile("ONE.FMT", "old one\n");
+  mkdir("TWO.FMT", 0777); /* no file can replace a folder */
+  th_writefile("THREE.FMT", "old three\n");
+  th_keys({K_ENTER}); /* the message about TWO.FMT */
+  EXPECT_EQ(th_run(f_genfmtall), TH_RETURNED);
+  EXPECT_EQ(th_readfile("ONE.FMT"), "@ 02, 03 SAY \"First\"\n");
+  EXPECT_EQ(th_readfile("ONE.FMT.BAK"), "old one\n");
+  EXPECT_EQ(th_readfile("THREE.FMT"), "");
+  EXPECT_EQ(th_readfile("THREE.FMT.BAK"), "old three\n");
+  struct stat st;
+  EXPECT_TRUE(stat("TWO.FMT", &st) == 0 && S_ISDIR(st.st_mode));
+  EXPECT_FALSE(th_exists("TWO.FMT.BAK"));
+  for (const auto &e : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(e.path().filename().string().find(".tel-"), std::string::npos) << e.path();
 }
 
 TEST(GenBackup, AFileWithOtherLinksIsCopied) {

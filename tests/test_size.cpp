@@ -9,6 +9,7 @@
 #include "app/config.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/undo.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
 #include "files/genwarn.h"
@@ -73,12 +74,16 @@ void makesize(int rows, int cols) {
 
 /* the 50 x 132 screen of the designs: text at row 45 column 120, a box
 ** to the far corner, a field of a memory variable near the right edge */
-void farscreen(void) {
+void defnote(void) {
   memvar &v = u_memvars[u_dbfiles[0].nfields++];
   memset(&v, 0, sizeof v);
   snprintf(v.name, sizeof v.name, "%s", "NOTE");
   v.type = 'C';
   v.len = 10;
+}
+
+void farscreen(void) {
+  defnote();
   makesize(50, 132);
   put(45, 120, "Far text");
   put(0, 2, "Top");
@@ -339,25 +344,107 @@ TEST(SizeForm, ShrinkingAsksWhatItCutsAndIsOneUndoStep) {
   th_reset();
   farscreen();
   s_expandscreen();
-  /* the rows entry is the seventh */
-  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB});
-  th_type("24");
-  th_keys({K_ENTER});
-  th_type("80");
-  th_keys({K_ENTER});
-  /* the question: No first */
-  th_keys({K_ESC});
-  EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
-  EXPECT_EQ(u_scrptr->rows, 50) << "Esc at the question changes nothing";
-
-  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB});
-  th_type("24");
-  th_keys({K_ENTER});
-  th_type("80");
-  th_keys({K_ENTER});
+  /* the rows entry is the seventh; Enter on the last one ends the form */
+  auto resize = [] {
+    th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB});
+    th_type("24");
+    th_keys({K_ENTER});
+    th_type("80");
+    th_keys({K_ENTER});
+  };
+  /* the question says what goes; Esc at it changes nothing */
+  resize();
   EXPECT_EQ(th_run(f_setgenopts), P_EXIT_SCRIPTEND);
   EXPECT_TRUE(th_screenhas("24 x 80 cuts 1 fields (0 shortened), 1 boxes, 1 rows. Go on ?"))
       << th_screen();
+  resize();
+  th_keys({K_ESC});
+  EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
+  EXPECT_EQ(u_scrptr->rows, 50);
+
+  /* Yes: the screen is 24 x 80, and one undo brings back all it had */
+  s_undoturn();
+  resize();
+  th_keys({K_RIGHT, K_ENTER});
+  EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
+  s_undoturn();
+  EXPECT_EQ(u_scrptr->rows, 24);
+  EXPECT_EQ(u_scrptr->cols, 80);
+  EXPECT_EQ(u_scrptr->pages[0].boxes, nullptr);
+  EXPECT_EQ(u_scrptr->pages[0].fields, nullptr);
+  EXPECT_EQ(rowtext(u_scrptr, 0, 45), "");
+  s_undo();
+  EXPECT_EQ(u_scrptr->rows, 50);
+  EXPECT_EQ(u_scrptr->cols, 132);
+  ASSERT_NE(u_scrptr->pages[0].boxes, nullptr);
+  EXPECT_EQ(u_scrptr->pages[0].boxes->right, 131);
+  ASSERT_NE(u_scrptr->pages[0].fields, nullptr);
+  EXPECT_EQ(u_scrptr->pages[0].fields->col, 124);
+  EXPECT_EQ(std::string(canvas[45] + 120, 8), "Far text");
+}
+
+}  // namespace
+
+#include "design/alloc.h"
+#include "design/quickgen.h"
+
+namespace {
+
+TEST(SizeQuickGen, ANewScreenOfTheConfiguredSizeIsLaidOutOverIt) {
+  th_reset();
+  dbfinfo *db = &u_dbfiles[1];
+  memset(db, 0, sizeof *db);
+  snprintf(db->name, sizeof db->name, "CUST");
+  db->nfields = 30;
+  db->fldtab = (dbffield *)m_malloc(sizeof(dbffield) * 31);
+  for (int i = 0; i < 30; i++) {
+    memset(&db->fldtab[i], 0, sizeof(dbffield));
+    snprintf(db->fldtab[i].name, sizeof db->fldtab[i].name, "F%d", i);
+    db->fldtab[i].type = 'C';
+    db->fldtab[i].len = 10;
+  }
+  u_dbfsdefined = 2;
+  u_currdbfile = 1;
+  u_def.newrows = 50;
+  u_def.newcols = 132;
+  th_type("WIDE");
+  th_keys({K_CTRLEND});
+  EXPECT_EQ(th_run(s_quickgen), TH_RETURNED);
+  const scrinfo *s = u_scrptr;
+  ASSERT_STREQ(s->name, "WIDE");
+  EXPECT_EQ(s->rows, 50);
+  EXPECT_EQ(s->cols, 132);
+  /* the default margins are the screen's: four columns in from its right
+  ** edge, the row above its last */
+  int right = 0, rows = 0;
+  for (const fldinfo *f = s->pages[0].fields; f; f = f->next) {
+    if (f->col + f->displen - 1 > right) right = f->col + f->displen - 1;
+    if (f->row > rows) rows = f->row;
+  }
+  EXPECT_GT(right, 79);
+  EXPECT_LE(right, 127);
+  EXPECT_EQ(s->pagecount, 1) << "thirty fields fit on one page of 50 x 132";
+  u_resetdef();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SizeImport, AGeneratedLargeScreenComesBackWhole) {
+  th_reset();
+  farscreen();
+  std::string fmt = generate(u_scrptr, F_HARBOUR);
+  th_reset();
+  defnote();
+  th_writefile("BIG.FMT", fmt);
+  import("BIG");
+  EXPECT_EQ(u_scrptr->rows, 50);
+  EXPECT_EQ(u_scrptr->cols, 132);
+  EXPECT_FALSE(th_exists("BIG.ERR")) << th_readfile("BIG.ERR");
+  EXPECT_EQ(rowtext(u_scrptr, 0, 45).substr(120), "Far text    ");
+  ASSERT_NE(u_scrptr->pages[0].boxes, nullptr);
+  EXPECT_EQ(u_scrptr->pages[0].boxes->right, 131);
 }
 
 }  // namespace

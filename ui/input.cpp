@@ -226,7 +226,11 @@ static int mousemap(int mode) {
 
 int w_getch(int topic, int mode) {
   if (w_mousepresent && mode == W_MMENU) w_showmouse();
+  /* the design area is drawn again for a console of another size */
+  static unsigned size;
+  if (mode == W_MDESIGN) size = p_sizecount();
   for (;;) {
+    if (mode == W_MDESIGN && size != p_sizecount()) return K_RESIZE;
     if (p_kbhit()) {
       int c = p_getch();
       if (c == 0) c = 256 + p_getch();

@@ -7,7 +7,8 @@
 # where every cell of its rows 0 to 49 is the design's.  Then the same
 # project in an 80 x 25 terminal: the view scrolls to the cursor, PgDn
 # moves by the rows shown, a pointer's move and a click reach the cells
-# under the pointer, and what is typed there lands at its place.
+# under the pointer, and what is typed there lands at its place; the
+# terminal resized to 132 x 50 and back shows the design as it should.
 set -euo pipefail
 source "$(dirname "$0")/e2e.sh"
 
@@ -166,4 +167,17 @@ tl_waitgone '[MOVE]'
 tl_keys C-f
 tl_wait 'NONAME.FMT: 1 page, 1 field, 1 box'
 grep -q '^@ 45, 120 SAY "Far texX"$' "$work/NONAME.FMT" || tl_fail "the typed X: $(cat "$work/NONAME.FMT")"
+
+# ---- the terminal resized: the area follows, the status line stays at the
+# bottom; down to 80 x 25 again ---------------------------------------------
+tl_tmux resize-window -t "$TL_SESSION" -x 132 -y 50
+TL_ROWS=50
+waitpos "$(pos BIG NONAME 0 10 125)"
+waitat 12 3 "╔$(rep ═ 128)╗"
+waitat 45 121 'Far texX'
+tl_tmux resize-window -t "$TL_SESSION" -x 80 -y 25
+TL_ROWS=25
+waitpos "$(pos BIG NONAME 0 10 125)"
+cx=$(tl_flag cursor_x) cy=$(tl_flag cursor_y)
+waitat $((cy + 1)) $((cx + 1)) "$(rep ▒ 7)"
 echo "tmux_size: passed"

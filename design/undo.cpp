@@ -489,11 +489,7 @@ static uint32_t get32(rbuf *r) {
 /* Builds the three lists of a page image of a screen of rows x cols; 0
 ** when memory is short, and then nothing stays allocated. */
 static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
-  pg->fields = nullptr;
-  pg->boxes = nullptr;
-  pg->texts = nullptr;
-  pg->spans = nullptr;
-  pg->keep = 0;
+  *pg = pageinfo{};
   txtline **ttail = &pg->texts;
   for (;;) {
     unsigned row = get8(r);

@@ -336,7 +336,9 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
         "      BEGIN SEQUENCE WITH {| e | Break( e ) }\n",
         fp);
   fprintf(fp, "#include \"%s\"\n", fmtname);
+  /* a screen without a GET leaves GetList unread, which -w3 refuses */
   fputs("         nLast := LastKey()\n"
+        "         HB_SYMBOL_UNUSED( GetList )\n"
         "      RECOVER USING oErr\n"
         "         cStop := TLR_Why( \"The form stopped\", oErr )\n"
         "      END SEQUENCE\n"

@@ -112,6 +112,40 @@ TEST(Check, ABrokenValidIsNamedByScreenAndLine) {
   EXPECT_TRUE(std::regex_match(r.out, want)) << r.out;
 }
 
+/* a screen of text alone, and one whose only field is shown, read no GET */
+TEST(Check, ScreensWithoutAGetCompile) {
+  if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
+  ASSERT_NE(fp, nullptr);
+  f_readproject(fp, nullptr);
+  fclose(fp);
+  scrinfo copy = u_screens[0];
+  fldinfo say = *u_screens[0].pages[0].fields;
+  say.action = 1;
+  say.opts = nullptr;
+  say.next = nullptr;
+  u_screens[1] = u_screens[0];
+  u_screens[2] = u_screens[0];
+  snprintf(u_screens[1].name, sizeof u_screens[1].name, "TEXT");
+  snprintf(u_screens[2].name, sizeof u_screens[2].name, "SHOWN");
+  for (int p = 0; p < S_MAXPAGES; p++) {
+    u_screens[1].pages[p].fields = nullptr;
+    u_screens[2].pages[p].fields = p == 0 ? &say : nullptr;
+  }
+  u_scrsdefined = 3;
+  fp = fopen("NOGET.TLF", "wb");
+  ASSERT_NE(fp, nullptr);
+  ASSERT_EQ(f_writeproject(fp), 0);
+  fclose(fp);
+  memset(&u_screens[1], 0, 2 * sizeof u_screens[1]);
+  u_screens[0] = copy;
+  u_scrsdefined = 1;
+
+  result r = check({"NOGET"});
+  EXPECT_EQ(r.rc, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "CUSTEDIT: ok\nTEXT: ok\nSHOWN: ok\n");
+}
+
 TEST(Check, AProjectThatCannotBeReadEndsWithOne) {
   if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
   th_writefile("BAD.TLF", "not a project");

@@ -448,3 +448,48 @@ TEST(SizeImport, AGeneratedLargeScreenComesBackWhole) {
 }
 
 }  // namespace
+
+#include "design/lineops.h"
+#include "design/screen.h"
+#include "ui/status.h"
+
+namespace {
+
+/* the whole screen: centring in its width, rows pushed out at its last
+** row, the view of a screen smaller than the console */
+TEST(SizeCommands, RowOperationsAndTheViewCoverTheWholeScreen) {
+  th_reset();
+  makesize(50, 132);
+  put(40, 0, "centre me");
+  put(49, 5, "last row");
+  th_addfield(3, 49, 5);
+  th_cursorat(0, 40);
+  s_centertext();
+  EXPECT_EQ(std::string(canvas[40] + 61, 9), "centre me") << "(132 - 9) / 2 = 61";
+  s_insline();
+  EXPECT_EQ(std::string(canvas[41] + 61, 9), "centre me");
+  EXPECT_EQ(std::string(canvas[49], 132), std::string(132, ' ')) << "row 49 pushed out";
+  EXPECT_EQ(u_pageptr->fields, nullptr) << "the field of the last row goes with it";
+  s_delline();
+  EXPECT_EQ(std::string(canvas[40] + 61, 9), "centre me");
+
+  /* a 24 x 80 screen in a 132 x 50 console: the cells beyond it drawn
+  ** apart, the status line on the bottom row */
+  th_reset();
+  p_setconsolesize(132, 50);
+  put(0, 0, "Hi");
+  s_compressscreen();
+  s_expandscreen();
+  EXPECT_EQ(th_text(1, 1, 2), "Hi");
+  EXPECT_EQ(p_cellchar(81, 1), 0xFA);
+  EXPECT_EQ(p_cellchar(1, 25), 0xFA);
+  EXPECT_EQ(p_cellchar(132, 49), 0xFA);
+  EXPECT_NE(th_line(50).find("HELP-F1"), std::string::npos) << th_line(50);
+  /* the cursor never goes there */
+  s_cursorkey(K_END, 1);
+  EXPECT_EQ(u_currx, 79);
+  EXPECT_EQ(s_viewcols(), 80);
+  EXPECT_EQ(s_viewrows(), 24);
+}
+
+}  // namespace

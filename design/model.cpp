@@ -329,20 +329,6 @@ void s_movespans(pageinfo *page, int from, int delta) {
   }
 }
 
-colspan *s_copyspans(const colspan *list, int *fail) {
-  colspan *head = nullptr, **tail = &head;
-  for (; list; list = list->next) {
-    colspan *c = newspan(list->row, list->col, list->width, list->color);
-    if (!c) {
-      *fail = 1;
-      break;
-    }
-    *tail = c;
-    tail = &c->next;
-  }
-  return head;
-}
-
 /* a colour of an xBase colour string: N B G BG R RB GR W, U and I, with
 ** + for bright; -1 when it names none */
 static int colorof(const char *s, size_t n, int *bright) {

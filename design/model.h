@@ -155,9 +155,6 @@ int s_cutspans(pageinfo *page, int row, int col, int width);
 /* the spans on rows from..rows-1 of the current screen move by delta rows; those that leave the
 ** page are dropped */
 void s_movespans(pageinfo *page, int from, int delta);
-/* a copy of a list of spans, null when empty; *fail is set when memory
-** ran out (the copy then lacks the rest) */
-colspan *s_copyspans(const colspan *list, int *fail);
 /* the console attribute closest to an xBase colour string (its first
 ** pair), or fallback when none can be read from it */
 int s_colorattr(const char *color, int fallback);

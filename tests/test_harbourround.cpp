@@ -61,6 +61,7 @@ std::vector<std::string> cells(const std::string &line) {
 /* the rows 0..23 of a tmux pane as cells, and its cursor */
 struct screen {
   std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> colours; /* the rows with their colour changes */
   std::string cursor;
 };
 
@@ -79,6 +80,14 @@ struct tmux {
       start = nl + 1;
     }
     s.cursor = run(cmd("display -p -t hb '#{cursor_x},#{cursor_y}'"));
+    std::string esc = run(cmd("capture-pane -e -p -t hb"));
+    start = 0;
+    while (s.colours.size() < S_DEFROWS && start <= esc.size()) {
+      size_t nl = esc.find('\n', start);
+      if (nl == std::string::npos) nl = esc.size();
+      s.colours.push_back(esc.substr(start, nl - start));
+      start = nl + 1;
+    }
     return s;
   }
   bool start(const std::string &dir, const std::string &prog) {
@@ -210,11 +219,22 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
       for (auto &key : sm.keys) run(t.cmd("send-keys -t hb " + key));
       seen[k] = t.settle(sm.after);
     }
-    /* the cells only statements left out paint are no part of it */
+    /* the cells only statements left out paint are no part of it; the
+    ** other rows have the same colours too, but for rows with fields (a
+    ** GET that CLEAR GETS made a SAY keeps the GET's colours there) */
+    std::vector<bool> fieldrow(S_DEFROWS, false);
+    for (int pg = 0; pg < u_scrptr->pagecount; pg++)
+      for (const fldinfo *f = u_scrptr->pages[pg].fields; f; f = f->next)
+        if (f->row < S_DEFROWS) fieldrow[f->row] = true;
     for (auto &l : sm.leftout)
       for (int x = l[1]; x <= l[2]; x++)
         for (screen &s : seen) s.rows[(size_t)l[0]][(size_t)x] = "?";
     EXPECT_EQ(show(seen[1]), show(seen[0])) << "generated:\n" << back;
+    for (size_t y = 0; y < seen[0].colours.size() && y < seen[1].colours.size(); y++) {
+      bool out = fieldrow[y];
+      for (auto &l : sm.leftout) out |= l[0] == (int)y;
+      if (!out) EXPECT_EQ(seen[1].colours[y], seen[0].colours[y]) << "row " << y << "\n" << back;
+    }
   }
 }
 

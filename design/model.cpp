@@ -197,35 +197,28 @@ void s_freefield(fldinfo *fld) {
   m_free(fld);
 }
 
-void s_freefldlist(fldinfo **head) {
-  fldinfo *f = *head;
-  while (f) {
-    fldinfo *next = f->next;
-    s_freefield(f);
-    f = next;
+/* frees each record of a list with freeone, and empties the list */
+template <class T>
+static void freelist(T **head, void (*freeone)(T *)) {
+  T *r = *head;
+  while (r) {
+    T *next = r->next;
+    freeone(r);
+    r = next;
   }
   *head = nullptr;
 }
 
-void s_freeboxlist(boxinfo **head) {
-  boxinfo *b = *head;
-  while (b) {
-    boxinfo *next = b->next;
-    m_free(b);
-    b = next;
-  }
-  *head = nullptr;
+template <class T>
+static void freerecord(T *r) {
+  m_free(r);
 }
 
-void s_freetxtlist(txtline **head) {
-  txtline *t = *head;
-  while (t) {
-    txtline *next = t->next;
-    m_free(t);
-    t = next;
-  }
-  *head = nullptr;
-}
+void s_freefldlist(fldinfo **head) { freelist(head, s_freefield); }
+
+void s_freeboxlist(boxinfo **head) { freelist(head, freerecord<boxinfo>); }
+
+void s_freetxtlist(txtline **head) { freelist(head, freerecord<txtline>); }
 
 void s_freepage(pageinfo *page) {
   s_freeboxlist(&page->boxes);
@@ -237,15 +230,7 @@ void s_freepage(pageinfo *page) {
 
 /* ---- colour spans ---------------------------------------------------- */
 
-void s_freespanlist(colspan **head) {
-  colspan *c = *head;
-  while (c) {
-    colspan *next = c->next;
-    m_free(c);
-    c = next;
-  }
-  *head = nullptr;
-}
+void s_freespanlist(colspan **head) { freelist(head, freerecord<colspan>); }
 
 static colspan *newspan(int row, int col, int width, const char *color) {
   colspan *c = (colspan *)m_malloc(sizeof(colspan));

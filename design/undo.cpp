@@ -95,6 +95,7 @@ static struct {
 
 /* the snapshot of the current page */
 static char snapcanvas[S_MAXROWS][S_MAXCOLS + 1];
+static int snaprows; /* the rows of snapcanvas taken: the screen's */
 static pageinfo snappage;
 static fldinfo *snapflds;
 static boxinfo *snapboxes;
@@ -489,11 +490,7 @@ static uint32_t get32(rbuf *r) {
 /* Builds the three lists of a page image of a screen of rows x cols; 0
 ** when memory is short, and then nothing stays allocated. */
 static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
-  pg->fields = nullptr;
-  pg->boxes = nullptr;
-  pg->texts = nullptr;
-  pg->spans = nullptr;
-  pg->keep = 0;
+  *pg = pageinfo{};
   txtline **ttail = &pg->texts;
   for (;;) {
     unsigned row = get8(r);
@@ -654,7 +651,9 @@ static int takesnapshot(void) {
       !grow((void **)&snapboxes, &snapboxcap, nb, sizeof(boxinfo)) ||
       !grow((void **)&snapopts, &snapoptcap, no, 1))
     return 0;
-  memcpy(snapcanvas, canvas, sizeof canvas);
+  /* the rows of the screen only: those below it are never used */
+  snaprows = s_rows();
+  memcpy(snapcanvas, canvas, (size_t)snaprows * sizeof canvas[0]);
   size_t i = 0, o = 0;
   fldinfo **ftail = &snappage.fields;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next, i++) {
@@ -741,7 +740,8 @@ static int snapshotsame(void) {
       if (snaprowflds[i]->col != snaprowcols[i]) return 0;
     return 1;
   }
-  if (memcmp(snapcanvas, canvas, sizeof canvas) != 0) return 0;
+  if (snaprows != s_rows() || memcmp(snapcanvas, canvas, (size_t)snaprows * sizeof canvas[0]) != 0)
+    return 0;
   const fldinfo *a = snappage.fields, *b = u_pageptr->fields;
   for (; a && b; a = a->next, b = b->next)
     if (!samefield(a, b)) return 0;

@@ -43,7 +43,7 @@ int readbytes(const std::string &bytes, const char *name = "T", const char *path
 }
 
 std::string patched(std::string b, size_t at, unsigned char v) {
-  b[at] = (char)v;
+  b.at(at) = (char)v; /* a fixture too short fails the test, not memory */
   return b;
 }
 

@@ -316,16 +316,58 @@ TEST_F(Forms, AMemoIsTypedIntoAndGrows) {
   ended();
   EXPECT_EQ(out("NOTES"), "abc   ");
 
-  /* a memo of lines is edited in a window; Ctrl-W keeps what was typed */
+  /* a memo of lines opens its window; Ctrl-W keeps what was typed, its
+  ** lines ending in CR LF, and goes back to the form, on the memo */
   start("MEMO", "LINES");
   ASSERT_TRUE(waitfor(1, "Name:")) << shown();
   keys("Enter");
   ASSERT_TRUE(waitfor(4, "line two")) << shown();
   type("New ");
+  keys("C-PageDown Enter");
+  type("three");
   keys("C-w");
+  ASSERT_TRUE(waitfor(2, "Notes: New  one")) << shown();
+  EXPECT_FALSE(waitfor(4, "line two", 0)) << "the window is closed: " << shown();
+  EXPECT_FALSE(waitfor(-1, "ended", 0)) << shown();
+  /* the first line is edited in the GET, the others kept */
+  keys("End");
+  type(" more");
+  keys("Enter");
   ended();
-  EXPECT_EQ(out("NOTES").substr(0, 4), "New ") << out("NOTES");
-  EXPECT_NE(out("NOTES").find("line two"), std::string::npos) << out("NOTES");
+  EXPECT_EQ(out("LASTKEY"), "13");
+  EXPECT_EQ(out("NOTES"), "New  one more\r\nline two\r\nthree");
+
+  /* Esc drops the window's edit and goes back to the form, where Esc
+  ** still leaves it as Esc does */
+  start("MEMO", "LINES");
+  ASSERT_TRUE(waitfor(1, "Name:")) << shown();
+  keys("Enter");
+  ASSERT_TRUE(waitfor(4, "line two")) << shown();
+  type("dropped ");
+  keys("Escape");
+  ASSERT_TRUE(waitfor(2, "Notes: line one")) << shown();
+  EXPECT_FALSE(waitfor(-1, "ended", 0)) << shown();
+  keys("Up");
+  type("Bob");
+  keys("Escape");
+  ended();
+  EXPECT_EQ(out("LASTKEY"), "27");
+  EXPECT_EQ(out("NOTES"), "line one\r\nline two");
+
+  /* Ctrl-PgDn opens the window on an empty memo, where lines are typed */
+  start("MEMO", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "Name:")) << shown();
+  keys("Enter");
+  keys("C-PageDown");
+  type("first");
+  ASSERT_TRUE(waitfor(3, "first")) << "typed into the window: " << shown();
+  keys("Enter");
+  type("second");
+  keys("C-w");
+  ASSERT_TRUE(waitfor(2, "Notes: first")) << shown();
+  keys("Enter");
+  ended();
+  EXPECT_EQ(out("NOTES"), "first\r\nsecond");
 }
 
 TEST_F(Forms, EveryFunctionLetter) {

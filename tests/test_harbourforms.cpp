@@ -89,6 +89,10 @@ void designs() {
   corpus::page();
   text(1, 1, "third page");
 
+  /* a form that reads nothing */
+  corpus::screen("PLAIN");
+  text(1, 1, "only text here");
+
   corpus::screen("CHECKS");
   text(1, 1, "Age:");
   f = th_addfield(6, 1, 3, "ITEM->AGE", 3);
@@ -131,6 +135,8 @@ PROCEDURE Main( cForm, cSetup )
       ChecksForm()
    CASE cForm == "KEPT"
       KeptForm()
+   CASE cForm == "PLAIN"
+      PlainForm()
    ENDCASE
    nKey := LastKey()
    dbCommit()
@@ -169,6 +175,11 @@ PROCEDURE KeptForm()
 #include "KEPT.FMT"
    RETURN
 
+PROCEDURE PlainForm()
+   LOCAL GetList := {}
+#include "PLAIN.FMT"
+   RETURN
+
 PROCEDURE ChecksForm()
    LOCAL GetList := {}
 #include "CHECKS.FMT"
@@ -176,9 +187,11 @@ PROCEDURE ChecksForm()
 )";
 
 struct Forms : ::testing::Test {
-  static std::string hb, dir;
+  static std::string hb, dir, broken;
   std::string sock;
 
+  /* a program that does not build fails every test: a failure here would
+  ** only skip them */
   static void SetUpTestSuite() {
     hb = harbourdir();
     if (hb.empty() || system("tmux -V >/dev/null 2>&1") != 0) return;
@@ -187,23 +200,29 @@ struct Forms : ::testing::Test {
     for (int i = 0; i < u_scrsdefined; i++) {
       std::string file = std::string(u_screens[i].name) + ".FMT";
       FILE *fp = fopen(file.c_str(), "w");
-      ASSERT_NE(fp, nullptr);
+      if (!fp) {
+        broken = "cannot write " + file;
+        return;
+      }
       f_fmtscreenas(fp, &u_screens[i], F_HARBOUR, nullptr);
       fclose(fp);
     }
     th_writefile("forms.prg", program);
     std::string out;
     int rc = shell("'" + hb + "/bin/hbmk2' -q -w3 -es2 -gttrm forms.prg", &out);
-    ASSERT_EQ(rc, 0) << out;
-    ASSERT_EQ(out.find("Warning"), std::string::npos) << out;
+    if (rc != 0 || out.find("Warning") != std::string::npos) {
+      broken = "hbmk2 -w3 -es2: " + out;
+      return;
+    }
     char cwd[1024];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    if (!getcwd(cwd, sizeof cwd)) return;
     dir = cwd;
   }
 
   void SetUp() override {
     if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
     if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+    ASSERT_TRUE(broken.empty()) << broken;
     ASSERT_FALSE(dir.empty()) << "the program was not built";
     sock = "telforms" + std::to_string(getpid());
   }
@@ -267,7 +286,7 @@ struct Forms : ::testing::Test {
   std::string out(const std::string &name) { return th_readfile(dir + "/" + name + ".OUT"); }
 };
 
-std::string Forms::hb, Forms::dir;
+std::string Forms::hb, Forms::dir, Forms::broken;
 
 }  // namespace
 
@@ -368,6 +387,15 @@ TEST_F(Forms, AMemoIsTypedIntoAndGrows) {
   keys("Enter");
   ended();
   EXPECT_EQ(out("NOTES"), "first\r\nsecond");
+}
+
+TEST_F(Forms, AFormWithoutAGetCompilesCleanAndWaitsForAKey) {
+  /* (the program was built at -w3 -es2 without a warning) */
+  start("PLAIN", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "only text here")) << shown();
+  keys("Space");
+  ended();
+  EXPECT_EQ(out("LASTKEY"), "32");
 }
 
 TEST_F(Forms, EveryFunctionLetter) {

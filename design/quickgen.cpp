@@ -79,7 +79,7 @@ void s_quickgen(void) {
   scrinfo *scr = &u_screens[u_scrsdefined];
   /* the new screen takes the configured size; it is laid out over it */
   int rows = u_def.newrows, cols = u_def.newcols;
-  char gap[3], skip[3], left[4], right[4], top[4], bottom[4], perrow[3];
+  char gap[3], skip[3], left[12], right[12], top[12], bottom[12], perrow[3];
   snprintf(gap, sizeof gap, "%d", qg_gap);
   snprintf(skip, sizeof skip, "%d", qg_skip);
   snprintf(left, sizeof left, "%d", qg_left);

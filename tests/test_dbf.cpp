@@ -43,7 +43,7 @@ int readbytes(const std::string &bytes, const char *name = "T", const char *path
 }
 
 std::string patched(std::string b, size_t at, unsigned char v) {
-  b[at] = (char)v;
+  b.replace(at, 1, 1, (char)v); /* throws, failing the test, when the fixture is too short */
   return b;
 }
 

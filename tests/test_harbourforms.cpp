@@ -341,7 +341,9 @@ TEST_F(Forms, EveryFunctionLetter) {
     snprintf(name, sizeof name, "F%02d", i + 1);
     std::string v = out(name);
     /* a letter Harbour lacks changes nothing of what is typed */
-    if (!harbours(letters[i])) EXPECT_EQ(v, "ab1       ") << letters[i];
+    if (!harbours(letters[i])) {
+      EXPECT_EQ(v, "ab1       ") << letters[i];
+    }
     EXPECT_EQ(v.size(), 10u) << letters[i];
   }
   /* and those it has do what they say */

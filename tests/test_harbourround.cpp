@@ -233,7 +233,9 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
     for (size_t y = 0; y < seen[0].colours.size() && y < seen[1].colours.size(); y++) {
       bool out = fieldrow[y];
       for (auto &l : sm.leftout) out |= l[0] == (int)y;
-      if (!out) EXPECT_EQ(seen[1].colours[y], seen[0].colours[y]) << "row " << y << "\n" << back;
+      if (!out) {
+        EXPECT_EQ(seen[1].colours[y], seen[0].colours[y]) << "row " << y << "\n" << back;
+      }
     }
   }
 }

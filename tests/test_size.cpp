@@ -265,7 +265,9 @@ TEST(SizeImport, TheScreenTakesTheSizeTheFileNeeds) {
     EXPECT_STREQ(s->name, "BIG") << c.name;
     EXPECT_EQ(s->rows, c.rows) << c.name;
     EXPECT_EQ(s->cols, c.cols) << c.name;
-    if (c.log) EXPECT_EQ(th_readfile("BIG.ERR"), c.log) << c.name;
+    if (c.log) {
+      EXPECT_EQ(th_readfile("BIG.ERR"), c.log) << c.name;
+    }
     /* its rows are stored at its width */
     for (const txtline *t = s->pages[0].texts; t; t = t->next) {
       char line[S_MAXCOLS + 1];

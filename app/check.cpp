@@ -20,25 +20,6 @@
 
 static const char *const c_usage = "usage: telarion --check PROJECT [--dir DIR]\n";
 
-/* the screen's files in dir; 0 when both are written */
-static int c_write(const char *dir, const char *fmtname, scrinfo *scr, const hbtable *t,
-                   int n) {
-  char path[F_HBPATH + 32];
-  snprintf(path, sizeof path, "%s/%s", dir, fmtname);
-  FILE *fp = p_fopen(path, "wb");
-  if (!fp) return -1;
-  f_fmtscreenas(fp, scr, F_HARBOUR, nullptr);
-  int bad = ferror(fp) != 0;
-  bad |= fclose(fp) != 0;
-  snprintf(path, sizeof path, "%s/%s", dir, F_HBPRG);
-  fp = p_fopen(path, "wb");
-  if (!fp) return -1;
-  f_hbtryprog(fp, scr, fmtname, t, n);
-  bad |= ferror(fp) != 0;
-  bad |= fclose(fp) != 0;
-  return bad ? -1 : 0;
-}
-
 /* compiles one screen; 0 when it compiled */
 static int c_screen(scrinfo *scr, const char *dir, const char *hbmk2, FILE *out) {
   static hbtable tabs[F_MAXDBF];
@@ -54,7 +35,7 @@ static int c_screen(scrinfo *scr, const char *dir, const char *hbmk2, FILE *out)
     fprintf(out, "%.8s: the database %s is not defined\n", scr->name, bad);
     return 1;
   }
-  if (c_write(dir, fmtname, scr, tabs, n) != 0) {
+  if (f_hbtrywrite(dir, fmtname, scr, tabs, n) != 0) {
     fprintf(out, "%.8s: cannot write in %s\n", scr->name, dir);
     return 1;
   }

@@ -320,21 +320,6 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
   f_ochar(o, '\n');
 }
 
-void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
-  char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
-  f_genname(fld, genflags, alias, F_DBASE, name, sizeof name);
-  f_ofield(&o, fld, name);
-  f_oflush(&o);
-}
-
-void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
-  char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
-  f_otext(&o, row, from, to, line);
-  f_oflush(&o);
-}
-
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
   fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
@@ -431,13 +416,6 @@ static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
   f_owrite(o, "SAY ", 4);
   f_owrite(o, lit, (size_t)k);
   f_ochar(o, '\n');
-}
-
-void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
-  char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
-  f_ohbtext(&o, row, from, to, line);
-  f_oflush(&o);
 }
 
 /* the contents of a literal "..", '..' or [..] that holds no closing
@@ -903,14 +881,6 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
     if (say && *opt[i] && !f_saycolor(opt[i])) f_hbkeep(o, "OTHER", opt[i]);
 }
 
-void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
-  char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
-  f_genname(fld, genflags, alias, F_HARBOUR, name, sizeof name);
-  f_ohbfield(&o, fld, name);
-  f_oflush(&o);
-}
-
 void f_countmsg(char *out, int cap, const char *path, const fmtcount *c) {
   snprintf(out, (size_t)cap, "%s: %d page%s, %d field%s, %d box%s", path, c->pages,
            c->pages == 1 ? "" : "s", c->fields, c->fields == 1 ? "" : "s", c->boxes,
@@ -1213,6 +1183,40 @@ static const fmtdialect f_dialect[] = {
     {f_hbopen, f_hbclose, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext,
      f_obox, f_nocheck, 1},
 };
+
+/* the statement of one field in a dialect */
+static void f_onefield(FILE *fp, const fldinfo *fld, int genflags, const char *alias,
+                       int dialect) {
+  char buf[512], name[F_NAMELEN];
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  f_genname(fld, genflags, alias, dialect, name, sizeof name);
+  f_dialect[dialect].field(&o, fld, name);
+  f_oflush(&o);
+}
+
+void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
+  f_onefield(fp, fld, genflags, alias, F_DBASE);
+}
+
+void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
+  f_onefield(fp, fld, genflags, alias, F_HARBOUR);
+}
+
+/* the text of row from column from to column to in a dialect */
+static void f_onetext(FILE *fp, int row, int from, int to, const char *line, int dialect) {
+  char buf[512];
+  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  f_dialect[dialect].text(&o, row, from, to, line);
+  f_oflush(&o);
+}
+
+void f_fmttext(FILE *fp, int row, int from, int to, const char *line) {
+  f_onetext(fp, row, from, to, line, F_DBASE);
+}
+
+void f_hbtext(FILE *fp, int row, int from, int to, const char *line) {
+  f_onetext(fp, row, from, to, line, F_HARBOUR);
+}
 
 /* the page has nothing on it */
 static int f_pageempty(const pageinfo *page) {

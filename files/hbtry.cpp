@@ -587,3 +587,20 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
              (int)sizeof found->name, found->name, foundpage, row, col);
   return 1;
 }
+
+int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtable *t, int n) {
+  char path[F_HBPATH + 32];
+  snprintf(path, sizeof path, "%s/%s", dir, fmtname);
+  FILE *fp = p_fopen(path, "wb");
+  if (!fp) return -1;
+  f_fmtscreenas(fp, scr, F_HARBOUR, nullptr);
+  int bad = ferror(fp) != 0;
+  bad |= fclose(fp) != 0;
+  snprintf(path, sizeof path, "%s/%s", dir, F_HBPRG);
+  fp = p_fopen(path, "wb");
+  if (!fp) return -1;
+  f_hbtryprog(fp, scr, fmtname, t, n);
+  bad |= ferror(fp) != 0;
+  bad |= fclose(fp) != 0;
+  return bad ? -1 : 0;
+}

@@ -53,6 +53,9 @@ const char *f_hbmemodriver(const char *table, char *ext, int extcap);
 ** runs in, declares fields and memory variables, includes the form and
 ** lists the values read.  The caller checks the stream for errors. */
 void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n);
+/* Writes scr in the Harbour dialect as dir/fmtname and its program as
+** dir/F_HBPRG.  0 when both are written. */
+int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtable *t, int n);
 
 /* Compiles dir/prg at -w3 -es2 for the terminal, no shell, in dir, the
 ** compiler's output in dir/F_HBLOG.  The compiler's exit status, -1

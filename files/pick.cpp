@@ -106,16 +106,7 @@ void f_readpickfile(FILE *fp) {
   if (n >= 5) u_currx = (short)(col < 0 ? 0 : col > s_cols() - 1 ? s_cols() - 1 : col);
 
   fclose(tlf);
-  /* a file refused for its signature leaves an empty log: the message
-  ** has been shown */
-  if (f_readbad() == F_READSIG) {
-    f_sessionquit(&ss);
-  } else if (f_readbad() == F_READNOMEM) {
-    f_sessionquit(&ss);
-    w_nomemmsg();
-  } else {
-    f_sessionend(&ss, rep, "Done...", 0);
-  }
+  f_readsessionend(&ss, rep, "Done...", 0);
 }
 
 void f_writepickfile(void) {

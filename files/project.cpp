@@ -81,6 +81,18 @@ void f_clearall(void) {
   s_expandscreen();
 }
 
+void f_readsessionend(f_session *ss, int reported, const char *plain, int waitplain) {
+  /* a read that found no memory stopped where it was */
+  if (f_readbad() == F_READSIG) {
+    f_sessionquit(ss);
+  } else if (f_readbad() == F_READNOMEM) {
+    f_sessionquit(ss);
+    w_nomemmsg();
+  } else {
+    f_sessionend(ss, reported, plain, waitplain);
+  }
+}
+
 void f_readtlr(void) {
   if (u_changed) {
     int yes = 0;
@@ -115,17 +127,7 @@ void f_readtlr(void) {
   int rep = f_readproject(fp, log);
   fclose(fp);
   if (f_readbad()) f_markunread(name);
-  /* the log of a file refused for its signature is empty: the message
-  ** has been shown; a read that found no memory stopped where it was,
-  ** and says so once its window is gone */
-  if (f_readbad() == F_READSIG) {
-    f_sessionquit(&ss);
-  } else if (f_readbad() == F_READNOMEM) {
-    f_sessionquit(&ss);
-    w_nomemmsg();
-  } else {
-    f_sessionend(&ss, rep, "Done. Press any key...", 1);
-  }
+  f_readsessionend(&ss, rep, "Done. Press any key...", 1);
 
   u_scrptr = &u_screens[0];
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];

@@ -30,6 +30,12 @@ int f_readbad(void);
 /* the project of that name could not be read from its file: the next
 ** save under that name asks before replacing the file */
 void f_markunread(const char *name);
+/* Ends the session of a project read as the read ended: a file refused
+** for its signature leaves an empty log (its message has been shown); a
+** read short of memory says so once the window is gone; any other ends
+** with f_sessionend(ss, reported, plain, waitplain). */
+struct f_session;
+void f_readsessionend(struct f_session *ss, int reported, const char *plain, int waitplain);
 /* the project module's own state back to start-up */
 void f_resetproject(void);
 /* 0 when every byte was written */

@@ -143,25 +143,6 @@ static void t_path(char *out, size_t cap, const char *dir, const char *name) {
   snprintf(out, cap, "%s/%s", dir, name);
 }
 
-/* the format file and the program; 0 when both are written */
-static int t_write(const char *dir, const char *fmtname, scrinfo *scr, const hbtable *t,
-                   int n) {
-  char path[F_HBPATH + 32];
-  t_path(path, sizeof path, dir, fmtname);
-  FILE *fp = p_fopen(path, "wb");
-  if (!fp) return -1;
-  f_fmtscreenas(fp, scr, F_HARBOUR, nullptr);
-  int bad = ferror(fp) != 0;
-  bad |= fclose(fp) != 0;
-  t_path(path, sizeof path, dir, F_HBPRG);
-  fp = p_fopen(path, "wb");
-  if (!fp) return -1;
-  f_hbtryprog(fp, scr, fmtname, t, n);
-  bad |= ferror(fp) != 0;
-  bad |= fclose(fp) != 0;
-  return bad ? -1 : 0;
-}
-
 /* a message box of two lines, the second cut to the box */
 static void t_say(const char *what, const char *detail) {
   char msg[200];
@@ -214,7 +195,7 @@ void f_tryscreen(void) {
   }
   char fmtname[16];
   snprintf(fmtname, sizeof fmtname, "%.8s.FMT", scr->name);
-  if (t_write(dir, fmtname, scr, tabs, n) != 0) {
+  if (f_hbtrywrite(dir, fmtname, scr, tabs, n) != 0) {
     t_say("The program could not be written in:", dir);
     p_removetree(dir);
     return;

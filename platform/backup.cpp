@@ -44,15 +44,21 @@ static int copyto(int fd, const char *bak, mode_t mode) {
   return bad ? -1 : 0;
 }
 
-int p_keepold(const char *path, const char *bak, int link) {
-  int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+int p_openregular(const char *path, int flags, struct stat *st) {
+  int fd = open(path, flags);
   if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
     close(fd);
     errno = EINVAL;
     return -1;
   }
+  return fd;
+}
+
+int p_keepold(const char *path, const char *bak, int link) {
+  struct stat st;
+  int fd = p_openregular(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, &st);
+  if (fd < 0) return -1;
   /* an older backup goes, but only a file or a link to one */
   struct stat bst;
   if (lstat(bak, &bst) == 0) {

@@ -85,4 +85,14 @@ void p_droptemp(void);
 ** else its exit status */
 int p_runshell(int quiet);
 
+/* Starts argv in dir (NULL: the current one) with fds 0, 1 and 2 as
+** in, out and err (-1: /dev/null) and waits for it.  Its exit status,
+** 128 + the signal that ended it, or -1 when it could not be started. */
+int p_spawn(const char *const *argv, const char *dir, int in, int out, int err);
+
+/* Opens path with flags when it is a regular file; its status in st.
+** -1 (errno EINVAL when it is something else) when not. */
+struct stat;
+int p_openregular(const char *path, int flags, struct stat *st);
+
 #endif

@@ -84,10 +84,10 @@ int p_removetree(const char *dir) {
   return nftw(dir, p_rmentry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0 ? 0 : -1;
 }
 
-/* Starts argv in dir with fds 0..2 as given (-1: /dev/null) and waits
-** for it.  Its exit status, 128 + the signal that ended it, or -1 when
-** it could not be started. */
-static int p_spawn(const char *const *argv, const char *dir, int in, int out) {
+/* Starts argv in dir (NULL: the current one) with fds 0, 1 and 2 as
+** in, out and err (-1: /dev/null) and waits for it.  Its exit status,
+** 128 + the signal that ended it, or -1 when it could not be started. */
+int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) {
   int pfd[2];
   if (pipe2(pfd, O_CLOEXEC) != 0) return -1;
   struct sigaction ign, oldint, oldquit;
@@ -102,13 +102,14 @@ static int p_spawn(const char *const *argv, const char *dir, int in, int out) {
     signal(SIGQUIT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
     int e = 0;
-    int nul = open("/dev/null", O_RDWR);
+    int nul = in < 0 || out < 0 || err < 0 ? open("/dev/null", O_RDWR) : -1;
     if (in < 0) in = nul;
     if (out < 0) out = nul;
+    if (err < 0) err = nul;
     if (in >= 0 && in != 0) dup2(in, 0);
     if (out >= 0 && out != 1) dup2(out, 1);
-    if (out >= 0 && out != 2) dup2(out, 2);
-    if (chdir(dir) != 0)
+    if (err >= 0 && err != 2) dup2(err, 2);
+    if (dir && chdir(dir) != 0)
       e = errno;
     else {
       execv(argv[0], (char *const *)argv);
@@ -144,7 +145,7 @@ static int p_spawn(const char *const *argv, const char *dir, int in, int out) {
 int p_run(const char *const *argv, const char *dir, const char *outpath) {
   int out = open(outpath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (out < 0) return -1;
-  int r = p_spawn(argv, dir, -1, out);
+  int r = p_spawn(argv, dir, -1, out, out);
   close(out);
   return r;
 }
@@ -156,7 +157,7 @@ struct p_runargs {
 
 static int p_runterminal(void *a) {
   const p_runargs *r = (const p_runargs *)a;
-  return p_spawn(r->argv, r->dir, 0, 1);
+  return p_spawn(r->argv, r->dir, 0, 1, 1);
 }
 
 int p_runinterm(const char *const *argv, const char *dir) {
@@ -164,5 +165,5 @@ int p_runinterm(const char *const *argv, const char *dir) {
   if (p_backend == P_BTERMINAL) return p_termhandover(p_runterminal, &a);
   /* without a terminal the program gets no input and its output goes
   ** nowhere */
-  return p_spawn(argv, dir, -1, -1);
+  return p_spawn(argv, dir, -1, -1, -1);
 }

@@ -282,14 +282,9 @@ static void droptmp(p_saving *sv) {
 }
 
 static int openinplace(p_saving *sv) {
-  int fd = open(sv->path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
+  int fd = p_openregular(sv->path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, &st);
+  if (fd < 0) return -1;
   int fl = fcntl(fd, F_GETFL);
   if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   sv->inplace = 1;

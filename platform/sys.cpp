@@ -74,49 +74,10 @@ long p_allocfailpending(void) { return failat; }
 int p_runshell(int quiet) {
   const char *sh = getenv("SHELL");
   if (!sh || !*sh) sh = "/bin/sh";
-  int pfd[2];
-  if (pipe2(pfd, O_CLOEXEC) != 0) return -1;
-  struct sigaction ign, oldint, oldquit;
-  memset(&ign, 0, sizeof ign);
-  ign.sa_handler = SIG_IGN;
-  sigemptyset(&ign.sa_mask);
-  sigaction(SIGINT, &ign, &oldint);
-  sigaction(SIGQUIT, &ign, &oldquit);
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
-    signal(SIGPIPE, SIG_DFL); /* ignored by the program, not by its shell */
-    if (quiet) {
-      int nul = open("/dev/null", O_RDWR);
-      if (nul >= 0) {
-        dup2(nul, 0);
-        dup2(nul, 1);
-        dup2(nul, 2);
-      }
-    }
-    execl(sh, sh, (char *)NULL);
-    int e = errno;
-    ssize_t w = write(pfd[1], &e, sizeof e);
-    (void)w;
-    _exit(127);
-  }
-  close(pfd[1]);
-  int result = -1;
-  if (pid > 0) {
-    int e;
-    ssize_t r;
-    do r = read(pfd[0], &e, sizeof e);
-    while (r < 0 && errno == EINTR);
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result = r > 0 ? -1 : 0; /* bytes on the pipe: exec failed */
-  }
-  close(pfd[0]);
-  sigaction(SIGINT, &oldint, NULL);
-  sigaction(SIGQUIT, &oldquit, NULL);
-  return result;
+  const char *argv[] = {sh, NULL};
+  /* quiet: nothing in and the output nowhere; else the terminal's fds */
+  int r = quiet ? p_spawn(argv, NULL, -1, -1, -1) : p_spawn(argv, NULL, 0, 1, 2);
+  return r < 0 ? -1 : 0;
 }
 
 int p_shell(void) {

@@ -109,7 +109,7 @@ void buildexample(void) {
   th_addbox(2, 1, 77, 12, 0);
   text(2, 5, "Notes for:");
   text(4, 5, "Notes:");
-  text(7, 5, "Ctrl-PgDn on Notes opens them; Ctrl-End saves them.");
+  text(7, 5, "Ctrl-PgDn on Notes opens them; Ctrl-W saves them.");
   text(14, 5, "PgUp: customer");
   text(14, 66, "Page 2 of 2");
   field("NAME", 16, 2, 1);

@@ -431,7 +431,7 @@ TEST(HarbourBatch, NamesWithControlBytesAreEscaped) {
 TEST(HarbourBatch, AFileCutBetweenItsListsWritesNothing) {
   th_reset();
   std::string whole = th_readfile(th_srcdir() + "/examples/CUSTEDIT.TLF");
-  ASSERT_EQ(whole.size(), 944u);
+  ASSERT_EQ(whole.size(), 942u);
   th_writefile("CUSTOMER.DBF", th_readfile(th_srcdir() + "/examples/CUSTOMER.DBF"));
   for (size_t cut : {16u, 48u, 50u}) {
     SCOPED_TRACE(cut);

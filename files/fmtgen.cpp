@@ -744,20 +744,25 @@ void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi) {
     snprintf(out, (size_t)cap, "\"Range: at most \" + AllTrim( hb_ValToStr( %s ) )", hi);
 }
 
+/* A memo's GET edits its first line, padded to room for more text; what
+** was typed is stored without its trailing blanks, the lines after the
+** first kept, and only when it changed. */
 void f_hbmemoblock(char *out, int cap, const char *var) {
   snprintf(out, (size_t)cap,
-           "SEND block := {| x | iif( x == NIL, PadR( StrTran( StrTran( %s, Chr( 13 ), \" \" ), "
-           "Chr( 10 ), \" \" ), Len( %s ) + 4000 ), iif( RTrim( x ) == RTrim( %s ), , "
-           "%s := RTrim( x ) ) ) }",
-           var, var, var, var);
+           "SEND block := {| x, h | h := iif( Chr( 10 ) $ %s, Left( %s, At( Chr( 10 ), %s ) - 1 ), "
+           "%s ), h := iif( Right( h, 1 ) == Chr( 13 ), Left( h, Len( h ) - 1 ), h ), "
+           "iif( x == NIL, PadR( h, Len( %s ) + 4000 ), iif( RTrim( x ) == RTrim( h ), , "
+           "%s := RTrim( x ) + SubStr( %s, Len( h ) + 1 ) ) ) }",
+           var, var, var, var, var, var, var);
 }
 
 /* the size of the screen being generated; 24 x 80 outside a run */
 static int f_genrows = S_DEFROWS, f_gencols = S_DEFCOLS;
 
-void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld) {
-  /* the window: from the field's cell, at least 42 columns and 9 rows,
-  ** moved back to stay on the design area */
+/* The window a memo is edited in, for the file's window block: from the
+** field's cell, at least 42 columns and 9 rows, moved back to stay on
+** the design area; and the memo itself, read and written. */
+void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld) {
   int w = fld->displen + 2 > 42 ? fld->displen + 2 : 42, h = 9;
   if (w > f_gencols) w = f_gencols;
   int t = fld->row, l = fld->col;
@@ -765,13 +770,15 @@ void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld) {
   if (l + w > f_gencols) l = f_gencols - w;
   if (t < 0) t = 0;
   if (l < 0) l = 0;
-  int b = t + h - 1, r = l + w - 1;
   snprintf(out, (size_t)cap,
-           "( !( Chr( 10 ) $ %s ) .OR. Eval( {| s, m | s := SaveScreen( %d, %d, %d, %d ), "
-           "DispBox( %d, %d, %d, %d, 1 ), m := MemoEdit( %s, %d, %d, %d, %d, .T. ), "
-           "iif( LastKey() == 27 .OR. m == %s, , %s := m ), RestScreen( %d, %d, %d, %d, s ), "
-           "GetActive():display(), hb_keySetLast( 13 ), .F. } ) )",
-           var, t, l, b, r, t, l, b, r, var, t + 1, l + 1, b - 1, r - 1, var, var, t, l, b, r);
+           "SEND cargo := { %d, %d, %d, %d, {| x | iif( x == NIL, %s, %s := x ) } }", t, l,
+           t + h - 1, l + w - 1, var, var);
+}
+
+/* a memo holding a line break opens its window when entered */
+void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *) {
+  snprintf(out, (size_t)cap,
+           "( !( Chr( 10 ) $ %s ) .OR. Eval( __mvGet( \"TELAR_MW\" ), GetActive() ) )", var);
 }
 
 static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
@@ -840,10 +847,11 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   }
   for (int i = S_OPTOTHER1; i <= S_OPTOTHER3; i++)
     if (*opt[i] && (!say || f_saycolor(opt[i]))) f_hbclause(o, "", opt[i], &n);
-  /* a memo is edited in a copy padded to room for more text; what was
-  ** typed is stored without its trailing blanks, and only when changed */
+  /* a memo: its window, and its first line edited in the GET */
   if (memo) {
     char mb[512];
+    f_hbmemocargo(mb, sizeof mb, var, fld);
+    f_hbclause(o, "", mb, &n);
     f_hbmemoblock(mb, sizeof mb, var);
     f_hbclause(o, "", mb, &n);
   }
@@ -952,7 +960,8 @@ static void f_dbpagestart(fmtout *o, const pageinfo *, int p, int) {
 enum {
   F_HBINKEYCH, F_HBPRIVATE, F_HBSAVE, F_HBRESTORE, F_HBDO, F_HBIFPGUP, F_HBIFLEAVE,
   F_HBIFNOTPGUP, F_HBLOOP, F_HBEXIT, F_HBENDIF, F_HBENDDO, F_HBKSPRIVATE, F_HBKSINIT, F_HBELSE,
-  F_HBKSREST, F_HBKSSAVE, F_HBKSPOP
+  F_HBKSREST, F_HBKSSAVE, F_HBKSPOP, F_HBUNUSED, F_HBMWPRIVATE, F_HBMWINIT, F_HBMKPRIVATE,
+  F_HBMKINIT, F_HBMKREST
 };
 static const char *const f_hbcontrol[] = {
     "#include \"inkey.ch\"",
@@ -973,6 +982,23 @@ static const char *const f_hbcontrol[] = {
     "RestScreen( 0, 0, MaxRow(), MaxCol(), ATail( __mvGet( \"TELAR_KS\" ) ) )",
     "AAdd( __mvGet( \"TELAR_KS\" ), SaveScreen( 0, 0, MaxRow(), MaxCol() ) )",
     "ASize( __mvGet( \"TELAR_KS\" ), Len( __mvGet( \"TELAR_KS\" ) ) - 1 )",
+    "HB_SYMBOL_UNUSED( GetList )",
+    /* a memo's window: Ctrl-W keeps the edit, Esc drops it, and either
+    ** goes back to the GET; lines end in CR LF, as memos hold them */
+    "__mvPrivate( \"TELAR_MW\" )",
+    "__mvPut( \"TELAR_MW\", {| g, c, s, m, k | c := g:cargo, "
+    "s := SaveScreen( c[ 1 ], c[ 2 ], c[ 3 ], c[ 4 ] ), DispBox( c[ 1 ], c[ 2 ], c[ 3 ], c[ 4 ], 1 ), "
+    "k := SetKey( K_CTRL_PGDN, NIL ), "
+    "m := MemoEdit( Eval( c[ 5 ] ), c[ 1 ] + 1, c[ 2 ] + 1, c[ 3 ] - 1, c[ 4 ] - 1, .T. ), "
+    "SetKey( K_CTRL_PGDN, k ), "
+    "m := StrTran( StrTran( m, Chr( 13 ) + Chr( 10 ), Chr( 10 ) ), Chr( 10 ), Chr( 13 ) + Chr( 10 ) ), "
+    "iif( LastKey() == K_ESC .OR. m == Eval( c[ 5 ] ), , Eval( c[ 5 ], m ) ), "
+    "RestScreen( c[ 1 ], c[ 2 ], c[ 3 ], c[ 4 ], s ), g:updateBuffer(), g:display(), .T. } )",
+    /* Ctrl-PgDn on a memo opens its window, as the form's key */
+    "__mvPrivate( \"TELAR_MK\" )",
+    "__mvPut( \"TELAR_MK\", SetKey( K_CTRL_PGDN, {|| iif( GetActive() != NIL .AND. "
+    "HB_ISARRAY( GetActive():cargo ), Eval( __mvGet( \"TELAR_MW\" ), GetActive() ), .T. ) } ) )",
+    "SetKey( K_CTRL_PGDN, __mvGet( \"TELAR_MK\" ) )",
     nullptr};
 
 int f_hbiscontrol(const char *stmt) {
@@ -1009,10 +1035,25 @@ static int f_hbkeeps(const pageinfo *page, int p, int pages) {
 /* A screen larger than 24 x 80 asks for a terminal of its size and a
 ** row below it for the messages, where the terminal is smaller; when it
 ** cannot have one, the form says so and ends as an Esc would end it. */
+/* the GETs of the pages written, and of them the memos */
+static void f_hbgets(const scrinfo *scr, int pages, int *gets, int *memos) {
+  *gets = *memos = 0;
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *f = scr->pages[p].fields; f; f = f->next)
+      if (f->action != 1 && !s_typesayonly(f->type)) {
+        ++*gets;
+        if (f->type == 'M') ++*memos;
+      }
+}
+
 static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
-  if (pages > 1) f_hbline(o, F_HBINKEYCH);
+  int gets, memos;
+  f_hbgets(scr, pages, &gets, &memos);
+  if (pages > 1 || memos) f_hbline(o, F_HBINKEYCH);
   f_hbline(o, F_HBPRIVATE);
   f_hbline(o, F_HBSAVE);
+  if (memos)
+    for (int i = F_HBMWPRIVATE; i <= F_HBMKINIT; i++) f_hbline(o, i);
   int keeps = 0;
   for (int p = 0; p < pages; p++) keeps |= f_hbkeeps(&scr->pages[p], p, pages);
   if (keeps) {
@@ -1045,6 +1086,12 @@ static void f_hbclose(fmtout *o, const scrinfo *scr, int pages) {
     f_oputs(o, line);
   }
   f_hbline(o, F_HBRESTORE);
+  /* a form that reads nothing leaves GetList, which the program declares
+  ** for it, unused */
+  int gets, memos;
+  f_hbgets(scr, pages, &gets, &memos);
+  if (memos) f_hbline(o, F_HBMKREST);
+  if (!gets) f_hbline(o, F_HBUNUSED);
 }
 
 /* a page that shows over the one before is not cleared */

@@ -79,11 +79,13 @@ int f_hbiscontrol(const char *stmt);
 int f_picturetoolong(const fldinfo *fld);
 /* Parts of a Harbour field statement that the import knows and takes
 ** back out: the message of a range refused when the field has no error
-** text (lo or hi may be empty); the WHEN that edits a memo of more than
-** one line in a window; the SEND that edits a memo in a padded copy. */
+** text (lo or hi may be empty); the WHEN that opens the window of a memo
+** of more than one line; the SEND that edits a memo's first line in a
+** padded copy; the SEND that gives the memo's window and the memo. */
 void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi);
 void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld);
 void f_hbmemoblock(char *out, int cap, const char *var);
+void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld);
 /* the message after writing a file: "NAME.FMT: 2 pages, 14 fields, 3 boxes" */
 void f_countmsg(char *out, int cap, const char *path, const fmtcount *count);
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);

@@ -786,10 +786,17 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
         if (kw == -1) {
           const char *t;
           size_t m = f_trimmed(start, n, &t);
-          /* the padded copy a Harbour memo is edited in is the generator's */
-          char mb[512] = "";
-          if (rd->hb) f_hbmemoblock(mb, sizeof mb, name);
-          if (rd->hb && strlen(mb) == m && strncmp(mb, t, m) == 0) {
+          /* the padded copy a Harbour memo is edited in, and its window,
+          ** are the generator's */
+          char mb[512] = "", mc[512] = "";
+          if (rd->hb) {
+            fldinfo f = *fld;
+            if (scroll > 0 && scroll < f.displen) f.displen = (unsigned char)scroll;
+            f_hbmemoblock(mb, sizeof mb, name);
+            f_hbmemocargo(mc, sizeof mc, name, &f);
+          }
+          if (rd->hb && ((strlen(mb) == m && strncmp(mb, t, m) == 0) ||
+                         (strlen(mc) == m && strncmp(mc, t, m) == 0))) {
           } else if (m && !f_putother(o, t, m, &cut)) {
             f_log(rd, "Clause '%.*s' of field '%s' on line %d cannot be kept.\n", (int)m, t, name,
                   rd->first);

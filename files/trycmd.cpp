@@ -154,15 +154,17 @@ static void t_say(const char *what, const char *detail) {
 
 /* what + path on the status line, in the part a message has there; a
 ** long path keeps its end */
+/* what, then as much of the end of path as the status line's field
+** section has room for */
 static void t_status(const char *what, const char *path) {
   char msg[64];
-  int room = 48 - (int)strlen(what);
+  int room = 25 - (int)strlen(what);
   int k = (int)strlen(path);
   if (k > room)
     snprintf(msg, sizeof msg, "%s...%s", what, path + k - (room - 3));
   else
     snprintf(msg, sizeof msg, "%s%s", what, path);
-  w_dispmsg2(msg, 0);
+  w_fieldmsg(msg);
 }
 
 void f_tryscreen(void) {

@@ -89,6 +89,10 @@ void designs() {
   corpus::page();
   text(1, 1, "third page");
 
+  /* a form that reads nothing */
+  corpus::screen("PLAIN");
+  text(1, 1, "only text here");
+
   corpus::screen("CHECKS");
   text(1, 1, "Age:");
   f = th_addfield(6, 1, 3, "ITEM->AGE", 3);
@@ -131,6 +135,8 @@ PROCEDURE Main( cForm, cSetup )
       ChecksForm()
    CASE cForm == "KEPT"
       KeptForm()
+   CASE cForm == "PLAIN"
+      PlainForm()
    ENDCASE
    nKey := LastKey()
    dbCommit()
@@ -169,6 +175,11 @@ PROCEDURE KeptForm()
 #include "KEPT.FMT"
    RETURN
 
+PROCEDURE PlainForm()
+   LOCAL GetList := {}
+#include "PLAIN.FMT"
+   RETURN
+
 PROCEDURE ChecksForm()
    LOCAL GetList := {}
 #include "CHECKS.FMT"
@@ -176,9 +187,11 @@ PROCEDURE ChecksForm()
 )";
 
 struct Forms : ::testing::Test {
-  static std::string hb, dir;
+  static std::string hb, dir, broken;
   std::string sock;
 
+  /* a program that does not build fails every test: a failure here would
+  ** only skip them */
   static void SetUpTestSuite() {
     hb = harbourdir();
     if (hb.empty() || system("tmux -V >/dev/null 2>&1") != 0) return;
@@ -187,23 +200,29 @@ struct Forms : ::testing::Test {
     for (int i = 0; i < u_scrsdefined; i++) {
       std::string file = std::string(u_screens[i].name) + ".FMT";
       FILE *fp = fopen(file.c_str(), "w");
-      ASSERT_NE(fp, nullptr);
+      if (!fp) {
+        broken = "cannot write " + file;
+        return;
+      }
       f_fmtscreenas(fp, &u_screens[i], F_HARBOUR, nullptr);
       fclose(fp);
     }
     th_writefile("forms.prg", program);
     std::string out;
     int rc = shell("'" + hb + "/bin/hbmk2' -q -w3 -es2 -gttrm forms.prg", &out);
-    ASSERT_EQ(rc, 0) << out;
-    ASSERT_EQ(out.find("Warning"), std::string::npos) << out;
+    if (rc != 0 || out.find("Warning") != std::string::npos) {
+      broken = "hbmk2 -w3 -es2: " + out;
+      return;
+    }
     char cwd[1024];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    if (!getcwd(cwd, sizeof cwd)) return;
     dir = cwd;
   }
 
   void SetUp() override {
     if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
     if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+    ASSERT_TRUE(broken.empty()) << broken;
     ASSERT_FALSE(dir.empty()) << "the program was not built";
     sock = "telforms" + std::to_string(getpid());
   }
@@ -267,7 +286,7 @@ struct Forms : ::testing::Test {
   std::string out(const std::string &name) { return th_readfile(dir + "/" + name + ".OUT"); }
 };
 
-std::string Forms::hb, Forms::dir;
+std::string Forms::hb, Forms::dir, Forms::broken;
 
 }  // namespace
 
@@ -316,16 +335,67 @@ TEST_F(Forms, AMemoIsTypedIntoAndGrows) {
   ended();
   EXPECT_EQ(out("NOTES"), "abc   ");
 
-  /* a memo of lines is edited in a window; Ctrl-W keeps what was typed */
+  /* a memo of lines opens its window; Ctrl-W keeps what was typed, its
+  ** lines ending in CR LF, and goes back to the form, on the memo */
   start("MEMO", "LINES");
   ASSERT_TRUE(waitfor(1, "Name:")) << shown();
   keys("Enter");
   ASSERT_TRUE(waitfor(4, "line two")) << shown();
   type("New ");
+  keys("C-PageDown Enter");
+  type("three");
   keys("C-w");
+  ASSERT_TRUE(waitfor(2, "Notes: New  one")) << shown();
+  EXPECT_FALSE(waitfor(4, "line two", 0)) << "the window is closed: " << shown();
+  EXPECT_FALSE(waitfor(-1, "ended", 0)) << shown();
+  /* the first line is edited in the GET, the others kept */
+  keys("End");
+  type(" more");
+  keys("Enter");
   ended();
-  EXPECT_EQ(out("NOTES").substr(0, 4), "New ") << out("NOTES");
-  EXPECT_NE(out("NOTES").find("line two"), std::string::npos) << out("NOTES");
+  EXPECT_EQ(out("LASTKEY"), "13");
+  EXPECT_EQ(out("NOTES"), "New  one more\r\nline two\r\nthree");
+
+  /* Esc drops the window's edit and goes back to the form, where Esc
+  ** still leaves it as Esc does */
+  start("MEMO", "LINES");
+  ASSERT_TRUE(waitfor(1, "Name:")) << shown();
+  keys("Enter");
+  ASSERT_TRUE(waitfor(4, "line two")) << shown();
+  type("dropped ");
+  keys("Escape");
+  ASSERT_TRUE(waitfor(2, "Notes: line one")) << shown();
+  EXPECT_FALSE(waitfor(-1, "ended", 0)) << shown();
+  keys("Up");
+  type("Bob");
+  keys("Escape");
+  ended();
+  EXPECT_EQ(out("LASTKEY"), "27");
+  EXPECT_EQ(out("NOTES"), "line one\r\nline two");
+
+  /* Ctrl-PgDn opens the window on an empty memo, where lines are typed */
+  start("MEMO", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "Name:")) << shown();
+  keys("Enter");
+  keys("C-PageDown");
+  type("first");
+  ASSERT_TRUE(waitfor(3, "first")) << "typed into the window: " << shown();
+  keys("Enter");
+  type("second");
+  keys("C-w");
+  ASSERT_TRUE(waitfor(2, "Notes: first")) << shown();
+  keys("Enter");
+  ended();
+  EXPECT_EQ(out("NOTES"), "first\r\nsecond");
+}
+
+TEST_F(Forms, AFormWithoutAGetCompilesCleanAndWaitsForAKey) {
+  /* (the program was built at -w3 -es2 without a warning) */
+  start("PLAIN", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "only text here")) << shown();
+  keys("Space");
+  ended();
+  EXPECT_EQ(out("LASTKEY"), "32");
 }
 
 TEST_F(Forms, EveryFunctionLetter) {

@@ -109,14 +109,15 @@ TEST(HarbourGen, ClausesOfAGet) {
     f.col = 60;
     f.len = 10;
     f.displen = (unsigned char)displen;
-    char when[512], block[512];
+    char when[512], cargo[512], block[512];
     f_hbmemowhen(when, sizeof when, "CUST->NOTES", &f);
+    f_hbmemocargo(cargo, sizeof cargo, "CUST->NOTES", &f);
     f_hbmemoblock(block, sizeof block, "CUST->NOTES");
     EXPECT_EQ(hbfield(&f), "@ 20, 60 GET CUST->NOTES PICTURE \"@S" + std::to_string(displen) +
-                               "\" WHEN " + when + " " + block + " \n");
+                               "\" WHEN " + when + " " + cargo + " " + block + " \n");
     /* the window stays on the design area */
-    EXPECT_NE(std::string(when).find("SaveScreen( 15, 38, 23, 79 )"), std::string::npos) << when;
-    EXPECT_EQ(std::string(block).rfind("SEND block := {| x | iif( x == NIL, PadR(", 0), 0u);
+    EXPECT_EQ(std::string(cargo).rfind("SEND cargo := { 15, 38, 23, 79, ", 0), 0u) << cargo;
+    EXPECT_EQ(std::string(block).rfind("SEND block := {| x, h | ", 0), 0u);
   }
   /* the user's own WHEN comes first */
   fldinfo f;

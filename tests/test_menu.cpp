@@ -1,7 +1,11 @@
 /* test_menu.cpp: menu bar, pull-downs, hot letters, hot keys, clicks */
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <string.h>
+
+#include <string>
+#include <vector>
 
 #include "app/main.h"
 #include "app/sysmenu.h"
@@ -421,6 +425,58 @@ TEST_F(Menu, StatusLineShowsBackWhileActive) {
   EXPECT_EQ(th_text(72, 25, 8), "BACK-F10");
   ASSERT_EQ(runmenu({K_ESC}), TH_RETURNED);
   EXPECT_EQ(th_text(72, 25, 8), "MENU-F10");
+}
+
+/* a menu text as the user reads it: no "~", no hot key after it */
+std::string menuname(const char *caption) {
+  std::string s;
+  for (const char *c = caption; *c; c++)
+    if (*c != '~') s += *c;
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  size_t sp = s.rfind(' ');
+  if (sp != std::string::npos) {
+    std::string last = s.substr(sp + 1);
+    if (strchr("*^@", last[0]) || last.rfind("Alt-", 0) == 0 ||
+        (last[0] == 'F' && last.size() > 1 && isdigit((unsigned char)last[1])))
+      s.erase(sp);
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+/* README's menu table names every entry, dimmed ones too, as the menus do */
+TEST(MenuReadme, NamesTheEntriesAsTheMenusDo) {
+  std::string readme = th_readfile(th_srcdir() + "/README.md");
+  ASSERT_FALSE(readme.empty());
+  for (int t = 0; t < W_NTITLES; t++) {
+    std::string title = menuname(w_menubar[t].title);
+    size_t at = readme.find("\n| " + title + " (Alt-");
+    ASSERT_NE(at, std::string::npos) << title;
+    size_t cell = readme.find(" | ", at + 1) + 3, end = readme.find('\n', at + 1);
+    std::string row = readme.substr(cell, end - cell);
+    if (row.size() >= 2 && row.compare(row.size() - 2, 2, " |") == 0) row.erase(row.size() - 2);
+    /* the entries, their notes in parentheses left aside */
+    std::vector<std::string> shown;
+    std::string name;
+    int depth = 0;
+    for (size_t i = 0; i <= row.size(); i++) {
+      char c = i < row.size() ? row[i] : ',';
+      if (c == '(') depth++;
+      if (depth == 0 && c == ',') {
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        shown.push_back(name);
+        name.clear();
+        if (i + 1 < row.size() && row[i + 1] == ' ') i++;
+      } else if (depth == 0) {
+        name += c;
+      }
+      if (c == ')') depth--;
+    }
+    std::vector<std::string> menu;
+    for (const menuitem *e = w_menubar[t].items; e->caption[0]; e++)
+      if (strcmp(e->caption, "-") != 0) menu.push_back(menuname(e->caption));
+    EXPECT_EQ(shown, menu) << title;
+  }
 }
 
 }  // namespace

@@ -175,6 +175,19 @@ void w_dispmsg2(const char *text, int fromleft) {
   writeline(fromleft ? 1 : STFLDCOL, STLINE, u_def.normattr, text);
 }
 
+/* (it stays until the cursor reaches another field or box, which is
+** described over it) */
+void w_fieldmsg(const char *text) {
+  char buf[STFLDLEN + 1];
+  snprintf(buf, sizeof buf, "%-*.*s", STFLDLEN, STFLDLEN, text);
+  p_textinfo ti;
+  p_gettextinfo(&ti);
+  p_window(1, 1, P_COLS, p_rows());
+  p_textattr(u_def.normattr);
+  putsat(STFLDCOL, STLINE, buf);
+  w_settextinfo(&ti);
+}
+
 void w_settextinfo(const p_textinfo *info) {
   p_window(info->winleft, info->wintop, info->winright, info->winbottom);
   p_textattr(info->attribute);

@@ -17,6 +17,9 @@
 void w_updatestatus(int flags);
 void w_dispmsg(const char *text);
 void w_dispmsg2(const char *text, int fromleft);
+/* text in the field section of the status line, cut to it, the rest of
+** the line kept */
+void w_fieldmsg(const char *text);
 void w_settextinfo(const p_textinfo *info);
 /* forgets the field and box shown last */
 void w_resetstatus(void);

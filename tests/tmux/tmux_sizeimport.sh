@@ -52,7 +52,7 @@ grep -q '^IF ( MaxRow() >= 25 .AND. MaxCol() >= 79 ) .OR. SetMode( 26, 80 )$' "$
 # the original and the generated file, each in the same program, at 80 x 26
 harbourfind
 for f in ORIG ROW24; do
-  printf '%s\n' 'PROCEDURE Main()' '   CLS' "   #include \"$f.FMT\"" \
+  printf '%s\n' 'MEMVAR GetList' 'PROCEDURE Main()' '   CLS' "   #include \"$f.FMT\"" \
     '   Inkey( 0 )' '   RETURN' > "$work/$f.prg"
   harbourcompile "$hb/bin/hbmk2" -q -w3 -es2 "$f.prg" -gttrm
 done

@@ -58,6 +58,7 @@ export TELARION_HARBOUR=$hb TMPDIR=$trydir/tmp
 mkdir "$TMPDIR"
 bootexample
 before=$(tl_screen | head -24)
+status=$(tl_screen | sed -n 25p)
 
 tl_keys F9
 # the form, with the first record's values
@@ -89,6 +90,19 @@ tl_wait 'Press any key to return to Telarion.'
 tl_keys Space
 tl_waitline 3 'Customer Entry'
 tl_waitline 25 'Tried with .*hbmk2'
+# the message keeps to its section: the key hints stay, and the next
+# move shows the status line whole again
+line=$(tl_screen | sed -n 25p)
+case "$line" in
+  *'Tried with '*HELP-F1*MENU-F10*) ;;
+  *) tl_fail "the message ran over the key hints: '$line'" ;;
+esac
+tl_keys Down
+tl_waitline 25 '00:05:21'
+tl_keys Up
+tl_waitline 25 '00:04:21   CUSTOMER->CUST_NO'
+[ "$(tl_screen | sed -n 25p)" = "$status" ] ||
+  tl_fail "the status line is not whole again: '$(tl_screen | sed -n 25p)' for '$status'"
 [ "$(tl_screen | head -24)" = "$before" ] ||
   tl_fail "the designer did not come back as it was: $(diff <(echo "$before") <(tl_screen | head -24))"
 [ -z "$(ls -A "$TMPDIR")" ] || tl_fail "a temporary folder was left: $(ls -A "$TMPDIR")"

@@ -1,8 +1,8 @@
 /* bench_project.cpp: reading and writing a large project and generating
 ** the format files of all its screens, beside copying the same bytes as
-** cp does (64 KiB reads and writes); the format files are also copied
-** as durably as Gen All makes them (each a new file synced and renamed
-** over the old one, the folder synced).  The
+** cp does (64 KiB reads and writes); the project and the format files
+** are also copied as durably as Write and Gen All make them (each a new
+** file synced and renamed over the old one, the folder synced).  The
 ** project: 25 screens of 10 pages, each page with 40 fields of one
 ** database of 128 fields, text on every row and 4 boxes; the database
 ** header is on disk, as the read checks every field against it. */
@@ -135,12 +135,38 @@ static void writeproject(const char *path) {
   fclose(fp);
 }
 
+/* the project saved as Write makes it: a new file of its own, synced,
+** renamed over the old one, the folder synced; beside it the copy that
+** makes a file as durable (BM_CopyProjectFile/synced:1) */
 static void BM_ProjectWrite(benchmark::State &state) {
+  buildproject();
+  writeproject("BIG.TLF");
+  for (auto _ : state) {
+    p_saving sv;
+    FILE *fp = p_savebegin("BIG.TLF", &sv);
+    if (!fp) abort();
+    int bad = f_writeproject(fp);
+    if (p_saveend(&sv, bad) != 0) state.SkipWithError("the save failed");
+  }
+  state.counters["bytes"] = (double)filesize("BIG.TLF");
+}
+BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond);
+
+/* the writer alone into one file truncated over and over, beside the
+** copy that truncates its file as well (BM_CopyProjectFile/synced:0) */
+static void BM_ProjectWriteInPlace(benchmark::State &state) {
   buildproject();
   for (auto _ : state) writeproject("BIG.TLF");
   state.counters["bytes"] = (double)filesize("BIG.TLF");
 }
-BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectWriteInPlace)->Unit(benchmark::kMillisecond);
+
+/* the writer's own work: the same bytes into /dev/null */
+static void BM_ProjectWriteNull(benchmark::State &state) {
+  buildproject();
+  for (auto _ : state) writeproject("/dev/null");
+}
+BENCHMARK(BM_ProjectWriteNull)->Unit(benchmark::kMillisecond);
 
 static void BM_ProjectRead(benchmark::State &state) {
   buildproject();
@@ -221,10 +247,12 @@ static void copyfile(const char *from, const char *to, int durable = 0) {
 static void BM_CopyProjectFile(benchmark::State &state) {
   buildproject();
   writeproject("BIG.TLF");
-  for (auto _ : state) copyfile("BIG.TLF", "COPY.TLF");
+  for (auto _ : state) copyfile("BIG.TLF", "COPY.TLF", (int)state.range(0));
   state.counters["bytes"] = (double)filesize("BIG.TLF");
 }
-BENCHMARK(BM_CopyProjectFile)->Unit(benchmark::kMillisecond);
+/* synced:0 truncates one file, as cp does; synced:1 makes a new file as
+** a save does */
+BENCHMARK(BM_CopyProjectFile)->ArgName("synced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /* the format files' bytes, copied file by file to files of their own,
 ** one for each screen as Gen All writes them; synced:1 makes each copy

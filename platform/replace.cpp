@@ -200,6 +200,52 @@ static int tmpname(const char *path, char *tmp, size_t size) {
   return 0;
 }
 
+/* Folders already looked through, so that saving the same file again
+** does not read the folder each time: a folder is known by its device,
+** inode and birth time (a folder made again has another), with the
+** file's name and when it was looked through; looked through again once
+** LEFTOVERAGE has passed, as a leftover young then may be old now. */
+#define SCANNED 16
+static struct {
+  unsigned long long dev, ino;
+  long long bsec, bnsec;
+  unsigned hash;
+  time_t when;
+} scanned[SCANNED];
+static int scannext;
+
+static unsigned namehash(const char *s) {
+  unsigned h = 2166136261u;
+  for (; *s; s++) h = (h ^ (unsigned char)*s) * 16777619u;
+  return h | 1; /* 0 marks a free entry */
+}
+
+/* 1 if the leftovers of path in dir were looked for less than
+** LEFTOVERAGE ago; else 0, and the look now about to be made noted */
+static int scannedlately(const char *dir, const char *path, time_t now) {
+  struct statx sx;
+  if (statx(AT_FDCWD, dir, 0, STATX_INO | STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+    return 0; /* no birth time: looked through every time */
+  unsigned h = namehash(baseof(path));
+  int slot = scannext;
+  for (int i = 0; i < SCANNED; i++)
+    if (scanned[i].hash == h && scanned[i].ino == sx.stx_ino &&
+        scanned[i].dev == ((unsigned long long)sx.stx_dev_major << 32 | sx.stx_dev_minor) &&
+        scanned[i].bsec == sx.stx_btime.tv_sec && scanned[i].bnsec == sx.stx_btime.tv_nsec) {
+      if (now >= scanned[i].when && now - scanned[i].when < LEFTOVERAGE) return 1;
+      slot = i;
+      break;
+    }
+  if (slot == scannext) scannext = (scannext + 1) % SCANNED;
+  scanned[slot].dev = (unsigned long long)sx.stx_dev_major << 32 | sx.stx_dev_minor;
+  scanned[slot].ino = sx.stx_ino;
+  scanned[slot].bsec = sx.stx_btime.tv_sec;
+  scanned[slot].bnsec = sx.stx_btime.tv_nsec;
+  scanned[slot].hash = h;
+  scanned[slot].when = now;
+  return 0;
+}
+
 /* Removes what a save of path that was killed left: regular files of
 ** the pattern ".NAME.tel-XXXXXX", the user's own, older than a minute
 ** (a younger one may be another Telarion's save in progress). */
@@ -208,6 +254,7 @@ static void dropleftovers(const char *path) {
   dirof(path, dir, sizeof dir);
   int plen = snprintf(prefix, sizeof prefix, ".%s" TMPTAG, baseof(path));
   if (plen < 0 || plen >= (int)sizeof prefix) return;
+  if (scannedlately(dir, path, time(NULL))) return;
   DIR *d = opendir(dir);
   if (!d) return;
   int dfd = dirfd(d);

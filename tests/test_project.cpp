@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1338,6 +1339,32 @@ TEST(ProjectSave, LeftoversOfAKilledSaveAreRemoved) {
   EXPECT_EQ(listall(),
             ".P.TLF.tel-Dir001 .P.TLF.tel-Link01 .P.TLF.tel-Young1 .P.TLF.tel-short "
             ".Q.TLF.tel-Ab12Cd P.TLF kept ");
+}
+
+/* A folder is looked through for leftovers once a minute per file, not
+** at every save; a folder removed and made again under the same name is
+** another folder (its inode may well be the old one's) and is looked
+** through at its first save. */
+TEST(ProjectSave, LeftoversAreLookedForOncePerFolder) {
+  th_reset();
+  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+  for (int round = 0; round < 2; round++) {
+    ASSERT_EQ(mkdir("D", 0700), 0);
+    ASSERT_EQ(chdir("D"), 0);
+    th_writefile(".P.TLF.tel-Ab12Cd", "left by a kill");
+    age(".P.TLF.tel-Ab12Cd", 120);
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_EQ(listall(), "P.TLF ") << round;
+    /* left after the look: this folder is not read again so soon */
+    th_writefile(".P.TLF.tel-Ef34Gh", "left by another kill");
+    age(".P.TLF.tel-Ef34Gh", 120);
+    ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+    EXPECT_EQ(listall(), ".P.TLF.tel-Ef34Gh P.TLF ") << round;
+    ASSERT_EQ(chdir(".."), 0);
+    std::error_code ec;
+    std::filesystem::remove_all("D", ec);
+    ASSERT_FALSE(ec);
+  }
 }
 
 TEST(ProjectSave, AnotherUsersLeftoverIsKept) {

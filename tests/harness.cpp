@@ -178,3 +178,23 @@ void th_takesaveslots(void) {
     if (m_savescreen(1, 1, 1, 1, &buf, &ti) == 0) p_settextinfo(&ti);
   }
 }
+
+std::string th_harbourdir(void) {
+  const char *env = getenv("TELARION_HARBOUR");
+  std::string d = env && *env ? env : th_srcdir() + "/../shared/harbour";
+  if (access((d + "/bin/hbmk2").c_str(), X_OK) == 0) return d;
+  return "";
+}
+
+std::vector<std::string> th_cells(const std::string &line) {
+  std::vector<std::string> v;
+  for (size_t i = 0; i < line.size();) {
+    unsigned char c = (unsigned char)line[i];
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    v.push_back(line.substr(i, n));
+    i += n;
+  }
+  while (v.size() < 80) v.push_back(" ");
+  v.resize(80);
+  return v;
+}

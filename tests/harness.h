@@ -68,4 +68,10 @@ std::string th_capture(const std::function<void(FILE *)> &write);
 /* true when text stands anywhere on the screen */
 bool th_screenhas(const std::string &text);
 
+/* the Harbour folder the tests use (TELARION_HARBOUR, else ../shared/harbour
+** beside the sources), or "" when it holds no bin/hbmk2 */
+std::string th_harbourdir(void);
+/* one UTF-8 glyph per cell, cut or filled with blanks to 80 cells */
+std::vector<std::string> th_cells(const std::string &line);
+
 #endif

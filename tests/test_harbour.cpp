@@ -48,27 +48,6 @@ int runrc(const std::string &cmd, std::string *out) {
   return pclose(p);
 }
 
-std::string harbourdir() {
-  const char *env = getenv("TELARION_HARBOUR");
-  std::string d = env && *env ? env : th_srcdir() + "/../shared/harbour";
-  if (access((d + "/bin/hbmk2").c_str(), X_OK) == 0) return d;
-  return "";
-}
-
-/* one UTF-8 glyph per cell */
-std::vector<std::string> cells(const std::string &line) {
-  std::vector<std::string> v;
-  for (size_t i = 0; i < line.size();) {
-    unsigned char c = (unsigned char)line[i];
-    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    v.push_back(line.substr(i, n));
-    i += n;
-  }
-  while (v.size() < 80) v.push_back(" ");
-  v.resize(80);
-  return v;
-}
-
 std::string joincells(const std::vector<std::string> &v) {
   std::string s;
   for (auto &c : v) s += c;
@@ -84,7 +63,7 @@ std::vector<std::string> expected(scrinfo *scr, int p) {
   s_expandscreen();
   std::vector<std::string> rows;
   for (int y = 0; y < s_rows(); y++) {
-    std::vector<std::string> v = cells(th_text(1, y + 1, 80));
+    std::vector<std::string> v = th_cells(th_text(1, y + 1, 80));
     for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
       if (f->row != y) continue;
       const column *c = findcol(f->name);
@@ -108,7 +87,7 @@ struct tmux {
     while (start <= s.size() && rows.size() < 25) {
       size_t nl = s.find('\n', start);
       if (nl == std::string::npos) nl = s.size();
-      rows.push_back(joincells(cells(s.substr(start, nl - start))));
+      rows.push_back(joincells(th_cells(s.substr(start, nl - start))));
       start = nl + 1;
     }
     while (rows.size() < 25) rows.push_back("");
@@ -137,7 +116,7 @@ std::string show(const std::vector<std::string> &rows) {
 
 TEST(Harbour, CorpusCompilesAndShowsEveryPageAsDesigned) {
   th_reset();
-  std::string hb = harbourdir();
+  std::string hb = th_harbourdir();
   if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
   if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
 

@@ -23,13 +23,6 @@
 
 namespace {
 
-std::string harbourdir() {
-  const char *env = getenv("TELARION_HARBOUR");
-  std::string d = env && *env ? env : th_srcdir() + "/../shared/harbour";
-  if (access((d + "/bin/hbmk2").c_str(), X_OK) == 0) return d;
-  return "";
-}
-
 int shell(const std::string &cmd, std::string *out = nullptr) {
   FILE *p = popen((cmd + " 2>&1").c_str(), "r");
   if (!p) return -1;
@@ -193,7 +186,7 @@ struct Forms : ::testing::Test {
   /* a program that does not build fails every test: a failure here would
   ** only skip them */
   static void SetUpTestSuite() {
-    hb = harbourdir();
+    hb = th_harbourdir();
     if (hb.empty() || system("tmux -V >/dev/null 2>&1") != 0) return;
     th_reset();
     designs();

@@ -37,27 +37,6 @@ std::string run(const std::string &cmd, int *rc = nullptr) {
   return out;
 }
 
-std::string harbourdir() {
-  const char *env = getenv("TELARION_HARBOUR");
-  std::string d = env && *env ? env : th_srcdir() + "/../shared/harbour";
-  if (access((d + "/bin/hbmk2").c_str(), X_OK) == 0) return d;
-  return "";
-}
-
-/* one UTF-8 glyph per cell, 80 cells */
-std::vector<std::string> cells(const std::string &line) {
-  std::vector<std::string> v;
-  for (size_t i = 0; i < line.size();) {
-    unsigned char c = (unsigned char)line[i];
-    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    v.push_back(line.substr(i, n));
-    i += n;
-  }
-  while (v.size() < 80) v.push_back(" ");
-  v.resize(80);
-  return v;
-}
-
 /* the rows 0..23 of a tmux pane as cells, and its cursor */
 struct screen {
   std::vector<std::vector<std::string>> rows;
@@ -76,7 +55,7 @@ struct tmux {
     while (s.rows.size() < S_DEFROWS) {
       size_t nl = text.find('\n', start);
       if (nl == std::string::npos) nl = text.size();
-      s.rows.push_back(cells(start <= text.size() ? text.substr(start, nl - start) : ""));
+      s.rows.push_back(th_cells(start <= text.size() ? text.substr(start, nl - start) : ""));
       start = nl + 1;
     }
     s.cursor = run(cmd("display -p -t hb '#{cursor_x},#{cursor_y}'"));
@@ -177,7 +156,7 @@ struct sample {
 
 TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
   th_reset();
-  std::string hb = harbourdir();
+  std::string hb = th_harbourdir();
   if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
   if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
   const sample samples[] = {
@@ -244,7 +223,7 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
 ** shows both again when PgUp comes back to it, and no more. */
 TEST(HarbourRound, PagingBackToAPageThatKeepsTheOneBefore) {
   th_reset();
-  std::string hb = harbourdir();
+  std::string hb = th_harbourdir();
   if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
   if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
   definitions();

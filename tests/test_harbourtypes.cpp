@@ -40,27 +40,6 @@ std::string run(const std::string &cmd) {
   return out;
 }
 
-std::string harbourdir() {
-  const char *env = getenv("TELARION_HARBOUR");
-  std::string d = env && *env ? env : th_srcdir() + "/../shared/harbour";
-  if (access((d + "/bin/hbmk2").c_str(), X_OK) == 0) return d;
-  return "";
-}
-
-/* one UTF-8 glyph per cell, 80 of them */
-std::vector<std::string> cells(const std::string &line) {
-  std::vector<std::string> v;
-  for (size_t i = 0; i < line.size();) {
-    unsigned char c = (unsigned char)line[i];
-    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    v.push_back(line.substr(i, n));
-    i += n;
-  }
-  while (v.size() < 80) v.push_back(" ");
-  v.resize(80);
-  return v;
-}
-
 struct tmux {
   std::string sock;
   ~tmux() { run(cmd("kill-server")); }
@@ -72,10 +51,10 @@ struct tmux {
     while (start <= s.size() && rows.size() < 25) {
       size_t nl = s.find('\n', start);
       if (nl == std::string::npos) nl = s.size();
-      rows.push_back(cells(s.substr(start, nl - start)));
+      rows.push_back(th_cells(s.substr(start, nl - start)));
       start = nl + 1;
     }
-    while (rows.size() < 25) rows.push_back(cells(""));
+    while (rows.size() < 25) rows.push_back(th_cells(""));
     return rows;
   }
 };
@@ -180,7 +159,7 @@ TEST(TypeGen, DbaseWritesNewTypesAsTheyAreAndSaysSoOnce) {
 }
 
 TEST(HarbourTypes, EveryTypeShowsAndEditsUnderHarbour) {
-  std::string hb = harbourdir();
+  std::string hb = th_harbourdir();
   if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
   if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
 

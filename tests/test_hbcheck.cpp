@@ -22,13 +22,6 @@
 
 namespace {
 
-std::string harbourdir() {
-  const char *env = getenv("TELARION_HARBOUR");
-  std::string d = env && *env ? env : th_srcdir() + "/../shared/harbour";
-  if (access((d + "/bin/hbmk2").c_str(), X_OK) == 0) return d;
-  return "";
-}
-
 struct result {
   int rc;
   std::string out, err;
@@ -54,7 +47,7 @@ result check(std::vector<std::string> args) {
 /* the example of examples/ in the test's folder, Harbour named */
 std::string setup() {
   th_reset();
-  std::string hb = harbourdir();
+  std::string hb = th_harbourdir();
   if (hb.empty()) return hb;
   setenv("TELARION_HARBOUR", hb.c_str(), 1);
   for (const char *f : {"CUSTEDIT.TLF", "CUSTOMER.DBF", "CUSTOMER.DBT"})

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/batch.h"
 #include "app/main.h"
 #include "design/field.h"
 #include "design/screen.h"
@@ -197,4 +198,21 @@ std::vector<std::string> th_cells(const std::string &line) {
   while (v.size() < 80) v.push_back(" ");
   v.resize(80);
   return v;
+}
+
+th_batchresult th_batch(std::vector<std::string> args) {
+  args.insert(args.begin(), "telarion");
+  std::vector<char *> argv;
+  for (auto &a : args) argv.push_back(a.data());
+  char *ob = nullptr, *eb = nullptr;
+  size_t on = 0, en = 0;
+  FILE *out = open_memstream(&ob, &on);
+  FILE *err = open_memstream(&eb, &en);
+  int rc = main_batch((int)argv.size(), argv.data(), out, err);
+  fclose(out);
+  fclose(err);
+  th_batchresult r{rc, std::string(ob, on), std::string(eb, en)};
+  free(ob);
+  free(eb);
+  return r;
 }

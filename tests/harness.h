@@ -74,4 +74,12 @@ std::string th_harbourdir(void);
 /* one UTF-8 glyph per cell, cut or filled with blanks to 80 cells */
 std::vector<std::string> th_cells(const std::string &line);
 
+/* the command line run in-process: main_batch on "telarion" and args, with
+** standard output and error caught */
+struct th_batchresult {
+  int rc;
+  std::string out, err;
+};
+th_batchresult th_batch(std::vector<std::string> args);
+
 #endif

@@ -186,32 +186,6 @@ TEST(GenBackup, WithoutMemoryTheOldFileStays) {
             "@ 00, 00 SAY \"row one\"\n@ 01, 00 SAY \"row two\"\n@ 02, 00 SAY \"row three\"\n");
 }
 
-namespace {
-
-struct result {
-  int rc;
-  std::string out, err;
-};
-
-result batch(std::vector<std::string> args) {
-  args.insert(args.begin(), "telarion");
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  char *ob = nullptr, *eb = nullptr;
-  size_t on = 0, en = 0;
-  FILE *out = open_memstream(&ob, &on);
-  FILE *err = open_memstream(&eb, &en);
-  int rc = main_batch((int)argv.size(), argv.data(), out, err);
-  fclose(out);
-  fclose(err);
-  result r{rc, std::string(ob, on), std::string(eb, en)};
-  free(ob);
-  free(eb);
-  return r;
-}
-
-}  // namespace
-
 TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
   th_reset();
   fldinfo *f = th_addfield(3, 1, 5, "M->DEFAULT", 5);
@@ -219,7 +193,7 @@ TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
   s_compressscreen();
   th_writefile("P.TLF", th_capture([](FILE *fp) { f_writeproject(fp); }));
   th_writefile("NONAME.FMT", "old\n");
-  result r = batch({"--gen", "P"});
+  th_batchresult r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(th_readfile("NONAME.FMT.BAK"), "old\n");
   EXPECT_NE(th_readfile("NONAME.FMT").find("PICTURE \"" + std::string(40, '9')), std::string::npos);
@@ -231,7 +205,7 @@ TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
   /* what TELAR.CFG held that was not understood is said, and the run goes on */
   th_writefile("TELAR.CFG", "3f\n250\nflavour=mint\n");
   th_writefile("NONAME.FMT", "changed\n");
-  r = batch({"--gen", "P"});
+  r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(r.err.find("telarion: TELAR.CFG line 3: unknown setting 'flavour' ignored\n"),
             std::string::npos)
@@ -243,7 +217,7 @@ TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
   /* another run, told not to */
   th_writefile("NONAME.FMT", "older\n");
   p_remove("NONAME.FMT.BAK");
-  r = batch({"--gen", "P", "--no-backup"});
+  r = th_batch({"--gen", "P", "--no-backup"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_FALSE(th_exists("NONAME.FMT.BAK"));
 }

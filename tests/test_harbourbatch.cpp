@@ -52,28 +52,6 @@ void twoscreens() {
   s_compressscreen();
 }
 
-struct result {
-  int rc;
-  std::string out, err;
-};
-
-result batch(std::vector<std::string> args) {
-  args.insert(args.begin(), "telarion");
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  char *ob = nullptr, *eb = nullptr;
-  size_t on = 0, en = 0;
-  FILE *out = open_memstream(&ob, &on);
-  FILE *err = open_memstream(&eb, &en);
-  int rc = main_batch((int)argv.size(), argv.data(), out, err);
-  fclose(out);
-  fclose(err);
-  result r{rc, std::string(ob, on), std::string(eb, en)};
-  free(ob);
-  free(eb);
-  return r;
-}
-
 }  // namespace
 
 TEST(HarbourProject, DialectIsAnItemOnlyWhenNotDbase) {
@@ -155,7 +133,7 @@ TEST(HarbourBatch, GenWritesEveryScreenAndNamesEachFile) {
   ASSERT_EQ(f_writeproject(fp), 0);
   fclose(fp);
 
-  result r = batch({"--gen", "PROJ"});
+  th_batchresult r = th_batch({"--gen", "PROJ"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out,
             "NONAME.FMT: 1 page, 1 field, 0 boxes\n"
@@ -167,20 +145,20 @@ TEST(HarbourBatch, GenWritesEveryScreenAndNamesEachFile) {
 
   /* the dialect given overrides the screens' own; --dir chooses where */
   ASSERT_EQ(mkdir("out", 0755), 0);
-  r = batch({"--gen", "PROJ.TLF", "--dialect", "harbour", "--dir", "out"});
+  r = th_batch({"--gen", "PROJ.TLF", "--dialect", "harbour", "--dir", "out"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out,
             "out/NONAME.FMT: 1 page, 1 field, 0 boxes\n"
             "out/HB.FMT: 1 page, 0 fields, 1 box\n");
   EXPECT_EQ(th_readfile("out/NONAME.FMT"), nonamehb);
-  r = batch({"--dialect", "DBASE", "--gen", "PROJ", "--dir", "out/"});
+  r = th_batch({"--dialect", "DBASE", "--gen", "PROJ", "--dir", "out/"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(th_readfile("out/HB.FMT"), hbdb);
 
   /* a file that cannot be written fails the run, the others are written */
   ASSERT_EQ(mkdir("bad", 0755), 0);
   ASSERT_EQ(mkdir("bad/HB.FMT", 0755), 0);
-  r = batch({"--gen", "PROJ", "--dir", "bad"});
+  r = th_batch({"--gen", "PROJ", "--dir", "bad"});
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.out, "bad/NONAME.FMT: 1 page, 1 field, 0 boxes\n");
   EXPECT_EQ(r.err, "telarion: bad/HB.FMT: cannot write: Is a directory\n");
@@ -198,7 +176,7 @@ TEST(HarbourBatch, FilesAreSavedAsGenFmtSavesThem) {
   fclose(fp);
   ASSERT_EQ(mkdir("case", 0755), 0);
   th_writefile("case/hb.fmt", "old");
-  result r = batch({"--gen", "PROJ", "--dir", "case"});
+  th_batchresult r = th_batch({"--gen", "PROJ", "--dir", "case"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(th_readfile("case/hb.fmt"), hb);
   EXPECT_FALSE(th_exists("case/HB.FMT"));
@@ -211,7 +189,7 @@ TEST(HarbourBatch, FilesAreSavedAsGenFmtSavesThem) {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit lim = {16, 16};
     setrlimit(RLIMIT_FSIZE, &lim);
-    _exit(batch({"--gen", "PROJ", "--dir", "full"}).rc);
+    _exit(th_batch({"--gen", "PROJ", "--dir", "full"}).rc);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -238,7 +216,7 @@ TEST(HarbourBatch, AProjectCutShortWritesNothingAndFails) {
   th_writefile("NONAME.FMT", "old");
   for (size_t cut : {whole.size() / 2, whole.size() - 1}) {
     th_writefile("CUT.TLF", whole.substr(0, cut));
-    result r = batch({"--gen", "CUT"});
+    th_batchresult r = th_batch({"--gen", "CUT"});
     EXPECT_EQ(r.rc, 1) << cut;
     EXPECT_EQ(r.out, "") << cut;
     EXPECT_NE(r.err.find("telarion: CUT.TLF: the file ends before its end mark; no format file written"),
@@ -264,7 +242,7 @@ TEST(HarbourBatch, WarningsGoToStandardErrorAndTheLog) {
   u_dbfsdefined = 1;
   u_dbfiles[1].path = nullptr;
 
-  result r = batch({"--gen", "P"});
+  th_batchresult r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.out, "NONAME.FMT: 1 page, 1 field, 0 boxes\n");
   std::string log =
@@ -287,7 +265,7 @@ TEST(HarbourBatch, NamesFromTheFileAreCheckedAndALogThatCannotBeMadeIsNoStop) {
   f_writeproject(fp);
   fclose(fp);
   ASSERT_EQ(mkdir("P.ERR", 0755), 0);
-  result r = batch({"--gen", "P"});
+  th_batchresult r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, "SCREEN1.FMT: 1 page, 0 fields, 0 boxes\n");
   EXPECT_EQ(r.err, "Screen name '../zz' cannot be used. Screen renamed 'SCREEN1'.\n");
@@ -316,7 +294,7 @@ TEST(HarbourBatch, FailuresAndArguments) {
   };
   th_writefile("JUNK.TLF", "not a project at all");
   for (auto &c : cases) {
-    result r = batch(c.args);
+    th_batchresult r = th_batch(c.args);
     EXPECT_EQ(r.rc, c.rc) << c.args[0];
     EXPECT_EQ(r.out.substr(0, strlen(c.out)), c.out) << r.out;
     EXPECT_EQ(r.err.substr(0, strlen(c.err)), c.err) << r.err;
@@ -327,7 +305,7 @@ TEST(HarbourBatch, FailuresAndArguments) {
       EXPECT_EQ(r.err, "");
     }
   }
-  EXPECT_EQ(batch({}).rc, -1);
+  EXPECT_EQ(th_batch({}).rc, -1);
 }
 
 /* Output that cannot be written (a full disk behind standard output)
@@ -415,7 +393,7 @@ TEST(HarbourBatch, NamesWithControlBytesAreEscaped) {
   FILE *fp = fopen("P.TLF", "wb");
   f_writeproject(fp);
   fclose(fp);
-  result r = batch({"--gen", "P"});
+  th_batchresult r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0) << r.err;
   std::string log =
       "Screen name '\\x1b[2J' cannot be used. Screen renamed 'SCREEN1'.\n"
@@ -436,7 +414,7 @@ TEST(HarbourBatch, AFileCutBetweenItsListsWritesNothing) {
   for (size_t cut : {16u, 48u, 50u}) {
     SCOPED_TRACE(cut);
     th_writefile("CUT.TLF", whole.substr(0, cut));
-    result r = batch({"--gen", "CUT"});
+    th_batchresult r = th_batch({"--gen", "CUT"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("telarion: CUT.TLF: the file ends before its end mark"), std::string::npos)
@@ -444,7 +422,7 @@ TEST(HarbourBatch, AFileCutBetweenItsListsWritesNothing) {
     EXPECT_FALSE(th_exists("NONAME.FMT"));
   }
   th_writefile("CUT.TLF", whole);
-  EXPECT_EQ(batch({"--gen", "CUT"}).rc, 0);
+  EXPECT_EQ(th_batch({"--gen", "CUT"}).rc, 0);
 }
 
 TEST(HarbourBatch, TheProgramFromAShell) {

@@ -22,26 +22,9 @@
 
 namespace {
 
-struct result {
-  int rc;
-  std::string out, err;
-};
-
-result check(std::vector<std::string> args) {
-  args.insert(args.begin(), {"telarion", "--check"});
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  char *ob = nullptr, *eb = nullptr;
-  size_t on = 0, en = 0;
-  FILE *out = open_memstream(&ob, &on);
-  FILE *err = open_memstream(&eb, &en);
-  int rc = main_batch((int)argv.size(), argv.data(), out, err);
-  fclose(out);
-  fclose(err);
-  result r{rc, std::string(ob, on), std::string(eb, en)};
-  free(ob);
-  free(eb);
-  return r;
+th_batchresult check(std::vector<std::string> args) {
+  args.insert(args.begin(), "--check");
+  return th_batch(args);
 }
 
 /* the example of examples/ in the test's folder, Harbour named */
@@ -61,7 +44,7 @@ TEST(Check, TheExampleCompilesAndNothingIsLeftBehind) {
   if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
   std::string dbf = th_readfile("CUSTOMER.DBF"), dbt = th_readfile("CUSTOMER.DBT");
   th_writefile("keep", "");
-  result r = check({"CUSTEDIT", "--dir", "."});
+  th_batchresult r = check({"CUSTEDIT", "--dir", "."});
   EXPECT_EQ(r.rc, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "CUSTEDIT: ok\n");
   EXPECT_EQ(th_readfile("CUSTOMER.DBF"), dbf);
@@ -99,7 +82,7 @@ TEST(Check, ABrokenValidIsNamedByScreenAndLine) {
   memset(&u_screens[1], 0, sizeof u_screens[1]);
   u_scrsdefined = 1;
 
-  result r = check({"BROKEN"});
+  th_batchresult r = check({"BROKEN"});
   EXPECT_EQ(r.rc, 1) << r.out << r.err;
   std::regex want("CUSTEDIT: line [0-9]+: Error E[0-9]+ .*\nSECOND: ok\n");
   EXPECT_TRUE(std::regex_match(r.out, want)) << r.out;
@@ -134,7 +117,7 @@ TEST(Check, ScreensWithoutAGetCompile) {
   u_screens[0] = copy;
   u_scrsdefined = 1;
 
-  result r = check({"NOGET"});
+  th_batchresult r = check({"NOGET"});
   EXPECT_EQ(r.rc, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "CUSTEDIT: ok\nTEXT: ok\nSHOWN: ok\n");
 }
@@ -142,7 +125,7 @@ TEST(Check, ScreensWithoutAGetCompile) {
 TEST(Check, AProjectThatCannotBeReadEndsWithOne) {
   if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
   th_writefile("BAD.TLF", "not a project");
-  result r = check({"BAD"});
+  th_batchresult r = check({"BAD"});
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("BAD.TLF: Illegal format for file."), std::string::npos) << r.err;
@@ -169,7 +152,7 @@ TEST(Check, AScreenInUtf8OrAnotherCodePageCompiles) {
     ASSERT_NE(fp, nullptr);
     ASSERT_EQ(f_writeproject(fp), 0);
     fclose(fp);
-    result r = check({"PAGE"});
+    th_batchresult r = check({"PAGE"});
     EXPECT_EQ(r.rc, 0) << c.page << "\n" << r.out << r.err;
     EXPECT_EQ(r.out, "CUSTEDIT: ok\n") << c.page;
   }

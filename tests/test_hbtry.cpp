@@ -499,21 +499,9 @@ TEST(TryCheck, ArgumentsAndAMissingHarbourEndWithTwo) {
       {{"--check", "P"}, "no Harbour compiler (hbmk2) found"},
   };
   for (auto &c : cases) {
-    std::vector<std::string> args = c.args;
-    args.insert(args.begin(), "telarion");
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    char *ob = nullptr, *eb = nullptr;
-    size_t on = 0, en = 0;
-    FILE *out = open_memstream(&ob, &on);
-    FILE *err = open_memstream(&eb, &en);
-    int rc = main_batch((int)argv.size(), argv.data(), out, err);
-    fclose(out);
-    fclose(err);
-    EXPECT_EQ(rc, 2) << c.err;
-    EXPECT_NE(std::string(eb, en).find(c.err), std::string::npos) << std::string(eb, en);
-    EXPECT_EQ(on, 0u);
-    free(ob);
-    free(eb);
+    th_batchresult r = th_batch(c.args);
+    EXPECT_EQ(r.rc, 2) << c.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.size(), 0u);
   }
 }

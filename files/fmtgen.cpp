@@ -984,14 +984,16 @@ static const char *const f_hbcontrol[] = {
     "ASize( __mvGet( \"TELAR_KS\" ), Len( __mvGet( \"TELAR_KS\" ) ) - 1 )",
     "HB_SYMBOL_UNUSED( GetList )",
     /* a memo's window: Ctrl-W keeps the edit, Esc drops it, and either
-    ** goes back to the GET; lines end in CR LF, as memos hold them */
+    ** goes back to the GET; the editor's soft breaks (141, 10) where it
+    ** wrapped a line are taken out, lines end in CR LF, as memos hold them */
     "__mvPrivate( \"TELAR_MW\" )",
     "__mvPut( \"TELAR_MW\", {| g, c, s, m, k | c := g:cargo, "
     "s := SaveScreen( c[ 1 ], c[ 2 ], c[ 3 ], c[ 4 ] ), DispBox( c[ 1 ], c[ 2 ], c[ 3 ], c[ 4 ], 1 ), "
     "k := SetKey( K_CTRL_PGDN, NIL ), "
     "m := MemoEdit( Eval( c[ 5 ] ), c[ 1 ] + 1, c[ 2 ] + 1, c[ 3 ] - 1, c[ 4 ] - 1, .T. ), "
     "SetKey( K_CTRL_PGDN, k ), "
-    "m := StrTran( StrTran( m, Chr( 13 ) + Chr( 10 ), Chr( 10 ) ), Chr( 10 ), Chr( 13 ) + Chr( 10 ) ), "
+    "m := StrTran( StrTran( StrTran( m, Chr( 141 ) + Chr( 10 ) ), Chr( 13 ) + Chr( 10 ), Chr( 10 ) ), "
+    "Chr( 10 ), Chr( 13 ) + Chr( 10 ) ), "
     "iif( LastKey() == K_ESC .OR. m == Eval( c[ 5 ] ), , Eval( c[ 5 ], m ) ), "
     "RestScreen( c[ 1 ], c[ 2 ], c[ 3 ], c[ 4 ], s ), g:updateBuffer(), g:display(), .T. } )",
     /* Ctrl-PgDn on a memo opens its window, as the form's key */

@@ -375,11 +375,16 @@ TEST_F(Forms, AMemoIsTypedIntoAndGrows) {
   ASSERT_TRUE(waitfor(3, "first")) << "typed into the window: " << shown();
   keys("Enter");
   type("second");
+  /* a line longer than the window wraps there, but is stored as typed */
+  const std::string longline =
+      "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu";
+  keys("Enter");
+  type(longline);
   keys("C-w");
   ASSERT_TRUE(waitfor(2, "Notes: first")) << shown();
   keys("Enter");
   ended();
-  EXPECT_EQ(out("NOTES"), "first\r\nsecond");
+  EXPECT_EQ(out("NOTES"), "first\r\nsecond\r\n" + longline);
 }
 
 TEST_F(Forms, AFormWithoutAGetCompilesCleanAndWaitsForAKey) {

@@ -16,6 +16,7 @@
 #include "files/dbf.h"
 #include "files/file.h"
 #include "files/memvar.h"
+#include "files/tlfcodec.h"
 #include "files/tlfrecord.h"
 #include "platform/platform.h"
 #include "ui/input.h"
@@ -50,6 +51,7 @@ void f_markunread(const char *name) {
 void f_resetproject(void) {
   unreadname[0] = '\0';
   rdbad = 0;
+  f_tlfreset();
 }
 
 /* ---- commands --------------------------------------------------------- */

@@ -6,7 +6,10 @@
 */
 #include "files/tlfcodec.h"
 
+#include <stdint.h>
 #include <string.h>
+
+#include "platform/platform.h"
 
 void f_tlfbegin(f_tlfin *r, FILE *fp) {
   r->fp = fp;
@@ -134,6 +137,12 @@ void f_skipitem(int tag, f_tlfin *r) {
 
 /* ---- writing ---------------------------------------------------------- */
 
+/* The buffer the writers share, one at a time: the one of the start
+** until a file needs more, then the larger one made for it. */
+static unsigned char firstbuf[F_TLFOUTBUF];
+static unsigned char *keptbuf = firstbuf;
+static size_t keptcap = sizeof firstbuf;
+
 void f_tlfstart(f_tlfout *w, FILE *fp) {
   /* the buffer here is a file's only buffer, so that the file gets whole
   ** blocks; a stream in memory keeps its own, which holds its bytes */
@@ -141,16 +150,46 @@ void f_tlfstart(f_tlfout *w, FILE *fp) {
   w->fp = fp;
   w->err = 0;
   w->n = 0;
+  w->buf = keptbuf;
+  w->cap = keptcap;
 }
 
-void f_tlfflush(f_tlfout *w) {
+static void putall(f_tlfout *w) {
   if (w->n && fwrite(w->buf, 1, w->n, w->fp) != w->n) w->err = 1;
   w->n = 0;
 }
 
+/* Only whole blocks go out, the rest moving to the buffer's start: every
+** write then begins and ends on a block of the file, so that no page of
+** it is taken twice (the file's writes start at its beginning). */
+static void putblocks(f_tlfout *w) {
+  size_t k = w->n / F_TLFBLOCK * F_TLFBLOCK;
+  if (k == 0) return;
+  if (fwrite(w->buf, 1, k, w->fp) != k) w->err = 1;
+  memmove(w->buf, w->buf + k, w->n - k);
+  w->n -= k;
+}
+
+void f_tlfmore(f_tlfout *w, size_t n) {
+  if (w->cap - w->n >= n) return;
+  size_t cap = w->cap;
+  while (cap - w->n < n && cap <= SIZE_MAX / 4) cap *= 2;
+  unsigned char *p = cap - w->n >= n ? (unsigned char *)p_malloc(cap) : nullptr;
+  if (!p) {
+    putblocks(w);
+    return;
+  }
+  memcpy(p, w->buf, w->n);
+  if (w->buf != firstbuf) p_free(w->buf);
+  w->buf = keptbuf = p;
+  w->cap = keptcap = cap;
+}
+
 void f_tlfputbig(f_tlfout *w, const void *data, size_t len) {
-  f_tlfflush(w);
-  if (len > sizeof w->buf) {
+  f_tlfmore(w, len);
+  if (len > w->cap - w->n) {
+    /* no buffer takes it: what waits and the bytes go out as they are */
+    putall(w);
     if (fwrite(data, 1, len, w->fp) != len) w->err = 1;
     return;
   }
@@ -159,7 +198,13 @@ void f_tlfputbig(f_tlfout *w, const void *data, size_t len) {
 }
 
 int f_tlffinish(f_tlfout *w) {
-  f_tlfflush(w);
+  putall(w);
   if (ferror(w->fp)) w->err = 1;
   return w->err;
+}
+
+void f_tlfreset(void) {
+  if (keptbuf != firstbuf) p_free(keptbuf);
+  keptbuf = firstbuf;
+  keptcap = sizeof firstbuf;
 }

@@ -121,37 +121,44 @@ int f_tlfgetbyte(f_tlfin *r, int def);
 /* skips one item whose tag has been read, lists with all they hold */
 void f_skipitem(int tag, f_tlfin *r);
 
-#define F_TLFOUTBUF 65536
+#define F_TLFOUTBUF 65536 /* the least the buffer holds */
+#define F_TLFBLOCK 4096    /* what does not fit goes out in whole blocks of this */
 
+/* A writer gathers the whole file in its buffer and writes it in one
+** piece at the end: a file written while its items are being made takes
+** the system about a third longer.  The buffer grows as needed and is
+** kept for the next file; when it cannot grow, the whole blocks of it are
+** written and the writer goes on in the room left. */
 typedef struct f_tlfout {
   FILE *fp;
-  int err;   /* a write failed */
-  size_t n;  /* bytes waiting in buf */
-  unsigned char buf[F_TLFOUTBUF];
+  int err;            /* a write failed */
+  size_t n;           /* bytes waiting in buf */
+  size_t cap;         /* the size of buf */
+  unsigned char *buf;
 } f_tlfout;
 
 /* fp, on which nothing has been written yet, is made unbuffered when it
 ** is a file's: the buffer here is then its only one (a stream in memory
 ** keeps its own, which holds its bytes) */
 void f_tlfstart(f_tlfout *w, FILE *fp);
-/* writes what waits in the buffer */
-void f_tlfflush(f_tlfout *w);
+/* room for at least n more bytes (at most F_TLFOUTBUF - F_TLFBLOCK): the
+** buffer grown, or else its whole blocks written */
+void f_tlfmore(f_tlfout *w, size_t n);
 /* f_tlfputraw when the bytes do not fit in what is left of the buffer */
 void f_tlfputbig(f_tlfout *w, const void *data, size_t len);
-/* Room for n bytes (at most F_TLFOUTBUF) at the end of the buffer, which
-** is written out first when they do not fit; the caller puts them there
-** and adds n to w->n. */
+/* Room for n bytes (at most F_TLFOUTBUF - F_TLFBLOCK) at the end of the
+** buffer; the caller puts them there and adds n to w->n. */
 static inline unsigned char *f_tlfroom(f_tlfout *w, size_t n) {
-  if (n > sizeof w->buf - w->n) f_tlfflush(w);
+  if (n > w->cap - w->n) f_tlfmore(w, n);
   return w->buf + w->n;
 }
 /* a tag alone: a list's start or an end mark */
 static inline void f_tlfput8(f_tlfout *w, int b) {
-  if (w->n == sizeof w->buf) f_tlfflush(w);
+  if (w->n == w->cap) f_tlfmore(w, 1);
   w->buf[w->n++] = (unsigned char)b;
 }
 static inline void f_tlfputraw(f_tlfout *w, const void *data, size_t len) {
-  if (len > sizeof w->buf - w->n) {
+  if (len > w->cap - w->n) {
     f_tlfputbig(w, data, len);
     return;
   }
@@ -160,7 +167,7 @@ static inline void f_tlfputraw(f_tlfout *w, const void *data, size_t len) {
 }
 /* a data item: tag, 16-bit length, bytes */
 static inline void f_tlfputdata(f_tlfout *w, int tag, const void *data, int len) {
-  if ((size_t)len + 3 <= sizeof w->buf - w->n) {
+  if ((size_t)len + 3 <= w->cap - w->n) {
     unsigned char *p = w->buf + w->n;
     p[0] = (unsigned char)tag;
     p[1] = (unsigned char)(len & 0xFF);
@@ -181,7 +188,10 @@ static inline void f_tlfputbyte(f_tlfout *w, int tag, int b) {
   unsigned char c = (unsigned char)b;
   f_tlfputdata(w, tag, &c, 1);
 }
-/* writes what waits; 0 when every byte was written */
+/* writes what waits; 0 when every byte was written.  The buffer is
+** kept for the next writer. */
 int f_tlffinish(f_tlfout *w);
+/* the writers' buffer back to the one of the start */
+void f_tlfreset(void);
 
 #endif

@@ -19,15 +19,13 @@
 
 /* ---- backend ----------------------------------------------------------- */
 
-static long failat; /* allocations until the one that fails; 0 = off */
-
 void p_openheadless(void) {
   if (p_backend == P_BTERMINAL) p_restoreterminal();
   p_backend = P_BHEADLESS;
   p_resetconsole();
   p_resetinput();
   p_resetmouse();
-  failat = 0;
+  p_allocfailat(0);
 }
 
 int p_isheadless(void) { return p_scripted(); }
@@ -57,17 +55,6 @@ unsigned long long p_freemem(void) {
   long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
   return pages > 0 && size > 0 ? (unsigned long long)pages * (unsigned long long)size : 0;
 }
-
-void *p_malloc(size_t size) {
-  if (failat > 0 && --failat == 0) return NULL;
-  return malloc(size ? size : 1);
-}
-
-void p_free(void *p) { free(p); }
-
-void p_allocfailat(long n) { failat = n > 0 ? n : 0; }
-
-long p_allocfailpending(void) { return failat; }
 
 /* ---- processes --------------------------------------------------------- */
 

@@ -1,12 +1,16 @@
 /* test_platform.cpp: headless input script, mouse driver, memory, files */
 #include <gtest/gtest.h>
+#include <stddef.h>
+#include <stdint.h>
 
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/harness.h"
 #include "ui/keys.h"
@@ -167,6 +171,89 @@ TEST(Mouse, TerminalReportsBecomePressesAndMickeys) {
   EXPECT_EQ(y, 3 * 8);
   p_mousepress(1, &n, &x, &y);
   EXPECT_EQ(n, 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TESTASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESTASAN 1
+#endif
+#endif
+
+/* Blocks of every size, small ones from the pool and large ones, made
+** and freed in a mixed order: each keeps its bytes, none overlaps
+** another, each is aligned as malloc's are. */
+TEST(Memory, BlocksOfEverySizeKeepTheirBytes) {
+  th_reset();
+  struct block {
+    unsigned char *p;
+    size_t n;
+    unsigned char fill;
+  };
+  std::vector<block> live;
+  unsigned seed = 12345;
+  auto rnd = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  auto check = [](const block &b) {
+    for (size_t i = 0; i < b.n; i++)
+      if (b.p[i] != (unsigned char)(b.fill + i)) return false;
+    return true;
+  };
+  for (int round = 0; round < 6000; round++) {
+    if (!live.empty() && rnd(3) == 0) {
+      size_t k = rnd((unsigned)live.size());
+      ASSERT_TRUE(check(live[k])) << "block of " << live[k].n << " bytes changed";
+      p_free(live[k].p);
+      live[k] = live.back();
+      live.pop_back();
+      continue;
+    }
+    size_t n = rnd(10) == 0 ? 500 + rnd(3000) : rnd(600);
+    block b{(unsigned char *)p_malloc(n), n, (unsigned char)round};
+    ASSERT_NE(b.p, nullptr);
+    EXPECT_EQ((uintptr_t)b.p % alignof(max_align_t), 0u) << n << " bytes";
+    for (size_t i = 0; i < n; i++) b.p[i] = (unsigned char)(b.fill + i);
+    live.push_back(b);
+  }
+  for (const block &b : live) {
+    EXPECT_TRUE(check(b)) << "block of " << b.n << " bytes changed";
+    p_free(b.p);
+  }
+  p_free(nullptr); /* as free(NULL): nothing */
+}
+
+/* Under AddressSanitizer the pool's blocks are guarded as malloc's are:
+** a freed block, the bytes past the ones asked for, and a second free. */
+TEST(Memory, PoolBlocksAreGuardedUnderTheSanitizer) {
+#ifndef TESTASAN
+  GTEST_SKIP() << "built without AddressSanitizer";
+#else
+  th_reset();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        volatile char *p = (char *)p_malloc(40);
+        p_free((void *)p);
+        p[3] = 1;
+      },
+      "use-after-poison");
+  EXPECT_DEATH(
+      {
+        volatile char *p = (char *)p_malloc(40);
+        p[40] = 1;
+      },
+      "use-after-poison");
+  EXPECT_DEATH(
+      {
+        void *p = p_malloc(40);
+        p_free(p);
+        p_free(p);
+      },
+      "");
+#endif
 }
 
 TEST(Memory, AllocFailAtCountsFollowingAllocations) {

@@ -26,6 +26,7 @@
 #include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/project.h"
+#include "files/tlfcodec.h"
 #include "files/tlfrecord.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
@@ -321,6 +322,95 @@ TEST(ProjectWrite, LongFieldLengthInItsOwnItem) {
   EXPECT_EQ(readbytes(old, &log), 1);
   EXPECT_EQ(log, "Field definition for 'HBNTX->NOTE' in screen 'NONAME' has changed. Using new.\n");
   EXPECT_EQ(u_pageptr->fields->len, 300);
+}
+
+/* A writer that records the size of every write it is given, so that a
+** test sees how the project reached the file. */
+struct writelog {
+  std::string bytes;
+  std::vector<size_t> writes;
+};
+ssize_t logwrite(void *c, const char *buf, size_t n) {
+  writelog *l = (writelog *)c;
+  l->bytes.append(buf, n);
+  l->writes.push_back(n);
+  return (ssize_t)n;
+}
+
+/* A project of 25 screens of 10 pages, text on every row and fields:
+** several hundred kilobytes, far more than the writer's first buffer. */
+void buildlarge(void) {
+  readdb("CUSTOMER.DBF", "CUSTOMER");
+  defmem("X", 'C', 10);
+  for (int s = 0; s < S_MAXSCREENS; s++) {
+    char name[9];
+    snprintf(name, sizeof name, "S%02d", s);
+    scrinfo *scr = newscreen(name, "", "", S_MAXPAGES, 0, 0);
+    for (int p = 0; p < S_MAXPAGES; p++) {
+      for (int row = 0; row < 24; row++) {
+        char text[80];
+        snprintf(text, sizeof text, "Row %02d of page %d of %s: name .... street ..... %d", row,
+                 p, name, row * p);
+        addtext(&scr->pages[p], row, row % 7, text);
+        if (row % 2) addfield(&scr->pages[p], "CUSTOMER->CUST_NAME", 'C', 50, row, 30, 25);
+        else addfield(&scr->pages[p], "M->X", 'C', 60, row, 10, 10);
+      }
+      addbox(&scr->pages[p], 0, 0, 79, 23, p & 1);
+    }
+  }
+  u_scrptr = &u_screens[0];
+  u_pageptr = &u_scrptr->pages[0];
+}
+
+/* The writer gathers the whole file and gives it to the stream in one
+** write, its buffer growing as needed.  When the buffer cannot grow (the
+** first, or a later, growth refused), the file goes out in whole blocks
+** as it is made, and its bytes are the same. */
+TEST(ProjectWrite, ALargeProjectGoesOutInOnePieceOrInWholeBlocks) {
+  th_reset();
+  buildlarge();
+  std::string want = writebytes();
+  ASSERT_GT(want.size(), 400000u);
+  for (long failat : {0L, 1L, 2L, 3L}) {
+    SCOPED_TRACE("growth refused at allocation " + std::to_string(failat));
+    f_tlfreset(); /* the first buffer again, so that it must grow */
+    writelog log;
+    cookie_io_functions_t io = {nullptr, logwrite, nullptr, nullptr};
+    FILE *fp = fopencookie(&log, "w", io);
+    ASSERT_NE(fp, nullptr);
+    setvbuf(fp, nullptr, _IONBF, 0);
+    p_allocfailat(failat);
+    EXPECT_EQ(f_writeproject(fp), 0);
+    p_allocfailat(0);
+    fclose(fp);
+    EXPECT_EQ(log.bytes, want);
+    if (failat == 0) {
+      EXPECT_EQ(log.writes.size(), 1u);
+      continue;
+    }
+    ASSERT_GT(log.writes.size(), 1u);
+    for (size_t i = 0; i + 1 < log.writes.size(); i++)
+      EXPECT_EQ(log.writes[i] % F_TLFBLOCK, 0u) << "write " << i << " of " << log.writes[i];
+  }
+  /* and the grown buffer, kept, serves the next file in one write */
+  EXPECT_EQ(writebytes(), want);
+  writelog again;
+  cookie_io_functions_t io = {nullptr, logwrite, nullptr, nullptr};
+  FILE *fp = fopencookie(&again, "w", io);
+  setvbuf(fp, nullptr, _IONBF, 0);
+  p_allocfailat(1);
+  EXPECT_EQ(f_writeproject(fp), 0);
+  p_allocfailat(0);
+  fclose(fp);
+  EXPECT_EQ(again.bytes, want);
+  EXPECT_EQ(again.writes.size(), 1u);
+
+  /* the bytes read back to the same project */
+  std::string before = describe(), log;
+  f_deldefs();
+  EXPECT_EQ(readbytes(want, &log), 0);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(describe(), before);
 }
 
 /* The status window of the read shows the year of the table's last

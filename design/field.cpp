@@ -429,16 +429,18 @@ void s_fldpack(const fldinfo *f, unsigned char out[S_FLDPACKLEN]) {
   out[9] = f->dec;
 }
 
+/* byte i of a pack of n bytes; 0 past them */
+static inline unsigned char packed(const unsigned char *in, int n, int i) {
+  return i < n ? in[i] : 0;
+}
+
 void s_fldunpack(fldinfo *f, const unsigned char *in, int n) {
-  unsigned char b[S_FLDPACKLEN];
-  memset(b, 0, sizeof b);
-  memcpy(b, in, (size_t)(n < S_FLDPACKLEN ? (n < 0 ? 0 : n) : S_FLDPACKLEN));
-  f->type = (char)b[0];
-  f->col = b[1];
-  f->row = b[2];
-  f->len = n >= 9 ? (unsigned short)(b[7] | b[8] << 8) : b[3];
-  f->displen = b[4];
-  f->action = b[5];
-  f->aliasopt = b[6];
-  f->dec = b[9];
+  f->type = (char)packed(in, n, 0);
+  f->col = packed(in, n, 1);
+  f->row = packed(in, n, 2);
+  f->len = n >= 9 ? (unsigned short)(in[7] | in[8] << 8) : packed(in, n, 3);
+  f->displen = packed(in, n, 4);
+  f->action = packed(in, n, 5);
+  f->aliasopt = packed(in, n, 6);
+  f->dec = packed(in, n, 9);
 }

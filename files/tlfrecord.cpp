@@ -35,24 +35,27 @@
 static void putpage(f_tlfout *w, const pageinfo *pg) {
   f_tlfput8(w, T_PAGE);
   for (const fldinfo *f = pg->fields; f; f = f->next) {
-    /* the field's start, its name with the NUL, its 7-byte definition */
+    /* the field's start, its name with the NUL, its 7-byte definition;
+    ** the definition is packed where it goes, the rest of the pack falling
+    ** in room not taken */
     size_t nl = strlen(f->name) + 1;
-    unsigned char *p = f_tlfroom(w, nl + 14);
+    unsigned char *p = f_tlfroom(w, nl + 14 + S_FLDPACKLEN - S_FLDDEFLEN);
     p[0] = T_FIELD;
     p[1] = T_NAME;
     p[2] = (unsigned char)(nl & 0xFF);
     p[3] = (unsigned char)(nl >> 8 & 0xFF);
     memcpy(p + 4, f->name, nl);
     p += 4 + nl;
-    unsigned char pack[S_FLDPACKLEN];
-    s_fldpack(f, pack);
     p[0] = T_FLDDEF;
     p[1] = S_FLDDEFLEN;
     p[2] = 0;
-    memcpy(p + 3, pack, S_FLDDEFLEN);
+    s_fldpack(f, p + 3);
     w->n += nl + 14;
     /* older readers take the 255 of the definition; this one the length */
-    if (f->len > 255) f_tlfputdata(w, T_FLDLEN, pack + S_FLDDEFLEN, 2);
+    if (f->len > 255) {
+      unsigned char len[2] = {(unsigned char)(f->len & 0xFF), (unsigned char)(f->len >> 8)};
+      f_tlfputdata(w, T_FLDLEN, len, 2);
+    }
     if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
     f_tlfput8(w, T_END);
   }
@@ -152,7 +155,6 @@ typedef struct defindex {
   unsigned char fold[256]; /* tolower of every byte, as strcasecmp folds */
   unsigned short slot[F_INDEXSLOTS];
   char lastalias[sizeof ((fldinfo *)0)->name]; /* the alias looked up last */
-  size_t lastlen;
   int lastdb;
 } defindex;
 
@@ -361,11 +363,12 @@ static const dbffield *finddef(defindex *ix, int d, const char *fname) {
   return nullptr;
 }
 
-/* the database named alias (n characters), case-blind, or -1 */
-static int findalias(defindex *ix, const char *alias, size_t n) {
-  if (ix->lastdb == -2 || ix->lastlen != n || memcmp(ix->lastalias, alias, n) != 0) {
-    memcpy(ix->lastalias, alias, n + 1);
-    ix->lastlen = n;
+/* the database named alias, case-blind, or -1.  The alias is zero past
+** its name, as the one kept is: the two are compared whole, in a few
+** wide steps. */
+static int findalias(defindex *ix, const char *alias) {
+  if (ix->lastdb == -2 || memcmp(ix->lastalias, alias, sizeof ix->lastalias) != 0) {
+    memcpy(ix->lastalias, alias, sizeof ix->lastalias);
     ix->lastdb = f_finddbf(alias);
   }
   return ix->lastdb;
@@ -373,15 +376,14 @@ static int findalias(defindex *ix, const char *alias, size_t n) {
 
 /* The field check against the definitions as they are now. */
 static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
-  char alias[sizeof f->name];
+  char alias[sizeof f->name] = "";
   const char *dash = strchr(f->name, '-');
   size_t n = dash ? (size_t)(dash - f->name) : strlen(f->name);
   memcpy(alias, f->name, n);
-  alias[n] = '\0';
   /* the first "->" starts at the first '-' or after it */
   const char *arrow = !dash ? nullptr : dash[1] == '>' ? dash : strstr(dash + 1, "->");
   const char *fname = arrow ? arrow + 2 : "";
-  int d = findalias(&rd->ix, alias, n);
+  int d = findalias(&rd->ix, alias);
   if (d < 0) {
     report(rd, "Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
            shown(rd, 0, alias), shown(rd, 1, f->name), shown(rd, 2, scrname));
@@ -786,8 +788,7 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   for (int d = 0; d < F_MAXDBF; d++) rd.ix.at[d] = -1;
   rd.ix.used = 0;
   for (int c = 0; c < 256; c++) rd.ix.fold[c] = (unsigned char)tolower(c);
-  rd.ix.lastalias[0] = '\0';
-  rd.ix.lastlen = 0;
+  memset(rd.ix.lastalias, 0, sizeof rd.ix.lastalias);
   rd.ix.lastdb = -2;
   *bad = 0;
 

@@ -155,6 +155,7 @@ typedef struct defindex {
   unsigned char fold[256]; /* tolower of every byte, as strcasecmp folds */
   unsigned short slot[F_INDEXSLOTS];
   char lastalias[sizeof ((fldinfo *)0)->name]; /* the alias looked up last */
+  size_t lastlen;
   int lastdb;
 } defindex;
 
@@ -363,30 +364,29 @@ static const dbffield *finddef(defindex *ix, int d, const char *fname) {
   return nullptr;
 }
 
-/* the database named alias, case-blind, or -1.  The alias is zero past
-** its name, as the one kept is: the two are compared whole, in a few
-** wide steps. */
-static int findalias(defindex *ix, const char *alias) {
-  if (ix->lastdb == -2 || memcmp(ix->lastalias, alias, sizeof ix->lastalias) != 0) {
-    memcpy(ix->lastalias, alias, sizeof ix->lastalias);
-    ix->lastdb = f_finddbf(alias);
+/* the database named by the first n characters of name, case-blind, or
+** -1; a field names the database of the field before it, mostly */
+static int findalias(defindex *ix, const char *name, size_t n) {
+  if (ix->lastdb == -2 || ix->lastlen != n || memcmp(ix->lastalias, name, n) != 0) {
+    memcpy(ix->lastalias, name, n);
+    ix->lastalias[n] = '\0';
+    ix->lastlen = n;
+    ix->lastdb = f_finddbf(ix->lastalias);
   }
   return ix->lastdb;
 }
 
 /* The field check against the definitions as they are now. */
 static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
-  char alias[sizeof f->name] = "";
   const char *dash = strchr(f->name, '-');
   size_t n = dash ? (size_t)(dash - f->name) : strlen(f->name);
-  memcpy(alias, f->name, n);
   /* the first "->" starts at the first '-' or after it */
   const char *arrow = !dash ? nullptr : dash[1] == '>' ? dash : strstr(dash + 1, "->");
   const char *fname = arrow ? arrow + 2 : "";
-  int d = findalias(&rd->ix, alias);
+  int d = findalias(&rd->ix, f->name, n);
   if (d < 0) {
     report(rd, "Database '%s' is undefined. Using old definition for '%s' in screen '%s'.\n",
-           shown(rd, 0, alias), shown(rd, 1, f->name), shown(rd, 2, scrname));
+           shown(rd, 0, rd->ix.lastalias), shown(rd, 1, f->name), shown(rd, 2, scrname));
     return;
   }
   const dbffield *def = finddef(&rd->ix, d, fname);
@@ -788,7 +788,8 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   for (int d = 0; d < F_MAXDBF; d++) rd.ix.at[d] = -1;
   rd.ix.used = 0;
   for (int c = 0; c < 256; c++) rd.ix.fold[c] = (unsigned char)tolower(c);
-  memset(rd.ix.lastalias, 0, sizeof rd.ix.lastalias);
+  rd.ix.lastalias[0] = '\0';
+  rd.ix.lastlen = 0;
   rd.ix.lastdb = -2;
   *bad = 0;
 

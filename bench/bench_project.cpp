@@ -5,7 +5,9 @@
 ** file synced and renamed over the old one, the folder synced).  The
 ** project: 25 screens of 10 pages, each page with 40 fields of one
 ** database of 128 fields, text on every row and 4 boxes; the database
-** header is on disk, as the read checks every field against it. */
+** header is on disk, as the read checks every field against it.
+** tools/benchratios.sh runs the read and the writes beside their copies
+** with their repetitions interleaved and prints the ratios. */
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

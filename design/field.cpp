@@ -416,19 +416,6 @@ void s_anchorflds(void) {
 
 /* ---- packed members ---------------------------------------------------- */
 
-void s_fldpack(const fldinfo *f, unsigned char out[S_FLDPACKLEN]) {
-  out[0] = (unsigned char)f->type;
-  out[1] = f->col;
-  out[2] = f->row;
-  out[3] = (unsigned char)(f->len < 255 ? f->len : 255);
-  out[4] = f->displen;
-  out[5] = f->action;
-  out[6] = f->aliasopt;
-  out[7] = (unsigned char)(f->len & 0xFF);
-  out[8] = (unsigned char)(f->len >> 8);
-  out[9] = f->dec;
-}
-
 /* byte i of a pack of n bytes; 0 past them */
 static inline unsigned char packed(const unsigned char *in, int n, int i) {
   return i < n ? in[i] : 0;

@@ -29,7 +29,18 @@ void s_anchorflds(void);
 ** S_FLDPACKLEN the length is the one byte and dec is 0. */
 #define S_FLDDEFLEN 7
 #define S_FLDPACKLEN 10
-void s_fldpack(const fldinfo *f, unsigned char out[S_FLDPACKLEN]);
+static inline void s_fldpack(const fldinfo *f, unsigned char out[S_FLDPACKLEN]) {
+  out[0] = (unsigned char)f->type;
+  out[1] = f->col;
+  out[2] = f->row;
+  out[3] = (unsigned char)(f->len < 255 ? f->len : 255);
+  out[4] = f->displen;
+  out[5] = f->action;
+  out[6] = f->aliasopt;
+  out[7] = (unsigned char)(f->len & 0xFF);
+  out[8] = (unsigned char)(f->len >> 8);
+  out[9] = f->dec;
+}
 void s_fldunpack(fldinfo *f, const unsigned char *in, int n);
 
 /* The field types.  s_typewidth gives the design width of a field of a

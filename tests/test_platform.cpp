@@ -225,9 +225,9 @@ TEST(Memory, BlocksOfEverySizeKeepTheirBytes) {
   p_free(nullptr); /* as free(NULL): nothing */
 }
 
-/* Under AddressSanitizer the pool's blocks are guarded as malloc's are:
-** a freed block, the bytes past the ones asked for, and a second free. */
-TEST(Memory, PoolBlocksAreGuardedUnderTheSanitizer) {
+/* Under AddressSanitizer the sanitizer watches every block of the model:
+** a use after free, an overrun and a second free all end the run. */
+TEST(Memory, BlocksAreWatchedUnderTheSanitizer) {
 #ifndef TESTASAN
   GTEST_SKIP() << "built without AddressSanitizer";
 #else
@@ -239,20 +239,20 @@ TEST(Memory, PoolBlocksAreGuardedUnderTheSanitizer) {
         p_free((void *)p);
         p[3] = 1;
       },
-      "use-after-poison");
+      "heap-use-after-free");
   EXPECT_DEATH(
       {
         volatile char *p = (char *)p_malloc(40);
         p[40] = 1;
       },
-      "use-after-poison");
+      "heap-buffer-overflow");
   EXPECT_DEATH(
       {
         void *p = p_malloc(40);
         p_free(p);
         p_free(p);
       },
-      "");
+      "double-free");
 #endif
 }
 

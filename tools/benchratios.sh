@@ -5,7 +5,8 @@
 # so that a change of the machine's pace falls on all of them alike; a
 # cpu number pins the run to that processor (on a shared machine the
 # processors differ in pace, and a run that moves between them mixes
-# their paces).  Medians of the repetitions, wall clock.
+# their paces).  Medians of the repetitions: wall clock, and the
+# processor time of the program and the system for it.
 set -euo pipefail
 dir="${1:-build}"
 reps="${2:-20}"
@@ -19,15 +20,18 @@ cd /tmp
   awk '
     $1 ~ /_median$/ {
       name = $1; sub(/_median$/, "", name)
-      t = $2; if ($3 == "us") t /= 1000; if ($3 == "ns") t /= 1e6
-      ms[name] = t
+      f = $3 == "us" ? 1000 : $3 == "ns" ? 1e6 : 1
+      ms[name] = $2 / f; cpu[name] = $4 / f
     }
     END {
       r = ms["BM_ProjectRead"]; c0 = ms["BM_CopyProjectFile/synced:0"]
       s = ms["BM_ProjectWrite"]; c1 = ms["BM_CopyProjectFile/synced:1"]
       w = ms["BM_ProjectWriteInPlace"]
       if (!c0 || !c1) { print "benchratios: no figures from " ARGV[0] > "/dev/stderr"; exit 1 }
-      printf "read      %.3f ms, copy %.3f ms: %.2fx\n", r, c0, r / c0
-      printf "save      %.3f ms, durable copy %.3f ms: %.2fx\n", s, c1, s / c1
-      printf "in place  %.3f ms, copy %.3f ms: %.2fx\n", w, c0, w / c0
+      printf "read      %.3f ms, copy %.3f ms: %.2fx (processor time %.2fx)\n", r, c0, r / c0,
+        cpu["BM_ProjectRead"] / cpu["BM_CopyProjectFile/synced:0"]
+      printf "save      %.3f ms, durable copy %.3f ms: %.2fx (processor time %.2fx)\n", s, c1, s / c1,
+        cpu["BM_ProjectWrite"] / cpu["BM_CopyProjectFile/synced:1"]
+      printf "in place  %.3f ms, copy %.3f ms: %.2fx (processor time %.2fx)\n", w, c0, w / c0,
+        cpu["BM_ProjectWriteInPlace"] / cpu["BM_CopyProjectFile/synced:0"]
     }'

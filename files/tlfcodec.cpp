@@ -173,7 +173,7 @@ static void putblocks(f_tlfout *w) {
 void f_tlfmore(f_tlfout *w, size_t n) {
   if (w->cap - w->n >= n) return;
   size_t cap = w->cap;
-  while (cap - w->n < n && cap <= SIZE_MAX / 4) cap *= 2;
+  while (cap - w->n < n && cap <= SIZE_MAX / 2) cap *= 2;
   unsigned char *p = cap - w->n >= n ? (unsigned char *)p_malloc(cap) : nullptr;
   if (!p) {
     putblocks(w);

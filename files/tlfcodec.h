@@ -125,10 +125,10 @@ void f_skipitem(int tag, f_tlfin *r);
 #define F_TLFBLOCK 4096    /* what does not fit goes out in whole blocks of this */
 
 /* A writer gathers the whole file in its buffer and writes it in one
-** piece at the end: a file written while its items are being made takes
-** the system about a third longer.  The buffer grows as needed and is
-** kept for the next file; when it cannot grow, the whole blocks of it are
-** written and the writer goes on in the room left. */
+** piece at the end: writes made between the items cost the walk of the
+** records its caches, and the file about a third more time.  The buffer
+** grows as needed and is kept for the next file; when it cannot grow,
+** its whole blocks are written and the writer goes on in the room left. */
 typedef struct f_tlfout {
   FILE *fp;
   int err;            /* a write failed */

@@ -1,6 +1,7 @@
 /* harness.cpp: in-process test harness over the headless backend */
 #include "tests/harness.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "app/main.h"
 #include "design/field.h"
 #include "design/screen.h"
+#include "files/project.h"
 #include "ui/window.h"
 
 static std::string th_basedir; /* this run's directory, below which each test gets one */
@@ -161,6 +163,18 @@ std::string th_capture(const std::function<void(FILE *)> &write) {
   std::string s(buf, size);
   free(buf);
   return s;
+}
+
+std::string th_writeproject(void) {
+  return th_capture([](FILE *fp) { EXPECT_EQ(f_writeproject(fp), 0); });
+}
+
+std::string th_readprojectlog(const std::string &bytes) {
+  return th_capture([&bytes](FILE *log) {
+    FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
+    f_readproject(fp, log);
+    fclose(fp);
+  });
 }
 
 void th_cursorat(int col, int row) {

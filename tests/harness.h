@@ -65,6 +65,10 @@ fldopts *th_mkopts(std::vector<std::string> s);
 void th_takesaveslots(void);
 /* what write puts into a stream, as bytes */
 std::string th_capture(const std::function<void(FILE *)> &write);
+/* the project as the writer makes it (the write checked to succeed) */
+std::string th_writeproject(void);
+/* what reading a project from bytes writes to its log */
+std::string th_readprojectlog(const std::string &bytes);
 /* true when text stands anywhere on the screen */
 bool th_screenhas(const std::string &text);
 

@@ -254,37 +254,9 @@ TEST(ProjectPage, TheTerminalGetsTheGlyphsOfEachCellsPage) {
 
 /* ---- the project's code page in the project file and TELAR.CFG ------------ */
 
-namespace {
-
-std::string writeproject(void) {
-  char *mem = nullptr;
-  size_t size = 0;
-  FILE *fp = open_memstream(&mem, &size);
-  EXPECT_EQ(f_writeproject(fp), 0);
-  fclose(fp);
-  std::string out(mem, size);
-  free(mem);
-  return out;
-}
-
-std::string readproject(const std::string &bytes) {
-  FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
-  char *mem = nullptr;
-  size_t size = 0;
-  FILE *log = open_memstream(&mem, &size);
-  f_readproject(fp, log);
-  fclose(fp);
-  fclose(log);
-  std::string out(mem, size);
-  free(mem);
-  return out;
-}
-
-}  // namespace
-
 TEST(ProjectPage, ThePageIsWrittenBeforeTheListsAndOnlyWhenNot437) {
   th_reset();
-  std::string en = writeproject();
+  std::string en = th_writeproject();
   EXPECT_EQ(en.size(), 52u); /* the empty project as ever */
 
   s_setcodepage(p_cpfind("PL852"));
@@ -292,24 +264,24 @@ TEST(ProjectPage, ThePageIsWrittenBeforeTheListsAndOnlyWhenNot437) {
   u_canvasdirty = 1;
   s_compressscreen();
   u_screens[0].fmtutf8 = 1;
-  std::string pl = writeproject();
+  std::string pl = th_writeproject();
   EXPECT_EQ(pl.substr(16, 10), std::string("\xa0\x06\x00PL852\x00\x01", 10));
 
   /* a file cut inside the screens still says its page */
   th_reset();
-  EXPECT_NE(readproject(pl.substr(0, pl.size() - 6)).find("incomplete"), std::string::npos);
+  EXPECT_NE(th_readprojectlog(pl.substr(0, pl.size() - 6)).find("incomplete"), std::string::npos);
   EXPECT_EQ(u_codepage, p_cpfind("PL852"));
   /* and read whole it is the project written */
   th_reset();
-  EXPECT_EQ(readproject(pl), "");
+  EXPECT_EQ(th_readprojectlog(pl), "");
   EXPECT_EQ(p_codepage(), P_CP852);
   EXPECT_EQ(u_screens[0].fmtutf8, 1);
   s_expandscreen();
   EXPECT_EQ(std::string(canvas[0], 2), "\x88\xe7");
-  EXPECT_EQ(writeproject(), pl);
+  EXPECT_EQ(th_writeproject(), pl);
 
   /* a file without the item is 437, whatever the page before */
-  readproject(en);
+  th_readprojectlog(en);
   EXPECT_EQ(u_codepage, 0);
   EXPECT_EQ(p_codepage(), P_CP437);
 
@@ -318,7 +290,7 @@ TEST(ProjectPage, ThePageIsWrittenBeforeTheListsAndOnlyWhenNot437) {
   odd.replace(19, 5, "XX999");
   th_reset();
   s_setcodepage(p_cpfind("RU866"));
-  EXPECT_EQ(readproject(odd), "Code page 'XX999' is not known. The text is read as code page 437.\n");
+  EXPECT_EQ(th_readprojectlog(odd), "Code page 'XX999' is not known. The text is read as code page 437.\n");
   EXPECT_EQ(u_codepage, 0);
 }
 

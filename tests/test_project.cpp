@@ -219,17 +219,6 @@ std::string describe(void) {
 
 /* ---- files ------------------------------------------------------------ */
 
-std::string writebytes(void) {
-  char *mem = nullptr;
-  size_t size = 0;
-  FILE *fp = open_memstream(&mem, &size);
-  EXPECT_EQ(f_writeproject(fp), 0);
-  fclose(fp);
-  std::string out(mem, size);
-  free(mem);
-  return out;
-}
-
 /* reads a project from bytes with a log; returns the result and the log.
 ** The streams are closed even when the read ends the program. */
 int readbytes(const std::string &bytes, std::string *log = nullptr) {
@@ -278,13 +267,13 @@ TEST(ProjectWrite, InitialProjectIsTheFiftyTwoBytes) {
       'O',  'N',  'A',  'M',  'E',  0,    0x8C, 0x01, 0x00, 0x00, 0x8E, 0x01, 0x00,
       0x00, 0x86, 0x01, 0x00, 0x00, 0x87, 0x01, 0x00, 0x03, 0x07, 0x00, 0x00, 0x00};
   ASSERT_EQ(sizeof expect, 52u);
-  EXPECT_EQ(writebytes(), std::string((const char *)expect, sizeof expect));
+  EXPECT_EQ(th_writeproject(), std::string((const char *)expect, sizeof expect));
 }
 
 TEST(ProjectWrite, ItemsOfOneField) {
   th_reset();
   addfield(u_pageptr, "M->X", 'C', 1, 2, 3, 2, 1, 3, {"P"});
-  std::string b = writebytes();
+  std::string b = th_writeproject();
   std::string field = list(8, str(130, "M->X") + data(137, std::string("C\1\2\3\2\1\3", 7)) +
                                   data(136, std::string("P") + std::string(12, '\0')));
   EXPECT_NE(b.find(list(7, field)), std::string::npos);
@@ -298,7 +287,7 @@ TEST(ProjectWrite, LongFieldLengthInItsOwnItem) {
   fldinfo *note = addfield(u_pageptr, "HBNTX->NOTE", 'C', 5, 2, 0, 75);
   note->len = 300;
   addfield(u_pageptr, "HBNTX->NAME", 'C', 5, 3, 20, 20);
-  std::string b = writebytes();
+  std::string b = th_writeproject();
   std::string longfield = list(8, str(130, "HBNTX->NOTE") +
                                       data(137, std::string("C\5\2\xFF\x4B\0\0", 7)) +
                                       data(150, le16(300)));
@@ -369,7 +358,7 @@ void buildlarge(void) {
 TEST(ProjectWrite, ALargeProjectGoesOutInOnePieceOrInWholeBlocks) {
   th_reset();
   buildlarge();
-  std::string want = writebytes();
+  std::string want = th_writeproject();
   ASSERT_GT(want.size(), 400000u);
   for (long failat : {0L, 1L, 2L, 3L}) {
     SCOPED_TRACE("growth refused at allocation " + std::to_string(failat));
@@ -393,7 +382,7 @@ TEST(ProjectWrite, ALargeProjectGoesOutInOnePieceOrInWholeBlocks) {
       EXPECT_EQ(log.writes[i] % F_TLFBLOCK, 0u) << "write " << i << " of " << log.writes[i];
   }
   /* and the grown buffer, kept, serves the next file in one write */
-  EXPECT_EQ(writebytes(), want);
+  EXPECT_EQ(th_writeproject(), want);
   writelog again;
   cookie_io_functions_t io = {nullptr, logwrite, nullptr, nullptr};
   FILE *fp = fopencookie(&again, "w", io);
@@ -418,7 +407,7 @@ TEST(ProjectWrite, ALargeProjectGoesOutInOnePieceOrInWholeBlocks) {
 TEST(ProjectRead, StatusShowsTheFullYear) {
   th_reset();
   readdb("HBNTX.dbf", "HBNTX"); /* last updated 29 February 2024 */
-  std::string bytes = writebytes();
+  std::string bytes = th_writeproject();
   f_deldefs();
   static std::string shown;
   shown.clear();
@@ -435,7 +424,7 @@ TEST(ProjectRead, RoundTripKeepsEverything) {
   th_reset();
   buildproject();
   std::string before = describe();
-  std::string bytes = writebytes();
+  std::string bytes = th_writeproject();
   f_deldefs();
   ASSERT_NE(describe(), before);
   std::string log;
@@ -452,7 +441,7 @@ TEST(ProjectRead, RoundTripKeepsEverything) {
   EXPECT_EQ(u_changed, 0);
   EXPECT_EQ(u_currdbfile, 2) << "the last database read is current";
   /* written again, the same bytes */
-  EXPECT_EQ(writebytes(), bytes);
+  EXPECT_EQ(th_writeproject(), bytes);
 }
 
 TEST(ProjectRead, CommandsRoundTripWithoutLog) {
@@ -500,7 +489,7 @@ TEST(ProjectRead, FieldCheckOutcomes) {
   addfield(&s->pages[0], "CUSTOMER->CITY", 'C', 0, 3, 30, 25);     /* now shorter */
   addfield(&s->pages[0], "CUSTOMER->CUST_NAME", 'C', 0, 4, 10, 8); /* now longer */
   addfield(&s->pages[0], "CUSTOMER->SINCE", 'C', 0, 5, 8, 8);      /* now a date */
-  std::string bytes = writebytes();
+  std::string bytes = th_writeproject();
   f_deldefs();
   std::string log;
   EXPECT_EQ(readbytes(bytes, &log), 1);
@@ -545,7 +534,7 @@ TEST(ProjectRead, FieldCheckOfTheNewTypes) {
   addfield(&s->pages[0], "HBNTX->CASH", 'I', 0, 1, 20, 20);   /* now 25 wide */
   addfield(&s->pages[0], "HBNTX->SEEN", 'D', 0, 2, 8, 8);     /* now a time stamp */
   addfield(&s->pages[0], "HBNTX->ID", 'N', 0, 3, 10, 10);     /* now auto-increment */
-  std::string bytes = writebytes();
+  std::string bytes = th_writeproject();
   f_deldefs();
   std::string log;
   EXPECT_EQ(readbytes(bytes, &log), 1);
@@ -569,7 +558,7 @@ TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
   readdb("ORDERS.DBF", "ORDERS");
   scrinfo *s = newscreen("S1", "", "", 1, 0, 3);
   addfield(&s->pages[0], "ORDERS->PAID", 'L', 3, 4, 1, 1);
-  std::string bytes = writebytes();
+  std::string bytes = th_writeproject();
   th_writefile("P.TLF", bytes);
   remove("ORDERS.DBF");
   th_writefile("CUSTOMER.DBF", std::string(40, 'x'));
@@ -742,7 +731,7 @@ TEST(ProjectRead, TextRowsExpandWithinTheRow) {
 TEST(ProjectRead, EndOfFileKeepsWhatWasRead) {
   th_reset();
   buildproject();
-  std::string bytes = writebytes();
+  std::string bytes = th_writeproject();
   /* cut inside the second screen */
   size_t at = bytes.find(str(132, "ORDERS"));
   ASSERT_NE(at, std::string::npos);
@@ -771,7 +760,7 @@ TEST(ProjectRead, EndOfFileKeepsWhatWasRead) {
 TEST(ProjectRead, AFileCutBetweenItsListsIsIncomplete) {
   th_reset();
   buildproject();
-  std::string bytes = writebytes();
+  std::string bytes = th_writeproject();
   size_t screens = bytes.find(std::string(1, '\x03') + '\x06');
   ASSERT_NE(screens, std::string::npos);
   for (size_t cut : {(size_t)16, screens}) {
@@ -820,7 +809,7 @@ TEST(ProjectRead, MemoryExhaustedStopsTheReadWithoutDrawing) {
     SCOPED_TRACE(n);
     th_reset();
     buildproject();
-    std::string bytes = writebytes();
+    std::string bytes = th_writeproject();
     f_deldefs();
     std::string before = th_screen();
     p_allocfailat(n);
@@ -843,7 +832,7 @@ TEST(ProjectRead, MemoryExhaustedStopsTheReadWithoutDrawing) {
   ** under that name asks before it replaces the file */
   th_reset();
   buildproject();
-  th_writefile("P.TLF", writebytes());
+  th_writefile("P.TLF", th_writeproject());
   f_deldefs();
   th_type("P");
   th_keys({K_ENTER});
@@ -1088,7 +1077,7 @@ TEST(ProjectCommands, ClearAll) {
 
 TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   th_reset();
-  th_writefile("P.TLF", writebytes());
+  th_writefile("P.TLF", th_writeproject());
   defmem("KEEP", 'C', 1);
   u_changed = 1;
   th_keys({K_ENTER});  /* No, preselected */
@@ -1615,7 +1604,7 @@ TEST(ProjectNames, TypedNamesThatThePickFileCannotHoldAreRefused) {
     EXPECT_EQ(u_changed, 1);
     EXPECT_EQ(listdir(), "") << "nothing written";
     /* nor is such a name read */
-    th_writefile(std::string(name) + ".TLF", writebytes());
+    th_writefile(std::string(name) + ".TLF", th_writeproject());
     th_type(name);
     th_keys({K_ENTER, K_ENTER});
     u_changed = 0;
@@ -1659,10 +1648,10 @@ TEST(ProjectNames, ScreenNamesFromAFileAreChecked) {
   ASSERT_EQ(th_run(f_genfmt), TH_RETURNED);
   EXPECT_TRUE(th_exists("SCREEN1.FMT"));
   EXPECT_FALSE(th_exists("../zz.FMT"));
-  std::string again = writebytes();
+  std::string again = th_writeproject();
   f_deldefs();
   EXPECT_EQ(readbytes(again, &log), 0) << log;
-  EXPECT_EQ(writebytes(), again);
+  EXPECT_EQ(th_writeproject(), again);
 }
 
 /* A memory-variable record that lacks items gets the values of a new
@@ -1689,10 +1678,10 @@ TEST(ProjectRead, MemoryVariableRecordsWithoutItemsStayValid) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->len, 10);
   EXPECT_EQ(f->displen, 10);
-  std::string once = writebytes();
+  std::string once = th_writeproject();
   f_deldefs();
   EXPECT_EQ(readbytes(once, &log), 0) << log;
-  EXPECT_EQ(writebytes(), once);
+  EXPECT_EQ(th_writeproject(), once);
 }
 
 /* The log removed after a clean read is the one opened, whatever the
@@ -1700,7 +1689,7 @@ TEST(ProjectRead, MemoryVariableRecordsWithoutItemsStayValid) {
 ** log, and the project named after it is not saved over it unasked. */
 TEST(ProjectCommands, LogsAndRefusedFiles) {
   th_reset();
-  th_writefile("BASE.TLF", writebytes());
+  th_writefile("BASE.TLF", th_writeproject());
   th_writefile("base.err", "old warnings");
   th_type("BASE");
   th_keys({K_ENTER, K_ENTER});
@@ -1725,7 +1714,7 @@ TEST(ProjectCommands, LogsAndRefusedFiles) {
   /* a project file cut short is not replaced unasked either */
   th_reset();
   buildproject();
-  std::string whole = writebytes();
+  std::string whole = th_writeproject();
   th_writefile("CUT.TLF", whole.substr(0, whole.size() / 2));
   th_type("CUT");
   th_keys({K_ENTER, K_ENTER});
@@ -1758,8 +1747,8 @@ TEST(ProjectRead, ListsInAnyOrderReadBackTheSame) {
   EXPECT_EQ(f->type, 'N');
   EXPECT_EQ(f->len, 8);
   EXPECT_EQ(f->displen, 5);
-  std::string once = writebytes();
+  std::string once = th_writeproject();
   f_deldefs();
   EXPECT_EQ(readbytes(once, &log), 0) << log;
-  EXPECT_EQ(writebytes(), once);
+  EXPECT_EQ(th_writeproject(), once);
 }

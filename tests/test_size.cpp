@@ -24,30 +24,6 @@
 
 namespace {
 
-std::string writeproject(void) {
-  char *mem = nullptr;
-  size_t size = 0;
-  FILE *fp = open_memstream(&mem, &size);
-  EXPECT_EQ(f_writeproject(fp), 0);
-  fclose(fp);
-  std::string out(mem, size);
-  free(mem);
-  return out;
-}
-
-std::string readproject(const std::string &bytes) {
-  FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
-  char *mem = nullptr;
-  size_t size = 0;
-  FILE *log = open_memstream(&mem, &size);
-  f_readproject(fp, log);
-  fclose(fp);
-  fclose(log);
-  std::string out(mem, size);
-  free(mem);
-  return out;
-}
-
 std::string generate(scrinfo *scr, int dialect) {
   char *mem = nullptr;
   size_t size = 0;
@@ -105,14 +81,14 @@ std::string rowtext(const scrinfo *scr, int page, int row) {
 TEST(SizeProject, LargeScreenRoundTripsWithItsSizeBeforeThePages) {
   th_reset();
   farscreen();
-  std::string bytes = writeproject();
+  std::string bytes = th_writeproject();
   const std::string item = std::string("\xa2\x02\x00", 3) + "\x32\x84";
   size_t at = bytes.find(item);
   ASSERT_NE(at, std::string::npos);
   EXPECT_LT(at, bytes.find(std::string("\x07\x08", 2))) << "the size comes before the pages";
 
   th_reset();
-  EXPECT_EQ(readproject(bytes), "");
+  EXPECT_EQ(th_readprojectlog(bytes), "");
   const scrinfo *s = &u_screens[0];
   EXPECT_EQ(s->rows, 50);
   EXPECT_EQ(s->cols, 132);
@@ -125,19 +101,19 @@ TEST(SizeProject, LargeScreenRoundTripsWithItsSizeBeforeThePages) {
   ASSERT_NE(s->pages[0].fields, nullptr);
   EXPECT_EQ(s->pages[0].fields->col, 124);
   EXPECT_EQ(s->pages[0].fields->displen, 6);
-  EXPECT_EQ(writeproject(), bytes);
+  EXPECT_EQ(th_writeproject(), bytes);
 }
 
 TEST(SizeProject, DefaultScreenHasNoSizeItemAndBadSizesAreRefused) {
   th_reset();
   put(3, 0, "Hello");
   s_compressscreen();
-  std::string plain = writeproject();
+  std::string plain = th_writeproject();
   EXPECT_EQ(plain.find(std::string("\xa2\x02\x00", 3)), std::string::npos);
 
   /* a size outside the limits, or one after a page, leaves 24 x 80 */
   farscreen();
-  std::string bytes = writeproject();
+  std::string bytes = th_writeproject();
   size_t at = bytes.find(std::string("\xa2\x02\x00\x32\x84", 5));
   ASSERT_NE(at, std::string::npos);
   struct {
@@ -150,7 +126,7 @@ TEST(SizeProject, DefaultScreenHasNoSizeItemAndBadSizesAreRefused) {
     std::string bad = bytes;
     bad.replace(at + 3, 2, c.size);
     th_reset();
-    readproject(bad);
+    th_readprojectlog(bad);
     EXPECT_EQ(u_screens[0].rows, S_DEFROWS) << c.name;
     EXPECT_EQ(u_screens[0].cols, S_DEFCOLS) << c.name;
     /* what lies outside 24 x 80 is not on the page */
@@ -161,7 +137,7 @@ TEST(SizeProject, DefaultScreenHasNoSizeItemAndBadSizesAreRefused) {
 
 TEST(SizeProject, TheFuzzSeedOfALargeScreenReads) {
   th_reset();
-  EXPECT_EQ(readproject(th_readfile(th_srcdir() + "/tests/fuzz/corpus/tlf/large-screen")), "");
+  EXPECT_EQ(th_readprojectlog(th_readfile(th_srcdir() + "/tests/fuzz/corpus/tlf/large-screen")), "");
   EXPECT_EQ(u_screens[0].rows, 50);
   EXPECT_EQ(u_screens[0].cols, 132);
   ASSERT_NE(u_screens[0].pages[0].boxes, nullptr);

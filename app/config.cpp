@@ -15,18 +15,12 @@
 #include "design/model.h"
 #include "platform/platform.h"
 
-static const telardef builtin = {0x3F, 0x4F, 0x74, 0x78, 0x70, 0x1E, 0x0F, 0x5E,
-                                 250,  0,    0,    3,    0,    80,   0,    0,
-                                 S_DEFROWS, S_DEFCOLS};
-
-telardef u_def = builtin;
-char u_telarpath[1024] = "";
 char u_cfgnote[512] = "";
 
 #define CFGLINE 120
 
 void u_resetdef(void) {
-  u_def = builtin;
+  u_def = u_builtindef;
   u_cfgnote[0] = '\0';
 }
 

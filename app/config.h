@@ -1,30 +1,13 @@
 /*
 ** config.h
-** The configuration record u_def, read from TELAR.CFG, and the program's
-** directory.  Every module that draws or takes a default reads them; this
-** header depends on nothing else of the program.
+** Reading TELAR.CFG into the configuration record u_def.
 */
 #ifndef config_h
 #define config_h
 
 #include <stdio.h>
 
-typedef struct telardef {
-  unsigned char designattr, errattr, hotattr, offattr;
-  unsigned char normattr, helpattr, selattr, infoattr;
-  short mousedelay;
-  short defaction;
-  short defaliasopt;
-  short defgenflags;
-  short anchored;
-  short fmtwidth;
-  short defdialect; /* format-file dialect of new screens: 0 dBASE, 1 Harbour */
-  short codepage;   /* code page of new projects: an index into p_cpnames */
-  short newrows, newcols; /* the size of new screens */
-} telardef;
-
-extern telardef u_def;
-extern char u_telarpath[1024];
+#include "design/config.h"
 
 /* what the last read of TELAR.CFG did not understand: lines ending in
 ** '\n', empty when nothing; start-up shows it, the batch run prints it */

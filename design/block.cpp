@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/screen.h"

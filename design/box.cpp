@@ -8,7 +8,7 @@
 
 #include <stdlib.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/screen.h"

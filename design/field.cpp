@@ -11,7 +11,7 @@
 #include <ctype.h>
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"

@@ -10,7 +10,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "platform/platform.h"

@@ -14,7 +14,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/undo.h"

@@ -8,7 +8,7 @@
 
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/undo.h"

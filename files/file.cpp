@@ -10,7 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "platform/platform.h"
 #include "ui/input.h"

@@ -13,7 +13,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/field.h"
 #include "files/genwarn.h"
 #include "files/text.h"

@@ -15,7 +15,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"

@@ -10,7 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/alloc.h"
 #include "design/model.h"
 #include "design/undo.h"

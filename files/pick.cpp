@@ -10,7 +10,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "files/file.h"
 #include "files/project.h"

@@ -10,7 +10,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/dbf.h"

@@ -5,7 +5,7 @@
 */
 #include <stdio.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/dbf.h"

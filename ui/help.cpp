@@ -8,7 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/keys.h"

@@ -9,7 +9,7 @@
 
 #include <stdio.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "platform/platform.h"

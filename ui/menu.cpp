@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "app/sysmenu.h"
 #include "design/block.h"
 #include "design/box.h"

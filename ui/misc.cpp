@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "platform/platform.h"
 #include "ui/input.h"

@@ -9,7 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "ui/menu.h"
 

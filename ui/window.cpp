@@ -11,7 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "ui/input.h"
 #include "ui/status.h"
 

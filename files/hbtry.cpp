@@ -593,7 +593,7 @@ int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtab
   snprintf(path, sizeof path, "%s/%s", dir, fmtname);
   FILE *fp = p_fopen(path, "wb");
   if (!fp) return -1;
-  f_fmtscreenas(fp, scr, F_HARBOUR, nullptr);
+  f_fmtgen(fp, scr, F_HARBOUR, u_codepage, nullptr);
   int bad = ferror(fp) != 0;
   bad |= fclose(fp) != 0;
   snprintf(path, sizeof path, "%s/%s", dir, F_HBPRG);

@@ -175,22 +175,9 @@ static void drawentry(menuitem *e, int i, int x, int st) {
   w_drawitem(e[i].caption, st);
 }
 
-int w_pulldown(void) {
-  menutitle *m = &w_menubar[w_curmenu];
-  menuitem *e = m->items;
-  int n = itemcount(e);
-  int x = m->column;
-  int w = 0;
-  for (int i = 0; i < n; i++) {
-    int len = (int)strlen(e[i].caption);
-    if (len > w) w = len;
-  }
-  int right = x + w + 3, bottom = n + 5;
-  if (right > P_COLS) right = P_COLS;
-  if (bottom > P_ROWS) bottom = P_ROWS;
-  w_popup pop;
-  w_popopen(&pop, x, 3, right, bottom);
-
+/* the frame of the pull-down of n entries e, w wide, at column x, and
+** its entries */
+static void drawpulldown(menuitem *e, int n, int x, int w) {
   w_drawbox(x, 3, x + w + 3, n + 5, 0, 1, u_def.normattr, nullptr);
   p_window(x + 1, 4, x + w + 1, n + 3);
   p_textattr(u_def.normattr);
@@ -207,6 +194,24 @@ int w_pulldown(void) {
       drawentry(e, i, x, style(e[i].isok));
     }
   }
+}
+
+int w_pulldown(void) {
+  menutitle *m = &w_menubar[w_curmenu];
+  menuitem *e = m->items;
+  int n = itemcount(e);
+  int x = m->column;
+  int w = 0;
+  for (int i = 0; i < n; i++) {
+    int len = (int)strlen(e[i].caption);
+    if (len > w) w = len;
+  }
+  int right = x + w + 3, bottom = n + 5;
+  if (right > P_COLS) right = P_COLS;
+  if (bottom > P_ROWS) bottom = P_ROWS;
+  w_popup pop;
+  w_popopen(&pop, x, 3, right, bottom);
+  drawpulldown(e, n, x, w);
 
   int last = -1, result = 0;
   for (;;) {

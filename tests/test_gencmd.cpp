@@ -207,7 +207,7 @@ TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
   th_writefile("NONAME.FMT", "changed\n");
   r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_NE(r.err.find("telarion: TELAR.CFG line 3: unknown setting 'flavour' ignored\n"),
+  EXPECT_NE(r.err.find("telarion: TELAR.CFG line 3: unknown setting 'flavour'.\n"),
             std::string::npos)
       << r.err;
   /* a new run of --gen: the first change is kept again */

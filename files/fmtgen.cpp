@@ -4,7 +4,7 @@
 ** (background text as SAY of quoted text, fields as SAY or GET with
 ** their clauses, boxes as TO, READ between pages) in the dialect the
 ** screen has chosen.  Nothing here draws or asks: the commands that
-** write the files are in gencmd.cpp.
+** write the files are in cmd/filemenu.cpp.
 */
 #include "files/fmtgen.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/main.h"
-#include "app/sysmenu.h"
+#include "cmd/sysmenu.h"
 #include "design/model.h"
 #include "tests/harness.h"
 #include "ui/help.h"

@@ -15,11 +15,11 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
-#include "files/gencmd.h"
 #include "files/genwarn.h"
 #include "files/project.h"
 #include "tests/harness.h"

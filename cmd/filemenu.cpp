@@ -134,8 +134,9 @@ void f_readtlr(void) {
 ** (directory, permission, the overwrite question) are made on the real
 ** name; the data go to a file of their own in the same directory, which
 ** replaces the old project only when it was written, flushed and closed
-** without an error, so a failed save leaves the old file as it was. */
-static void saveproject(int ask) {
+** without an error, so a failed save leaves the old file as it was and
+** says why.  The status line says what was saved.  1 when saved. */
+static int saveproject(int ask) {
   basename8(u_tlrfname, u_tlrfname);
   /* a file that could not be read is not written over unasked: it may
   ** hold what this session never saw */
@@ -144,28 +145,49 @@ static void saveproject(int ask) {
   snprintf(fname, sizeof fname, "%s.TLF", u_tlrfname);
   p_saving sv;
   FILE *fp = f_savebegin(fname, ask, &sv);
-  if (!fp) return;
+  if (!fp) return 0;
   w_dispmsg2("Writing Telarion File...", 0);
+  /* a page that cannot be stored would lose its text: nothing is
+  ** written, the old file stays and the project stays changed */
   s_compressscreen();
+  if (u_canvasdirty) {
+    p_saveend(&sv, 1);
+    w_updatestatus(W_STALL);
+    w_nomemmsg();
+    return 0;
+  }
   int bad = f_writeproject(fp);
-  if (!f_saveend(&sv, bad, fname)) {
+  int saved = f_saveend(&sv, bad, fname) == 0;
+  if (saved) {
     u_changed = 0;
     f_markunread("");
   }
   w_updatestatus(W_STALL);
+  if (saved) {
+    char msg[64];
+    snprintf(msg, sizeof msg, "Saved %s: %d screen%s.", fname, u_scrsdefined,
+             u_scrsdefined == 1 ? "" : "s");
+    w_saymsg(msg);
+  }
+  return saved;
 }
 
-void f_writetlr(void) {
+int f_saveproject(void) {
   int ask = 0;
   if (strcasecmp(u_tlrfname, "NONAME") == 0) {
+    /* the project has no file yet: its name is asked for */
     char name[F_FNAMELEN + 1] = "NONAME";
-    if (m_popfield("Rename NONAME ?", name, F_FNAMELEN, F_FNAMELEN, M_TEXT, 0) == 27) return;
-    if (!typedname(name)) return;
+    if (m_popfield("Save the project as (name w/o .TLF):", name, F_FNAMELEN, F_FNAMELEN,
+                   M_TEXT, 0) == 27)
+      return 0;
+    if (!typedname(name)) return 0;
     snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
     ask = 1;
   }
-  saveproject(ask);
+  return saveproject(ask);
 }
+
+void f_writetlr(void) { (void)f_saveproject(); }
 
 void f_writetlras(void) {
   char name[F_FNAMELEN + 1];
@@ -175,7 +197,7 @@ void f_writetlras(void) {
     return;
   if (!typedname(name)) return;
   snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
-  saveproject(1);
+  (void)saveproject(1);
 }
 
 /* ---- format files ------------------------------------------------------ */
@@ -315,8 +337,7 @@ static void f_sayrun(char *msg, size_t cap) {
   size_t k = strlen(msg);
   if (n > 0 && k < cap)
     snprintf(msg + k, cap - k, "; %d warning%s", n, n == 1 ? "" : "s");
-  /* a message longer than its field starts at the left */
-  w_dispmsg2(msg, strlen(msg) > 49);
+  w_saymsg(msg);
 }
 
 void f_genfmt(void) {
@@ -529,6 +550,6 @@ void s_importtext(void) {
     char msg[64];
     snprintf(msg, sizeof msg, "%ld character%s without a glyph read as '?'", unmapped,
              unmapped == 1 ? "" : "s");
-    w_dispmsg2(msg, 0);
+    w_saymsg(msg);
   }
 }

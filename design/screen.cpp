@@ -417,6 +417,7 @@ void s_designturn(void) {
   s_gotocell(u_currx, u_curry);
   p_textattr(u_def.designattr);
   int key = w_getch(50, W_MDESIGN);
+  w_endmsg();
   if (s_cursorkey(key, 1)) return;
   int onfld = u_fldptr != nullptr, onbox = u_boxptr != nullptr;
   if (key == K_ENTER && onbox) {

@@ -825,7 +825,7 @@ static void message(const char *text) {
   u_fldptr = s_getfldptr();
   u_boxptr = s_getboxptr();
   w_updatestatus(W_STFIELD);
-  w_dispmsg2(text, 0);
+  w_saymsg(text);
 }
 
 static void dropped(void) {

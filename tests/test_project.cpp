@@ -21,6 +21,7 @@
 #include "app/batch.h"
 #include "app/main.h"
 #include "cmd/filemenu.h"
+#include "cmd/sysmenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
@@ -850,6 +851,8 @@ TEST(ProjectRead, MemoryExhaustedStopsTheReadWithoutDrawing) {
 
 TEST(ProjectCommands, SaveUnnamed) {
   th_reset();
+  ASSERT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows(" Save the project as (name w/o .TLF): ")) << th_screen();
   th_keys({K_ESC});
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_FALSE(th_exists("NONAME.TLF"));
@@ -862,6 +865,8 @@ TEST(ProjectCommands, SaveUnnamed) {
   EXPECT_STREQ(u_tlrfname, "first");
   EXPECT_EQ(th_readfile("first.TLF").size(), 52u);
   EXPECT_EQ(u_changed, 0);
+  /* the status line says what was saved */
+  EXPECT_EQ(th_text(31, 25, 30), "Saved first.TLF: 1 screen.    ");
   struct stat st;
   ASSERT_EQ(stat("first.TLF", &st), 0);
   mode_t mask = umask(0);
@@ -870,8 +875,12 @@ TEST(ProjectCommands, SaveUnnamed) {
 
   /* saved again under its name: no question */
   defmem("ONE", 'C', 1);
+  s_initscr(&u_screens[1], "TWO", "");
+  s_initscr(&u_screens[2], "THREE", "");
+  u_scrsdefined = 3;
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_GT(th_readfile("first.TLF").size(), 52u);
+  EXPECT_EQ(th_text(31, 25, 30), "Saved first.TLF: 3 screens.   ");
 }
 
 TEST(ProjectCommands, SaveAsAsksBeforeOverwriting) {
@@ -1039,6 +1048,51 @@ TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
     ASSERT_EQ(chdir(".."), 0);
   });
   SKIPNOMOUNT(rc);
+}
+
+/* The save offered at quit with each allocation failing in turn, until a
+** run needs fewer: every run writes the whole project and quits, or keeps
+** the old file, says why, leaves the project changed and does not quit.
+** Rows typed on the page being edited are stored first. */
+TEST(ProjectCommands, MemoryRunningOutInTheSaveAtQuitKeepsTheOldFile) {
+  int n = 1;
+  for (;; n++) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    ASSERT_LT(n, 200);
+    th_reset();
+    buildproject();
+    snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+    std::string old = th_writeproject();
+    th_writefile("P.TLF", old);
+    s_expandscreen();
+    for (int row = 6; row < 20; row++) memcpy(&canvas[row][4], "typed text", 10);
+    u_canvasdirty = 1;
+    u_changed = 1;
+    th_keys({K_ENTER}); /* Save */
+    th_takesaveslots();  /* the windows of the dialogs allocate too */
+    p_allocfailat(n);
+    int rc = th_run(m_quit);
+    bool whole = p_allocfailpending() > 0;
+    p_allocfailat(0);
+    std::string file = th_readfile("P.TLF");
+    s_compressscreen();
+    std::string want = th_writeproject();
+    if (file == want) {
+      EXPECT_EQ(rc, 0) << "saved, the program ends";
+    } else {
+      EXPECT_EQ(file, old) << "neither the old file nor the whole project";
+      EXPECT_EQ(rc, P_EXIT_SCRIPTEND) << "the reason waits for a key";
+      EXPECT_TRUE(shows("Not enough memory for operation.") || shows("Error writing file"))
+          << th_screen();
+      EXPECT_EQ(u_changed, 1);
+      EXPECT_FALSE(th_exists("TELAR.PIK"));
+    }
+    if (whole) {
+      EXPECT_EQ(file, want);
+      break;
+    }
+  }
+  EXPECT_GT(n, 14) << "the rows of the page are stored";
 }
 
 TEST(ProjectCommands, ClearAll) {

@@ -134,12 +134,18 @@ TEST(Status, SectionRedrawnOnlyWhenPointersChange) {
   u_fldptr = &fld;
   w_updatestatus(W_STALL);
   EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
-  /* a full redraw clears the line but keeps the remembered pair */
+  /* a full redraw (after a form, a mode, a message) names the field
+  ** under the cursor again at once */
+  p_gotoxy(1, 25);
+  p_cputs(std::string(79, 'x').c_str());
   w_updatestatus(W_STALL);
-  EXPECT_EQ(section(), std::string(25, ' '));
+  EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
+  /* the same field is not written again while it stays */
+  p_gotoxy(31, 25);
+  p_cputs("x");
   w_updatestatus(W_STFIELD);
-  EXPECT_EQ(section(), std::string(25, ' '));
-  /* once forgotten, the same field is shown again */
+  EXPECT_EQ(th_text(31, 25, 1), "x");
+  /* once forgotten, it is */
   w_resetstatus();
   w_updatestatus(W_STFIELD);
   EXPECT_EQ(section(), "M->AMOUNT            N 8 ");

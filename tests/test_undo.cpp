@@ -383,10 +383,14 @@ TEST_F(Undo, NothingToUndoOrRedoIsSaid) {
   EXPECT_NE(th_line(25).find("Nothing to undo."), std::string::npos) << th_line(25);
   turn(K_CTRLY);
   EXPECT_NE(th_line(25).find("Nothing to redo."), std::string::npos) << th_line(25);
-  /* the message stays while the loop turns on the same cell */
+  /* the message stands until the next key, which brings the whole line
+  ** back: the indicators and the field under the cursor */
+  th_addfield(1, 0, 5, "CUST->NAME", 5);
   turn(K_RIGHT);
-  turn(K_LEFT);
-  EXPECT_NE(th_line(25).find("Nothing to redo."), std::string::npos) << th_line(25);
+  th_run(s_designturn); /* the next turn, up to its wait for a key */
+  EXPECT_EQ(th_line(25).find("Nothing to redo."), std::string::npos) << th_line(25);
+  EXPECT_NE(th_line(25).find("CUST->NAME"), std::string::npos) << th_line(25);
+  EXPECT_NE(th_line(25).find("O F  HELP-F1  MENU-F10"), std::string::npos) << th_line(25);
 }
 
 /* ---- typing runs, redo, the history's ends ---------------------------- */

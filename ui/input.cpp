@@ -246,6 +246,8 @@ int w_getch(int topic, int mode) {
           continue;
         case K_INS:
           u_insmode = u_insmode ? 0 : 1;
+          /* a key: a standing message gives way to the whole line */
+          w_endmsg();
           w_updatestatus(W_STINSERT);
           continue;
         case K_SHIFTF1:

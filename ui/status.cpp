@@ -16,6 +16,7 @@
 #define STLINE (p_rows()) /* the bottom row */
 #define HELPLINE 2
 #define STPOSCOL 2
+#define STPOSLEN 27 /* names of 8, page and row of 2 digits, a column of 3 */
 #define STSEP1 29
 #define STFLDCOL 31
 #define STFLDLEN 25
@@ -36,6 +37,11 @@ static char shownname[sizeof ((fldinfo *)0)->name];
 static char showntype;
 static unsigned char shownlen, showntop, shownleft, shownbottom, shownright;
 static int shownvalid;
+
+/* the columns of a message that stands until the next key (w_saymsg,
+** w_fieldmsg); msgfrom 0 when none stands.  Sections under it are not
+** drawn over meanwhile. */
+static int msgfrom, msgto;
 
 static void putsat(int x, int y, const char *s) {
   p_gotoxy(x, y);
@@ -84,6 +90,9 @@ static int postext(char *buf) {
   p = put2(p, u_curry);
   *p++ = ':';
   p = put2(p, u_currx);
+  /* blanks to the section's widest, so that a shorter text (a column of
+  ** three digits back to two) leaves nothing of the longer behind */
+  while (p < buf + STPOSLEN) *p++ = ' ';
   return (int)(p - buf);
 }
 
@@ -115,13 +124,18 @@ static void noteshown(void) {
   }
 }
 
+/* the section of columns from..to is free of a standing message */
+static int uncovered(int from, int to) { return !msgfrom || to < msgfrom || from > msgto; }
+
 void w_updatestatus(int flags) {
   p_textinfo ti;
   char buf[96];
   p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, p_rows());
+  p_window(1, 1, p_cols(), p_rows());
   p_textattr(u_def.normattr);
   if (flags == W_STALL) {
+    /* the whole row, also beyond the 80 columns of the line: after the
+    ** console shrank it may hold the tail of a row of the design */
     p_gotoxy(1, STLINE);
     p_clreol();
     p_textattr(u_def.helpattr);
@@ -129,13 +143,17 @@ void w_updatestatus(int flags) {
     putsat(STSEP2, STLINE, " ");
     p_textattr(u_def.normattr);
     putsat(STHELPCOL, STLINE, "HELP-F1");
+    /* the field or box under the cursor is described again */
+    shownvalid = 0;
+    msgfrom = 0;
   }
-  if (flags & W_STINSERT) {
+  if ((flags & W_STINSERT) && uncovered(STINSCOL, STANCHCOL)) {
     putsat(STINSCOL, STLINE, u_insmode ? "I " : "O ");
     putsat(STANCHCOL, STLINE, u_def.anchored ? "A" : "F");
   }
-  if (flags & W_STPOS) putchanged(STPOSCOL, STLINE, u_def.normattr, buf, postext(buf));
-  if ((flags & W_STFIELD) && !sameshown()) {
+  if ((flags & W_STPOS) && uncovered(STPOSCOL, STSEP1 - 1))
+    putchanged(STPOSCOL, STLINE, u_def.normattr, buf, postext(buf));
+  if ((flags & W_STFIELD) && uncovered(STFLDCOL, STFLDCOL + STFLDLEN - 1) && !sameshown()) {
     buf[0] = 0;
     if (u_boxptr)
       snprintf(buf, sizeof buf, "[BOX] %d,%d TO %d,%d", u_boxptr->top,
@@ -143,7 +161,7 @@ void w_updatestatus(int flags) {
     else if (u_fldptr)
       snprintf(buf, sizeof buf, "%-20s %c%2d", u_fldptr->name, u_fldptr->type,
                u_fldptr->len);
-    if (u_fldptr != shownfld || u_boxptr != shownbox ||
+    if (!shownvalid || u_fldptr != shownfld || u_boxptr != shownbox ||
         strncmp(buf, showntext, sizeof showntext) != 0) {
       snprintf(showntext, sizeof showntext, "%s", buf);
       putsat(STFLDCOL, STLINE, "                         ");
@@ -151,7 +169,8 @@ void w_updatestatus(int flags) {
     }
     noteshown();
   }
-  if (flags & W_STMENU) putsat(STMENUCOL, STLINE, u_inmenu ? "BACK-F10" : "MENU-F10");
+  if ((flags & W_STMENU) && uncovered(STMENUCOL, STMENUCOL + 7))
+    putsat(STMENUCOL, STLINE, u_inmenu ? "BACK-F10" : "MENU-F10");
   w_settextinfo(&ti);
 }
 
@@ -159,10 +178,11 @@ void w_updatestatus(int flags) {
 static void writeline(int x, int y, int attr, const char *text) {
   p_textinfo ti;
   p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, p_rows());
+  p_window(1, 1, p_cols(), p_rows());
   p_textattr(attr);
   p_gotoxy(x, y);
-  /* never past column 80, where the cursor would wrap */
+  /* within the 80 columns of the line, never to its last, where the
+  ** cursor would wrap on a console of 80 */
   int room = P_COLS - x;
   for (int i = 0; text[i] && i < room; i++) p_putch((unsigned char)text[i]);
   p_clreol();
@@ -175,17 +195,30 @@ void w_dispmsg2(const char *text, int fromleft) {
   writeline(fromleft ? 1 : STFLDCOL, STLINE, u_def.normattr, text);
 }
 
-/* (it stays until the cursor reaches another field or box, which is
-** described over it) */
+void w_saymsg(const char *text) {
+  /* a message longer than the field section's part of the line starts
+  ** at the left */
+  int from = (int)strlen(text) > P_COLS - STFLDCOL ? 1 : STFLDCOL;
+  writeline(from, STLINE, u_def.normattr, text);
+  msgfrom = from;
+  msgto = p_cols();
+}
+
 void w_fieldmsg(const char *text) {
   char buf[STFLDLEN + 1];
   snprintf(buf, sizeof buf, "%-*.*s", STFLDLEN, STFLDLEN, text);
   p_textinfo ti;
   p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, p_rows());
+  p_window(1, 1, p_cols(), p_rows());
   p_textattr(u_def.normattr);
   putsat(STFLDCOL, STLINE, buf);
   w_settextinfo(&ti);
+  msgfrom = STFLDCOL;
+  msgto = STFLDCOL + STFLDLEN - 1;
+}
+
+void w_endmsg(void) {
+  if (msgfrom) w_updatestatus(W_STALL);
 }
 
 void w_settextinfo(const p_textinfo *info) {
@@ -199,4 +232,5 @@ void w_resetstatus(void) {
   shownbox = nullptr;
   showntext[0] = 0;
   shownvalid = 0;
+  msgfrom = msgto = 0;
 }

@@ -256,10 +256,10 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 
 # ---- quit through the question (mode 3): pointer right is Right ----------
 tl_keys M-x
-tl_wait 'Unsaved changes. Quit anyway ?'
-waitsel No
+tl_wait 'Unsaved changes. Save before quitting ?'
+waitsel Save
 mouseto 36 1
-waitsel Yes
+waitsel 'Quit without saving'
 tl_click 0 "$px" "$py"
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code, expected 0"

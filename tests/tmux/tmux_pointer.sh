@@ -52,7 +52,7 @@ waitpos 11 41
 tl_waitline 14 '^.{42}x'
 
 tl_keys M-x
-tl_wait 'Unsaved changes. Quit anyway ?'
+tl_wait 'Unsaved changes. Save before quitting ?'
 tl_keys Right Enter
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code, expected 0"

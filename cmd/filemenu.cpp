@@ -222,7 +222,8 @@ static void f_showwarnings(void) {
   int kept = count < F_WARNMAX ? count : F_WARNMAX;
   int lines = kept + (count > kept);
   int vis = lines < F_WARNROWS ? lines : F_WARNROWS;
-  int left = 2, right = 79, top = (23 - vis) / 2, bottom = top + vis + 2;
+  int left = 2 + w_cx(), right = 79 + w_cx(), top = (23 - vis) / 2 + w_cy(),
+      bottom = top + vis + 2;
   char more[40];
   snprintf(more, sizeof more, "... and %d more", count - kept);
   unsigned char *save;

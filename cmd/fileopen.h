@@ -32,8 +32,9 @@ FILE *f_dosfopenas(char *path, const char *mode, int ask, char *name, size_t nam
 FILE *f_savebegin(char *path, int ask, p_saving *sv);
 int f_saveend(p_saving *sv, int bad, const char *shown);
 /* Draws the status window of a file reader (frame on columns 15..65,
-** lines 2..8 in infoattr, titled) and leaves the output window on its
-** text area, columns 17..62, lines 3..6, in infoattr.  The caller has
+** lines 2..8 in infoattr, titled; centred on a larger console, see
+** w_cx) and leaves the output window on its text area, columns 17..62,
+** lines 3..6, in infoattr.  The caller has
 ** saved the area (f_sessionbegin). */
 void f_drawstatus(const char *title);
 
@@ -54,6 +55,7 @@ void f_drawstatus(const char *title);
 **                    nothing. */
 typedef struct f_session {
   unsigned char *save;
+  int left, top;      /* where the status window stands */
   p_textinfo ti;
   FILE *log;
   char base[64];      /* NAME of the done message */

@@ -187,11 +187,11 @@ int m_popfield(const char *prompt, char *buf, int maxlen, int width, int kind,
   int w = maxlen + 2;
   int pl = (int)strlen(prompt) + 2;
   if (pl > w) w = pl;
-  int left = (78 - w) / 2, right = left + w + 2;
+  int left = (78 - w) / 2 + w_cx(), right = left + w + 2, top = 11 + w_cy();
   w_popup pop;
-  w_popopen(&pop, left, 11, right, 14);
-  w_drawbox(left, 11, right, 14, 0, 1, u_def.normattr, prompt);
-  p_window(left + 1, 12, right - 2, 12);
+  w_popopen(&pop, left, top, right, top + 3);
+  w_drawbox(left, top, right, top + 3, 0, 1, u_def.normattr, prompt);
+  p_window(left + 1, top + 1, right - 2, top + 1);
   p_textattr(u_def.normattr);
   p_clrscr();
   p_gotoxy(2, 1);
@@ -279,6 +279,10 @@ int m_procfields(formitem *items, int count, int topic) {
 
 int m_popform(int left, int top, int right, int bottom, formitem *items,
               int count, const char *title, int topic) {
+  left += w_cx();
+  right += w_cx();
+  top += w_cy();
+  bottom += w_cy();
   w_popup pop;
   if (w_popopen(&pop, left, top, right, bottom)) {
     w_popclose(&pop);
@@ -313,8 +317,10 @@ int m_popchoices(const char *title, const void *base, int stride, int offset,
     int l = (int)strlen(entryat(base, stride, offset, i));
     if (l > w) w = l;
   }
-  int right = left + w + 4, bottom = top + vis + 2;
   if ((w + 5) * (vis + 3) > M_CHOICEAREA) w_syserror("POPCHOICAREA", 0);
+  left += w_cx();
+  top += w_cy();
+  int right = left + w + 4, bottom = top + vis + 2;
 
   w_popup pop;
   w_popopen(&pop, left, top, right, bottom);
@@ -390,12 +396,12 @@ int m_popfewchoices(const char *question, const char *const *answers, int *sel,
     t = ql;
   }
   int w = t + 5;
-  int left = (78 - w) / 2, right = left + w + 2;
+  int left = (78 - w) / 2 + w_cx(), right = left + w + 2, top = 11 + w_cy();
 
   w_popup pop;
-  w_popopen(&pop, left, 11, right, 14);
-  w_drawbox(left, 11, right, 14, 1, 1, u_def.errattr, question);
-  p_window(left + 1, 12, right - 2, 12);
+  w_popopen(&pop, left, top, right, top + 3);
+  w_drawbox(left, top, right, top + 3, 1, 1, u_def.errattr, question);
+  p_window(left + 1, top + 1, right - 2, top + 1);
   p_clrscr();
   for (int i = 0; i < n; i++) {
     p_gotoxy(p[i], 1);

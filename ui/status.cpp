@@ -174,11 +174,12 @@ void w_updatestatus(int flags) {
   w_settextinfo(&ti);
 }
 
-/* text from column x of line y in attr, the rest of the line cleared */
-static void writeline(int x, int y, int attr, const char *text) {
+/* text from column x of line y in attr, the rest of the line cleared up
+** to column right */
+static void writeline(int x, int y, int right, int attr, const char *text) {
   p_textinfo ti;
   p_gettextinfo(&ti);
-  p_window(1, 1, p_cols(), p_rows());
+  p_window(1, 1, right, p_rows());
   p_textattr(attr);
   p_gotoxy(x, y);
   /* within the 80 columns of the line, never to its last, where the
@@ -189,17 +190,18 @@ static void writeline(int x, int y, int attr, const char *text) {
   w_settextinfo(&ti);
 }
 
-void w_dispmsg(const char *text) { writeline(1, HELPLINE, u_def.helpattr, text); }
+/* (the help line is the menu bar's, in its 80 columns) */
+void w_dispmsg(const char *text) { writeline(1, HELPLINE, P_COLS, u_def.helpattr, text); }
 
 void w_dispmsg2(const char *text, int fromleft) {
-  writeline(fromleft ? 1 : STFLDCOL, STLINE, u_def.normattr, text);
+  writeline(fromleft ? 1 : STFLDCOL, STLINE, p_cols(), u_def.normattr, text);
 }
 
 void w_saymsg(const char *text) {
   /* a message longer than the field section's part of the line starts
   ** at the left */
   int from = (int)strlen(text) > P_COLS - STFLDCOL ? 1 : STFLDCOL;
-  writeline(from, STLINE, u_def.normattr, text);
+  writeline(from, STLINE, p_cols(), u_def.normattr, text);
   msgfrom = from;
   msgto = p_cols();
 }

@@ -216,7 +216,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
     u_scrptr = scr;
     u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
     u_canvasdirty = 0;
-    bf->fp = p_savebegin(bf->real, &bf->sv);
+    /* with or without backups, what a killed run left of one goes */
+    bf->fp = p_savebeginkept(bf->real, F_BAKEXT, &bf->sv);
     bf->r = F_GENOK;
     bf->nomem = 0;
     if (!bf->fp) {

@@ -84,10 +84,12 @@ FILE *f_dosfopen(char *path, const char *mode, int ask) {
   return f_dosfopenas(path, mode, ask, name, sizeof name);
 }
 
-FILE *f_savebegin(char *path, int ask, p_saving *sv) {
+FILE *f_savebegin(char *path, int ask, p_saving *sv) { return f_savebeginkept(path, ask, nullptr, sv); }
+
+FILE *f_savebeginkept(char *path, int ask, const char *bak, p_saving *sv) {
   char real[F_PATHMAX];
   if (!f_checkopenas(path, "wb", ask, real, sizeof real)) return nullptr;
-  FILE *fp = p_savebegin(real, sv);
+  FILE *fp = p_savebeginkept(real, bak, sv);
   if (fp) return fp;
   if (sv->unsafelink)
     w_popmsg("Link not followed: it is another user's,\n\rin a folder that everyone may write.",

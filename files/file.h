@@ -29,6 +29,9 @@ FILE *f_dosfopenas(char *path, const char *mode, int ask, char *name, size_t nam
 ** (abandons it when bad is nonzero) and shows "Error writing file '%s'."
 ** with shown when it failed: 0 when the file holds the new content. */
 FILE *f_savebegin(char *path, int ask, p_saving *sv);
+/* the same for a file whose old content may be kept as path + bak
+** (p_savebeginkept) */
+FILE *f_savebeginkept(char *path, int ask, const char *bak, p_saving *sv);
 int f_saveend(p_saving *sv, int bad, const char *shown);
 /* The rule of project names and of screen names that come from files:
 ** 1 to 8 characters that the screen-name rule allows (no blank, no

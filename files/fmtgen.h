@@ -45,6 +45,7 @@ int f_fmtsame(FILE *old, scrinfo *scr, int dialect);
 ** be stored, nothing was written and the save must be abandoned;
 ** F_GENNOBAK: the old content could not be kept (errno set), so the old
 ** file must stay. */
+#define F_BAKEXT ".BAK" /* the old content's name: the file's and this */
 #define F_GENOK 0
 #define F_GENNOMEM 1
 #define F_GENNOBAK 2

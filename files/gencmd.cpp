@@ -95,7 +95,7 @@ static int f_genstart(scrinfo *scr, f_gensave *g) {
     p_resolvename(g->path, b, sizeof b);
     ask = strcmp(a, b) == 0;
   }
-  FILE *fp = f_savebegin(g->path, ask, &g->sv);
+  FILE *fp = f_savebeginkept(g->path, ask, F_BAKEXT, &g->sv);
   if (!fp) return 0;
   int r = f_genwriteto(&g->sv, scr, scr->dialect, 1, &g->count, &g->keep);
   /* a generation that ran short of memory is not whole */

@@ -234,6 +234,13 @@ typedef struct p_saving {
   char tmp[4096 + 32]; /* the temporary file's name, when it has one */
 } p_saving;
 FILE *p_savebegin(const char *path, p_saving *sv);
+/* p_savebegin for a file whose old content may be kept as path + bak,
+** made first under path + bak + P_KEEPNEW (p_keepold): what a killed save
+** left under that second name is removed first, and a link under either
+** name to the file itself is the program's own, never one that makes the
+** file be written in place.  bak null: p_savebegin. */
+#define P_KEEPNEW ".tel-new"
+FILE *p_savebeginkept(const char *path, const char *bak, p_saving *sv);
 int p_saveend(p_saving *sv, int bad);
 /* Several saves finished together, each as p_saveend would: all the new
 ** contents are written out and started on their way to the disk first,

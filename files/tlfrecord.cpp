@@ -666,10 +666,14 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
       memset(def, 0, sizeof def);
       int n = f_tlfgetdata(in, def, (int)sizeof def - 1);
       def[sizeof def - 1] = 0;
-      /* a span that does not lie on the page is no part of it */
-      if (n >= 4 && def[0] < scr->rows && def[1] < scr->cols && def[2] > 0)
-        if (s_addspanin(pg, scr->rows, scr->cols, def[0], def[1], def[2], (const char *)def + 3))
-          f_abort();
+      /* a span that does not lie on the page is no part of it; one that
+      ** finds no memory stops the read, as any other record does */
+      if (n >= 4 && def[0] < scr->rows && def[1] < scr->cols && def[2] > 0 &&
+          s_addspanin(pg, scr->rows, scr->cols, def[0], def[1], def[2], (const char *)def + 3)) {
+        in->nomem = 1;
+        f_tlfstop(in);
+        return;
+      }
     } else if (t == T_PAGEKEEP) {
       pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {

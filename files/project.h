@@ -22,10 +22,12 @@ int f_readproject(FILE *fp, FILE *log);
 /* how the last f_readproject ended: 0 the file was read whole,
 ** F_READSIG refused for its signature, F_READCUT the file ended before
 ** the end mark of its list of screens, F_READNOMEM the read stopped for
-** want of memory (which m_nomem still tells; nothing was shown) */
+** want of memory (which m_nomem still tells; nothing was shown),
+** F_READTWICE a list came twice, the second was not read (and reported) */
 #define F_READSIG 2
 #define F_READCUT 1
 #define F_READNOMEM 3
+#define F_READTWICE 4
 int f_readbad(void);
 /* the project of that name could not be read from its file: the next
 ** save under that name asks before replacing the file */

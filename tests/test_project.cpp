@@ -784,6 +784,44 @@ TEST(ProjectRead, AFileCutBetweenItsListsIsIncomplete) {
   EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
 }
 
+/* Each list comes once in a file: a second one (an empty list of
+** screens, a list of one more table or variable) is not read over the
+** first.  The file is damaged: the log says so, the project is the one
+** of the first lists, and a save under its name asks first. */
+TEST(ProjectRead, AListThatComesTwiceIsDamaged) {
+  th_reset();
+  buildproject();
+  std::string bytes = th_writeproject(), want = describe();
+  struct {
+    const char *what;
+    std::string list;
+  } cases[] = {
+      {"screens", list(3, "")},
+      {"screens", list(3, list(6, str(132, "OTHER") + list(7, "")))},
+      {"databases", list(1, list(4, str(128, "CUSTOMER") + str(129, "CUSTOMER.DBF")))},
+      {"memory variables", list(2, list(5, str(130, "EXTRA") + byte(141, 'C') + byte(131, 5)))},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    f_deldefs();
+    std::string log;
+    EXPECT_EQ(readbytes(bytes + c.list, &log), 1);
+    EXPECT_EQ(f_readbad(), F_READTWICE);
+    EXPECT_EQ(log, std::string("The file holds a second list of ") + c.what +
+                       ": it is damaged. The first one is kept.\n");
+    EXPECT_EQ(describe(), want);
+    EXPECT_EQ(u_dbfiles[0].nfields, 4);
+  }
+  th_writefile("TWICE.TLF", bytes + list(3, ""));
+  f_deldefs();
+  th_type("TWICE");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_NE(th_readfile("TWICE.ERR").find("second list of screens"), std::string::npos);
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+}
+
 TEST(ProjectRead, WrongSignature) {
   th_reset();
   std::string bytes = SIG;

@@ -11,6 +11,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "files/fmtgen.h"
 #include "files/memvar.h"
 #include "platform/platform.h"
@@ -439,32 +440,45 @@ int f_hbmessages(const char *logpath, hbmsg *m, int max) {
 
 /* ---- back to the screen ------------------------------------------------- */
 
-/* the generated file, whole, or null (too large, or unreadable) */
-static char *f_slurp(const char *path, long *size) {
+/* The generated file, whole and NUL-terminated, in *out (m_free it) and
+** its length in *size: 1; else 0 when it cannot be read, F_HBTOOBIG when
+** it holds more than F_HBMAXFMT bytes, M_NOMEM when its memory cannot be
+** had, and *out is null. */
+static int f_slurp(const char *path, char **out, long *size) {
+  *out = nullptr;
   FILE *fp = p_fopen(path, "rb");
-  if (!fp) return nullptr;
+  if (!fp) return 0;
   long cap = 1 << 16, n = 0;
-  char *buf = (char *)malloc((size_t)cap + 1);
+  char *buf = (char *)m_malloc((size_t)cap + 1);
+  int r = buf ? 1 : M_NOMEM;
   while (buf) {
-    size_t got = fread(buf + n, 1, (size_t)(cap - n), fp);
-    n += (long)got;
+    n += (long)fread(buf + n, 1, (size_t)(cap - n), fp);
     if (n < cap) break;
-    if (cap >= (1L << 24)) break; /* a screen never writes this much */
-    char *more = (char *)realloc(buf, (size_t)cap * 2 + 1);
-    if (!more) {
-      free(buf);
-      buf = nullptr;
+    if (cap >= F_HBMAXFMT) {
+      if (fgetc(fp) != EOF) r = F_HBTOOBIG;
       break;
     }
+    long next = cap * 2 < F_HBMAXFMT ? cap * 2 : F_HBMAXFMT;
+    char *more = (char *)m_malloc((size_t)next + 1);
+    if (!more) {
+      r = M_NOMEM;
+      break;
+    }
+    memcpy(more, buf, (size_t)n);
+    m_free(buf);
     buf = more;
-    cap *= 2;
+    cap = next;
   }
+  if (r == 1 && ferror(fp)) r = 0;
   fclose(fp);
-  if (buf) {
-    buf[n] = '\0';
-    *size = n;
+  if (r != 1) {
+    m_free(buf);
+    return r;
   }
-  return buf;
+  buf[n] = '\0';
+  *size = n;
+  *out = buf;
+  return 1;
 }
 
 /* the field part of a name: what follows "->", or all of it */
@@ -477,12 +491,11 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
               char *where, int wherecap) {
   f_scopy(stmt, stmtcap, "");
   f_scopy(where, wherecap, "");
+  if (line < 1) return 0;
   long size = 0;
-  char *buf = f_slurp(fmtpath, &size);
-  if (!buf || line < 1) {
-    free(buf);
-    return 0;
-  }
+  char *buf;
+  int r = f_slurp(fmtpath, &buf, &size);
+  if (r != 1) return r;
   /* the starts of the lines up to the one asked for */
   enum { MAXBACK = 64 };
   const char *starts[MAXBACK];
@@ -490,7 +503,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   const char *p = buf;
   for (int l = 1; l <= line; l++) {
     if (p >= buf + size) {
-      free(buf);
+      m_free(buf);
       return 0;
     }
     starts[at] = p;
@@ -529,7 +542,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
     size_t k = strlen(stmt);
     snprintf(stmt + k, (size_t)stmtcap - k, "%s%s", l, b ? "\n" : "");
   }
-  free(buf);
+  m_free(buf);
   int row, col, used = 0;
   char kw[8];
   if (sscanf(first, "@ %d , %d %7s %n", &row, &col, kw, &used) != 3) return 1;

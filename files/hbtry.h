@@ -77,7 +77,11 @@ int f_hbmessages(const char *logpath, hbmsg *m, int max);
 ** compiler names the last line of a statement), where the item of scr
 ** it was written for ("field
 ** CUSTOMER->NAME, page 1, row 4, column 20") or "" when it was no
-** item's.  0 when the file has no such line. */
+** item's.  1 then; 0 when the file has no such line (or cannot be read),
+** F_HBTOOBIG when it is larger than F_HBMAXFMT (more than a screen ever
+** writes), M_NOMEM when there is no memory to read it. */
+#define F_HBMAXFMT (1L << 24)
+#define F_HBTOOBIG 2
 int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int stmtcap,
               char *where, int wherecap);
 

@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include "app/main.h"
+#include "design/alloc.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "files/hbtry.h"
@@ -114,8 +115,15 @@ static void t_errors(const char *dir, const char *fmtname, const scrinfo *scr,
       snprintf(line, sizeof line, "%.63s line %d: %.239s", m->file, m->line, m->text);
       t_add(line, 4);
       char stmt[1024], where[128];
-      if (strcasecmp(m->file, fmtname) == 0 &&
-          f_hbwhere(fmt, m->line, scr, stmt, sizeof stmt, where, sizeof where)) {
+      int r = strcasecmp(m->file, fmtname) == 0
+                  ? f_hbwhere(fmt, m->line, scr, stmt, sizeof stmt, where, sizeof where)
+                  : 0;
+      if (r == F_HBTOOBIG || r == M_NOMEM) {
+        snprintf(line, sizeof line, "  (%s: %s)", fmtname,
+                 r == M_NOMEM ? "not enough memory to read it" : "too large to read");
+        t_add(line, 4);
+        m_nomemtake();
+      } else if (r == 1) {
         for (char *l = stmt; l && *l;) {
           char *nl = strchr(l, '\n');
           if (nl) *nl = '\0';

@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "design/alloc.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
@@ -314,6 +316,44 @@ TEST(TryWhere, EachGeneratedLineLeadsBackToItsItem) {
   EXPECT_EQ(f_hbwhere("MISSING.FMT", 1, s, stmt, sizeof stmt, where, sizeof where), 0);
 }
 
+/* The generated file is read whole through the model's allocator, so
+** that memory running out is a status like any other, and only up to
+** what a screen can write: a larger file is said to be too large, never
+** read in part. */
+TEST(TryWhere, TheFileIsReadThroughTheAllocatorAndBounded) {
+  th_reset();
+  std::string fmt;
+  while (fmt.size() < 200000) fmt += "@ 01, 02 SAY \"text\"\n";
+  fmt += "@ 02, 09 GET M->DEFAULT\n";
+  int last = (int)std::count(fmt.begin(), fmt.end(), '\n');
+  th_writefile("BIG.FMT", fmt);
+  char stmt[256], where[128];
+  int n = 1;
+  for (;; n++) {
+    ASSERT_LT(n, 100);
+    p_allocfailat(n);
+    int r = f_hbwhere("BIG.FMT", last, u_scrptr, stmt, sizeof stmt, where, sizeof where);
+    bool whole = p_allocfailpending() > 0;
+    p_allocfailat(0);
+    EXPECT_EQ(m_nomemtake(), !whole);
+    if (whole) {
+      EXPECT_EQ(r, 1);
+      EXPECT_STREQ(stmt, "@ 02, 09 GET M->DEFAULT");
+      break;
+    }
+    EXPECT_EQ(r, M_NOMEM) << "allocation " << n;
+  }
+  EXPECT_GT(n, 2) << "the buffer grows";
+  /* the largest file read, and one byte more */
+  std::string at(F_HBMAXFMT, ' ');
+  memcpy(&at[0], "@ 02, 09 GET M->DEFAULT\n", 24);
+  th_writefile("MAX.FMT", at);
+  EXPECT_EQ(f_hbwhere("MAX.FMT", 1, u_scrptr, stmt, sizeof stmt, where, sizeof where), 1);
+  th_writefile("MAX.FMT", at + " ");
+  EXPECT_EQ(f_hbwhere("MAX.FMT", 1, u_scrptr, stmt, sizeof stmt, where, sizeof where), F_HBTOOBIG);
+  EXPECT_STREQ(stmt, "");
+}
+
 TEST(TryFind, HarbourFromItsVariableOrPathButNeverTheWorkingFolder) {
   th_reset();
   std::string here = cwd();
@@ -448,6 +488,23 @@ TEST(TryScreen, ACompileErrorOpensAWindowWithTheLineAndItsField) {
   EXPECT_EQ(ran.rfind(cwd() + "/tmp/telarion-try-", 0), 0u) << ran;
   EXPECT_NE(ran.find(" 700 -q -w3 -es2 -gttrm tlrtry.prg"), std::string::npos) << ran;
   EXPECT_EQ(u_changed, 0);
+}
+
+TEST(TryScreen, AGeneratedFileTooLargeToReadIsSaidSo) {
+  th_reset();
+  mkdir("fake", 0755);
+  /* a compiler that makes the file larger than a screen writes */
+  script("fake/hbmk2", "head -c " + std::to_string(F_HBMAXFMT) +
+                           " /dev/zero >> NONAME.FMT\n"
+                           "echo 'NONAME.FMT(1) Error E0030  Syntax error'; exit 1\n");
+  envset h("TELARION_HARBOUR", (cwd() + "/fake/hbmk2").c_str());
+  mkdir("tmp", 0700);
+  envset t("TMPDIR", (cwd() + "/tmp").c_str());
+  text(2, 3, "Name:");
+  s_compressscreen();
+  EXPECT_EQ(th_run([] { f_tryscreen(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("NONAME.FMT line 1: Error E0030  Syntax error")) << th_screen();
+  EXPECT_TRUE(th_screenhas("(NONAME.FMT: too large to read)")) << th_screen();
 }
 
 TEST(TryScreen, TheWindowScrollsAndClosesAndTheFolderIsGone) {

@@ -376,10 +376,16 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
 /* ---- the compiler ------------------------------------------------------- */
 
 int f_hbcompile(const char *hbmk2, const char *dir, const char *prg) {
-  char log[F_HBPATH + 32];
+  char log[F_HBPATH + 32], exe[F_HBPATH + 32];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
+  /* the program is named after its source; one made before is no proof
+  ** that this compile made it */
+  snprintf(exe, sizeof exe, "%s/%.*s", dir, (int)strcspn(prg, "."), prg);
+  p_remove(exe);
   const char *argv[] = {hbmk2, "-q", "-w3", "-es2", "-gttrm", prg, nullptr};
-  return p_run(argv, dir, log);
+  int rc = p_run(argv, dir, log);
+  if (rc == 0 && !p_executable(exe)) return F_HBNOPROG;
+  return rc;
 }
 
 /* "FILE(N) Error|Warning TEXT": 1 and its parts */

@@ -58,8 +58,11 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
 int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtable *t, int n);
 
 /* Compiles dir/prg at -w3 -es2 for the terminal, no shell, in dir, the
-** compiler's output in dir/F_HBLOG.  The compiler's exit status, -1
-** when it could not be started. */
+** compiler's output in dir/F_HBLOG, into the program dir/NAME (prg
+** without its extension).  The compiler's exit status; -1 when it could
+** not be started (errno says why); F_HBNOPROG when it ended with 0 but
+** made no program. */
+#define F_HBNOPROG (-2)
 int f_hbcompile(const char *hbmk2, const char *dir, const char *prg);
 
 /* one message of the compiler */

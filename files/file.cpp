@@ -167,10 +167,32 @@ void f_drawstatus(const char *title) {
   p_window(F_STLEFT + 2, F_STTOP + 1, F_STRIGHT - 3, F_STBOTTOM - 2);
 }
 
+FILE *f_logopen(const char *name, char *real, size_t cap, const char **why) {
+  p_resolvename(name, real, cap);
+  /* a directory, FIFO or device is no log: opening it could hang */
+  if (p_fileexists(real) && !p_fileregular(real)) {
+    *why = p_direxists(real) ? strerror(EISDIR) : "Not a regular file";
+    return nullptr;
+  }
+  FILE *fp = p_fopen(real, "wt");
+  if (!fp) *why = strerror(errno);
+  return fp;
+}
+
+int f_logclose(FILE *fp, const char *real, const char **why) {
+  errno = 0;
+  if (f_closechecked(fp) == 0) return 0;
+  /* part of a log, or none of it, says less than no log at all */
+  *why = strerror(errno ? errno : EIO);
+  p_remove(real);
+  return 1;
+}
+
 int f_sessionbegin(f_session *s) {
   s->log = nullptr;
   s->base[0] = '\0';
   s->logname[0] = '\0';
+  s->why[0] = '\0';
   if (m_savescreen(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, &s->save, &s->ti)) {
     m_poperrmsg(200);
     return 1;
@@ -183,22 +205,38 @@ FILE *f_sessionlog(f_session *s, const char *base) {
   char errname[sizeof s->base + 4];
   snprintf(errname, sizeof errname, "%s.ERR", s->base);
   p_cputs("Opening error log file...\r\n");
-  s->log = f_dosfopenas(errname, "wt", 0, s->logname, sizeof s->logname);
+  const char *why = "";
+  s->log = f_logopen(errname, s->logname, sizeof s->logname, &why);
+  if (!s->log) {
+    char msg[160];
+    snprintf(msg, sizeof msg, "Log file '%.12s' cannot be made:\n\r%.60s", errname, why);
+    w_popmsg(msg, u_def.errattr, 0);
+  }
   return s->log;
 }
 
-/* the log closed; removed when it holds nothing worth keeping */
+/* the log closed; removed when it holds nothing worth keeping, or when
+** it could not be written whole (s->why then says why) */
 static void closelog(f_session *s, int keep) {
   if (!s->log) return;
-  fclose(s->log);
-  if (!keep) p_remove(s->logname);
+  FILE *fp = s->log;
+  s->log = nullptr;
+  const char *why = "";
+  if (f_logclose(fp, s->logname, &why) != 0) {
+    if (keep) snprintf(s->why, sizeof s->why, "%s", why);
+  } else if (!keep) {
+    p_remove(s->logname);
+  }
 }
 
 void f_sessionend(f_session *s, int reported, const char *plain, int waitplain) {
   int logged = s->log != nullptr;
   closelog(s, reported);
   if (reported) {
-    if (logged)
+    if (s->why[0])
+      p_cprintf("Log file '%s.ERR' could not be written:\r\n%s\r\nDone. Press any key...", s->base,
+                s->why);
+    else if (logged)
       p_cprintf("Done. See '%s.ERR' for warnings...", s->base);
     else
       p_cputs("Done. Press any key...");
@@ -217,7 +255,13 @@ void f_sessionquit(f_session *s) {
 
 int f_closechecked(FILE *fp) {
   int bad = fflush(fp) != 0;
+  int e = errno;
   if (ferror(fp)) bad = 1;
-  if (fclose(fp) != 0) bad = 1;
+  /* the reason is the first failure's */
+  if (fclose(fp) != 0 && !bad) {
+    bad = 1;
+    e = errno;
+  }
+  if (bad) errno = e;
   return bad;
 }

@@ -53,19 +53,30 @@ void f_shownname(char *out, size_t size, const char *name);
 ** saved the area (f_sessionbegin). */
 void f_drawstatus(const char *title);
 
+/* The log of a reader, NAME.ERR: f_logopen opens name for writing (an
+** existing file whose name differs only in letter case is the one
+** opened; real gets its name), never anything but a regular file; null,
+** with *why the reason, when it cannot be made.  f_logclose closes it:
+** 0 when all of it reached the file, else 1, *why the reason, and the
+** file removed, so that no empty or partial log is ever left. */
+FILE *f_logopen(const char *name, char *real, size_t cap, const char **why);
+int f_logclose(FILE *fp, const char *real, const char **why);
+
 /* The frame of a reader that shows its progress in the status window and
 ** writes its warnings to a log named after the file read (NAME.ERR):
 **   f_sessionbegin   saves the area of the window (error 200 and 1 when
 **                    memory is short, else 0);
 **   f_drawstatus     draws the window;
 **   f_sessionlog     "Opening error log file..." and the log, which may
-**                    be null: a log that cannot be made stops nothing;
+**                    be null: a log that cannot be made is said so, with
+**                    the reason, and stops nothing;
 **   f_sessionend     closes the log, removes it when nothing was
 **                    reported, says "Done. See 'NAME.ERR' for
 **                    warnings..." (or, without a log, "Done. Press any
-**                    key...") and waits for a key; with nothing reported
-**                    it says plain and waits only when waitplain is set;
-**                    then restores the area;
+**                    key...", after the reason when the log could not be
+**                    written, which is then removed) and waits for a key;
+**                    with nothing reported it says plain and waits only
+**                    when waitplain is set; then restores the area;
 **   f_sessionquit    closes and removes the log, restores the area, says
 **                    nothing. */
 typedef struct f_session {
@@ -74,6 +85,7 @@ typedef struct f_session {
   FILE *log;
   char base[64];      /* NAME of the done message */
   char logname[1024]; /* the log file actually opened */
+  char why[80];       /* why the log could not be written, or "" */
 } f_session;
 
 int f_sessionbegin(f_session *s);

@@ -268,7 +268,8 @@ TEST(HarbourBatch, NamesFromTheFileAreCheckedAndALogThatCannotBeMadeIsNoStop) {
   th_batchresult r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, "SCREEN1.FMT: 1 page, 0 fields, 0 boxes\n");
-  EXPECT_EQ(r.err, "Screen name '../zz' cannot be used. Screen renamed 'SCREEN1'.\n");
+  EXPECT_EQ(r.err, "Screen name '../zz' cannot be used. Screen renamed 'SCREEN1'.\n"
+                   "telarion: P.ERR: the log could not be written: Is a directory\n");
   EXPECT_TRUE(th_exists("SCREEN1.FMT"));
   EXPECT_FALSE(th_exists("../zz.FMT"));
   ASSERT_EQ(chdir(".."), 0);

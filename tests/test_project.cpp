@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -1151,7 +1152,8 @@ TEST(ProjectCommands, ReadWithoutALogGoesOn) {
   th_type("P");
   th_keys({K_ENTER});
   EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(shows("Unable to open file.")) << th_screen();
+  EXPECT_TRUE(shows("Log file 'P.ERR' cannot be made:")) << th_screen();
+  EXPECT_TRUE(shows("Is a directory")) << th_screen();
   th_type("P");
   th_keys({K_ENTER, K_ENTER});
   EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
@@ -1169,6 +1171,60 @@ TEST(ProjectCommands, ReadWithoutALogGoesOn) {
   struct stat st;
   ASSERT_EQ(stat("P.ERR", &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+/* what fn gives, run in a child whose files cannot grow past a few bytes,
+** as a full disk stops them */
+std::string withfulldisk(const std::function<std::string()> &fn) {
+  int pfd[2];
+  if (pipe(pfd) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pfd[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {8, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    std::string out = fn();
+    ssize_t w = write(pfd[1], out.data(), out.size());
+    _exit(w == (ssize_t)out.size() ? 0 : 1);
+  }
+  close(pfd[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(pfd[0], buf, sizeof buf)) > 0;) out.append(buf, (size_t)n);
+  close(pfd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+/* A log that cannot be written (the disk full) is said so, with the
+** reason, and never left behind empty or in part; --gen puts the
+** warnings on standard error all the same. */
+TEST(ProjectCommands, ALogThatCannotBeWrittenIsSaidSo) {
+  th_reset();
+  buildproject();
+  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  ASSERT_EQ(unlink("ORDERS.DBF"), 0); /* a report: its fields lose their database */
+  std::string why = strerror(EFBIG);
+  std::string scr = withfulldisk([] {
+    th_type("P");
+    th_keys({K_ENTER});
+    th_run([] { f_readtlr(); });
+    return th_screen();
+  });
+  EXPECT_NE(scr.find("Log file 'P.ERR' could not be written:"), std::string::npos) << scr;
+  EXPECT_NE(scr.find(why), std::string::npos) << scr;
+  EXPECT_NE(scr.find("Done. Press any key..."), std::string::npos) << scr;
+  EXPECT_FALSE(th_exists("P.ERR"));
+
+  std::string err = withfulldisk([] { return th_batch({"--gen", "P"}).err; });
+  EXPECT_NE(err.find("Database 'ORDERS' is undefined."), std::string::npos) << err;
+  EXPECT_NE(err.find("telarion: P.ERR: the log could not be written: " + why + "\n"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(th_exists("P.ERR"));
 }
 
 /* ---- saving: what is replaced, and how ---------------------------------- */

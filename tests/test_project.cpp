@@ -1080,6 +1080,62 @@ TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
   SKIPNOMOUNT(rc);
 }
 
+/* F2 and Write As with each allocation failing in turn, until a run
+** needs fewer: every run writes the whole project, or keeps the old file,
+** says so (error 200) and leaves the project changed.  The page being
+** edited is stored first, so a run that cannot store it writes nothing. */
+TEST(ProjectCommands, MemoryRunningOutInASaveKeepsTheOldFile) {
+  struct {
+    const char *name;
+    void (*command)(void);
+    std::vector<int> keys; /* up to the save */
+  } saves[] = {
+      {"F2", f_writetlr, {}},
+      {"Write As", f_writetlras, {K_ENTER, K_ENTER}}, /* the name offered, Yes to overwrite */
+      /* a save offered when quitting belongs in this table too */
+  };
+  for (const auto &c : saves) {
+    int n = 1;
+    for (;; n++) {
+      SCOPED_TRACE(std::string(c.name) + ", allocation " + std::to_string(n));
+      ASSERT_LT(n, 200);
+      th_reset();
+      buildproject();
+      snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+      std::string old = th_writeproject();
+      th_writefile("P.TLF", old);
+      /* rows typed on the page being edited, not stored yet */
+      s_expandscreen();
+      for (int row = 6; row < 20; row++) memcpy(&canvas[row][4], "typed text", 10);
+      u_canvasdirty = 1;
+      u_changed = 1;
+      for (int k : c.keys) th_keys({k});
+      th_takesaveslots(); /* the windows of the dialogs allocate too */
+      p_allocfailat(n);
+      int rc = th_run(c.command);
+      bool whole = p_allocfailpending() > 0;
+      p_allocfailat(0);
+      std::string file = th_readfile("P.TLF");
+      s_compressscreen();
+      std::string want = th_writeproject();
+      if (file == want) {
+        EXPECT_EQ(rc, TH_RETURNED);
+        EXPECT_EQ(u_changed, 0);
+      } else {
+        EXPECT_EQ(file, old) << "neither the old file nor the whole project";
+        EXPECT_EQ(rc, P_EXIT_SCRIPTEND) << "the message waits for a key";
+        EXPECT_TRUE(shows("Not enough memory for operation.")) << th_screen();
+        EXPECT_EQ(u_changed, 1);
+      }
+      if (whole) {
+        EXPECT_EQ(file, want);
+        break;
+      }
+    }
+    EXPECT_GT(n, 14) << c.name << ": the rows of the page are stored";
+  }
+}
+
 TEST(ProjectCommands, ClearAll) {
   th_reset();
   buildproject();

@@ -14,6 +14,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
 #include "design/field.h"
 #include "design/model.h"
@@ -23,7 +24,6 @@
 #include "files/project.h"
 #include "files/tlfcodec.h"
 #include "platform/platform.h"
-#include "ui/window.h"
 
 #define F_SIGLEN 16
 #define F_PATHLEN 76 /* longest database path kept, without its NUL */

@@ -1195,15 +1195,21 @@ TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   EXPECT_STREQ(u_tlrfname, "P");
 }
 
-/* A log that cannot be made (a directory of its name) never stops the
-** read: the project is read in full, and its reports, which would have
-** gone to the log, are shown in the status window. */
-TEST(ProjectCommands, ReadWithoutALogGoesOn) {
+/* the project saved as P.TLF, whose read will report: the table of
+** ORDERS is gone, so its fields lose their database */
+static void savedwithareport(void) {
   th_reset();
   buildproject();
   snprintf(u_tlrfname, sizeof u_tlrfname, "P");
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  ASSERT_EQ(unlink("ORDERS.DBF"), 0); /* a report: its fields lose their database */
+  ASSERT_EQ(unlink("ORDERS.DBF"), 0);
+}
+
+/* A log that cannot be made (a directory of its name) never stops the
+** read: the project is read in full, and its reports, which would have
+** gone to the log, are shown in the status window. */
+TEST(ProjectCommands, ReadWithoutALogGoesOn) {
+  savedwithareport();
   ASSERT_EQ(mkdir("P.ERR", 0755), 0);
   th_type("P");
   th_keys({K_ENTER});
@@ -1231,7 +1237,7 @@ TEST(ProjectCommands, ReadWithoutALogGoesOn) {
 
 /* what fn gives, run in a child whose files cannot grow past a few bytes,
 ** as a full disk stops them */
-std::string withfulldisk(const std::function<std::string()> &fn) {
+static std::string withfulldisk(const std::function<std::string()> &fn) {
   int pfd[2];
   if (pipe(pfd) != 0) return "no pipe";
   pid_t pid = fork();
@@ -1258,11 +1264,7 @@ std::string withfulldisk(const std::function<std::string()> &fn) {
 ** reason, and never left behind empty or in part; --gen puts the
 ** warnings on standard error all the same. */
 TEST(ProjectCommands, ALogThatCannotBeWrittenIsSaidSo) {
-  th_reset();
-  buildproject();
-  snprintf(u_tlrfname, sizeof u_tlrfname, "P");
-  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  ASSERT_EQ(unlink("ORDERS.DBF"), 0); /* a report: its fields lose their database */
+  savedwithareport();
   std::string why = strerror(EFBIG);
   std::string scr = withfulldisk([] {
     th_type("P");

@@ -276,9 +276,10 @@ namespace {
 
 #define KILLSCREENS 8
 
-/* The project of KILLSCREENS screens of 100 x 250, every row full of
-** text of letter v, as P.TLF: each format file some 30 KB */
-void killproject(char v) {
+/* The bytes of a project of KILLSCREENS screens of 100 x 250, every row
+** full of text of letter v: each format file some 30 KB */
+std::string killproject(char v) {
+  f_deldefs(); /* the screens made before are freed */
   for (int i = 0; i < KILLSCREENS; i++) {
     scrinfo *scr = &u_screens[i];
     char name[8];
@@ -296,7 +297,7 @@ void killproject(char v) {
     s_compressscreen();
   }
   u_scrsdefined = KILLSCREENS;
-  th_writefile("P.TLF", th_writeproject());
+  return th_writeproject();
 }
 
 /* What happens to the files of the current directory, as inotify tells
@@ -367,9 +368,10 @@ TEST(GenBackup, AKilledRunLeavesEveryFileWhole) {
   dirwatch w;
   ASSERT_GE(w.fd, 0);
   /* the files of each project, and the events of a whole run */
+  std::string project[2] = {killproject('A'), killproject('a')};
   int events = 0;
   for (int v = 0; v < 2; v++) {
-    killproject(v ? 'a' : 'A');
+    th_writefile("P.TLF", project[v]);
     int n = 0;
     ASSERT_EQ(killedgen(w, true, 0, &n), 0);
     events = std::max(events, n);
@@ -386,7 +388,7 @@ TEST(GenBackup, AKilledRunLeavesEveryFileWhole) {
   for (int run = 0, v = 0; run < runs; run++, v = 1 - v) {
     SCOPED_TRACE("run " + std::to_string(run));
     /* the files hold the other project's */
-    killproject(v ? 'a' : 'A');
+    th_writefile("P.TLF", project[v]);
     bool backup = rng() % 2;
     int killed = killedgen(w, backup, 1 + (int)(rng() % (unsigned)events), nullptr);
     ASSERT_GE(killed, 0);

@@ -8,11 +8,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "cmd/design.h"
+#include "cmd/pagescr.h"
 #include "design/alloc.h"
 #include "design/block.h"
 #include "design/model.h"
-#include "design/quickgen.h"
-#include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
@@ -23,6 +23,7 @@
 #include "files/text.h"
 #include "files/project.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/help.h"
 #include "ui/input.h"
 #include "ui/keys.h"
@@ -101,7 +102,7 @@ static void shownote(void) {
     f_readpickfile(pick);
     fclose(pick);
   }
-  s_expandscreen();
+  s_showpage();
   s_design();
 }
 
@@ -115,6 +116,7 @@ void u_resetall(void) {
   s_resetpaste();
   s_resetundo();
   s_resetmodel();
+  s_viewreset();
   f_resetdbf();
   f_resetmemvars();
   s_resetquickgen();

@@ -10,12 +10,11 @@
 #include <string.h>
 #include <time.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "platform/platform.h"
-#include "ui/status.h"
-#include "ui/window.h"
 
 #define S_RUN 0xFF   /* marks a run of spaces; the next byte is its length */
 
@@ -140,8 +139,6 @@ void s_expandscreen(void) {
   /* records named under the cursor may belong to a page just freed */
   u_fldptr = u_pageptr ? s_getfldptr() : nullptr;
   u_boxptr = u_pageptr ? s_getboxptr() : nullptr;
-  s_drawscreen(0, s_rows() - 1);
-  w_updatestatus(W_STALL);
 }
 
 /* ---- screens --------------------------------------------------------- */
@@ -561,7 +558,6 @@ void s_resetmodel(void) {
   u_boxptr = nullptr;
   u_currx = 0;
   u_curry = 0;
-  s_viewreset();
   copytext(u_tlrfname, sizeof u_tlrfname, "NONAME");
   u_changed = 0;
   u_insmode = 0;

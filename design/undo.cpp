@@ -34,7 +34,6 @@
 #include "files/dbf.h"
 #include "files/memvar.h"
 #include "platform/platform.h"
-#include "ui/status.h"
 
 /* longest description of a step */
 #define S_UWHAT 44
@@ -819,13 +818,19 @@ static void observe(void) {
 
 /* ---- messages ---------------------------------------------------------- */
 
+/* the history's last word, until the command floor takes it */
+static char msgtext[S_UWHAT + 64];
+static int msgset;
+
 static void message(const char *text) {
-  /* the field or box section is brought up to date first, so that the
-  ** next turn of the loop leaves the message standing */
-  u_fldptr = s_getfldptr();
-  u_boxptr = s_getboxptr();
-  w_updatestatus(W_STFIELD);
-  w_dispmsg2(text, 0);
+  snprintf(msgtext, sizeof msgtext, "%s", text);
+  msgset = 1;
+}
+
+const char *s_undotakemsg(void) {
+  if (!msgset) return nullptr;
+  msgset = 0;
+  return msgtext;
 }
 
 static void dropped(void) {
@@ -1204,7 +1209,7 @@ void s_undofreeing(const scrinfo *scr) {
   pend.failed = pend.scr == nullptr;
 }
 
-void s_undoturn(void) {
+void s_undoclose(void) {
   if (pend.active) s_undoflush();
   else runlive = 0;
   observe();
@@ -1339,14 +1344,14 @@ static void setchanged(void) {
   cleanseen = u_changed == 0;
 }
 
-static void undoredo(int forward) {
+int s_undostep(int forward) {
   s_undoflush();
   observe();
   runlive = 0;
   s_ustep *s = forward ? (cur ? cur->next : head) : cur;
   if (!s) {
     message(forward ? "Nothing to redo." : "Nothing to undo.");
-    return;
+    return 0;
   }
   int r = apply(s, forward);
   if (r < 0) {
@@ -1354,22 +1359,19 @@ static void undoredo(int forward) {
     s_undoclear();
     message(forward ? "Redo: the page has changed since; the undo steps are dropped."
                     : "Undo: the page has changed since; the undo steps are dropped.");
-    return;
+    return 0;
   }
   if (r == 0) {
     message(forward ? "Redo: not enough memory." : "Undo: not enough memory.");
-    return;
+    return 0;
   }
   cur = forward ? s : s->prev;
   setchanged();
   char text[S_UWHAT + 8];
   snprintf(text, sizeof text, "%s: %s", forward ? "Redo" : "Undo", s->what);
   message(text);
+  return 1;
 }
-
-void s_undo(void) { undoredo(0); }
-
-void s_redo(void) { undoredo(1); }
 
 /* ---- the history as a whole ---------------------------------------------- */
 
@@ -1403,6 +1405,7 @@ long s_undobytes(void) { return nbytes; }
 
 void s_resetundo(void) {
   s_undoclear();
+  msgset = 0;
   recording = 1;
   p_free(snapflds);
   p_free(snapboxes);

@@ -14,6 +14,7 @@
 #include "files/fmtimport.h"
 #include "files/text.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/misc.h"
 #include "ui/window.h"
 
@@ -105,7 +106,7 @@ void f_importfmt(void) {
   scr->rows = S_MAXROWS;
   scr->cols = S_MAXCOLS;
   u_pageptr = &scr->pages[0];
-  s_expandscreen();
+  s_showpage();
   u_changed = 1;
 
   f_session ss;
@@ -139,5 +140,5 @@ void f_importfmt(void) {
   f_sizeimported(scr);
   f_sessionend(&ss, level != 0, "Done...", 1);
   fclose(fp);
-  s_expandscreen();
+  s_showpage();
 }

@@ -19,6 +19,7 @@
 #include "files/tlfcodec.h"
 #include "files/tlfrecord.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/input.h"
 #include "ui/misc.h"
 #include "ui/status.h"
@@ -80,7 +81,7 @@ void f_clearall(void) {
       return;
   }
   f_deldefs();
-  s_expandscreen();
+  s_showpage();
 }
 
 void f_readsessionend(f_session *ss, int reported, const char *plain, int waitplain) {
@@ -136,7 +137,7 @@ void f_readtlr(void) {
   const fldinfo *first = u_pageptr->fields;
   u_currx = first ? first->col : 0;
   u_curry = first ? first->row : 0;
-  s_expandscreen();
+  s_showpage();
 }
 
 /* Writes the project to u_tlrfname + ".TLF".  The checks of the name

@@ -9,13 +9,15 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/design.h"
+#include "cmd/fieldcmd.h"
+#include "design/field.h"
 #include "design/model.h"
+#include "design/screen.h"
+#include "design/undo.h"
 #include "files/dbf.h"
 #include "files/dbfcmd.h"
 #include "files/fmtimport.h"
-#include "design/field.h"
-#include "design/screen.h"
-#include "design/undo.h"
 #include "files/memvar.h"
 #include "tests/harness.h"
 #include "ui/keys.h"

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "cmd/fieldcmd.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/dbf.h"

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cmd/design.h"
+#include "cmd/fieldcmd.h"
+#include "cmd/pagescr.h"
+#include "cmd/paint.h"
+#include "cmd/textimp.h"
 #include "design/block.h"
 #include "design/box.h"
 #include "design/field.h"

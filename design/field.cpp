@@ -13,7 +13,7 @@
 
 #include "design/alloc.h"
 #include "design/config.h"
-#include "files/dbf.h"
+#include "design/dbtab.h"
 
 /* ---- placement ------------------------------------------------------- */
 

@@ -12,9 +12,9 @@
 
 #include "design/alloc.h"
 #include "design/config.h"
+#include "design/dbtab.h"
 #include "design/field.h"
 #include "design/model.h"
-#include "files/dbf.h"
 
 /* the title of a field: capitalised words, underscores as blanks */
 static void writetitle(const char *name) {

@@ -29,10 +29,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "design/dbtab.h"
 #include "design/field.h"
 #include "design/screen.h"
-#include "files/dbf.h"
-#include "files/memvar.h"
 #include "platform/platform.h"
 
 /* longest description of a step */

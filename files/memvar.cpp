@@ -14,8 +14,6 @@
 #include "ui/misc.h"
 #include "ui/window.h"
 
-memvar u_memvars[F_MAXMEMVARS] = {{"DEFAULT", 'C', 10, 0}};
-
 #define F_MEMVARLIMIT 255
 
 static const char *const typenames[] = {"Character", "Numeric", "Float", "Date", "Logical"};

@@ -7,12 +7,6 @@
 
 #include "files/dbf.h"
 
-#define F_MAXMEMVARS 256
-
-typedef dbffield memvar;
-
-extern memvar u_memvars[F_MAXMEMVARS];
-
 void f_defmemvar(void);
 int f_defmemvarok(void);
 void f_delmemvar(void);

@@ -30,7 +30,7 @@ short u_changed;
 short u_insmode;
 char canvas[S_MAXROWS][S_MAXCOLS + 1];
 short u_canvasdirty;
-short u_codepage;
+short &u_codepage = p_cpindex;
 
 /* ---- compressed rows ------------------------------------------------- */
 
@@ -566,10 +566,4 @@ void s_resetmodel(void) {
   s_setcodepage(0);
 }
 
-void s_setcodepage(int index) {
-  int n = 0;
-  while (p_cpnames[n].name) n++;
-  if (index < 0 || index >= n) index = 0;
-  u_codepage = (short)index;
-  p_setcodepage(p_cpnames[index].page);
-}
+void s_setcodepage(int index) { p_setcpindex(index); }

@@ -31,6 +31,7 @@
 
 #include "design/dbtab.h"
 #include "design/field.h"
+#include "design/pack.h"
 #include "design/screen.h"
 #include "platform/platform.h"
 
@@ -252,7 +253,8 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_MAXCOLS + 
   for (const boxinfo *b = pg->boxes; b; b = b->next) n++;
   put32(w, n);
   for (const boxinfo *b = pg->boxes; b; b = b->next) {
-    unsigned char m[5] = {b->left, b->top, b->right, b->bottom, b->style};
+    unsigned char m[S_BOXPACKLEN];
+    s_boxpack(b, m);
     put(w, m, sizeof m);
   }
   /* the colours of its text and whether it keeps the page before it */
@@ -260,13 +262,9 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_MAXCOLS + 
   for (const colspan *c = pg->spans; c; c = c->next) n++;
   put32(w, n);
   for (const colspan *c = pg->spans; c; c = c->next) {
-    put8(w, c->row);
-    put8(w, c->col);
-    put8(w, c->width);
-    /* zero-filled past its end, as a field's name */
-    char color[sizeof c->color] = {0};
-    memcpy(color, c->color, strnlen(c->color, sizeof c->color));
-    put(w, color, sizeof color);
+    unsigned char m[S_SPANPACKLEN];
+    s_spanpack(c, m);
+    put(w, m, sizeof m);
   }
   put8(w, pg->keep);
 }
@@ -281,14 +279,9 @@ static void putlivepage(wbuf *w, int scr, int page) {
 }
 
 static void putheader(wbuf *w, const scrinfo *s) {
-  put(w, s->name, sizeof s->name);
-  put(w, s->comment, sizeof s->comment);
-  put(w, s->alias, sizeof s->alias);
-  put8(w, s->genflags);
-  put8(w, s->dialect);
-  put8(w, s->fmtutf8);
-  put8(w, s->rows);
-  put8(w, s->cols);
+  unsigned char m[S_HDRPACKLEN];
+  s_hdrpack(s, m);
+  put(w, m, sizeof m);
 }
 
 /* a screen: its names and settings, then each page with its length; the
@@ -540,11 +533,12 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
     uint32_t n = get32(r);
     boxinfo **btail = &pg->boxes;
     for (uint32_t i = 0; i < n && !r->bad; i++) {
-      const unsigned char *m = take(r, 5);
+      const unsigned char *m = take(r, S_BOXPACKLEN);
       if (!m) break;
       boxinfo *b = (boxinfo *)p_malloc(sizeof(boxinfo));
       if (!b) goto short_;
-      *b = boxinfo{m[0], m[1], m[2], m[3], m[4], nullptr};
+      s_boxunpack(b, m);
+      b->next = nullptr;
       *btail = b;
       btail = &b->next;
     }
@@ -553,15 +547,11 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
     uint32_t n = get32(r);
     colspan **stail = &pg->spans;
     for (uint32_t i = 0; i < n && !r->bad; i++) {
-      const unsigned char *m = take(r, 3 + sizeof ((colspan *)0)->color);
+      const unsigned char *m = take(r, S_SPANPACKLEN);
       if (!m) break;
       colspan *c = (colspan *)p_malloc(sizeof(colspan));
       if (!c) goto short_;
-      c->row = m[0];
-      c->col = m[1];
-      c->width = m[2];
-      memcpy(c->color, m + 3, sizeof c->color);
-      c->color[sizeof c->color - 1] = 0;
+      s_spanunpack(c, m);
       c->next = nullptr;
       *stail = c;
       stail = &c->next;
@@ -580,22 +570,8 @@ static int pagefrom(const unsigned char *img, pageinfo *pg, const scrinfo *scr) 
 }
 
 static void getheader(rbuf *r, scrinfo *s) {
-  const unsigned char *m = take(r, sizeof s->name + sizeof s->comment + sizeof s->alias);
-  if (m) {
-    memcpy(s->name, m, sizeof s->name);
-    memcpy(s->comment, m + sizeof s->name, sizeof s->comment);
-    memcpy(s->alias, m + sizeof s->name + sizeof s->comment, sizeof s->alias);
-    s->name[sizeof s->name - 1] = 0;
-    s->comment[sizeof s->comment - 1] = 0;
-    s->alias[sizeof s->alias - 1] = 0;
-  }
-  s->genflags = (unsigned char)get8(r);
-  s->dialect = (unsigned char)get8(r);
-  s->fmtutf8 = (unsigned char)get8(r);
-  s->rows = (unsigned char)get8(r);
-  s->cols = (unsigned char)get8(r);
-  if (s->rows < S_DEFROWS || s->rows > S_MAXROWS) s->rows = S_DEFROWS;
-  if (s->cols < S_DEFCOLS || s->cols > S_MAXCOLS) s->cols = S_DEFCOLS;
+  const unsigned char *m = take(r, S_HDRPACKLEN);
+  if (m) s_hdrunpack(s, m);
 }
 
 static int screenfrom(const unsigned char *img, scrinfo *s) {

@@ -29,6 +29,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "design/alloc.h"
 #include "design/dbtab.h"
 #include "design/field.h"
 #include "design/pack.h"
@@ -151,15 +152,10 @@ static void *ualloc(size_t size) {
 /* grows a scratch array to hold n items, keeping what it held; 0 when
 ** memory is short */
 static int grow(void **buf, size_t *cap, size_t n, size_t item) {
-  if (n <= *cap) return 1;
-  size_t want = *cap ? *cap : 16;
-  while (want < n) want *= 2;
-  void *p = ualloc(want * item);
-  if (!p) return 0;
-  if (*buf) memcpy(p, *buf, *cap * item);
-  p_free(*buf);
-  *buf = p;
-  *cap = want;
+  m_buf b = {(unsigned char *)*buf, *cap * item, *cap * item, nullptr};
+  if (!m_bufgrow(&b, n * item, 16 * item, ualloc)) return 0;
+  *buf = b.p;
+  *cap = b.cap / item;
   return 1;
 }
 
@@ -167,8 +163,7 @@ static int grow(void **buf, size_t *cap, size_t n, size_t item) {
 
 /* where the bytes of an image go: a buffer that grows, or only a hash */
 typedef struct wbuf {
-  unsigned char *p;
-  size_t n, cap;
+  m_buf b;
   int hashonly, failed;
   uint64_t hash;
 } wbuf;
@@ -182,12 +177,12 @@ static void put(wbuf *w, const void *src, size_t n) {
     for (size_t i = 0; i < n; i++) w->hash = (w->hash ^ s[i]) * 1099511628211ULL;
     return;
   }
-  if (w->n + n > w->cap && !grow((void **)&w->p, &w->cap, w->n + n, 1)) {
+  if (!m_bufgrow(&w->b, w->b.n + n, 16, ualloc)) {
     w->failed = 1;
     return;
   }
-  memcpy(w->p + w->n, s, n);
-  w->n += n;
+  memcpy(w->b.p + w->b.n, s, n);
+  w->b.n += n;
 }
 
 static void put8(wbuf *w, unsigned v) {
@@ -203,7 +198,7 @@ static void put32(wbuf *w, uint32_t v) {
 
 static void patch32(wbuf *w, size_t at, uint32_t v) {
   if (w->failed || w->hashonly) return;
-  for (int i = 0; i < 4; i++) w->p[at + i] = (unsigned char)(v >> (8 * i));
+  for (int i = 0; i < 4; i++) w->b.p[at + i] = (unsigned char)(v >> (8 * i));
 }
 
 /* a row without its trailing blanks, unless it is blank */
@@ -292,11 +287,11 @@ static void putscreen(wbuf *w, int scr) {
   if (!w->hashonly) put8(w, s->curpage);
   put8(w, s->pagecount);
   for (int p = 0; p < s->pagecount && p < S_MAXPAGES; p++) {
-    size_t at = w->n;
+    size_t at = w->b.n;
     put32(w, 0);
-    size_t start = w->n;
+    size_t start = w->b.n;
     putlivepage(w, scr, p);
-    patch32(w, at, (uint32_t)(w->n - start));
+    patch32(w, at, (uint32_t)(w->b.n - start));
   }
 }
 
@@ -307,11 +302,11 @@ static unsigned char *takeimage(void) {
     scratch.failed = 0;
     return nullptr;
   }
-  unsigned char *img = (unsigned char *)ualloc(scratch.n + 4);
+  unsigned char *img = (unsigned char *)ualloc(scratch.b.n + 4);
   if (!img) return nullptr;
-  uint32_t n = (uint32_t)scratch.n;
+  uint32_t n = (uint32_t)scratch.b.n;
   memcpy(img, &n, 4);
-  memcpy(img + 4, scratch.p, scratch.n);
+  memcpy(img + 4, scratch.b.p, scratch.b.n);
   return img;
 }
 
@@ -319,7 +314,7 @@ static unsigned char *takeimage(void) {
 static int scratchsnap;
 
 static void startimage(void) {
-  scratch.n = 0;
+  scratch.b.n = 0;
   scratch.failed = 0;
   scratchsnap = 0;
 }
@@ -860,7 +855,7 @@ static int closeopen(s_ustep *s, int fromsnap) {
   s_uop *op = &s->ops[0];
   keep = s;
   int ok = fromsnap ? fillsnapshot() : fillpage(op->scr, op->page);
-  long more = ok ? packop(op, scratch.p, scratch.n) : 0;
+  long more = ok ? packop(op, scratch.b.p, scratch.b.n) : 0;
   if (ok && !op->delta) {
     op->after = takeimage();
     ok = op->after != nullptr;
@@ -1273,7 +1268,7 @@ static int pagefromdelta(const s_uop *op, int forward, pageinfo *pg, int *stale)
     return 0;
   }
   if (!fillpage(op->scr, op->page)) return 0;
-  unsigned char *img = applydelta(op->delta, forward, scratch.p, scratch.n, stale);
+  unsigned char *img = applydelta(op->delta, forward, scratch.b.p, scratch.b.n, stale);
   if (!img) return 0;
   int ok = pagefrom(img, pg, &u_screens[op->scr]);
   p_free(img);
@@ -1395,7 +1390,7 @@ void s_resetundo(void) {
   snappage = pageinfo{};
   rowsnap = 0;
   nsnaprow = 0;
-  p_free(scratch.p);
+  m_buffree(&scratch.b);
   scratch = wbuf{};
   scratchsnap = 0;
   keep = nullptr;
@@ -1404,5 +1399,5 @@ void s_resetundo(void) {
   grow((void **)&snapflds, &snapfldcap, 128, sizeof(fldinfo));
   grow((void **)&snapboxes, &snapboxcap, 64, sizeof(boxinfo));
   grow((void **)&snapopts, &snapoptcap, 4096, 1);
-  grow((void **)&scratch.p, &scratch.cap, 16384, 1);
+  m_bufgrow(&scratch.b, 16384, 16384, ualloc);
 }

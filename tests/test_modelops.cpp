@@ -13,7 +13,6 @@
 #include "design/quickgen.h"
 #include "design/screen.h"
 #include "design/undo.h"
-#include "files/dbf.h"
 #include "tests/harness.h"
 
 namespace {
@@ -68,19 +67,7 @@ TEST_F(ModelOps, TypingSaysWhetherTheRowMovedOrNothingChanged) {
 }
 
 TEST_F(ModelOps, QuickLayoutStopsWithItsReason) {
-  dbfinfo *db = &u_dbfiles[1];
-  memset(db, 0, sizeof *db);
-  snprintf(db->name, sizeof db->name, "CUST");
-  db->nfields = 40;
-  db->fldtab = (dbffield *)m_malloc(sizeof(dbffield) * 40);
-  for (int i = 0; i < 40; i++) {
-    memset(&db->fldtab[i], 0, sizeof(dbffield));
-    snprintf(db->fldtab[i].name, sizeof db->fldtab[i].name, "F%d", i);
-    db->fldtab[i].type = 'C';
-    db->fldtab[i].len = 10;
-  }
-  u_dbfsdefined = 2;
-  u_currdbfile = 1;
+  th_setdbf("CUST", 40, 10);
   s_qgopts o = {0, 0, 1, 0, 4, 75, 1, 22, 1, 0};
 
   s_qgopts narrow = o;

@@ -33,7 +33,6 @@
 #include "design/dbtab.h"
 #include "design/field.h"
 #include "design/pack.h"
-#include "design/screen.h"
 #include "platform/platform.h"
 
 /* longest description of a step */

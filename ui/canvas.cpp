@@ -11,7 +11,6 @@
 
 #include "design/box.h"
 #include "design/config.h"
-#include "design/screen.h"
 #include "platform/platform.h"
 #include "ui/status.h"
 #include "ui/window.h"

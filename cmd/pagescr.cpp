@@ -2,8 +2,7 @@
 ** pagescr.cpp
 ** The page and screen entries of the Page/Scr menu: insert, delete and
 ** turn pages; create, delete, rename and switch screens, edit a screen's
-** comment, and Quick Gen with its form.  The choice of the current
-** database, which Quick Gen lays out, is here too.
+** comment, and Quick Gen with its form.
 */
 #include "cmd/pagescr.h"
 
@@ -16,7 +15,6 @@
 #include "design/pages.h"
 #include "design/quickgen.h"
 #include "design/undo.h"
-#include "files/dbf.h"
 #include "ui/canvas.h"
 #include "ui/keys.h"
 #include "ui/misc.h"
@@ -108,16 +106,6 @@ void s_editcomment(void) {
   if (m_popfield("Edit screen comments:", text, 50, 50, M_ANYTEXT, 0) == K_ESC) return;
   snprintf(u_scrptr->comment, sizeof u_scrptr->comment, "%s", text);
   u_changed = 1;
-}
-
-/* ---- the current database -------------------------------------------- */
-
-int s_selectdbf(void) {
-  int i = m_popchoices("DBF Files:", u_dbfiles, (int)sizeof(dbfinfo),
-                       (int)offsetof(dbfinfo, name), u_dbfsdefined, u_currdbfile, 33, 8,
-                       10, 0);
-  if (i >= 0 && i < u_dbfsdefined) u_currdbfile = (short)i;
-  return i < 0 ? -1 : i;
 }
 
 /* ---- Quick Gen ------------------------------------------------------- */

@@ -1,7 +1,6 @@
 /*
 ** pagescr.h
-** The page and screen entries of the Page/Scr menu, Quick Gen, and the
-** choice of the current database.
+** The page and screen entries of the Page/Scr menu and Quick Gen.
 */
 #ifndef pagescr_h
 #define pagescr_h
@@ -20,7 +19,5 @@ void s_editcomment(void);
 void s_quickgen(void);
 /* the settings of Quick Gen back to their start-up values */
 void s_resetquickgen(void);
-/* the current database chosen from a list: its index, -1 on Esc */
-int s_selectdbf(void);
 
 #endif

@@ -14,6 +14,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
 #include "design/field.h"
 #include "design/model.h"
@@ -24,7 +25,6 @@
 #include "files/project.h"
 #include "files/tlfcodec.h"
 #include "platform/platform.h"
-#include "ui/window.h"
 
 #define F_SIGLEN 16
 #define F_PATHLEN 76 /* longest database path kept, without its NUL */
@@ -665,7 +665,7 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
       s_spanunpack(&c, def);
       /* a span that does not lie on the page is no part of it */
       if (n >= 4 && c.row < scr->rows && c.col < scr->cols && c.width > 0)
-        if (s_addspanin(pg, scr->rows, scr->cols, c.row, c.col, c.width, c.color)) f_abort();
+        if (s_addspanin(pg, scr->rows, scr->cols, c.row, c.col, c.width, c.color)) p_abort();
     } else if (t == T_PAGEKEEP) {
       pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {

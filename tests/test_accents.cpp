@@ -10,8 +10,8 @@
 
 #include "cmd/design.h"
 #include "cmd/fieldcmd.h"
+#include "cmd/filemenu.h"
 #include "cmd/pagescr.h"
-#include "cmd/textimp.h"
 #include "design/field.h"
 #include "design/lineops.h"
 #include "design/model.h"

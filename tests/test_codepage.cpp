@@ -11,8 +11,9 @@
 
 #include "app/config.h"
 #include "app/main.h"
-#include "app/sysmenu.h"
 #include "cmd/design.h"
+#include "cmd/filemenu.h"
+#include "cmd/sysmenu.h"
 #include "design/block.h"
 #include "design/model.h"
 #include "design/screen.h"
@@ -23,6 +24,7 @@
 #include "harness.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
+#include "design/undo.h"
 #include "ui/canvas.h"
 #include "ui/misc.h"
 #include "ui/window.h"

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/dbfmenu.h"
 #include "cmd/design.h"
 #include "cmd/fieldcmd.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
-#include "files/dbfcmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "tests/harness.h"

@@ -8,6 +8,7 @@
 
 #include "app/main.h"
 #include "cmd/design.h"
+#include "cmd/menutab.h"
 #include "cmd/paint.h"
 #include "design/model.h"
 #include "design/screen.h"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "cmd/filemenu.h"
 #include "cmd/pagescr.h"
 #include "design/model.h"
 #include "design/quickgen.h"

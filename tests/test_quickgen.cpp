@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/dbfmenu.h"
 #include "cmd/pagescr.h"
 #include "design/model.h"
 #include "design/quickgen.h"

@@ -8,6 +8,8 @@
 
 #include "app/config.h"
 #include "cmd/design.h"
+#include "cmd/filemenu.h"
+#include "cmd/genopts.h"
 #include "cmd/pagescr.h"
 #include "cmd/paint.h"
 #include "design/field.h"
@@ -16,7 +18,6 @@
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
 #include "files/genwarn.h"
-#include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/dbf.h"
 #include "files/project.h"

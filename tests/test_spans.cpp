@@ -10,6 +10,7 @@
 
 #include "app/config.h"
 #include "cmd/design.h"
+#include "cmd/filemenu.h"
 #include "cmd/paint.h"
 #include "design/block.h"
 #include "design/lineops.h"

@@ -176,7 +176,7 @@ static void put(wbuf *w, const void *src, size_t n) {
     for (size_t i = 0; i < n; i++) w->hash = (w->hash ^ s[i]) * 1099511628211ULL;
     return;
   }
-  if (!m_bufgrow(&w->b, w->b.n + n, 16, ualloc)) {
+  if (w->b.n + n > w->b.cap && !m_bufgrow(&w->b, w->b.n + n, 16, ualloc)) {
     w->failed = 1;
     return;
   }

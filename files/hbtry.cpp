@@ -465,36 +465,33 @@ static int f_slurp(const char *path, char **out, long *size) {
   *out = nullptr;
   FILE *fp = p_fopen(path, "rb");
   if (!fp) return 0;
-  long cap = 1 << 16, n = 0;
-  char *buf = (char *)m_malloc((size_t)cap + 1);
-  int r = buf ? 1 : M_NOMEM;
-  while (buf) {
-    n += (long)fread(buf + n, 1, (size_t)(cap - n), fp);
-    if (n < cap) break;
-    if (cap >= F_HBMAXFMT) {
-      if (fgetc(fp) != EOF) r = F_HBTOOBIG;
+  /* room for a NUL after the bytes, from the model's allocator, so that
+  ** memory running out is a status like any other; one byte past the
+  ** limit tells a file that is larger */
+  m_buf b = {};
+  int r = M_NOMEM;
+  while (m_bufgrow(&b, b.n + 2, 1 << 16, m_malloc)) {
+    size_t room = b.cap - 1 - b.n, left = (size_t)F_HBMAXFMT + 1 - b.n;
+    size_t want = room < left ? room : left;
+    size_t got = fread(b.p + b.n, 1, want, fp);
+    b.n += got;
+    if (b.n > (size_t)F_HBMAXFMT) {
+      r = F_HBTOOBIG;
       break;
     }
-    long next = cap * 2 < F_HBMAXFMT ? cap * 2 : F_HBMAXFMT;
-    char *more = (char *)m_malloc((size_t)next + 1);
-    if (!more) {
-      r = M_NOMEM;
+    if (got < want) {
+      r = ferror(fp) ? 0 : 1;
       break;
     }
-    memcpy(more, buf, (size_t)n);
-    m_free(buf);
-    buf = more;
-    cap = next;
   }
-  if (r == 1 && ferror(fp)) r = 0;
   fclose(fp);
   if (r != 1) {
-    m_free(buf);
+    m_buffree(&b);
     return r;
   }
-  buf[n] = '\0';
-  *size = n;
-  *out = buf;
+  b.p[b.n] = '\0';
+  *size = (long)b.n;
+  *out = (char *)b.p;
   return 1;
 }
 

@@ -11,22 +11,27 @@
 
 #include "design/config.h"
 #include "design/model.h"
-#include "design/screen.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/help.h"
 #include "ui/keys.h"
 #include "ui/status.h"
 
 int w_mousepresent = 0;
 
-/* the bottom row as it was under the message about a character without a glyph */
-static unsigned char noglyphsave[2 * P_COLS];
-static int noglyphshown;
+/* the bottom row as it was under the message about a character without
+** a glyph, and the console's size then */
+static unsigned char noglyphsave[2 * P_MAXCOLS];
+static int noglyphshown, noglyphcols, noglyphrow;
 
 /* A typed character that cannot be shown is said so on the message line,
 ** which comes back as it was with the next key or mouse action. */
 static void noglyphmsg(void) {
-  if (!noglyphshown) p_gettext(1, p_rows(), P_COLS, p_rows(), noglyphsave);
+  if (!noglyphshown) {
+    noglyphcols = p_cols();
+    noglyphrow = p_rows();
+    p_gettext(1, noglyphrow, noglyphcols, noglyphrow, noglyphsave);
+  }
   noglyphshown = 1;
   char msg[80];
   snprintf(msg, sizeof msg, " That character has no code page %d glyph: it cannot be typed.",
@@ -37,7 +42,9 @@ static void noglyphmsg(void) {
 static void noglyphdone(void) {
   if (!noglyphshown) return;
   noglyphshown = 0;
-  p_puttext(1, p_rows(), P_COLS, p_rows(), noglyphsave);
+  /* a console that changed size meanwhile has drawn its line anew */
+  if (noglyphcols == p_cols() && noglyphrow == p_rows())
+    p_puttext(1, noglyphrow, noglyphcols, noglyphrow, noglyphsave);
 }
 
 /* mickeys not yet turned into steps */

@@ -97,7 +97,7 @@ void f_readtlr(void) {
   }
   char name[F_FNAMELEN + 1];
   snprintf(name, sizeof name, "%.8s", u_tlrfname);
-  if (m_popfield("Telarion File to Read:", name, F_FNAMELEN, F_FNAMELEN, M_TEXT, 0) == 27)
+  if (m_popfile("Telarion File to Read:", name, F_FNAMELEN, F_FNAMELEN, ".TLF", 0, 0) == 27)
     return;
   f_session ss;
   if (f_sessionbegin(&ss)) return;
@@ -179,8 +179,8 @@ int f_saveproject(void) {
   if (strcasecmp(u_tlrfname, "NONAME") == 0) {
     /* the project has no file yet: its name is asked for */
     char name[F_FNAMELEN + 1] = "NONAME";
-    if (m_popfield("Save the project as (name w/o .TLF):", name, F_FNAMELEN, F_FNAMELEN,
-                   M_TEXT, 0) == 27)
+    if (m_popfile("Save the project as (name w/o .TLF):", name, F_FNAMELEN, F_FNAMELEN,
+                  ".TLF", 0, 0) == 27)
       return 0;
     if (!typedname(name)) return 0;
     snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
@@ -194,8 +194,8 @@ void f_writetlr(void) { (void)f_saveproject(); }
 void f_writetlras(void) {
   char name[F_FNAMELEN + 1];
   snprintf(name, sizeof name, "%.8s", u_tlrfname);
-  if (m_popfield("Telarion File to Write (w/o ext):", name, F_FNAMELEN, F_FNAMELEN, M_TEXT,
-                 0) == 27)
+  if (m_popfile("Telarion File to Write (w/o ext):", name, F_FNAMELEN, F_FNAMELEN, ".TLF", 0,
+                0) == 27)
     return;
   if (!typedname(name)) return;
   snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
@@ -442,7 +442,7 @@ void f_importfmt(void) {
   char msg[80];
 
   snprintf(typed, sizeof typed, "%s", f_lastimport);
-  if (m_popfield("FMT File to import:", typed, 8, 8, M_TEXT, 0) == 27) return;
+  if (m_popfile("FMT File to import:", typed, 8, 8, ".FMT", 0, 0) == 27) return;
   snprintf(f_lastimport, sizeof f_lastimport, "%s", typed);
 
   snprintf(path, sizeof path, "%s%s", typed, strchr(typed, '.') ? "" : ".FMT");
@@ -528,7 +528,7 @@ void f_importfmt(void) {
 void s_importtext(void) {
   s_undobegin(S_UPAGE, "import text");
   char name[13] = "";
-  if (m_popfield("Text File to Import:", name, 12, 12, M_TEXT, 0) == K_ESC) return;
+  if (m_popfile("Text File to Import:", name, 12, 12, ".TXT", 1, 0) == K_ESC) return;
   FILE *fp = f_dosfopen(name, "rt", 0);
   if (!fp) return;
   long unmapped = 0;

@@ -198,6 +198,12 @@ FILE *p_fopen(const char *path, const char *mode);
 ** path itself copied when no other match exists */
 void p_resolvename(const char *path, char *out, size_t outsize);
 int p_remove(const char *path);
+/* The regular files of the directory dir (null or "": the current one;
+** found as p_fopen finds a name) whose names end in ext without regard to
+** letter case ("" for any), each passed to fn; names that start with a
+** '.' are passed over.  The count of names passed. */
+int p_listfiles(const char *dir, const char *ext, void (*fn)(const char *name, void *ctx),
+                void *ctx);
 /* reads a DOS text line: like fgets, but a carriage return right before
 ** the line feed is dropped and a Ctrl-Z ends the text */
 char *p_fgets(char *buf, int n, FILE *fp);

@@ -117,6 +117,10 @@ void p_mousehide(void);
 void p_mousepress(int button, int *count, int *x, int *y);
 /* mickeys moved since the last read; reading resets them */
 void p_mousemotion(int *dx, int *dy);
+/* notches the wheel turned since the last read, in rows (up negative)
+** and in columns (left negative); reading resets them.  A turn of the
+** wheel is no news of the pointer's cell. */
+void p_mousewheel(int *rows, int *cols);
 /* The cell (0-based) of the terminal's pointer as its last report gave
 ** it.  2 when, since the previous call, the pointer went to another cell
 ** or the left or right button was pressed; 1 when nothing new was
@@ -334,7 +338,8 @@ typedef struct p_decoded {
   int kind;          /* P_DEC_KEY or P_DEC_MOUSE */
   int code;          /* key code */
   int button;        /* mouse: 0 left, 1 right, 2 middle, 3 motion only, 4 release,
-                        5 wheel up, 6 wheel down */
+                        5 wheel up, 6 wheel down, 7 wheel left (or Shift and up),
+                        8 wheel right (or Shift and down) */
   int col, row;      /* mouse: 0-based cell */
 } p_decoded;
 /* Decodes as many complete sequences from bytes[0..n) as possible into

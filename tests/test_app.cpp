@@ -292,7 +292,7 @@ TEST_F(App, QuitOffersToSaveFirst) {
   ASSERT_EQ(th_run([] { m_quit(); }), P_EXIT_SCRIPTEND);
   EXPECT_TRUE(th_screenhas(" Unsaved changes. Save before quitting ? ")) << th_screen();
   EXPECT_TRUE(th_screenhas("Save  Quit without saving  Cancel")) << th_screen();
-  int x = (int)th_line(12).find("Save") + 1;
+  int x = (int)th_raw(1, 12, 80).find("Save") + 1;
   EXPECT_EQ(th_attr(x, 12), u_def.selattr);
 }
 

@@ -579,7 +579,15 @@ TEST_F(Undo, LongRandomSequenceUndoneAndRedoneExactly) {
         th_run(s_designturn);
         break;
       case 4: turn(K_BACKSPACE); break;
-      case 5: pick(2) ? s_insline() : s_delline(); break;
+      case 5:
+        if (pick(2)) {
+          /* Yes, when it asks for the last row */
+          if (!s_rowempty(s_rows() - 1)) th_keys({K_RIGHT, K_ENTER});
+          th_run(s_insline);
+        } else {
+          s_delline();
+        }
+        break;
       case 6:
         th_keys({K_ENTER});
         th_run(s_getfield);

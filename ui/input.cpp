@@ -127,16 +127,35 @@ static void clicked(void) {
 
 static int countclicks(void) {
   p_delay(u_def.mousedelay);
-  if (!mouseinq(0, nullptr, nullptr)) return K_SPACE;
+  if (!mouseinq(0, nullptr, nullptr)) return K_CLICK;
   p_delay(u_def.mousedelay);
   if (!mouseinq(0, nullptr, nullptr)) return K_ENTER;
   return K_F10;
 }
 
-/* design area: clicks counted, right button, movement in rows and
-** columns.  The cursor first goes to a pointer that moved or was clicked,
-** so that a click acts on the cell under the pointer. */
+/* wheel notches not yet handed out, in rows and in columns */
+static int wheelrows, wheelcols;
+
+/* one notch of the wheel as a key, or 0 */
+static int wheelkey(void) {
+  int r, c;
+  p_mousewheel(&r, &c);
+  wheelrows += r;
+  wheelcols += c;
+  int k = 0;
+  if (wheelrows) k = wheelrows < 0 ? K_WHEELUP : K_WHEELDOWN;
+  else if (wheelcols) k = wheelcols < 0 ? K_WHEELLEFT : K_WHEELRIGHT;
+  if (k == K_WHEELUP || k == K_WHEELDOWN) wheelrows += wheelrows < 0 ? 1 : -1;
+  else if (k) wheelcols += wheelcols < 0 ? 1 : -1;
+  return k;
+}
+
+/* design area: the wheel, clicks counted, right button, movement in rows
+** and columns.  The cursor first goes to a pointer that moved or was
+** clicked, so that a click acts on the cell under the pointer. */
 static int mousedesign(void) {
+  int k = wheelkey();
+  if (k) return k;
   int col, row;
   int cell = p_mousecell(&col, &row);
   if (cell == 2) {
@@ -146,11 +165,11 @@ static int mousedesign(void) {
     ptrrow = row;
   }
   if (ptrpending) {
-    int k = towardpointer();
+    k = towardpointer();
     if (k) return k;
   }
   if (mouseinq(0, nullptr, nullptr)) {
-    int k = countclicks();
+    k = countclicks();
     clicked();
     return k;
   }
@@ -203,9 +222,11 @@ static int mousehoriz(void) {
   return 0;
 }
 
-/* lists: a click is Enter, vertical movement Up or Down */
+/* lists: a click is Enter, vertical movement or the wheel Up or Down */
 static int mousevert(void) {
   if (mouseinq(0, nullptr, nullptr)) return K_ENTER;
+  int k = wheelkey();
+  if (k == K_WHEELUP || k == K_WHEELDOWN) return k == K_WHEELUP ? K_UP : K_DOWN;
   int dx = 0, dy = 0;
   p_mousemotion(&dx, &dy);
   acc4rows = (short)(acc4rows + dy);
@@ -222,6 +243,11 @@ static int mousevert(void) {
 
 static int mousemap(int mode) {
   if (mode != W_MDESIGN) forgetpointer();
+  /* the wheel turned where it scrolls nothing is not kept for later */
+  if (mode != W_MDESIGN && mode != W_MVERT) {
+    p_mousewheel(nullptr, nullptr);
+    wheelrows = wheelcols = 0;
+  }
   switch (mode) {
     case W_MDESIGN: return mousedesign();
     case W_MMENU: return mousemenu();
@@ -293,6 +319,7 @@ void w_hidemouse(void) {
 void w_resetinput(void) {
   w_mousepresent = 0;
   acc1rows = acc1cols = acc3cols = acc4rows = 0;
+  wheelrows = wheelcols = 0;
   ptrpending = ptrcol = ptrrow = 0;
   ptrstepped = ptrfromx = ptrfromy = 0;
   noglyphshown = 0;

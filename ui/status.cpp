@@ -11,6 +11,7 @@
 
 #include "design/config.h"
 #include "design/model.h"
+#include "ui/canvas.h"
 #include "ui/menu.h"
 
 #define STLINE (p_rows()) /* the bottom row */
@@ -25,6 +26,11 @@
 #define STANCHCOL 60
 #define STHELPCOL 63
 #define STMENUCOL 72
+/* the rows and columns in view, right of the line's 80 columns on a
+** console that has room for them, else in the field section when that
+** has nothing else to say */
+#define STVIEWCOL 82
+#define STVIEWLEN 25 /* "R 99-99/100 C 249-249/250" */
 
 /* the field and box the field or box section shows, and its text: a
 ** record freed and allocated again at the same address, or a box that was
@@ -42,6 +48,36 @@ static int shownvalid;
 ** w_fieldmsg); msgfrom 0 when none stands.  Sections under it are not
 ** drawn over meanwhile. */
 static int msgfrom, msgto;
+
+/* what decides the view's text: the view, the screen's size, the
+** console's width; as the field section and the part right of the line
+** showed it last */
+typedef struct viewstate {
+  int x, y, cols, rows, scrcols, scrrows, conscols;
+} viewstate;
+static viewstate shownview, shownwide;
+static int widevalid;
+
+static viewstate viewnow(void) {
+  viewstate v = {u_viewx, u_viewy, s_viewcols(), s_viewrows(), s_cols(), s_rows(), p_cols()};
+  return v;
+}
+
+static int sameview(const viewstate *a, const viewstate *b) {
+  return memcmp(a, b, sizeof *a) == 0;
+}
+
+/* the console has room for the view's text right of the line */
+static int viewwide(void) { return p_cols() >= STVIEWCOL + STVIEWLEN - 1; }
+
+/* "R 25-74/100 C 0-131/250" when the screen is larger than the view,
+** else empty */
+static void viewtext(char *buf, size_t cap, const viewstate *v) {
+  buf[0] = '\0';
+  if (v->rows < v->scrrows || v->cols < v->scrcols)
+    snprintf(buf, cap, "R %d-%d/%d C %d-%d/%d", v->y, v->y + v->rows - 1, v->scrrows, v->x,
+             v->x + v->cols - 1, v->scrcols);
+}
 
 static void putsat(int x, int y, const char *s) {
   p_gotoxy(x, y);
@@ -105,7 +141,10 @@ static int sameshown(void) {
   if (u_fldptr)
     return u_fldptr->type == showntype && u_fldptr->len == shownlen &&
            memcmp(u_fldptr->name, shownname, sizeof shownname) == 0;
-  return 1;
+  /* with nothing under the cursor a narrow console shows the view there */
+  if (viewwide()) return 1;
+  viewstate v = viewnow();
+  return sameview(&v, &shownview);
 }
 
 static void noteshown(void) {
@@ -121,6 +160,8 @@ static void noteshown(void) {
     memcpy(shownname, u_fldptr->name, sizeof shownname);
     showntype = u_fldptr->type;
     shownlen = u_fldptr->len;
+  } else {
+    shownview = viewnow();
   }
 }
 
@@ -145,6 +186,7 @@ void w_updatestatus(int flags) {
     putsat(STHELPCOL, STLINE, "HELP-F1");
     /* the field or box under the cursor is described again */
     shownvalid = 0;
+    widevalid = 0;
     msgfrom = 0;
   }
   if ((flags & W_STINSERT) && uncovered(STINSCOL, STANCHCOL)) {
@@ -161,6 +203,10 @@ void w_updatestatus(int flags) {
     else if (u_fldptr)
       snprintf(buf, sizeof buf, "%-20s %c%2d", u_fldptr->name, u_fldptr->type,
                u_fldptr->len);
+    else if (!viewwide()) {
+      viewstate v = viewnow();
+      viewtext(buf, sizeof buf, &v);
+    }
     if (!shownvalid || u_fldptr != shownfld || u_boxptr != shownbox ||
         strncmp(buf, showntext, sizeof showntext) != 0) {
       snprintf(showntext, sizeof showntext, "%s", buf);
@@ -171,6 +217,17 @@ void w_updatestatus(int flags) {
   }
   if ((flags & W_STMENU) && uncovered(STMENUCOL, STMENUCOL + 7))
     putsat(STMENUCOL, STLINE, u_inmenu ? "BACK-F10" : "MENU-F10");
+  if ((flags & W_STVIEW) && viewwide() && uncovered(STVIEWCOL, STVIEWCOL + STVIEWLEN - 1)) {
+    viewstate v = viewnow();
+    if (!widevalid || !sameview(&v, &shownwide)) {
+      viewtext(buf, sizeof buf, &v);
+      int n = (int)strlen(buf);
+      while (n < STVIEWLEN) buf[n++] = ' ';
+      putchanged(STVIEWCOL, STLINE, u_def.normattr, buf, n);
+      shownwide = v;
+      widevalid = 1;
+    }
+  }
   w_settextinfo(&ti);
 }
 
@@ -234,5 +291,6 @@ void w_resetstatus(void) {
   shownbox = nullptr;
   showntext[0] = 0;
   shownvalid = 0;
+  widevalid = 0;
   msgfrom = msgto = 0;
 }

@@ -12,6 +12,7 @@
 #define W_STMENU 2
 #define W_STPOS 4
 #define W_STFIELD 8
+#define W_STVIEW 16 /* the rows and columns in view of a screen larger than it */
 #define W_STALL (-1)
 
 void w_updatestatus(int flags);

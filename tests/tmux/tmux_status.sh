@@ -13,18 +13,20 @@ work=$(mktemp -d /tmp/telarion-e2e-XXXXXX)
 cp "$data/CUSTOMER.DBF" "$work/"
 
 # ---- 132 x 50, a screen of 50 x 250 -----------------------------------------
-# the status line with a column of three digits and nothing under the cursor
+# the status line with a column of three digits and nothing under the
+# cursor; the rows and columns in view from column 82
 st3() { printf ' %s%29sO F  HELP-F1  MENU-F10' "$1" ''; }
+vw() { printf '  %s' "$1"; }
 printf 'size=50x250\n' > "$work/TELAR.CFG"
 export TL_COLS=132 TL_ROWS=50
 tl_start "$work"
 tl_waitline 5 'Telarion V2\.00'
 tl_keys Enter
-tl_waitis 50 "$(st "$(pos NONAME NONAME 0 0 0)")"
+tl_waitis 50 "$(st "$(pos NONAME NONAME 0 0 0)")$(vw 'R 0-48/50 C 0-131/250')"
 tl_keys End
-tl_waitis 50 "$(st3 "$(pos NONAME NONAME 0 0 249)")"
+tl_waitis 50 "$(st3 "$(pos NONAME NONAME 0 0 249)")$(vw 'R 0-48/50 C 118-249/250')"
 tl_keys Home
-tl_waitis 50 "$(st "$(pos NONAME NONAME 0 0 0)")"
+tl_waitis 50 "$(st "$(pos NONAME NONAME 0 0 0)")$(vw 'R 0-48/50 C 0-131/250')"
 
 # text on row 40 beyond column 80, then the terminal loses its last rows:
 # that row's console line becomes the status row
@@ -32,7 +34,7 @@ goto 100 40
 tl_keys -l TAILTEXT
 waitat 41 101 TAILTEXT
 tl_tmux resize-window -t "$TL_SESSION" -x 132 -y 41
-tl_waitis 41 "$(st3 "$(pos NONAME NONAME 0 40 108)")"
+tl_waitis 41 "$(st3 "$(pos NONAME NONAME 0 40 108)")$(vw 'R 10-49/50 C 0-131/250')"
 tl_wait TAILTEXT
 tl_keys M-x
 tl_wait 'Unsaved changes. Save before quitting ?'

@@ -10,8 +10,10 @@
 #include <stdlib.h>
 #include <ctype.h>
 #include <string.h>
+#include <strings.h>
 
 #include "design/config.h"
+#include "design/control.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
@@ -37,17 +39,38 @@ int onperimeter(int col, int row, int left, int top, int right, int bottom) {
 }
 
 /* A cell outside the canvas never starts a field. */
-int s_placementok(int col, int row) {
-  if (col < 0 || col >= s_cols() || row < 0 || row >= s_rows()) return 0;
+/* the cells from (col, row) on that no field but self takes, up to the
+** next field of the row or its end; 0 when another field takes the cell */
+static int rowroom(int col, int row, const fldinfo *self) {
   int room = s_cols() - col;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
-    if (f->row != row) continue;
-    if (f->col <= col && col < f->col + f->displen) return 0;
+    /* a control may take rows below its first */
+    if (f == self || f->row > row || (f->row != row && f->row + s_fldheight(f) <= row)) continue;
+    if (f->col <= col && col < f->col + s_fldwidth(f)) return 0;
     if (f->col > col && f->col - col < room) room = f->col - col;
   }
+  return room;
+}
+
+int s_placementok(int col, int row) {
+  if (col < 0 || col >= s_cols() || row < 0 || row >= s_rows()) return 0;
+  int room = rowroom(col, row, nullptr);
+  if (room == 0) return 0;
   for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
     if (onperimeter(col, row, b->left, b->top, b->right, b->bottom)) return 0;
   return room;
+}
+
+int s_fixedsize(const fldinfo *f) { return f->ctl && s_isget(f) && !s_ctlempty(f->ctl); }
+
+int s_roomfor(const fldinfo *f, int col, int row) {
+  int w = s_fldwidth(f), h = s_fldheight(f);
+  if (col < 0 || row < 0 || col + w > s_cols() || row + h > s_rows()) return 0;
+  for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
+    if (onperimeter(col, row, b->left, b->top, b->right, b->bottom)) return 0;
+  for (int y = row; y < row + h; y++)
+    if (rowroom(col, y, f) < w) return 0;
+  return 1;
 }
 
 static short fldkey(const fldinfo *f) { return (short)(f->row * s_cols() + f->col); }
@@ -64,7 +87,57 @@ void s_insertfield(fldinfo **head, fldinfo *fld) {
 
 /* Cells are put directly, so the window and cursor of the caller stay
 ** as they were and a field that ends in column 79 cannot wrap. */
+/* the colour of a field: that of its COLOR clause, else the design's */
+static int fieldattr(const fldinfo *fld) {
+  for (int i = S_OPTOTHER1; i <= S_OPTOTHER3 && fld->opts; i++) {
+    const char *s = s_optstring(fld->opts, i);
+    while (*s == ' ') s++;
+    if (strncasecmp(s, "COLOR", 5) != 0) continue;
+    s += strncasecmp(s, "COLOUR", 6) == 0 ? 6 : 5;
+    while (*s == ' ' || *s == '"' || *s == '\'') s++;
+    return s_colorattr(s, u_def.designattr);
+  }
+  return u_def.designattr;
+}
+
+/* A control as it looks under Harbour, row by row: its frames and marks
+** in Telarion's own glyphs, its labels in the project's page, the cells
+** of a value shaded as a GET's. */
+static void drawcontrol(const fldinfo *fld, int highlighted) {
+  int w = s_fldwidth(fld), h = s_fldheight(fld);
+  unsigned char ch[S_MAXCOLS], glyph[S_MAXCOLS], cells[2 * S_MAXCOLS];
+  unsigned char attr = highlighted ? u_def.selattr : (unsigned char)fieldattr(fld);
+  if (fld->col + w > s_cols()) w = s_cols() - fld->col;
+  for (int i = 0; i < h && fld->row + i < s_rows(); i++) {
+    s_fldlook(fld, i, ch, glyph);
+    for (int page = 0; page < 2; page++) {
+      /* a run of cells of one page at a time */
+      for (int x = 0; x < w;) {
+        int text = !glyph[x] && ch[x] != 0;
+        if (text != page) {
+          x++;
+          continue;
+        }
+        int e = x;
+        while (e < w && (!glyph[e] && ch[e] != 0) == page) {
+          cells[2 * (e - x)] = ch[e] ? ch[e] : (highlighted ? ' ' : GETCHAR);
+          cells[2 * (e - x) + 1] = attr;
+          e++;
+        }
+        p_textpage(page);
+        s_putcells(fld->col + x, fld->row + i, e - x, cells);
+        x = e;
+      }
+    }
+    p_textpage(0);
+  }
+}
+
 void s_drawfield(const fldinfo *fld, int highlighted) {
+  if (fld->ctl && s_isget(fld)) {
+    drawcontrol(fld, highlighted);
+    return;
+  }
   int n = fld->displen;
   if (fld->col >= s_cols() || fld->row >= s_rows() || n <= 0) return;
   if (fld->col + n > s_cols()) n = s_cols() - fld->col;
@@ -121,6 +194,8 @@ void copyfldinfo(fldinfo *fld, int index, int width) {
   if (s_typesayonly(def->type)) fld->action = 1;
   fld->aliasopt = (unsigned char)(u_def.defaliasopt & 0xFF);
   fld->opts = nullptr;
+  fld->ctl = nullptr;
+  fld->order = 0;
   fld->next = nullptr;
 }
 
@@ -158,6 +233,7 @@ void s_getfield(void) {
   if (!fld) return;
   copyfldinfo(fld, i, room);
   s_insertfield(&u_pageptr->fields, fld);
+  s_orderfix(u_pageptr);
   s_undoname(fld->name);
   s_drawfield(fld, 0);
   u_changed = 1;
@@ -262,6 +338,7 @@ void s_editfield(void) {
   if (fld->opts) m_free(fld->opts);
   fld->opts = nullptr;
   fld->opts = makeopts();
+  s_orderfix(u_pageptr);
   s_drawscreen(fld->row, fld->row);
   u_changed = 1;
   /* kept as typed, but a string left open would make a file no xBase
@@ -317,6 +394,15 @@ fldinfo *s_dupfield(const fldinfo *fld) {
     }
     memcpy(copy->opts, fld->opts, (size_t)size);
   }
+  if (fld->ctl) {
+    copy->ctl = (fldctl *)w_malloc(sizeof(fldctl));
+    if (!copy->ctl) {
+      if (copy->opts) m_free(copy->opts);
+      m_free(copy);
+      return nullptr;
+    }
+    *copy->ctl = *fld->ctl;
+  }
   return copy;
 }
 
@@ -336,8 +422,9 @@ void s_delfield(void) {
   fldinfo **link = linkof(fld);
   if (!link) return;
   *link = fld->next;
-  s_drawscreen(fld->row, fld->row);
+  s_drawscreen(fld->row, fld->row + s_fldheight(fld) - 1);
   s_freefield(fld);
+  s_orderfix(u_pageptr);
   u_fldptr = nullptr;
   u_changed = 1;
 }
@@ -353,7 +440,7 @@ void s_movefield(void) {
   fldinfo **link = linkof(fld);
   if (!link) return;
   *link = fld->next;
-  s_drawscreen(fld->row, fld->row);
+  s_drawscreen(fld->row, fld->row + s_fldheight(fld) - 1);
 
   int oldcol = fld->col, oldrow = fld->row;
   int oldx = u_currx, oldy = u_curry;
@@ -367,7 +454,7 @@ void s_movefield(void) {
   unsigned char save[2 * S_MAXCOLS];
   int key;
   for (;;) {
-    int n = fld->displen;
+    int n = s_fldwidth(fld);
     s_viewfollow();
     s_getcells(fld->col, fld->row, n, save);
     s_drawfield(fld, 1);
@@ -378,13 +465,15 @@ void s_movefield(void) {
     if (key == K_ENTER || key == K_SPACE || key == K_ESC) break;
     u_fldptr = s_getfldptr();
     if (s_cursorkey(key, 0)) {
-      if (u_currx + fld->displen > s_cols()) u_currx = (short)(s_cols() - fld->displen);
+      if (u_currx + s_fldwidth(fld) > s_cols()) u_currx = (short)(s_cols() - s_fldwidth(fld));
       fld->col = (unsigned char)u_currx;
       fld->row = (unsigned char)u_curry;
     }
   }
 
   int room = s_placementok(u_currx, u_curry);
+  /* a control keeps its size: all its cells must be free */
+  if (s_fixedsize(fld) && !s_roomfor(fld, u_currx, u_curry)) room = 0;
   if (room == 0 && key != K_ESC) w_popmsg(noplace, u_def.errattr, 60);
   if (room == 0 || key == K_ESC) {
     fld->col = (unsigned char)oldcol;
@@ -396,10 +485,12 @@ void s_movefield(void) {
   } else {
     if (fld->displen > room) fld->displen = (unsigned char)room;
     s_insertfield(&u_pageptr->fields, fld);
+    /* it keeps its place in the order */
+    s_orderfix(u_pageptr);
     u_changed = 1;
   }
   u_fldptr = fld;
-  s_drawscreen(fld->row, fld->row);
+  s_drawscreen(fld->row, fld->row + s_fldheight(fld) - 1);
   w_updatestatus(W_STALL);
 }
 

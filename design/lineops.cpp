@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "design/control.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "design/undo.h"
@@ -51,7 +52,9 @@ void s_insline(void) {
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
     fldinfo *f = *link;
-    if (f->row == s_rows() - 1) {
+    /* a field pushed off the screen goes, a control that would pass
+    ** its last row with it */
+    if (f->row >= y && f->row + s_fldheight(f) - 1 >= s_rows() - 1) {
       *link = f->next;
       s_freefield(f);
       continue;
@@ -59,6 +62,7 @@ void s_insline(void) {
     if (f->row >= y) f->row++;
     link = &f->next;
   }
+  s_orderfix(u_pageptr);
   s_drawscreen(y, s_rows() - 1);
   u_changed = 1;
   u_canvasdirty = 1;
@@ -75,7 +79,8 @@ void s_delline(void) {
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
     fldinfo *f = *link;
-    if (f->row == y) {
+    /* a control goes with any of its rows */
+    if (f->row <= y && y < f->row + s_fldheight(f)) {
       *link = f->next;
       s_freefield(f);
       continue;
@@ -83,6 +88,7 @@ void s_delline(void) {
     if (f->row > y) f->row--;
     link = &f->next;
   }
+  s_orderfix(u_pageptr);
   s_drawscreen(y, s_rows() - 1);
   u_changed = 1;
   u_canvasdirty = 1;

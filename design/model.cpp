@@ -11,6 +11,8 @@
 #include <time.h>
 
 #include "design/config.h"
+#include "design/control.h"
+#include "design/field.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "platform/platform.h"
@@ -194,6 +196,7 @@ void s_nonamescreen(scrinfo *scr, int keepnotes) {
 void s_freefield(fldinfo *fld) {
   if (!fld) return;
   if (fld->opts) m_free(fld->opts);
+  if (fld->ctl) m_free(fld->ctl);
   m_free(fld);
 }
 
@@ -364,7 +367,9 @@ int s_resizescreen(scrinfo *scr, int rows, int cols, s_sizecut *cut, int apply) 
     pageinfo *pg = &scr->pages[p];
     for (fldinfo **link = &pg->fields; *link;) {
       fldinfo *f = *link;
-      if (f->row >= rows || f->col >= cols) {
+      /* a control is cut whole when it no longer fits */
+      if (f->row >= rows || f->col >= cols ||
+          (s_fixedsize(f) && (f->row + s_fldheight(f) > rows || f->col + s_fldwidth(f) > cols))) {
         cut->fields++;
         if (apply) {
           *link = f->next;
@@ -377,6 +382,7 @@ int s_resizescreen(scrinfo *scr, int rows, int cols, s_sizecut *cut, int apply) 
       }
       link = &f->next;
     }
+    if (apply) s_orderfix(pg);
     for (boxinfo **link = &pg->boxes; *link;) {
       boxinfo *b = *link;
       if (b->right >= cols || b->bottom >= rows) {
@@ -463,7 +469,7 @@ void s_usedsize(const scrinfo *scr, int *rows, int *cols) {
   } while (0)
   for (int p = 0; p < n; p++) {
     const pageinfo *pg = &scr->pages[p];
-    for (const fldinfo *f = pg->fields; f; f = f->next) S_HOLD(f->row, f->col + f->displen - 1);
+    for (const fldinfo *f = pg->fields; f; f = f->next) S_HOLD(f->row + s_fldheight(f) - 1, f->col + s_fldwidth(f) - 1);
     for (const boxinfo *b = pg->boxes; b; b = b->next) S_HOLD(b->bottom, b->right);
     for (const colspan *k = pg->spans; k; k = k->next) S_HOLD(k->row, k->col + k->width - 1);
     for (const txtline *t = pg->texts; t; t = t->next) {

@@ -10,6 +10,7 @@
 
 #include "design/config.h"
 #include "design/box.h"
+#include "design/control.h"
 #include "design/field.h"
 #include "design/undo.h"
 #include "platform/platform.h"
@@ -192,7 +193,7 @@ int s_cursorkey(int key, int designmode) {
 
 fldinfo *s_getfldptr(void) {
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
-    if (f->row == u_curry && f->col <= u_currx && u_currx < f->col + f->displen) return f;
+    if (s_fldat(f, u_currx, u_curry)) return f;
   return nullptr;
 }
 
@@ -245,7 +246,7 @@ void s_typechar(int ch) {
   if (u_insmode) {
     if (!u_def.anchored)
       for (fldinfo *f = u_pageptr->fields; f; f = f->next)
-        if (f->row == y && f->col > x && f->col + f->displen >= s_cols()) return;
+        if (f->row == y && f->col > x && f->col + s_fldwidth(f) >= s_cols()) return;
     memmove(row + x + 1, row + x, (size_t)(s_cols() - 1 - x));
     row[x] = (char)ch;
     spanshift(y, x, 1);
@@ -379,7 +380,7 @@ void s_drawscreen(int first, int last) {
       while (r >= l && canvas[y][r] == ' ') r--;
       for (int x = l; x <= r; x++) text[x] = 1;
       if (!f || f->row != y) break;
-      from = f->col + f->displen;
+      from = f->col + s_fldwidth(f);
       f = f->next;
     }
     for (const colspan *c = u_pageptr->spans; c; c = c->next)
@@ -400,7 +401,7 @@ void s_drawscreen(int first, int last) {
   }
   w_noclip();
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
-    if (f->row >= ffirst && f->row <= flast) s_drawfield(f, 0);
+    if (f->row <= flast && f->row + s_fldheight(f) - 1 >= ffirst) s_drawfield(f, 0);
   p_settextinfo(&ti);
 }
 

@@ -385,6 +385,8 @@ static int f_importfield(f_fmtreader *rd, int row, int col, const char *name, in
   fld->action = say ? 1 : 0;
   fld->aliasopt = (unsigned char)(u_def.defaliasopt & 0xFF);
   fld->opts = nullptr;
+  fld->ctl = nullptr;
+  fld->order = 0;
   fld->next = nullptr;
   s_insertfield(&u_pageptr->fields, fld);
   rd->lastfld = fld;

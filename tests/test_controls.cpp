@@ -17,6 +17,8 @@
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
+#include "files/fmtgen.h"
+#include "files/genwarn.h"
 #include "files/memvar.h"
 #include "files/project.h"
 #include "files/tlfcodec.h"
@@ -494,6 +496,143 @@ TEST_F(Project, PlacesThatMakeNoOrderAreMadeOne) {
   std::vector<int> seen;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next) seen.push_back(f->order);
   EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 0, 0}));
+}
+
+/* ---- the format files ------------------------------------------------------- */
+
+std::string gen(int dialect) {
+  return th_capture([&](FILE *fp) { f_fmtscreenas(fp, u_scrptr, dialect, nullptr); });
+}
+
+/* the lines of text that hold what */
+std::string grep(const std::string &text, const std::string &what) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(at, nl - at);
+    if (line.find(what) != std::string::npos) out += line + "\n";
+    at = nl + 1;
+  }
+  return out;
+}
+
+TEST_F(Controls, EachControlInBothDialects) {
+  struct Case {
+    const char *name;
+    char type;
+    int len, kind;
+    const char *values, *caption;
+    int action;
+    const char *harbour, *dbase;
+  } cases[] = {
+      {"CUST->MARRIED", 'L', 1, S_CTLCHECK, "", "&Married", 0,
+       "@ 02, 10 GET CUST->MARRIED CHECKBOX CAPTION \"&Married\" \n",
+       "@ 02, 10 GET CUST->MARRIED \n* CONTROL CHECKBOX CAPTION \"&Married\"\n"},
+      {"CUST->ST", 'C', 2, S_CTLRADIO, "A=&Active;I=Inactive", "Status", 0,
+       "@ 02, 10, 05, 25 GET CUST->ST RADIOGROUP { ;\n    RadioButto( 03, 12, \"&Active\", \"A \" ), "
+       ";\n    RadioButto( 04, 12, \"Inactive\", \"I \" ) } CAPTION \"Status\" \n",
+       "@ 02, 10 GET CUST->ST VALID \"|\" + TRIM( CUST->ST ) + \"|\" $ \"|A|I|\" \n"
+       "* CONTROL RADIOGROUP VALUES \"A=&Active;I=Inactive\" CAPTION \"Status\"\n"},
+      {"CUST->SIZE", 'N', 1, S_CTLLIST, "1=Small;2=Large", "", 0,
+       "@ 02, 10, 05, 16 GET CUST->SIZE LISTBOX { \"Small\", \"Large\" } \n",
+       "@ 02, 10 GET CUST->SIZE VALID CUST->SIZE >= 1 .AND. CUST->SIZE <= 2 \n"
+       "* CONTROL LISTBOX VALUES \"1=Small;2=Large\"\n"},
+      {"CUST->COLOR", 'C', 4, S_CTLDROP, "R=Red;Blue", "", 0,
+       "@ 02, 10, 06, 15 GET CUST->COLOR LISTBOX { { \"Red\", \"R   \" }, ;\n"
+       "    { \"Blue\", \"Blue\" } } DROPDOWN \n",
+       ""},
+      {"M->OK", 'L', 1, S_CTLBUTTON, "", " &OK ", S_BTNSAVE,
+       "@ 02, 10 GET M->OK PUSHBUTTON CAPTION \" &OK \" ;\n    STATE {|| hb_keyPut( K_CTRL_W ) } \n",
+       "@ 02, 10 GET M->OK \n* CONTROL PUSHBUTTON CAPTION \" &OK \" ACTION SAVE\n"},
+      {"M->NO", 'L', 1, S_CTLBUTTON, "", "&No", S_BTNLEAVE,
+       "@ 02, 10 GET M->NO PUSHBUTTON CAPTION \"&No\" STATE {|| hb_keyPut( K_ESC ) } \n", ""},
+      {"M->HELP", 'L', 1, S_CTLBUTTON, "", "&Help", S_BTNNONE,
+       "@ 02, 10 GET M->HELP PUSHBUTTON CAPTION \"&Help\" \n",
+       "@ 02, 10 GET M->HELP \n* CONTROL PUSHBUTTON CAPTION \"&Help\"\n"},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    fldinfo *f = field(10, 2, c.len, c.name, c.type);
+    setctl(f, c.kind, c.values, c.caption)->action = (unsigned char)c.action;
+    std::string hb = gen(F_HARBOUR);
+    size_t at = hb.find("@ 02, 10");
+    ASSERT_NE(at, std::string::npos) << hb;
+    EXPECT_EQ(hb.substr(at, strlen(c.harbour)), c.harbour) << hb;
+    if (!*c.dbase) continue;
+    f_warnreset();
+    EXPECT_EQ(gen(F_DBASE), c.dbase);
+    EXPECT_EQ(f_warncount(), 1);
+  }
+}
+
+TEST_F(Controls, ALookupInBothDialects) {
+  fldinfo *f = field(10, 2, 2, "CUST->STATE");
+  fldctl *c = setctl(f, S_CTLGET);
+  snprintf(c->lktable, sizeof c->lktable, "STATES");
+  snprintf(c->lkkey, sizeof c->lkkey, "CODE");
+  snprintf(c->lkshow, sizeof c->lkshow, "NAME");
+  c->lkwidth = 20;
+  f->opts = th_mkopts({"\"@!\"", "", "", "", "CUST->STATE <> \"XX\""});
+  std::string hb = gen(F_HARBOUR);
+  EXPECT_EQ(grep(hb, "CUST->STATE"),
+            "@ 02, 10 GET CUST->STATE PICTURE \"@!\"  ;\n"
+            "    VALID Eval( __mvGet( \"TELAR_LK\" ), GetActive(), \"STATES\", \"CODE\", \"NAME\", "
+            "2, 13 ) .AND. ( CUST->STATE <> \"XX\" ) \n"
+            "Eval( __mvGet( \"TELAR_LS\" ), CUST->STATE, \"STATES\", \"CODE\", \"NAME\", 2, 13 )\n");
+  /* the blocks the form needs come once, before the page, and the tables
+  ** it opened are closed after it */
+  EXPECT_EQ(grep(hb, "__mvPut( \"TELAR_LK\"").size() > 0, true);
+  EXPECT_LT(hb.find("TELAR_LK\", {|"), hb.find("CLS"));
+  EXPECT_NE(hb.find("AEval( __mvGet( \"TELAR_LO\" ), {| t | ( t )->( dbCloseArea() ) } )\n"),
+            std::string::npos);
+  /* a list of a lookup table */
+  c->kind = S_CTLDROP;
+  hb = gen(F_HARBOUR);
+  EXPECT_NE(hb.find("@ 02, 10, 09, 31 GET CUST->STATE LISTBOX ;\n"
+                    "    Eval( __mvGet( \"TELAR_LI\" ), \"STATES\", \"CODE\", \"NAME\", 2 ) DROPDOWN  ;\n"
+                    "    VALID ( CUST->STATE <> \"XX\" ) \n"
+                    "* PICTURE \"@!\"\n"),
+            std::string::npos)
+      << hb;
+  /* dBASE: the GET as it is, what it looks up below it */
+  c->kind = S_CTLGET;
+  f_warnreset();
+  EXPECT_EQ(gen(F_DBASE),
+            "@ 02, 10 GET CUST->STATE PICTURE \"@!\" VALID CUST->STATE <> \"XX\" \n"
+            "* LOOKUP STATES CODE NAME\n");
+  ASSERT_EQ(f_warncount(), 1);
+  EXPECT_NE(std::string(f_warnline(0)).find("lookups"), std::string::npos) << f_warnline(0);
+}
+
+TEST_F(Controls, GetsAreWrittenInTheirOrderAfterTheText) {
+  memcpy(&canvas[2][0], "Name:", 5);
+  memcpy(&canvas[2][30], "City:", 5);
+  memcpy(&canvas[4][0], "Zip:", 4);
+  u_canvasdirty = 1;
+  fldinfo *name = field(6, 2, 5, "CUST->NAME");
+  field(36, 2, 5, "CUST->CITY");
+  fldinfo *zip = field(6, 4, 5, "CUST->ZIP");
+  fldinfo *say = field(50, 4, 5, "CUST->NOTE");
+  say->action = 1;
+  std::string plain = gen(F_DBASE);
+  s_orderset(u_pageptr, zip, 2);
+  EXPECT_EQ(gen(F_DBASE),
+            "@ 02, 00 SAY \"Name:\"\n"
+            "@ 02, 30 SAY \"City:\"\n"
+            "@ 04, 00 SAY \"Zip:\"\n"
+            "@ 04, 50 SAY CUST->NOTE \n"
+            "@ 02, 06 GET CUST->NAME \n"
+            "@ 04, 06 GET CUST->ZIP \n"
+            "@ 02, 36 GET CUST->CITY \n");
+  std::string hb = gen(F_HARBOUR);
+  EXPECT_LT(hb.find("GET CUST->ZIP"), hb.find("GET CUST->CITY"));
+  EXPECT_LT(hb.find("SAY \"Zip:\""), hb.find("GET CUST->NAME"));
+  /* back in row and column order, the file is as it always was */
+  s_orderset(u_pageptr, zip, 3);
+  EXPECT_EQ(gen(F_DBASE), plain);
+  (void)name;
 }
 
 }  // namespace

@@ -176,6 +176,16 @@ PROCEDURE Main( cForm, cSetup )
    ITEM->STATE := "TX"
    ITEM->COLOR := "G"
    ITEM->COUNT := 1
+   IF cSetup == "INDEXED"
+      /* the program's own table with an order on its key that leaves NY
+      ** out, in its natural order: a scan finds NY, a seek in that order
+      ** does not */
+      USE STATES NEW
+      ordCondSet( "CODE != 'NY'", {|| STATES->CODE != "NY" } )
+      ordCreate( "STCODE", NIL, "CODE", {|| STATES->CODE } )
+      ordSetFocus( 0 )
+      dbSelectArea( "ITEM" )
+   ENDIF
    DO CASE
    CASE cSetup == "FILLED"
       ITEM->NOTES := Replicate( "x", 30 )
@@ -219,7 +229,6 @@ PROCEDURE Main( cForm, cSetup )
    NEXT
    hb_MemoWrit( "CONTROLS.OUT", hb_ValToExp( { ITEM->MARRIED, ITEM->SIZE, ITEM->STATE, ;
       ITEM->COLOR, ITEM->COUNT } ) )
-   hb_MemoWrit( "AREAS.OUT", hb_ntos( Select( "STATES" ) ) )
    dbCloseAll()
    RETURN
 
@@ -227,6 +236,7 @@ PROCEDURE ControlsForm()
    LOCAL GetList := {}
    PRIVATE SAVE := .F., CANCEL := .F.
 #include "CONTROLS.FMT"
+   hb_MemoWrit( "AREAS.OUT", hb_ntos( Select( "STATES" ) ) )
    RETURN
 
 /* the same form in a UTF-8 file */
@@ -237,6 +247,7 @@ PROCEDURE ControluForm()
    hb_SetTermCP( "UTF8EX" )
 #include "CONTROLU.FMT"
    hb_cdpSelect( "EN" )
+   hb_MemoWrit( "AREAS.OUT", hb_ntos( Select( "STATES" ) ) )
    RETURN
 
 PROCEDURE MemoForm()
@@ -318,7 +329,7 @@ struct Forms : ::testing::Test {
 
   /* the program with FORM and SETUP, from a fresh table */
   void start(const std::string &form, const std::string &setup) {
-    shell("cd '" + dir + "' && rm -f *.OUT item.dbf item.dbt ITEM.dbf ITEM.dbt");
+    shell("cd '" + dir + "' && rm -f *.OUT item.dbf item.dbt ITEM.dbf ITEM.dbt STCODE.ntx");
     shell(tmux("kill-server"));
     std::string cmd = tmux("-f /dev/null new-session -d -s hb -x 80 -y 25 \"cd '" + dir +
                            "' && LANG=C.UTF-8 TERM=xterm ./forms " + form + " " + setup +
@@ -655,4 +666,26 @@ TEST_F(Forms, TodaysControlsWorkByKeyboardInTheUsersOrder) {
   keys("C-w");
   ended();
   EXPECT_EQ(out("CONTROLS"), "{.F., \"M\", \"CA\", \"G    \", 1}");
+  /* a table open with an order on its key is sought through it (the
+  ** order leaves NY out, which a scan finds), and stays open after the
+  ** form */
+  start("CONTROLS", "INDEXED");
+  ASSERT_TRUE(waitfor(1, "TX Texas")) << shown();
+  keys("Tab Tab");
+  type("NY");
+  ASSERT_TRUE(waitfor(-1, "CODE")) << "not found: the pick list " << shown();
+  EXPECT_TRUE(waitfor(-1, "California", 0)) << shown();
+  EXPECT_FALSE(waitfor(-1, "New York", 0)) << "the list is in that order: " << shown();
+  /* Esc there: the value stays refused, the GET stays */
+  keys("Escape");
+  ASSERT_TRUE(waitfor(1, "NY")) << shown();
+  for (time_t end = time(nullptr) + 20; waitfor(-1, "CODE", 0) && time(nullptr) < end;)
+    usleep(50 * 1000);
+  keys("Home");
+  type("TX");
+  ASSERT_TRUE(waitfor(1, "TX Texas")) << shown();
+  keys("C-w");
+  ended();
+  EXPECT_EQ(out("CONTROLS"), "{.F., \"M\", \"TX\", \"G    \", 1}");
+  EXPECT_NE(out("AREAS"), "0");
 }

@@ -8,6 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "cmd/filemenu.h"
+#include "cmd/menutab.h"
+#include "cmd/pickread.h"
 #include "design/alloc.h"
 #include "design/block.h"
 #include "design/model.h"
@@ -19,7 +22,6 @@
 #include "files/fmtimport.h"
 #include "files/genwarn.h"
 #include "files/memvar.h"
-#include "files/pick.h"
 #include "files/text.h"
 #include "files/project.h"
 #include "platform/platform.h"
@@ -123,6 +125,7 @@ void u_resetall(void) {
   f_resetgen();
   f_resetproject();
   f_resettext();
+  c_installmenu();
   w_resetmenu();
   w_resetinput();
   w_resetstatus();

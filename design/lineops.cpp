@@ -2,7 +2,7 @@
 ** lineops.cpp
 ** Whole-row operations on the current page: centre the cursor row,
 ** insert or delete a row (fields and colours on the shifted rows move
-** with their text; boxes stay), and import a plain text file as background text.
+** with their text; boxes stay).
 */
 #include "design/lineops.h"
 
@@ -13,8 +13,6 @@
 #include "design/model.h"
 #include "design/screen.h"
 #include "design/undo.h"
-#include "files/file.h"
-#include "files/text.h"
 #include "platform/platform.h"
 #include "ui/keys.h"
 #include "ui/misc.h"
@@ -92,39 +90,4 @@ void s_delline(void) {
   s_drawscreen(y, s_rows() - 1);
   u_changed = 1;
   u_canvasdirty = 1;
-}
-
-/* Each read takes at most 80 characters, so a longer line goes on over
-** the next rows, and the newline left behind by a line of exactly 80
-** characters reads as an empty line.  0xFF would mark a run of spaces
-** in the stored row, so it is put in as a blank.  A UTF-8 file comes in
-** as code page 437 and tabs as blanks (f_textdecode); characters without
-** a glyph are counted on the message line. */
-void s_importtext(void) {
-  s_undobegin(S_UPAGE, "import text");
-  char name[13] = "";
-  if (m_popfield("Text File to Import:", name, 12, 12, M_TEXT, 0) == K_ESC) return;
-  FILE *fp = f_dosfopen(name, "rt", 0);
-  if (!fp) return;
-  long unmapped = 0;
-  fp = f_textdecode(fp, &unmapped);
-  char line[S_MAXCOLS + 1];
-  for (int y = 0; y < s_rows(); y++) {
-    if (!p_fgets(line, s_cols() + 1, fp)) break;
-    size_t len = strlen(line);
-    if (len > 0 && line[len - 1] == '\n') line[--len] = 0;
-    for (size_t x = 0; x < len && x < (size_t)s_cols(); x++)
-      canvas[y][x] = (unsigned char)line[x] == 0xFF ? ' ' : line[x];
-  }
-  fclose(fp);
-  u_canvasdirty = 1;
-  u_changed = 1;
-  s_compressscreen();
-  s_expandscreen();
-  if (unmapped > 0) {
-    char msg[64];
-    snprintf(msg, sizeof msg, "%ld character%s without a glyph read as '?'", unmapped,
-             unmapped == 1 ? "" : "s");
-    w_dispmsg2(msg, 0);
-  }
 }

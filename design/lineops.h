@@ -1,6 +1,6 @@
 /*
 ** lineops.h
-** Whole-row operations: centre, insert, delete, import a text file.
+** Whole-row operations: centre, insert, delete.
 */
 #ifndef lineops_h
 #define lineops_h
@@ -8,6 +8,5 @@
 void s_centertext(void);
 void s_insline(void);
 void s_delline(void);
-void s_importtext(void);
 
 #endif

@@ -261,9 +261,53 @@ static const char *const f_hbtail =
     "   Inkey( 0 )\n"
     "   RETURN\n";
 
-void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n) {
+/* Every field of the screen's tables and every memory variable
+** declared, so that VALID and WHEN may name them without an alias; vars
+** gets the memory variables declared. */
+static int f_declareall(FILE *fp, const hbtable *t, int n, const char **vars) {
   static hbnames names;
   names.n = 0;
+  for (int i = 0; i < n; i++) {
+    const dbfinfo *db = &u_dbfiles[t[i].dbf];
+    const char *list[256];
+    int k = 0;
+    for (int j = 0; j < db->nfields && k < 256; j++) {
+      const char *f = db->fldtab[j].name;
+      if (f_ident(f) && !f_declared(&names, f)) list[k++] = f;
+    }
+    f_declare(fp, "FIELD", t[i].alias, list, k);
+  }
+  const dbfinfo *m = &u_dbfiles[0];
+  int nv = 0;
+  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
+    if (f_ident(u_memvars[j].name) && !f_declared(&names, u_memvars[j].name))
+      vars[nv++] = u_memvars[j].name;
+  f_declare(fp, "MEMVAR", nullptr, vars, nv);
+  return nv;
+}
+
+/* the values read: every GET once, by the name the form gives it */
+static void f_listvalues(FILE *fp, const scrinfo *scr, int pages) {
+  static char done[2048][48];
+  int nd = 0;
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
+      if (fld->action == 1) continue;
+      char name[48];
+      f_genname(fld, scr->genflags, scr->alias, F_HARBOUR, name, sizeof name);
+      int seen = 0;
+      for (int i = 0; i < nd && !seen; i++) seen = strcasecmp(done[i], name) == 0;
+      if (seen || nd >= (int)(sizeof done / sizeof done[0])) continue;
+      memcpy(done[nd++], name, sizeof name);
+      char label[sizeof fld->name + 1];
+      snprintf(label, sizeof label, "%.*s", (int)sizeof fld->name, fld->name);
+      fputs("   AAdd( aValues, { ", fp);
+      f_lit(fp, label);
+      fprintf(fp, ", {|| %s } } )\n", name);
+    }
+}
+
+void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n) {
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   fprintf(fp,
           "/* Tries the screen %.8s: the form works on copies of its tables made\n"
@@ -282,25 +326,9 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
   if (scr->fmtutf8 && strcmp(page, p_cpnames[0].name) != 0)
     fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", page);
   fputc('\n', fp);
-  /* every field of the screen's tables and every memory variable is
-  ** declared, so that VALID and WHEN may name them without an alias */
-  for (int i = 0; i < n; i++) {
-    const dbfinfo *db = &u_dbfiles[t[i].dbf];
-    const char *list[256];
-    int k = 0;
-    for (int j = 0; j < db->nfields && k < 256; j++) {
-      const char *f = db->fldtab[j].name;
-      if (f_ident(f) && !f_declared(&names, f)) list[k++] = f;
-    }
-    f_declare(fp, "FIELD", t[i].alias, list, k);
-  }
   const dbfinfo *m = &u_dbfiles[0];
   const char *vars[F_MAXMEMVARS];
-  int nv = 0;
-  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
-    if (f_ident(u_memvars[j].name) && !f_declared(&names, u_memvars[j].name))
-      vars[nv++] = u_memvars[j].name;
-  f_declare(fp, "MEMVAR", nullptr, vars, nv);
+  int nv = f_declareall(fp, t, n, vars);
 
   fputs("\nPROCEDURE Main()\n"
         "   LOCAL GetList := {}\n"
@@ -348,24 +376,7 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
         "      RETURN\n"
         "   ENDIF\n",
         fp);
-  /* the values read: every GET once, by the name the form gives it */
-  static char done[2048][48];
-  int nd = 0;
-  for (int p = 0; p < pages; p++)
-    for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
-      if (fld->action == 1) continue;
-      char name[48];
-      f_genname(fld, scr->genflags, scr->alias, F_HARBOUR, name, sizeof name);
-      int seen = 0;
-      for (int i = 0; i < nd && !seen; i++) seen = strcasecmp(done[i], name) == 0;
-      if (seen || nd >= (int)(sizeof done / sizeof done[0])) continue;
-      memcpy(done[nd++], name, sizeof name);
-      char label[sizeof fld->name + 1];
-      snprintf(label, sizeof label, "%.*s", (int)sizeof fld->name, fld->name);
-      fputs("   AAdd( aValues, { ", fp);
-      f_lit(fp, label);
-      fprintf(fp, ", {|| %s } } )\n", name);
-    }
+  f_listvalues(fp, scr, pages);
   fputs("   TLR_List( nLast, aValues )\n"
         "   RETURN\n",
         fp);
@@ -593,7 +604,7 @@ int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtab
   snprintf(path, sizeof path, "%s/%s", dir, fmtname);
   FILE *fp = p_fopen(path, "wb");
   if (!fp) return -1;
-  f_fmtscreenas(fp, scr, F_HARBOUR, nullptr);
+  f_fmtgen(fp, scr, F_HARBOUR, u_codepage, nullptr);
   int bad = ferror(fp) != 0;
   bad |= fclose(fp) != 0;
   snprintf(path, sizeof path, "%s/%s", dir, F_HBPRG);

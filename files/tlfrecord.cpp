@@ -14,6 +14,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
 #include "design/control.h"
 #include "design/field.h"
@@ -24,7 +25,6 @@
 #include "files/project.h"
 #include "files/tlfcodec.h"
 #include "platform/platform.h"
-#include "ui/window.h"
 
 #define F_SIGLEN 16
 #define F_PATHLEN 76 /* longest database path kept, without its NUL */
@@ -740,7 +740,7 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
       /* a span that does not lie on the page is no part of it */
       if (n >= 4 && def[0] < scr->rows && def[1] < scr->cols && def[2] > 0)
         if (s_addspanin(pg, scr->rows, scr->cols, def[0], def[1], def[2], (const char *)def + 3))
-          f_abort();
+          p_abort();
     } else if (t == T_PAGEKEEP) {
       pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {

@@ -149,6 +149,9 @@ int p_shell(void);
 [[noreturn]] void p_exit(int code);
 /* Puts the terminal back (cursor, colours, echo, mouse mode, screen). */
 void p_restoreterminal(void);
+/* The fatal stop: the screen cleared, the terminal put back, the abort
+** message on standard output, exit status 1. */
+[[noreturn]] void p_abort(void);
 
 /* ---- other programs (proc.cpp) --------------------------------------- */
 /* an environment variable's value; null when it is unset or empty */

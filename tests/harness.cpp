@@ -13,6 +13,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/screen.h"
 #include "files/project.h"

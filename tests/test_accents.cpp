@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/pages.h"

@@ -11,6 +11,8 @@
 
 #include "app/config.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
+#include "cmd/sysmenu.h"
 #include "design/block.h"
 #include "design/model.h"
 #include "design/screen.h"
@@ -20,7 +22,6 @@
 #include "harness.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
-#include "app/sysmenu.h"
 #include "design/undo.h"
 #include "ui/misc.h"
 #include "ui/window.h"

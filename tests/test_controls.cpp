@@ -501,7 +501,8 @@ TEST_F(Project, PlacesThatMakeNoOrderAreMadeOne) {
 /* ---- the format files ------------------------------------------------------- */
 
 std::string gen(int dialect) {
-  return th_capture([&](FILE *fp) { f_fmtscreenas(fp, u_scrptr, dialect, nullptr); });
+  s_compressscreen();
+  return th_capture([&](FILE *fp) { f_fmtgen(fp, u_scrptr, dialect, u_codepage, nullptr); });
 }
 
 /* the lines of text that hold what */

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/dbfmenu.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
-#include "files/dbfcmd.h"
 #include "files/fmtimport.h"
 #include "design/field.h"
 #include "design/screen.h"

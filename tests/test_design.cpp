@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/menutab.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "tests/harness.h"

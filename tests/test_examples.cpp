@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "cmd/dbfmenu.h"
+#include "cmd/filemenu.h"
+#include "cmd/pickread.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/pages.h"
 #include "design/screen.h"
 #include "files/dbf.h"
-#include "files/dbfcmd.h"
 #include "files/fmtgen.h"
-#include "files/gencmd.h"
 #include "files/pick.h"
 #include "files/project.h"
 #include "tests/harness.h"

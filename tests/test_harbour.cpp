@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/fmtgen.h"

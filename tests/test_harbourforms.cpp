@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/alloc.h"
 #include "design/control.h"
 #include "design/model.h"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "design/quickgen.h"
 #include "files/dbf.h"

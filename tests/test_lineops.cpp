@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/lineops.h"
 #include "design/model.h"
 #include "tests/harness.h"

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/main.h"
-#include "app/sysmenu.h"
+#include "cmd/filemenu.h"
+#include "cmd/menutab.h"
+#include "cmd/sysmenu.h"
 #include "ui/help.h"
 #include "ui/input.h"
 #include "tests/harness.h"

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "app/config.h"
+#include "cmd/filemenu.h"
+#include "cmd/genopts.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
 #include "files/genwarn.h"
-#include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/dbf.h"
 #include "files/project.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "cmd/filemenu.h"
 #include "design/block.h"
 #include "design/lineops.h"
 #include "design/model.h"

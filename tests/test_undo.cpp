@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cmd/dbfmenu.h"
+#include "cmd/filemenu.h"
 #include "design/block.h"
 #include "design/box.h"
 #include "design/field.h"
@@ -18,7 +20,6 @@
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
-#include "files/dbfcmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/project.h"

@@ -4,11 +4,11 @@
 ** text, a visit to the command shell, and quitting (the only normal end
 ** of the program).
 */
-#include "app/sysmenu.h"
+#include "cmd/sysmenu.h"
 
 #include <stdio.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/cpconv.h"
 #include "design/model.h"
 #include "design/undo.h"

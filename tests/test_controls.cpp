@@ -18,6 +18,7 @@
 #include "design/undo.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
+#include "files/fmtimport.h"
 #include "files/genwarn.h"
 #include "files/memvar.h"
 #include "files/project.h"
@@ -634,6 +635,84 @@ TEST_F(Controls, GetsAreWrittenInTheirOrderAfterTheText) {
   s_orderset(u_pageptr, zip, 3);
   EXPECT_EQ(gen(F_DBASE), plain);
   (void)name;
+}
+
+/* text imported into the current screen, emptied first; the log */
+std::string import(const std::string &file) {
+  for (int p = 0; p < u_scrptr->pagecount; p++) s_freepage(&u_scrptr->pages[p]);
+  u_scrptr->pagecount = 1;
+  u_scrptr->curpage = 0;
+  u_pageptr = &u_scrptr->pages[0];
+  s_blankscreencpy();
+  return th_capture([&](FILE *log) {
+    FILE *fp = fmemopen((void *)file.data(), file.size(), "r");
+    f_fmtreader rd;
+    f_fmtbegin(&rd, fp, log, nullptr);
+    f_fmtread(&rd);
+    fclose(fp);
+  });
+}
+
+TEST_F(Project, ImportReadsBothDialectsBackToTheSameDesign) {
+  build();
+  std::string before = fields();
+  ASSERT_EQ(order(), "MARRIED SIZE STATE COLOR OK");
+  for (int dialect : {F_HARBOUR, F_DBASE}) {
+    std::string file = gen(dialect);
+    EXPECT_EQ(import(file), "") << file;
+    EXPECT_EQ(fields(), before) << file;
+    EXPECT_EQ(order(), "MARRIED SIZE STATE COLOR OK");
+    EXPECT_EQ(gen(dialect), file) << "written again, the same file";
+  }
+}
+
+TEST_F(Controls, ImportTakesTheOrderOfTheFilesGets) {
+  /* a hand-written Harbour form: its GETs read down the columns */
+  std::string file =
+      "CLS\n"
+      "@ 02, 00 SAY \"Name:\"\n"
+      "@ 02, 30 SAY \"City:\"\n"
+      "@ 02, 06 GET NAME\n"
+      "@ 04, 06 GET ZIP\n"
+      "@ 02, 36 GET CITY\n"
+      "@ 04, 36 SAY NOTE\n"
+      "@ 05, 10, 08, 23 GET SIZE RADIOGROUP { RadioButto( 06, 12, \"&Small\", \"S\" ), ;\n"
+      "   RadioButto( 07, 12, \"&Large\", \"L\" ) } CAPTION \"Size\"\n"
+      "READ\n";
+  EXPECT_EQ(import(file), "No definition found for field 'NAME', using default values.\n"
+                          "No definition found for field 'ZIP', using default values.\n"
+                          "No definition found for field 'CITY', using default values.\n"
+                          "No definition found for field 'NOTE', using default values.\n"
+                          "No definition found for field 'SIZE', using default values.\n");
+  EXPECT_EQ(order(), "NAME ZIP CITY SIZE");
+  const fldinfo *size = u_pageptr->fields;
+  while (size && strcmp(size->name, "M->SIZE") != 0) size = size->next;
+  ASSERT_NE(size, nullptr) << fields();
+  ASSERT_NE(size->ctl, nullptr);
+  EXPECT_EQ(size->ctl->kind, S_CTLRADIO);
+  EXPECT_STREQ(size->ctl->values, "S=&Small;L=&Large");
+  EXPECT_STREQ(size->ctl->caption, "Size");
+  /* in row and column order the page has none of its own */
+  import("@ 02, 06 GET NAME\n@ 02, 36 GET CITY\n@ 04, 06 GET ZIP\n");
+  EXPECT_FALSE(s_pageordered(u_pageptr));
+}
+
+TEST_F(Controls, ImportLeavesOutAControlThatCannotStand) {
+  std::string log = import(
+      "CLS\n"
+      "@ 02, 10 GET NAME CHECKBOX CAPTION \"&Married\"\n"   /* a C 10: no check box */
+      "@ 04, 70 GET M->OK PUSHBUTTON CAPTION \" a long caption \"\n" /* past the edge */
+      "@ 06, 10 GET CODE PUSHBUTTON STATE {|| Something() }\n");
+  EXPECT_NE(log.find("The control of field 'M->NAME' on line 2 is left out: A check box is for "
+                     "a logical field."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("The control of field 'M->OK' on line 3 is left out: it has no room there."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("The control of field 'CODE' on line 4 cannot be read."), std::string::npos)
+      << log;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next) EXPECT_EQ(f->ctl, nullptr) << f->name;
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "cmd/fileopen.h"
 #include "design/config.h"
 #include "design/model.h"
-#include "design/quickgen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
 #include "files/memvar.h"
@@ -27,6 +26,14 @@
 #include "ui/window.h"
 
 int f_dbopenok(void) { return u_dbfsdefined < F_MAXDBF; }
+
+int s_selectdbf(void) {
+  int i = m_popchoices("DBF Files:", u_dbfiles, (int)sizeof(dbfinfo),
+                       (int)offsetof(dbfinfo, name), u_dbfsdefined, u_currdbfile, 33, 8,
+                       10, 0);
+  if (i >= 0 && i < u_dbfsdefined) u_currdbfile = (short)i;
+  return i < 0 ? -1 : i;
+}
 
 void f_seldbf(void) { (void)s_selectdbf(); }
 

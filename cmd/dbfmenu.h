@@ -11,6 +11,8 @@ void f_readdbfile(void);
 int f_dbopenok(void);
 /* chooses the current database (the list Quick Gen shows too) */
 void f_seldbf(void);
+/* the current database chosen from a list: its index, -1 on Esc */
+int s_selectdbf(void);
 void f_changedbf(void);
 void f_deldbf(void);
 void f_defmemvar(void);

@@ -17,6 +17,7 @@
 #include "cmd/fileopen.h"
 #include "design/alloc.h"
 #include "design/config.h"
+#include "design/lineops.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "design/undo.h"
@@ -28,6 +29,7 @@
 #include "files/text.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/misc.h"
@@ -71,7 +73,7 @@ void f_clearall(void) {
       return;
   }
   f_deldefs();
-  s_expandscreen();
+  s_showpage();
 }
 
 void f_readsessionend(f_session *ss, int reported, const char *plain, int waitplain) {
@@ -127,7 +129,7 @@ void f_readtlr(void) {
   const fldinfo *first = u_pageptr->fields;
   u_currx = first ? first->col : 0;
   u_curry = first ? first->row : 0;
-  s_expandscreen();
+  s_showpage();
 }
 
 /* Writes the project to u_tlrfname + ".TLF".  The checks of the name
@@ -461,7 +463,7 @@ void f_importfmt(void) {
   scr->rows = S_MAXROWS;
   scr->cols = S_MAXCOLS;
   u_pageptr = &scr->pages[0];
-  s_expandscreen();
+  s_showpage();
   u_changed = 1;
 
   f_session ss;
@@ -495,15 +497,12 @@ void f_importfmt(void) {
   f_sizeimported(scr);
   f_sessionend(&ss, level != 0, "Done...", 1);
   fclose(fp);
-  s_expandscreen();
+  s_showpage();
 }
 
-/* Each read takes at most 80 characters, so a longer line goes on over
-** the next rows, and the newline left behind by a line of exactly 80
-** characters reads as an empty line.  0xFF would mark a run of spaces
-** in the stored row, so it is put in as a blank.  A UTF-8 file comes in
-** as code page 437 and tabs as blanks (f_textdecode); characters without
-** a glyph are counted on the message line. */
+/* A UTF-8 file comes in as the project's code page and tabs as blanks
+** (f_textdecode); characters without a glyph are counted on the message
+** line. */
 void s_importtext(void) {
   s_undobegin(S_UPAGE, "import text");
   char name[13] = "";
@@ -512,19 +511,10 @@ void s_importtext(void) {
   if (!fp) return;
   long unmapped = 0;
   fp = f_textdecode(fp, &unmapped);
-  char line[S_MAXCOLS + 1];
-  for (int y = 0; y < s_rows(); y++) {
-    if (!p_fgets(line, s_cols() + 1, fp)) break;
-    size_t len = strlen(line);
-    if (len > 0 && line[len - 1] == '\n') line[--len] = 0;
-    for (size_t x = 0; x < len && x < (size_t)s_cols(); x++)
-      canvas[y][x] = (unsigned char)line[x] == 0xFF ? ' ' : line[x];
-  }
+  s_readrows(fp);
   fclose(fp);
-  u_canvasdirty = 1;
-  u_changed = 1;
   s_compressscreen();
-  s_expandscreen();
+  s_showpage();
   if (unmapped > 0) {
     char msg[64];
     snprintf(msg, sizeof msg, "%ld character%s without a glyph read as '?'", unmapped,

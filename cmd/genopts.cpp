@@ -14,6 +14,7 @@
 #include "design/undo.h"
 #include "files/fmtgen.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/input.h"
 #include "ui/misc.h"
 #include "ui/window.h"
@@ -73,7 +74,7 @@ void f_setgenopts(void) {
     s_resizescreen(u_scrptr, nr, nc, &cut, 1);
     if (u_curry >= nr) u_curry = (short)(nr - 1);
     if (u_currx >= nc) u_currx = (short)(nc - 1);
-    s_expandscreen();
+    s_showpage();
   }
   u_changed = 1;
 }

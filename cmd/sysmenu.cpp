@@ -14,6 +14,7 @@
 #include "design/undo.h"
 #include "files/pick.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/misc.h"
 #include "ui/status.h"
 #include "ui/window.h"
@@ -56,7 +57,7 @@ void m_codepage(void) {
   }
   s_setcodepage(sel);
   u_changed = 1;
-  s_expandscreen();
+  s_showpage();
   if (missing > 0) {
     char msg[100];
     snprintf(msg, sizeof msg, "%ld character%s without a code page %d glyph became '?'.", missing,

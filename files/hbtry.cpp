@@ -11,6 +11,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/control.h"
 #include "files/fmtgen.h"
 #include "files/memvar.h"
@@ -481,30 +482,22 @@ int f_hbmessages(const char *logpath, hbmsg *m, int max) {
 static char *f_slurp(const char *path, long *size) {
   FILE *fp = p_fopen(path, "rb");
   if (!fp) return nullptr;
-  long cap = 1 << 16, n = 0;
-  char *buf = (char *)malloc((size_t)cap + 1);
-  while (buf) {
-    size_t got = fread(buf + n, 1, (size_t)(cap - n), fp);
-    n += (long)got;
-    if (n < cap) break;
-    if (cap >= (1L << 24)) break; /* a screen never writes this much */
-    char *more = (char *)realloc(buf, (size_t)cap * 2 + 1);
-    if (!more) {
-      free(buf);
-      buf = nullptr;
-      break;
-    }
-    buf = more;
-    cap *= 2;
+  /* room for a NUL after the bytes; a screen never writes 16 MB */
+  m_buf b = {};
+  int whole = 0;
+  while (!whole && m_bufgrow(&b, b.n + 2, 1 << 16, nullptr)) {
+    b.n += fread(b.p + b.n, 1, b.cap - 1 - b.n, fp);
+    whole = b.n < b.cap - 1 || b.cap >= (1u << 24);
   }
   fclose(fp);
-  if (buf) {
-    buf[n] = '\0';
-    *size = n;
+  if (!whole) {
+    m_buffree(&b);
+    return nullptr;
   }
-  return buf;
+  b.p[b.n] = '\0';
+  *size = (long)b.n;
+  return (char *)b.p;
 }
-
 /* the field part of a name: what follows "->", or all of it */
 static const char *f_fieldpart(const char *name) {
   const char *gt = strstr(name, "->");
@@ -518,7 +511,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   long size = 0;
   char *buf = f_slurp(fmtpath, &size);
   if (!buf || line < 1) {
-    free(buf);
+    p_free(buf);
     return 0;
   }
   /* the starts of the lines up to the one asked for */
@@ -528,7 +521,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   const char *p = buf;
   for (int l = 1; l <= line; l++) {
     if (p >= buf + size) {
-      free(buf);
+      p_free(buf);
       return 0;
     }
     starts[at] = p;
@@ -567,7 +560,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
     size_t k = strlen(stmt);
     snprintf(stmt + k, (size_t)stmtcap - k, "%s%s", l, b ? "\n" : "");
   }
-  free(buf);
+  p_free(buf);
   int row, col, used = 0;
   char kw[8];
   if (sscanf(first, "@ %d , %d %7s %n", &row, &col, kw, &used) != 3) return 1;

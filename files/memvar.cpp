@@ -11,7 +11,6 @@
 
 #include "design/model.h"
 
-memvar u_memvars[F_MAXMEMVARS] = {{"DEFAULT", 'C', 10, 0}};
 int u_memvartype;
 
 void f_resetmemvars(void) {

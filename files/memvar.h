@@ -8,11 +8,6 @@
 
 #include "files/dbf.h"
 
-#define F_MAXMEMVARS 256
-
-typedef dbffield memvar;
-
-extern memvar u_memvars[F_MAXMEMVARS];
 /* the type Def Mem chose last, which it offers first: an index of
 ** Character, Numeric, Float, Date, Logical */
 extern int u_memvartype;

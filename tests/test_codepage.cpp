@@ -11,11 +11,13 @@
 
 #include "app/config.h"
 #include "app/main.h"
+#include "cmd/design.h"
 #include "cmd/filemenu.h"
 #include "cmd/sysmenu.h"
 #include "design/block.h"
 #include "design/model.h"
 #include "design/screen.h"
+#include "design/undo.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
 #include "files/project.h"
@@ -23,6 +25,7 @@
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "design/undo.h"
+#include "ui/canvas.h"
 #include "ui/misc.h"
 #include "ui/window.h"
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "cmd/design.h"
+#include "cmd/fieldcmd.h"
+#include "cmd/paint.h"
 #include "design/alloc.h"
 #include "design/block.h"
 #include "design/control.h"

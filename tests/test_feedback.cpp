@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cmd/dbfmenu.h"
+#include "cmd/fieldcmd.h"
 #include "cmd/genopts.h"
 #include "design/field.h"
 #include "design/model.h"

@@ -15,6 +15,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/fieldcmd.h"
 #include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"

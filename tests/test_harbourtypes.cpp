@@ -20,6 +20,7 @@
 
 #include "app/config.h"
 #include "cmd/filemenu.h"
+#include "cmd/pagescr.h"
 #include "design/model.h"
 #include "design/quickgen.h"
 #include "files/dbf.h"

@@ -8,6 +8,7 @@
 
 #include "app/main.h"
 #include "cmd/filemenu.h"
+#include "cmd/paint.h"
 #include "design/lineops.h"
 #include "design/model.h"
 #include "tests/harness.h"

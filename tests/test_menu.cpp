@@ -22,6 +22,9 @@
 #include "design/pages.h"
 #include "design/screen.h"
 #include "files/project.h"
+#include "cmd/paint.h"
+#include "cmd/pagescr.h"
+#include "ui/canvas.h"
 
 namespace {
 

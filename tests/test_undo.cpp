@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "cmd/dbfmenu.h"
+#include "cmd/design.h"
+#include "cmd/fieldcmd.h"
 #include "cmd/filemenu.h"
+#include "cmd/pagescr.h"
+#include "cmd/paint.h"
 #include "design/block.h"
 #include "design/box.h"
 #include "design/field.h"

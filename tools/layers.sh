@@ -17,22 +17,6 @@ cd "${1:-$(dirname "$0")/..}"
 
 floors=(platform design files ui cmd app)
 
-# Files of a floor that still include a floor above it, each with the
-# floors it may reach until it is moved; an include of any other floor
-# above still fails.  The design area's drawing and its commands are on
-# their way to ui/ and cmd/.
-declare -A waiting=(
-  [design/block.cpp]=ui
-  [design/box.cpp]=ui
-  [design/field.cpp]="files ui"
-  [design/lineops.cpp]=ui
-  [design/model.cpp]=ui
-  [design/pages.cpp]=ui
-  [design/quickgen.cpp]="files ui"
-  [design/screen.cpp]=ui
-  [design/undo.cpp]="files ui"
-)
-
 level() {
   local i
   for i in "${!floors[@]}"; do
@@ -57,7 +41,6 @@ for floor in "${floors[@]}"; do
       at=$(level "$to")
       [ "$at" -ge 0 ] || continue
       [ "$at" -gt "$own" ] || continue
-      case " ${waiting[$f]:-} " in *" $to "*) continue ;; esac
       echo "$f:$n: $floor/ includes $to/, a floor above it: ${line#"${line%%[![:space:]]*}"}" >&2
       bad=1
     done <"$f"

@@ -10,6 +10,7 @@
 
 #include "cmd/design.h"
 #include "cmd/fieldcmd.h"
+#include "cmd/pagescr.h"
 #include "cmd/paint.h"
 #include "design/alloc.h"
 #include "design/block.h"
@@ -27,6 +28,8 @@
 #include "files/project.h"
 #include "files/tlfcodec.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
+#include "ui/status.h"
 #include "ui/keys.h"
 
 namespace {
@@ -716,6 +719,108 @@ TEST_F(Controls, ImportLeavesOutAControlThatCannotStand) {
   EXPECT_NE(log.find("The control of field 'CODE' on line 4 cannot be read."), std::string::npos)
       << log;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next) EXPECT_EQ(f->ctl, nullptr) << f->name;
+}
+
+/* ---- the options form and the GET order mode ------------------------------ */
+
+/* keys that go from the first entry of the options form to its Control */
+std::vector<int> tocontrol() { return std::vector<int>(15, K_TAB); }
+
+int runkeys(const std::vector<int> &keys, void (*fn)(void)) {
+  for (int k : keys) p_scriptkey(k);
+  return th_run(fn);
+}
+
+TEST_F(Controls, TheOptionsFormGivesAFieldItsControl) {
+  fldinfo *f = field(10, 2, 1, "CUST->MARRIED", 'L');
+  th_cursorat(10, 2);
+  /* Control: Check box, Tab, Tab to the caption */
+  std::vector<int> keys = tocontrol();
+  for (int k : {K_DOWN, K_TAB, K_TAB}) keys.push_back(k);
+  for (char c : std::string("&Married")) keys.push_back(c);
+  keys.push_back(K_CTRLEND);
+  ASSERT_EQ(runkeys(keys, s_editfield), TH_RETURNED) << th_screen();
+  ASSERT_NE(f->ctl, nullptr);
+  EXPECT_EQ(f->ctl->kind, S_CTLCHECK);
+  EXPECT_STREQ(f->ctl->caption, "&Married");
+  EXPECT_EQ(th_text(11, 3, 11), "[ ] Married") << "drawn as it looks";
+  /* the status line names it */
+  th_cursorat(14, 2);
+  w_updatestatus(W_STALL);
+  EXPECT_NE(th_line(25).find("CUST->MARRIED Check box"), std::string::npos) << th_line(25);
+  /* back to a plain GET: no control record is left */
+  keys = tocontrol();
+  keys.push_back(K_UP);
+  keys.push_back(K_CTRLEND);
+  ASSERT_EQ(runkeys(keys, s_editfield), TH_RETURNED);
+  EXPECT_EQ(f->ctl, nullptr);
+}
+
+TEST_F(Controls, TheOptionsFormRefusesAControlThatCannotStand) {
+  fldinfo *f = field(10, 2, 1, "CUST->SIZE");
+  field(10, 4, 5, "CUST->NEXT");
+  th_cursorat(10, 2);
+  struct Case {
+    std::vector<int> keys; /* after Control */
+    const char *message;
+  } cases[] = {
+      /* radio buttons without values */
+      {{K_DOWN, K_DOWN}, "The control needs its values"},
+      /* with them, rows 2..5 would take CUST->NEXT's cells */
+      {{K_DOWN, K_DOWN, K_TAB, 'a', ';', 'b'}, "No room here for the control"},
+      /* a lookup of a table that is not read */
+      {{K_TAB, K_TAB, K_TAB, K_TAB, 'S', 'T', K_TAB, 'C', 'O', 'D', 'E'},
+       "The lookup table ST is not read"},
+  };
+  for (auto &c : cases) {
+    std::vector<int> keys = tocontrol();
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    keys.push_back(K_CTRLEND);
+    EXPECT_EQ(runkeys(keys, s_editfield), P_EXIT_SCRIPTEND);
+    EXPECT_TRUE(th_screenhas(c.message)) << c.message << "\n" << th_screen();
+    /* the message taken: the field keeps the control it had */
+    keys.push_back(K_ENTER);
+    s_drawscreen(0, 23);
+    EXPECT_EQ(runkeys(keys, s_editfield), TH_RETURNED);
+    EXPECT_EQ(f->ctl, nullptr) << c.message;
+  }
+}
+
+TEST_F(Controls, TheOptionsFormTakesALookupOfATableRead) {
+  readtable("STATES.DBF", "STATES", {"CODE C 2", "NAME C 20"});
+  fldinfo *f = field(10, 2, 2, "CUST->STATE");
+  th_cursorat(10, 2);
+  std::vector<int> keys = tocontrol();
+  for (int k : std::vector<int>{K_TAB, K_TAB, K_TAB, K_TAB, 's', 't', 'a', 't', 'e', 's', K_TAB,
+                                   'c', 'o', 'd', 'e', K_TAB, 'N', 'A', 'M', 'E', K_CTRLEND})
+    keys.push_back(k);
+  ASSERT_EQ(runkeys(keys, s_editfield), TH_RETURNED) << th_screen();
+  ASSERT_NE(f->ctl, nullptr);
+  EXPECT_STREQ(f->ctl->lktable, "states");
+  EXPECT_EQ(f->ctl->lkwidth, 20);
+  EXPECT_EQ(s_fldwidth(f), 23);
+  EXPECT_EQ(th_raw(14, 3, 20), std::string(20, '\xB0')) << "the field it shows beside it";
+}
+
+TEST_F(Order, TheModeShowsThePlacesAndChangesThem) {
+  th_cursorat(40, 2); /* C, third */
+  s_drawscreen(0, 23);
+  /* C first by its number, then D one earlier; Tab goes on in the order */
+  for (int k : std::vector<int>{'1', K_ENTER}) p_scriptkey(k);
+  EXPECT_EQ(th_run(s_getordermode), P_EXIT_SCRIPTEND);
+  EXPECT_EQ(order(), "C A B D");
+  EXPECT_EQ(th_text(41, 3, 1), "1") << th_screen();
+  EXPECT_EQ(th_text(1, 3, 1), "2");
+  EXPECT_EQ(th_text(1, 4, 1), "3");
+  EXPECT_EQ(th_text(41, 4, 1), "4");
+  /* again, from C: Tab goes on in the order, to D, which goes one earlier */
+  th_cursorat(40, 2);
+  for (int k : std::vector<int>{K_TAB, K_TAB, K_TAB, '-', K_ESC}) p_scriptkey(k);
+  EXPECT_EQ(th_run(s_getordermode), TH_RETURNED);
+  EXPECT_EQ(order(), "C A D B");
+  EXPECT_EQ(u_changed, 1);
+  /* the places are gone from the design area */
+  EXPECT_EQ(th_raw(41, 3, 5), std::string(5, '\xB1'));
 }
 
 }  // namespace

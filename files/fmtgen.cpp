@@ -891,6 +891,26 @@ static void f_hbpiece(fmtout *o, const char *piece, int *n) {
 /* the literal of s */
 static void f_lit(char *out, int cap, const char *s) { f_hbliteral(out, cap, s, (int)strlen(s)); }
 
+void f_hblabel(char *out, int cap, const char *s) {
+  /* Harbour expands "&name" inside a literal as a macro (and refuses one
+  ** of a declared name): a literal ends after each '&' that a name
+  ** follows, the rest joined to it */
+  out[0] = '\0';
+  int k = 0;
+  const char *p = s;
+  do {
+    const char *amp = p;
+    while (*amp && !(*amp == '&' && (isalnum((unsigned char)amp[1]) || amp[1] == '_'))) amp++;
+    int n = (int)(amp - p) + (*amp ? 1 : 0);
+    if (k && k < cap - 3) {
+      memcpy(out + k, " + ", 3);
+      k += 3;
+    }
+    if (k < cap) k += f_hbliteral(out + k, cap - k, p, n);
+    p += n;
+  } while (*p);
+}
+
 /* a value of a character field as the field holds it: padded to its length */
 static void f_padvalue(char *out, int cap, const char *v, int len) {
   char pad[S_MAXCOLS * 2 + 1];
@@ -951,7 +971,7 @@ static void f_ohbcontrol(fmtout *o, const fldinfo *fld, const char *var, int *n)
     case S_CTLRADIO:
       f_put(o, " RADIOGROUP {", n);
       for (int i = 0; s_value(c->values, i, v, sizeof v, l, sizeof l); i++) {
-        f_lit(lit, sizeof lit, l);
+        f_hblabel(lit, sizeof lit, l);
         if (num)
           snprintf(buf, sizeof buf, " RadioButto( %02d, %02d, %s )", fld->row + 1 + i, fld->col + 2, lit);
         else {
@@ -975,7 +995,7 @@ static void f_ohbcontrol(fmtout *o, const fldinfo *fld, const char *var, int *n)
       } else {
         f_hbpiece(o, " {", n);
         for (int i = 0; s_value(c->values, i, v, sizeof v, l, sizeof l); i++) {
-          f_lit(lit, sizeof lit, l);
+          f_hblabel(lit, sizeof lit, l);
           /* a numeric field stores the item's number, a character one its value */
           if (num) {
             snprintf(buf, sizeof buf, " %s", lit);
@@ -994,7 +1014,7 @@ static void f_ohbcontrol(fmtout *o, const fldinfo *fld, const char *var, int *n)
     default: break;
   }
   if (c->caption[0] && kind != S_CTLLIST && kind != S_CTLDROP) {
-    f_lit(lit, sizeof lit, c->caption);
+    f_hblabel(lit, sizeof lit, c->caption);
     snprintf(buf, sizeof buf, " CAPTION %s", lit);
     f_hbpiece(o, buf, n);
   }

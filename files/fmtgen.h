@@ -90,6 +90,10 @@ void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld);
 void f_hbmemoblock(char *out, int cap, const char *var);
 void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld,
                    int rows = S_DEFROWS, int cols = S_DEFCOLS);
+/* A label of a control as Harbour literals: "&" + "Married" where a
+** name follows the '&' of a hot letter, which in one literal would be a
+** macro; a label without one is one literal. */
+void f_hblabel(char *out, int cap, const char *s);
 /* The arguments a Harbour form hands its lookup blocks for fld: table,
 ** key field and field shown as literals, then where the field shown
 ** stands (a GET), or the GET's width (a list); returns their length. */

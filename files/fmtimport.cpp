@@ -1192,17 +1192,26 @@ static const char *f_pastgroup(const char *p) {
   return nullptr;
 }
 
-/* a literal at p (blanks before it skipped) into out: the position after
-** it, or null */
+/* A literal at p (blanks before it skipped), or literals joined by '+',
+** into out: the position after it, or null. */
 static const char *f_readlit(const char *p, char *out, size_t cap) {
-  p = f_skipblanks(p);
-  char close = *p == '"' ? '"' : *p == '\'' ? '\'' : *p == '[' ? ']' : 0;
-  if (!close) return nullptr;
-  const char *q = strchr(p + 1, close);
-  if (!q || (size_t)(q - p - 1) >= cap) return nullptr;
-  memcpy(out, p + 1, (size_t)(q - p - 1));
-  out[q - p - 1] = '\0';
-  return q + 1;
+  size_t k = 0;
+  for (;;) {
+    p = f_skipblanks(p);
+    char close = *p == '"' ? '"' : *p == '\'' ? '\'' : *p == '[' ? ']' : 0;
+    if (!close) return nullptr;
+    const char *q = strchr(p + 1, close);
+    if (!q || k + (size_t)(q - p - 1) >= cap) return nullptr;
+    memcpy(out + k, p + 1, (size_t)(q - p - 1));
+    k += (size_t)(q - p - 1);
+    out[k] = '\0';
+    p = q + 1;
+    const char *r = f_skipblanks(p);
+    if (*r != '+') return p;
+    r = f_skipblanks(r + 1);
+    if (*r != '"' && *r != '\'' && *r != '[') return p;
+    p = r;
+  }
 }
 
 /* text at p, blanks aside: the position after it, or null */

@@ -536,10 +536,10 @@ TEST_F(Controls, EachControlInBothDialects) {
     const char *harbour, *dbase;
   } cases[] = {
       {"CUST->MARRIED", 'L', 1, S_CTLCHECK, "", "&Married", 0,
-       "@ 02, 10 GET CUST->MARRIED CHECKBOX CAPTION \"&Married\" \n",
+       "@ 02, 10 GET CUST->MARRIED CHECKBOX CAPTION \"&\" + \"Married\" \n",
        "@ 02, 10 GET CUST->MARRIED \n* CONTROL CHECKBOX CAPTION \"&Married\"\n"},
       {"CUST->ST", 'C', 2, S_CTLRADIO, "A=&Active;I=Inactive", "Status", 0,
-       "@ 02, 10, 05, 25 GET CUST->ST RADIOGROUP { ;\n    RadioButto( 03, 12, \"&Active\", \"A \" ), "
+       "@ 02, 10, 05, 25 GET CUST->ST RADIOGROUP { ;\n    RadioButto( 03, 12, \"&\" + \"Active\", \"A \" ), "
        ";\n    RadioButto( 04, 12, \"Inactive\", \"I \" ) } CAPTION \"Status\" \n",
        "@ 02, 10 GET CUST->ST VALID \"|\" + TRIM( CUST->ST ) + \"|\" $ \"|A|I|\" \n"
        "* CONTROL RADIOGROUP VALUES \"A=&Active;I=Inactive\" CAPTION \"Status\"\n"},
@@ -552,12 +552,12 @@ TEST_F(Controls, EachControlInBothDialects) {
        "    { \"Blue\", \"Blue\" } } DROPDOWN \n",
        ""},
       {"M->OK", 'L', 1, S_CTLBUTTON, "", " &OK ", S_BTNSAVE,
-       "@ 02, 10 GET M->OK PUSHBUTTON CAPTION \" &OK \" ;\n    STATE {|| hb_keyPut( K_CTRL_W ) } \n",
+       "@ 02, 10 GET M->OK PUSHBUTTON CAPTION \" &\" + \"OK \" ;\n    STATE {|| hb_keyPut( K_CTRL_W ) } \n",
        "@ 02, 10 GET M->OK \n* CONTROL PUSHBUTTON CAPTION \" &OK \" ACTION SAVE\n"},
       {"M->NO", 'L', 1, S_CTLBUTTON, "", "&No", S_BTNLEAVE,
-       "@ 02, 10 GET M->NO PUSHBUTTON CAPTION \"&No\" STATE {|| hb_keyPut( K_ESC ) } \n", ""},
+       "@ 02, 10 GET M->NO PUSHBUTTON CAPTION \"&\" + \"No\" ;\n    STATE {|| hb_keyPut( K_ESC ) } \n", ""},
       {"M->HELP", 'L', 1, S_CTLBUTTON, "", "&Help", S_BTNNONE,
-       "@ 02, 10 GET M->HELP PUSHBUTTON CAPTION \"&Help\" \n",
+       "@ 02, 10 GET M->HELP PUSHBUTTON CAPTION \"&\" + \"Help\" \n",
        "@ 02, 10 GET M->HELP \n* CONTROL PUSHBUTTON CAPTION \"&Help\"\n"},
   };
   for (auto &c : cases) {

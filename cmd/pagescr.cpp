@@ -236,8 +236,16 @@ void s_getordermode(void) {
   s_undobegin(S_UPAGE, "GET order");
   int n = s_ngets(u_pageptr);
   if (n == 0) return;
-  const fldinfo **seq = (const fldinfo **)w_malloc((size_t)n * sizeof *seq);
-  if (!seq) return;
+  /* room for the GETs of the page, kept for the next time */
+  static const fldinfo **seq;
+  static int room;
+  if (n > room) {
+    const fldinfo **more = (const fldinfo **)w_malloc((size_t)n * sizeof *seq);
+    if (!more) return;
+    if (seq) m_free(seq);
+    seq = more;
+    room = n;
+  }
   char typed[8] = "";
   for (;;) {
     n = s_getorder(u_pageptr, seq);
@@ -292,7 +300,6 @@ void s_getordermode(void) {
     typed[0] = '\0';
     s_cursorkey(key, 0);
   }
-  m_free(seq);
   u_fldptr = s_getfldptr();
   s_drawscreen(0, s_rows() - 1);
   w_updatestatus(W_STALL);

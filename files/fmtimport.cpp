@@ -859,7 +859,7 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
   return level;
 }
 
-static int f_ctlnoteof(f_fmtreader *rd, fldinfo *fld, const char *t, int *level);
+static int f_dbcontrol(f_fmtreader *rd, fldinfo *fld, int n);
 
 /* The clause comment lines below a Harbour field statement: "* KEYWORD
 ** text" for what Harbour has no place for.  Other comments are left. */
@@ -868,8 +868,7 @@ static int f_applynotes(f_fmtreader *rd) {
   rd->nnotes = 0;
   if (!rd->lastfld || n == 0) return 0;
   /* the control of a GET in a dBASE file */
-  int level = 0;
-  for (int i = 0; i < n && !rd->hb && level < 2; i++) f_ctlnoteof(rd, rd->lastfld, f_skipblanks(rd->notes[i]), &level);
+  int level = rd->hb ? 0 : f_dbcontrol(rd, rd->lastfld, n);
   if (!rd->hb || level >= 2) return level;
   f_optset o;
   int cut = 0;
@@ -1458,13 +1457,9 @@ static int f_setcontrol(f_fmtreader *rd, fldinfo *fld, fldctl *c) {
 
 /* A comment line "CONTROL kind [VALUES ..] [CAPTION ..] [ACTION ..]" or
 ** "LOOKUP table key [shown]" below a GET of a dBASE file says what the
-** GET is read with; the VALID the values made is its control's.  1 when
-** t is such a line, with *level the level. */
-static int f_ctlnoteof(f_fmtreader *rd, fldinfo *fld, const char *t, int *level) {
+** GET is read with: read into c, 1 when t is such a line. */
+static int f_ctlnoteof(fldctl &c, const char *t) {
   static const char *const words[] = {"CHECKBOX", "RADIOGROUP", "LISTBOX", "DROPDOWN", "PUSHBUTTON"};
-  fldctl c;
-  if (fld->ctl) c = *fld->ctl;
-  else memset(&c, 0, sizeof c);
   const char *p;
   if (f_isword(t, "LOOKUP")) {
     char t1[16], t2[16], t3[16] = "";
@@ -1506,9 +1501,20 @@ static int f_ctlnoteof(f_fmtreader *rd, fldinfo *fld, const char *t, int *level)
   } else {
     return 0;
   }
-  *level = f_max(*level, f_setcontrol(rd, fld, &c));
+  return 1;
+}
+
+/* The control the comment lines below a GET of a dBASE file give it, and
+** the VALID its values made taken out of the field's; the level. */
+static int f_dbcontrol(f_fmtreader *rd, fldinfo *fld, int n) {
+  fldctl c;
+  memset(&c, 0, sizeof c);
+  int found = 0;
+  for (int i = 0; i < n; i++) found |= f_ctlnoteof(c, f_skipblanks(rd->notes[i]));
+  if (!found) return 0;
+  int level = f_setcontrol(rd, fld, &c);
   /* the VALID that checks the values is the control's */
-  if (!fld->ctl || !fld->ctl->values[0] || !fld->opts) return 1;
+  if (!fld->ctl || !fld->ctl->values[0] || !fld->opts) return level;
   char name[F_NAMELEN], check[4 * S_VALUESLEN + 64];
   f_genname(fld, u_scrptr->genflags, u_scrptr->alias, F_DBASE, name, sizeof name);
   f_dbvalues(check, sizeof check, name, fld);
@@ -1523,8 +1529,7 @@ static int f_ctlnoteof(f_fmtreader *rd, fldinfo *fld, const char *t, int *level)
     memmove(v, v + 2, vl - cl - 11);
     v[vl - cl - 11] = '\0';
   }
-  if (f_putopts(fld, o)) *level = 2;
-  return 1;
+  return f_putopts(fld, o) ? 2 : level;
 }
 
 /* a field made at the last statement gets the clauses that follow it */

@@ -416,7 +416,8 @@ std::string reread(const std::string &bytes) {
 
 struct Project : Controls {
   void build() {
-    readtable("CUST.DBF", "CUST", {"MARRIED L 1", "SIZE C 1", "STATE C 2", "COLOR C 5"});
+    readtable("CUST.DBF", "CUST",
+              {"MARRIED L 1", "SIZE C 1", "STATE C 2", "COLOR C 5", "REGION C 2"});
     readtable("STATES.DBF", "STATES", {"CODE C 2", "NAME C 20"});
     fldinfo *m = field(0, 2, 1, "CUST->MARRIED", 'L');
     setctl(m, S_CTLCHECK, "", "&Married");
@@ -430,6 +431,13 @@ struct Project : Controls {
     st->ctl->lkwidth = 20;
     fldinfo *c = field(40, 4, 5, "CUST->COLOR");
     setctl(c, S_CTLDROP, "Red;G=Green");
+    /* a drop-down list of a lookup table */
+    fldinfo *r = field(40, 8, 2, "CUST->REGION");
+    setctl(r, S_CTLDROP);
+    snprintf(r->ctl->lktable, sizeof r->ctl->lktable, "STATES");
+    snprintf(r->ctl->lkkey, sizeof r->ctl->lkkey, "CODE");
+    snprintf(r->ctl->lkshow, sizeof r->ctl->lkshow, "NAME");
+    r->ctl->lkwidth = 20;
     memvar &v = u_memvars[u_dbfiles[0].nfields++];
     memset(&v, 0, sizeof v);
     snprintf(v.name, sizeof v.name, "OK");
@@ -445,26 +453,26 @@ struct Project : Controls {
 TEST_F(Project, ControlsLookupsAndOrderComeBackFromTheFile) {
   build();
   std::string before = fields();
-  ASSERT_EQ(order(), "MARRIED SIZE STATE COLOR OK");
+  ASSERT_EQ(order(), "MARRIED SIZE STATE COLOR REGION OK");
   std::string bytes = th_writeproject();
-  /* five controls; places only where they differ from row and column
-  ** order (MARRIED STATE SIZE COLOR OK): SIZE and STATE */
-  EXPECT_EQ(items(bytes, T_FLDCTL), 5);
+  /* six controls; places only where they differ from row and column
+  ** order (MARRIED STATE SIZE COLOR REGION OK): SIZE and STATE */
+  EXPECT_EQ(items(bytes, T_FLDCTL), 6);
   EXPECT_EQ(items(bytes, T_FLDORDER), 2);
   EXPECT_EQ(reread(bytes), "");
   EXPECT_EQ(fields(), before);
-  EXPECT_EQ(order(), "MARRIED SIZE STATE COLOR OK");
+  EXPECT_EQ(order(), "MARRIED SIZE STATE COLOR REGION OK");
   EXPECT_EQ(th_writeproject(), bytes);
   /* a GET without a place item keeps its own place among those with one */
   fldinfo *size = u_pageptr->fields->next->next;
   ASSERT_STREQ(size->name, "CUST->SIZE");
   s_orderset(u_pageptr, size, 1);
   s_orderset(u_pageptr, u_pageptr->fields->next, 2); /* STATE */
-  ASSERT_EQ(order(), "SIZE STATE MARRIED COLOR OK");
+  ASSERT_EQ(order(), "SIZE STATE MARRIED COLOR REGION OK");
   bytes = th_writeproject();
   EXPECT_EQ(items(bytes, T_FLDORDER), 2);
   reread(bytes);
-  EXPECT_EQ(order(), "SIZE STATE MARRIED COLOR OK");
+  EXPECT_EQ(order(), "SIZE STATE MARRIED COLOR REGION OK");
 }
 
 TEST_F(Project, ALookupIsCheckedAgainstItsTable) {
@@ -499,10 +507,10 @@ TEST_F(Project, PlacesThatMakeNoOrderAreMadeOne) {
       bytes[i + 4] = 0;
     }
   reread(bytes);
-  EXPECT_EQ(order(), "MARRIED STATE SIZE COLOR OK");
+  EXPECT_EQ(order(), "MARRIED STATE SIZE COLOR REGION OK");
   std::vector<int> seen;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next) seen.push_back(f->order);
-  EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 0, 0, 0}));
 }
 
 /* ---- the format files ------------------------------------------------------- */
@@ -662,12 +670,12 @@ std::string import(const std::string &file) {
 TEST_F(Project, ImportReadsBothDialectsBackToTheSameDesign) {
   build();
   std::string before = fields();
-  ASSERT_EQ(order(), "MARRIED SIZE STATE COLOR OK");
+  ASSERT_EQ(order(), "MARRIED SIZE STATE COLOR REGION OK");
   for (int dialect : {F_HARBOUR, F_DBASE}) {
     std::string file = gen(dialect);
     EXPECT_EQ(import(file), "") << file;
     EXPECT_EQ(fields(), before) << file;
-    EXPECT_EQ(order(), "MARRIED SIZE STATE COLOR OK");
+    EXPECT_EQ(order(), "MARRIED SIZE STATE COLOR REGION OK");
     EXPECT_EQ(gen(dialect), file) << "written again, the same file";
   }
 }

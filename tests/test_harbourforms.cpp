@@ -79,6 +79,14 @@ void controls(const char *name) {
   f = th_addfield(40, 10, 1, "ITEM->COUNT", 1);
   f->type = 'N';
   setctl(f, S_CTLRADIO, "1=One;2=Two;3=Three", "Count");
+  /* a drop-down list of the lookup table */
+  text(16, 34, "Home:");
+  f = th_addfield(40, 16, 2, "ITEM->HOME", 2);
+  c = setctl(f, S_CTLDROP);
+  snprintf(c->lktable, sizeof c->lktable, "STATES");
+  snprintf(c->lkkey, sizeof c->lkkey, "CODE");
+  snprintf(c->lkshow, sizeof c->lkshow, "NAME");
+  c->lkwidth = 20;
   f = th_addfield(10, 20, 1, "M->SAVE", 1);
   f->type = 'L';
   setctl(f, S_CTLBUTTON, "", " &Save ")->action = S_BTNSAVE;
@@ -165,6 +173,7 @@ PROCEDURE Main( cForm, cSetup )
    AAdd( aStruct, { "STATE", "C", 2, 0 } )
    AAdd( aStruct, { "COLOR", "C", 5, 0 } )
    AAdd( aStruct, { "COUNT", "N", 1, 0 } )
+   AAdd( aStruct, { "HOME", "C", 2, 0 } )
    dbCreate( "STATES", { { "CODE", "C", 2, 0 }, { "NAME", "C", 20, 0 } } )
    USE STATES NEW EXCLUSIVE
    AEval( { { "CA", "California" }, { "NY", "New York" }, { "TX", "Texas" } }, ;
@@ -177,6 +186,7 @@ PROCEDURE Main( cForm, cSetup )
    ITEM->STATE := "TX"
    ITEM->COLOR := "G"
    ITEM->COUNT := 1
+   ITEM->HOME := "CA"
    IF cSetup == "INDEXED"
       /* the program's own table with an order on its key that leaves NY
       ** out, in its natural order: a scan finds NY, a seek in that order
@@ -229,7 +239,7 @@ PROCEDURE Main( cForm, cSetup )
       hb_MemoWrit( "F" + StrZero( i, 2 ) + ".OUT", FieldGet( FieldPos( "F" + StrZero( i, 2 ) ) ) )
    NEXT
    hb_MemoWrit( "CONTROLS.OUT", hb_ValToExp( { ITEM->MARRIED, ITEM->SIZE, ITEM->STATE, ;
-      ITEM->COLOR, ITEM->COUNT } ) )
+      ITEM->COLOR, ITEM->COUNT, ITEM->HOME } ) )
    dbCloseAll()
    RETURN
 
@@ -643,18 +653,25 @@ TEST_F(Forms, TodaysControlsWorkByKeyboardInTheUsersOrder) {
     ** which stores the button's number */
     keys("Down");
     ASSERT_TRUE(waitfor(12, "(*) Two")) << shown();
-    /* Save ends the form as Ctrl-W does */
+    /* a drop-down list of a lookup table lists its names */
     keys("Tab");
+    keys("Space");
+    ASSERT_TRUE(waitfor(19, "New York")) << shown();
+    EXPECT_TRUE(waitfor(20, "Texas", 0)) << shown();
+    keys("Down");
+    keys("Enter");
+    ASSERT_TRUE(waitfor(16, "Home: New York")) << shown();
+    /* Enter went on to Save, which ends the form as Ctrl-W does */
     keys("Enter");
     ended();
     EXPECT_EQ(out("LASTKEY"), "23") << form;
-    EXPECT_EQ(out("CONTROLS"), "{.T., \"L\", \"NY\", \"B    \", 2}") << form;
+    EXPECT_EQ(out("CONTROLS"), "{.T., \"L\", \"NY\", \"B    \", 2, \"NY\"}") << form;
     EXPECT_EQ(out("AREAS"), "0") << "the table the form opened is closed";
   }
   /* Cancel leaves it as Esc does */
   start("CONTROLS", "EMPTY");
   ASSERT_TRUE(waitfor(20, "< Cancel >")) << shown();
-  for (int i = 0; i < 6; i++) keys("Tab");
+  for (int i = 0; i < 7; i++) keys("Tab");
   keys("Enter");
   ended();
   EXPECT_EQ(out("LASTKEY"), "27");
@@ -666,7 +683,7 @@ TEST_F(Forms, TodaysControlsWorkByKeyboardInTheUsersOrder) {
   ASSERT_TRUE(waitfor(1, "CA California")) << shown();
   keys("C-w");
   ended();
-  EXPECT_EQ(out("CONTROLS"), "{.F., \"M\", \"CA\", \"G    \", 1}");
+  EXPECT_EQ(out("CONTROLS"), "{.F., \"M\", \"CA\", \"G    \", 1, \"CA\"}");
   /* a table open with an order on its key is sought through it (the
   ** order leaves NY out, which a scan finds), and stays open after the
   ** form */
@@ -687,6 +704,6 @@ TEST_F(Forms, TodaysControlsWorkByKeyboardInTheUsersOrder) {
   ASSERT_TRUE(waitfor(1, "TX Texas")) << shown();
   keys("C-w");
   ended();
-  EXPECT_EQ(out("CONTROLS"), "{.F., \"M\", \"TX\", \"G    \", 1}");
+  EXPECT_EQ(out("CONTROLS"), "{.F., \"M\", \"TX\", \"G    \", 1, \"CA\"}");
   EXPECT_NE(out("AREAS"), "0");
 }

@@ -53,6 +53,9 @@ fldinfo *th_newfield(int col, int row, int displen, const char *name = "CUST->X"
 /* such a field on the current page, linked in reading order */
 fldinfo *th_addfield(int col, int row, int displen, const char *name = "CUST->X",
                      int len = 0);
+/* f's control record, of kind with those values and caption (made when
+** f has none) */
+fldctl *th_setctl(fldinfo *f, int kind, const char *values = "", const char *caption = "");
 /* a box appended to the current page's boxes */
 boxinfo *th_addbox(int left, int top, int right, int bottom, int style = 0);
 /* the cursor on (col, row), and the field and box the design loop finds

@@ -38,16 +38,6 @@ struct Controls : ::testing::Test {
   void SetUp() override { th_reset(); }
 };
 
-/* a control record of kind for f */
-fldctl *setctl(fldinfo *f, int kind, const char *values = "", const char *caption = "") {
-  if (!f->ctl) f->ctl = (fldctl *)m_malloc(sizeof(fldctl));
-  memset(f->ctl, 0, sizeof *f->ctl);
-  f->ctl->kind = (unsigned char)kind;
-  snprintf(f->ctl->values, sizeof f->ctl->values, "%s", values);
-  snprintf(f->ctl->caption, sizeof f->ctl->caption, "%s", caption);
-  return f->ctl;
-}
-
 fldinfo *field(int col, int row, int len, const char *name, char type = 'C') {
   fldinfo *f = th_addfield(col, row, len, name, len);
   f->type = type;
@@ -101,7 +91,7 @@ TEST_F(Controls, EachControlTakesTheCellsOfItsLook) {
   for (auto &c : cases) {
     th_reset();
     fldinfo *f = field(10, 5, 1, "M->X", c.type);
-    setctl(f, c.kind, c.values, c.caption);
+    th_setctl(f, c.kind, c.values, c.caption);
     EXPECT_EQ(s_fldwidth(f), c.w) << c.caption << c.values;
     EXPECT_EQ(s_fldheight(f), c.h) << c.caption << c.values;
     for (int i = 0; i < c.h && i < (int)c.rows.size(); i++) EXPECT_EQ(look(f, i), c.rows[i]) << i;
@@ -114,9 +104,9 @@ TEST_F(Controls, EachControlTakesTheCellsOfItsLook) {
 
 TEST_F(Controls, AListShowsAtMostEightValuesAndALookupItsField) {
   fldinfo *f = field(0, 0, 2, "CUST->N");
-  setctl(f, S_CTLLIST, "1;2;3;4;5;6;7;8;9;10");
+  th_setctl(f, S_CTLLIST, "1;2;3;4;5;6;7;8;9;10");
   EXPECT_EQ(s_fldheight(f), S_VISIBLE + 2);
-  setctl(f, S_CTLLIST);
+  th_setctl(f, S_CTLLIST);
   snprintf(f->ctl->lktable, sizeof f->ctl->lktable, "STATES");
   snprintf(f->ctl->lkkey, sizeof f->ctl->lkkey, "CODE");
   snprintf(f->ctl->lkshow, sizeof f->ctl->lkshow, "NAME");
@@ -133,14 +123,14 @@ TEST_F(Controls, AListShowsAtMostEightValuesAndALookupItsField) {
 TEST_F(Controls, NoFieldTakesACellOfAControl) {
   /* radio buttons at 10,5: columns 10..22, rows 5..8 */
   fldinfo *r = field(10, 5, 1, "CUST->SIZE");
-  setctl(r, S_CTLRADIO, "S=&Small;L=&Large", "Size");
+  th_setctl(r, S_CTLRADIO, "S=&Small;L=&Large", "Size");
   EXPECT_EQ(s_placementok(12, 7), 0);  /* on a row below its first */
   EXPECT_EQ(s_placementok(5, 8), 5);   /* left of it, up to its frame */
   EXPECT_EQ(s_placementok(23, 8), 57); /* right of it */
   EXPECT_EQ(s_placementok(12, 9), 68); /* below it */
   fldinfo *c = th_newfield(4, 7, 1, "CUST->OK");
   c->type = 'L';
-  setctl(c, S_CTLCHECK, "", "&Married"); /* 11 cells: 4..14 */
+  th_setctl(c, S_CTLCHECK, "", "&Married"); /* 11 cells: 4..14 */
   EXPECT_FALSE(s_roomfor(c, 4, 7));
   EXPECT_TRUE(s_roomfor(c, 23, 7));
   EXPECT_FALSE(s_roomfor(c, 70, 7)); /* past the right edge */
@@ -327,7 +317,7 @@ TEST_F(Order, UndoTakesBackAChangeOfOrderAndOfControl) {
   th_run(s_undoturn);
   EXPECT_EQ(order(), "D A B C");
   s_undobegin(S_UPAGE, "edit field");
-  setctl(d, S_CTLRADIO, "1;2", "");
+  th_setctl(d, S_CTLRADIO, "1;2", "");
   th_run(s_undoturn);
   ASSERT_EQ(s_undocount(), 2);
   th_run(s_undo);
@@ -420,20 +410,20 @@ struct Project : Controls {
               {"MARRIED L 1", "SIZE C 1", "STATE C 2", "COLOR C 5", "REGION C 2"});
     readtable("STATES.DBF", "STATES", {"CODE C 2", "NAME C 20"});
     fldinfo *m = field(0, 2, 1, "CUST->MARRIED", 'L');
-    setctl(m, S_CTLCHECK, "", "&Married");
+    th_setctl(m, S_CTLCHECK, "", "&Married");
     fldinfo *s = field(0, 4, 1, "CUST->SIZE");
-    setctl(s, S_CTLRADIO, "S=&Small;L=&Large", "Size");
+    th_setctl(s, S_CTLRADIO, "S=&Small;L=&Large", "Size");
     fldinfo *st = field(40, 2, 2, "CUST->STATE");
-    setctl(st, S_CTLGET);
+    th_setctl(st, S_CTLGET);
     snprintf(st->ctl->lktable, sizeof st->ctl->lktable, "STATES");
     snprintf(st->ctl->lkkey, sizeof st->ctl->lkkey, "CODE");
     snprintf(st->ctl->lkshow, sizeof st->ctl->lkshow, "NAME");
     st->ctl->lkwidth = 20;
     fldinfo *c = field(40, 4, 5, "CUST->COLOR");
-    setctl(c, S_CTLDROP, "Red;G=Green");
+    th_setctl(c, S_CTLDROP, "Red;G=Green");
     /* a drop-down list of a lookup table */
     fldinfo *r = field(40, 8, 2, "CUST->REGION");
-    setctl(r, S_CTLDROP);
+    th_setctl(r, S_CTLDROP);
     snprintf(r->ctl->lktable, sizeof r->ctl->lktable, "STATES");
     snprintf(r->ctl->lkkey, sizeof r->ctl->lkkey, "CODE");
     snprintf(r->ctl->lkshow, sizeof r->ctl->lkshow, "NAME");
@@ -444,7 +434,7 @@ struct Project : Controls {
     v.type = 'L';
     v.len = 1;
     fldinfo *ok = field(0, 20, 1, "M->OK", 'L');
-    setctl(ok, S_CTLBUTTON, "", " &OK ")->action = S_BTNSAVE;
+    th_setctl(ok, S_CTLBUTTON, "", " &OK ")->action = S_BTNSAVE;
     /* the first column before the second: MARRIED SIZE STATE COLOR OK */
     s_orderset(u_pageptr, s, 2);
   }
@@ -571,7 +561,7 @@ TEST_F(Controls, EachControlInBothDialects) {
   for (auto &c : cases) {
     th_reset();
     fldinfo *f = field(10, 2, c.len, c.name, c.type);
-    setctl(f, c.kind, c.values, c.caption)->action = (unsigned char)c.action;
+    th_setctl(f, c.kind, c.values, c.caption)->action = (unsigned char)c.action;
     std::string hb = gen(F_HARBOUR);
     size_t at = hb.find("@ 02, 10");
     ASSERT_NE(at, std::string::npos) << hb;
@@ -585,7 +575,7 @@ TEST_F(Controls, EachControlInBothDialects) {
 
 TEST_F(Controls, ALookupInBothDialects) {
   fldinfo *f = field(10, 2, 2, "CUST->STATE");
-  fldctl *c = setctl(f, S_CTLGET);
+  fldctl *c = th_setctl(f, S_CTLGET);
   snprintf(c->lktable, sizeof c->lktable, "STATES");
   snprintf(c->lkkey, sizeof c->lkkey, "CODE");
   snprintf(c->lkshow, sizeof c->lkshow, "NAME");

@@ -17,7 +17,6 @@
 
 #include "app/main.h"
 #include "cmd/filemenu.h"
-#include "design/alloc.h"
 #include "design/control.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
@@ -44,16 +43,6 @@ bool harbours(const char *l) { return strchr("ABCDERSXZ!(", l[0]) != nullptr; }
 
 const int nletters = (int)(sizeof letters / sizeof letters[0]);
 
-/* a control of kind for f */
-fldctl *setctl(fldinfo *f, int kind, const char *values = "", const char *caption = "") {
-  f->ctl = (fldctl *)m_malloc(sizeof(fldctl));
-  memset(f->ctl, 0, sizeof *f->ctl);
-  f->ctl->kind = (unsigned char)kind;
-  snprintf(f->ctl->values, sizeof f->ctl->values, "%s", values);
-  snprintf(f->ctl->caption, sizeof f->ctl->caption, "%s", caption);
-  return f->ctl;
-}
-
 /* A form of today's controls: a check box, radio buttons and a drop-down
 ** list in two columns, a code looked up in a table, Save and Cancel
 ** buttons; the GETs read down the first column before the second. */
@@ -63,36 +52,36 @@ void controls(const char *name) {
   text(1, 1, "Married:");
   fldinfo *f = th_addfield(10, 1, 1, "ITEM->MARRIED", 1);
   f->type = 'L';
-  setctl(f, S_CTLCHECK, "", "&Married");
+  th_setctl(f, S_CTLCHECK, "", "&Married");
   fldinfo *size = th_addfield(10, 3, 1, "ITEM->SIZE", 1);
-  setctl(size, S_CTLRADIO, "S=&Small;M=M&edium;L=&Large", "Size");
+  th_setctl(size, S_CTLRADIO, "S=&Small;M=M&edium;L=&Large", "Size");
   text(1, 40, "State:");
   f = th_addfield(47, 1, 2, "ITEM->STATE", 2);
-  fldctl *c = setctl(f, S_CTLGET);
+  fldctl *c = th_setctl(f, S_CTLGET);
   snprintf(c->lktable, sizeof c->lktable, "STATES");
   snprintf(c->lkkey, sizeof c->lkkey, "CODE");
   snprintf(c->lkshow, sizeof c->lkshow, "NAME");
   c->lkwidth = 20;
   text(3, 40, "Colour:");
   f = th_addfield(48, 3, 5, "ITEM->COLOR", 5);
-  setctl(f, S_CTLDROP, "R=Red;G=Green;B=Blue");
+  th_setctl(f, S_CTLDROP, "R=Red;G=Green;B=Blue");
   f = th_addfield(40, 10, 1, "ITEM->COUNT", 1);
   f->type = 'N';
-  setctl(f, S_CTLRADIO, "1=One;2=Two;3=Three", "Count");
+  th_setctl(f, S_CTLRADIO, "1=One;2=Two;3=Three", "Count");
   /* a drop-down list of the lookup table */
   text(16, 34, "Home:");
   f = th_addfield(40, 16, 2, "ITEM->HOME", 2);
-  c = setctl(f, S_CTLDROP);
+  c = th_setctl(f, S_CTLDROP);
   snprintf(c->lktable, sizeof c->lktable, "STATES");
   snprintf(c->lkkey, sizeof c->lkkey, "CODE");
   snprintf(c->lkshow, sizeof c->lkshow, "NAME");
   c->lkwidth = 20;
   f = th_addfield(10, 20, 1, "M->SAVE", 1);
   f->type = 'L';
-  setctl(f, S_CTLBUTTON, "", " &Save ")->action = S_BTNSAVE;
+  th_setctl(f, S_CTLBUTTON, "", " &Save ")->action = S_BTNSAVE;
   f = th_addfield(20, 20, 1, "M->CANCEL", 1);
   f->type = 'L';
-  setctl(f, S_CTLBUTTON, "", " &Cancel ")->action = S_BTNLEAVE;
+  th_setctl(f, S_CTLBUTTON, "", " &Cancel ")->action = S_BTNLEAVE;
   s_orderset(u_pageptr, size, 2);
 }
 

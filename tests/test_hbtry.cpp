@@ -19,13 +19,13 @@
 #include "cmd/filemenu.h"
 #include "cmd/trycmd.h"
 #include "design/alloc.h"
+#include "design/control.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "files/hbtry.h"
 #include "files/memvar.h"
 #include "platform/platform.h"
-#include "design/alloc.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 #include "ui/status.h"
@@ -88,8 +88,7 @@ TEST(TryTables, ALookupsTableIsCopiedWithAllItsRecords) {
   th_reset();
   readcustomer();
   fldinfo *f = th_addfield(10, 2, 2, "M->DEFAULT", 10);
-  f->ctl = (fldctl *)m_malloc(sizeof(fldctl));
-  memset(f->ctl, 0, sizeof *f->ctl);
+  th_setctl(f, S_CTLGET);
   snprintf(f->ctl->lktable, sizeof f->ctl->lktable, "CUSTOMER");
   snprintf(f->ctl->lkkey, sizeof f->ctl->lkkey, "CUST_NO");
   static hbtable t[F_MAXDBF];

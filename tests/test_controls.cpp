@@ -14,6 +14,7 @@
 #include "cmd/paint.h"
 #include "design/alloc.h"
 #include "design/block.h"
+#include "design/config.h"
 #include "design/control.h"
 #include "design/field.h"
 #include "design/lineops.h"
@@ -140,6 +141,31 @@ TEST_F(Controls, NoFieldTakesACellOfAControl) {
   /* the field under the cursor is the control wherever it is taken */
   th_cursorat(21, 8);
   EXPECT_EQ(u_fldptr, r);
+}
+
+TEST_F(Controls, FieldsFloatWithTheTextOnlyWhereNoControlOfRowsStands) {
+  fldinfo *r = field(10, 3, 1, "CUST->SIZE"); /* rows 3..6, columns 10..22 */
+  th_setctl(r, S_CTLRADIO, "S=&Small;L=&Large");
+  fldinfo *beside = field(30, 5, 5, "CUST->NAME");
+  fldinfo *below = field(30, 9, 5, "CUST->CITY");
+  u_insmode = 1;
+  u_def.anchored = 0;
+  /* typed left of the group: nothing moves into it or out of its rows */
+  th_cursorat(2, 5);
+  EXPECT_EQ(s_typeat('x'), 1);
+  th_cursorat(2, 5);
+  s_delat();
+  th_cursorat(2, 3);
+  EXPECT_EQ(s_typeat('x'), 1);
+  EXPECT_EQ(r->col, 10);
+  EXPECT_EQ(beside->col, 30);
+  /* right of it, and on a row it does not take, they float */
+  th_cursorat(25, 5);
+  s_typeat('x');
+  EXPECT_EQ(beside->col, 31);
+  th_cursorat(2, 9);
+  s_typeat('x');
+  EXPECT_EQ(below->col, 31);
 }
 
 TEST_F(Controls, CheckRefusesWhatTheFieldCannotHold) {

@@ -21,6 +21,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "bench/benchpage.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
@@ -29,65 +30,7 @@
 #include "platform/platform.h"
 #include "ui/window.h"
 
-#define NDEFS 128
-
 static std::string workdir;
-
-/* a dBASE III header with NDEFS character fields F000.. of length 10 */
-static void writedbf(const char *path) {
-  std::string h(32, '\0');
-  h[0] = 0x03;
-  h[1] = 90;
-  h[2] = 5;
-  h[3] = 17;
-  int hsize = 32 + 32 * NDEFS + 1;
-  h[8] = (char)(hsize & 0xFF);
-  h[9] = (char)(hsize >> 8);
-  for (int i = 0; i < NDEFS; i++) {
-    std::string d(32, '\0');
-    char name[11];
-    snprintf(name, sizeof name, "F%03d", i);
-    memcpy(&d[0], name, strlen(name));
-    d[11] = 'C';
-    d[16] = 10;
-    h += d;
-  }
-  h += '\x0D';
-  FILE *fp = fopen(path, "wb");
-  fwrite(h.data(), 1, h.size(), fp);
-  fclose(fp);
-}
-
-static void fillpage(int s, int p) {
-  static const char text[] = "Customer .... Street ........ City ...... Zip ..... Phone .......... Notes ...";
-  for (int y = 0; y < s_rows(); y++) {
-    for (int x = 0; x < s_cols(); x++) canvas[y][x] = text[(x + y * 7 + s + p) % (sizeof text - 1)];
-    canvas[y][s_cols()] = 0;
-  }
-  u_canvasdirty = 1;
-  s_compressscreen();
-  fldinfo **tail = &u_pageptr->fields;
-  for (int k = 0; k < 40; k++) {
-    fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-    memset(f, 0, sizeof *f);
-    snprintf(f->name, sizeof f->name, "CUST->F%03d", (k * 37 + s * 11 + p) % NDEFS);
-    f->type = 'C';
-    f->row = (unsigned char)(k * 24 / 40);
-    f->col = (unsigned char)(k % 2 ? 50 : 10);
-    f->len = f->displen = 10;
-    f->action = (unsigned char)(k & 1);
-    *tail = f;
-    tail = &f->next;
-  }
-  boxinfo **btail = &u_pageptr->boxes;
-  for (int i = 0; i < 4; i++) {
-    boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-    *b = boxinfo{(unsigned char)(i * 20), (unsigned char)(1 + i), (unsigned char)(i * 20 + 15),
-                 (unsigned char)(10 + i), (unsigned char)(i & 1), nullptr};
-    *btail = b;
-    btail = &b->next;
-  }
-}
 
 /* the project in memory, its database read; once per process */
 static void buildproject(void) {
@@ -97,29 +40,7 @@ static void buildproject(void) {
   workdir = tmpl;
   p_openheadless();
   u_resetall();
-  writedbf("CUST.DBF");
-  FILE *fp = fopen("CUST.DBF", "rb");
-  if (!fp || f_readdbfhdr(fp, "CUST", "CUST.DBF") != 0) abort();
-  fclose(fp);
-  for (int s = 0; s < S_MAXSCREENS; s++) {
-    scrinfo *scr = &u_screens[s];
-    char name[9];
-    snprintf(name, sizeof name, "SCR%02d", s);
-    if (s > 0) s_initscr(scr, name, "");
-    snprintf(scr->name, sizeof scr->name, "%s", name);
-    scr->pagecount = S_MAXPAGES;
-    u_scrsdefined = (short)(s + 1);
-    u_scrptr = scr;
-    for (int p = 0; p < S_MAXPAGES; p++) {
-      scr->curpage = (unsigned char)p;
-      u_pageptr = &scr->pages[p];
-      fillpage(s, p);
-    }
-    scr->curpage = 0;
-  }
-  u_scrptr = &u_screens[0];
-  u_pageptr = &u_scrptr->pages[0];
-  s_expandscreen();
+  if (bench_bigproject() != 0) abort();
 }
 
 static long filesize(const char *path) {

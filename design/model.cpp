@@ -27,6 +27,7 @@ fldinfo *u_fldptr;
 boxinfo *u_boxptr;
 short u_currx, u_curry;
 char u_tlrfname[13];
+short u_tlrtext;
 short u_changed;
 short u_insmode;
 char canvas[S_MAXROWS][S_MAXCOLS + 1];
@@ -563,6 +564,7 @@ void s_resetmodel(void) {
   u_curry = 0;
   s_viewreset();
   copytext(u_tlrfname, sizeof u_tlrfname, "NONAME");
+  u_tlrtext = 0;
   u_changed = 0;
   u_insmode = 0;
   blankcanvas();

@@ -109,6 +109,9 @@ extern fldinfo *u_fldptr;
 extern boxinfo *u_boxptr;
 extern short u_currx, u_curry;
 extern char u_tlrfname[13];
+/* the project's file is the text form, u_tlrfname + ".TLT", not the
+** binary u_tlrfname + ".TLF" */
+extern short u_tlrtext;
 extern short u_changed;
 extern short u_insmode;
 /* the current page's text: rows 0..rows-1, each cols characters and a

@@ -14,6 +14,7 @@
 #include "design/model.h"
 #include "files/file.h"
 #include "files/project.h"
+#include "files/tlt.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/window.h"
@@ -68,31 +69,51 @@ void f_readpickfile(FILE *fp) {
   if (n >= 5) u_currx = (short)(col < 0 ? 0 : col > s_cols() - 1 ? s_cols() - 1 : col);
   /* The project name forms the names of the files read and written: one
   ** that breaks the name rule (too long, a path, ...) names no project,
-  ** and the screen and page of that project mean nothing. */
+  ** and the screen and page of that project mean nothing.  It ends in
+  ** .TLT when the project is kept in the text form. */
+  char *dot = strchr(proj, '.');
+  int text = dot && strcasecmp(dot, ".TLT") == 0;
+  if (dot && (text || strcasecmp(dot, ".TLF") == 0)) *dot = '\0';
   if (!f_nameok(proj)) {
     f_sessionquit(&ss);
     w_popmsg("Illegal project name in TELAR.PIK.", u_def.errattr, 0);
     return;
   }
   snprintf(u_tlrfname, sizeof u_tlrfname, "%s", proj);
+  u_tlrtext = (short)text;
 
   char fname[sizeof u_tlrfname + 4];
-  snprintf(fname, sizeof fname, "%s.TLF", u_tlrfname);
+  f_projfile(fname, sizeof fname);
   FILE *tlf = p_fopen(fname, "rb");
   if (!tlf) {
     /* a file that is there but cannot be read must not be replaced
     ** unasked by the empty project of that name */
     char real[1024];
     p_resolvename(fname, real, sizeof real);
-    if (p_fileexists(real)) f_markunread(u_tlrfname);
+    if (p_fileexists(real)) f_markunread(fname);
     f_sessionquit(&ss);
     return;
+  }
+  /* a text is read whole first: one with a line that cannot be read
+  ** leaves the project empty, and the file is not replaced unasked */
+  f_tltbin bin;
+  if (text) {
+    f_tltbad bad;
+    int st = f_tltparse(tlf, &bin, &bad);
+    fclose(tlf);
+    if (st != F_TLTOK) {
+      f_markunread(fname);
+      f_sessionquit(&ss);
+      f_tltrefused(fname, st, &bad);
+      return;
+    }
+    tlf = bin.fp;
   }
   f_drawstatus("Read Pick File Status");
   /* without a log the read goes on: its reports go to this window */
   FILE *log = f_sessionlog(&ss, u_tlrfname);
   int rep = f_readproject(tlf, log);
-  if (f_readbad()) f_markunread(u_tlrfname);
+  if (f_readbad()) f_markunread(fname);
 
   u_scrptr = &u_screens[0];
   for (int i = 0; n >= 2 && i < u_scrsdefined; i++)
@@ -105,14 +126,17 @@ void f_readpickfile(FILE *fp) {
   if (n >= 4) u_curry = (short)(row < 0 ? 0 : row > s_rows() - 1 ? s_rows() - 1 : row);
   if (n >= 5) u_currx = (short)(col < 0 ? 0 : col > s_cols() - 1 ? s_cols() - 1 : col);
 
-  fclose(tlf);
+  if (text)
+    f_tltclose(&bin);
+  else
+    fclose(tlf);
   f_readsessionend(&ss, rep, "Done...", 0);
 }
 
 void f_writepickfile(void) {
   FILE *fp = p_fopen("TELAR.PIK", "wt");
   if (!fp) return;
-  fprintf(fp, "%s %s %d %d %d\n", u_tlrfname, u_scrptr->name, u_scrptr->curpage, u_curry,
-          u_currx);
+  fprintf(fp, "%s%s %s %d %d %d\n", u_tlrfname, u_tlrtext ? ".TLT" : "", u_scrptr->name,
+          u_scrptr->curpage, u_curry, u_currx);
   fclose(fp);
 }

@@ -5,6 +5,7 @@
 #ifndef project_h
 #define project_h
 
+#include <stddef.h>
 #include <stdio.h>
 
 #define F_TLFSIG "TELAR V2.00 TLF"
@@ -27,9 +28,19 @@ int f_readproject(FILE *fp, FILE *log);
 #define F_READCUT 1
 #define F_READNOMEM 3
 int f_readbad(void);
-/* the project of that name could not be read from its file: the next
-** save under that name asks before replacing the file */
-void f_markunread(const char *name);
+/* how many database records of the last f_readproject named a table that
+** could not be read (and so are not in the model) */
+int f_readlostdbs(void);
+/* the project file fname (NAME.TLF or NAME.TLT) could not be read: the
+** next save to it asks before replacing it */
+void f_markunread(const char *fname);
+/* the project's file: u_tlrfname with the extension of its form */
+void f_projfile(char *out, size_t size);
+/* Tells why a text form could not be read (st from f_tltparse; nothing
+** when it is F_TLTOK): the line and what is wrong with it, or the want of
+** memory, or the read error.  1 when it told something. */
+struct f_tltbad;
+int f_tltrefused(const char *fname, int st, const struct f_tltbad *bad);
 /* Ends the session of a project read as the read ended: a file refused
 ** for its signature leaves an empty log (its message has been shown); a
 ** read short of memory says so once the window is gone; any other ends

@@ -166,6 +166,7 @@ typedef struct tlfreader {
   FILE *log;
   f_tlfshow show;
   int reports;
+  int lostdbs;            /* database records whose table was not read */
   char names[3][4 * 128]; /* names from the file as a report writes them */
   defindex ix;
 } tlfreader;
@@ -245,6 +246,7 @@ static void dbrecord(tlfreader *rd) {
   }
   if (u_dbfsdefined >= F_MAXDBF) return;
   FILE *dbf = p_fopen(path, "rb");
+  if (!dbf) rd->lostdbs++;
   if (!dbf) {
     show(rd, "    **** Error opening database file:\r\n         %s\r\n", path);
     if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", shown(rd, 0, path));
@@ -259,6 +261,7 @@ static void dbrecord(tlfreader *rd) {
       f_tlfstop(&rd->in);
       return;
     }
+    rd->lostdbs++;
     /* the line names the table, the next one why it was refused */
     char why[100];
     f_dbfreason(st, why, sizeof why);
@@ -779,12 +782,14 @@ static int readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
   }
 }
 
-int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
+int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad, int *lostdbs) {
   tlfreader rd;
   f_tlfbegin(&rd.in, fp);
   rd.log = log;
   rd.show = showfn;
   rd.reports = 0;
+  rd.lostdbs = 0;
+  if (lostdbs) *lostdbs = 0;
   for (int d = 0; d < F_MAXDBF; d++) rd.ix.at[d] = -1;
   rd.ix.used = 0;
   for (int c = 0; c < 256; c++) rd.ix.fold[c] = (unsigned char)tolower(c);
@@ -857,5 +862,6 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];
   u_fldptr = nullptr;
   u_boxptr = nullptr;
+  if (lostdbs) *lostdbs = rd.lostdbs;
   return rd.reports != 0;
 }

@@ -413,7 +413,7 @@ TEST(ProjectRead, StatusShowsTheFullYear) {
   shown.clear();
   FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
   int bad = 0;
-  f_tlfreadproject(fp, nullptr, [](const char *text) { shown += text; }, &bad);
+  f_tlfreadproject(fp, nullptr, [](const char *text) { shown += text; }, &bad, nullptr);
   fclose(fp);
   EXPECT_NE(shown.find("Last Modified: 2/29/2024.\r\nTotal Number of Fields: 23.\r\n"),
             std::string::npos)

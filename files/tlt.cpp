@@ -531,7 +531,9 @@ static int getattrs(tltreader *rd, const unsigned char *p, const unsigned char *
   a->got = 0;
   p = skipblanks(p, end);
   if (first) {
-    if (p >= end) return fail(rd, "a %s line needs its %s.", rec, first);
+    const unsigned char *q = p;
+    while (q < end && *q != ' ' && *q != '\t' && *q != '=' && *q != '"' && *q != '\'') q++;
+    if (p >= end || (q < end && *q == '=')) return fail(rd, "a %s line needs its %s first.", rec, first);
     if (getvalue(rd, &p, end, &o, 1, &a->first)) return -1;
   }
   while ((p = skipblanks(p, end)) < end) {
@@ -682,7 +684,7 @@ static int codepagerec(tltreader *rd, const unsigned char *p, const unsigned cha
     name[a.first.n] = '\0';
     k = p_cpfind(name);
   }
-  if (k < 0) return fail(rd, "the code page is not one of EN, PL852, RU866, ... (see README).");
+  if (k < 0) return fail(rd, "the code page is not one Telarion knows (EN, PL852, RU866, ...).");
   rd->cpindex = k;
   rd->page = p_cpnames[k].page;
   if (k > 0) f_tlfputstr(&rd->w, T_CODEPAGE, p_cpnames[k].name);
@@ -754,7 +756,7 @@ static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char 
     return fail(rd, "a screen's name must be 1 to 8 characters.");
   memcpy(name, a.first.s, a.first.n);
   name[a.first.n] = '\0';
-  if (!f_nameok(name)) return fail(rd, "a screen's name must make a file name: 1 to 8 characters, no blank or */\\.,?<>'\".");
+  if (!f_nameok(name)) return fail(rd, "a screen's name must be 1 to 8 characters of a file name.");
   for (int i = 0; i < rd->nscr; i++)
     if (strcasecmp(rd->scrnames[i], name) == 0) return fail(rd, "a screen of that name is above.");
   long cur = 0, gen = (unsigned char)(u_def.defgenflags & 0xFF), dialect = 0, utf8 = 0;

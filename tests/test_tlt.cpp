@@ -187,9 +187,43 @@ void everyitem(void) {
 
 }  // namespace
 
+/* the text of everyitem(): what each item is written as */
+const char *const everytext = R"tlt(TELAR V2.00 TLT
+codepage PL852
+database CUSTOMER path=CUSTOMER.DBF
+database LONG path=LONG.DBF
+memvar MTOTAL type=N len=10
+memvar MZAŁ type=C len=12
+
+screen MAIN page=1 genflags=7 dialect=harbour encoding=utf8 size=30x100 alias=CUST comment="Klient \"A\" \\ 'B'"
+
+page 0
+text  0 |   ZaŁóżŹ  gęź lł  \\ "q" 'x'
+text  2 |\x01\x1F\x7F tab\x09 ff■ end
+text 29 |zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz!
+field CUSTOMER->CUST_NAME type=C row=2 col=6 len=30 width=25 alias=true picture='"@!"' lowrange=1 highrange=2 valid="!EMPTY(CUST_NAME) .AND. CITY = 'x'" error='"Name"' when=.T. default='"A"' message='"Imię ""' other1=o1 other2="a\\b" other3="Zażółć\xFF"
+field LONG->NOTE type=C row=29 col=0 len=300 width=99 action=say
+box top=1 left=0 bottom=5 right=99 style=double
+box top=10 left=10 bottom=12 right=20
+span row=0 col=3 width=10 color=GR+/BG
+span row=0 col=20 width=4 color=""
+span row=3 col=0 width=100 color=W/N*
+
+page 1 keep=yes
+field M->MTOTAL type=N row=7 col=4 len=10 width=10 alias=m
+field m->MZAŁ type=C row=7 col=30 len=12 width=12 alias=none
+
+screen ORDERS genflags=0
+
+page 0
+field CUSTOMER->ZIP type=C row=23 col=70 len=5 width=5
+box top=0 left=0 bottom=23 right=79
+)tlt";
+
 TEST(TextForm, RoundTripsOfAProjectWithEveryItem) {
   th_reset();
   everyitem();
+  EXPECT_EQ(writetlt(), everytext);
   roundtrips("every item");
 }
 
@@ -217,4 +251,175 @@ TEST(TextForm, RoundTripsOfTheExampleTheBenchmarkAndTheFuzzSeeds) {
   }
   closedir(d);
   EXPECT_GT(n, 3);
+}
+
+namespace {
+
+/* a small project as one writes it by hand, one line a record; line 2 is
+** a comment and line 6 blank */
+const std::vector<std::string> handlines = {
+    "TELAR V2.00 TLT",
+    "# the customer screen",
+    "codepage EN",
+    "database CUSTOMER path=CUSTOMER.DBF",
+    "memvar MTOTAL type=N len=10",
+    "",
+    "screen MAIN genflags=3",
+    "",
+    "page 0",
+    "text  1 |Name:",
+    "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30",
+    "box top=0 left=0 bottom=5 right=79",
+    "span row=1 col=0 width=5 color=W+/B",
+};
+
+std::string joined(const std::vector<std::string> &lines, const char *end = "\n") {
+  std::string s;
+  for (auto &l : lines) s += l + end;
+  return s;
+}
+
+/* the binary form of a text, as f_tltparse makes it, read and written
+** again: "" when the text is refused */
+std::string asbinary(const std::string &text) {
+  f_tltbad bad;
+  if (readtlt(text, &bad) != F_TLTOK) {
+    ADD_FAILURE() << "line " << bad.line << ": " << bad.why;
+    return "";
+  }
+  return th_writeproject();
+}
+
+}  // namespace
+
+/* What a hand may write otherwise than the writer does reads the same:
+** line ends CR LF, a byte-order mark, comments and blank lines anywhere,
+** blanks and tabs, attributes in any order, quotes where none are
+** needed, defaults spelled out, \xNN for a character, a trailing blank
+** row of text. */
+TEST(TextForm, HandWrittenVariationsReadAsTheWrittenForm) {
+  th_reset();
+  readdb("CUSTOMER.DBF", "CUSTOMER");
+  std::string base = asbinary(joined(handlines));
+  ASSERT_FALSE(base.empty());
+  EXPECT_NE(base.find("MTOTAL"), std::string::npos);
+  EXPECT_EQ(asbinary(joined(handlines, "\r\n")), base);
+  EXPECT_EQ(asbinary("\xEF\xBB\xBF" + joined(handlines)), base);
+  std::vector<std::string> v = {
+      "TELAR V2.00 TLT  ",
+      "codepage EN",
+      "  # comments anywhere",
+      "database \"CUSTOMER\"   path='CUSTOMER.DBF'",
+      "memvar MTOTAL\tlen=10 type=N",
+      "screen MAIN genflags=3",
+      "page 0 keep=no",
+      "# between the records of a page",
+      "field CUSTOMER->CUST_NAME width=30 len=30 col=6 row=1 type=C action=get alias=default",
+      "   box left=0 top=0 right=79 bottom=5 style=single",
+      "text 1 |Na\\x6De:",
+      "span color=\"W+/B\" width=5 col=0 row=1",
+      "text  7 |        ",
+  };
+  EXPECT_EQ(asbinary(joined(v)), base);
+  /* a file ending without its line end */
+  std::string cut = joined(handlines);
+  cut.pop_back();
+  EXPECT_EQ(asbinary(cut), base);
+}
+
+/* A line that cannot be read stops the read with its number and what is
+** wrong; the model is left as it was. */
+TEST(TextForm, ABadLineIsRefusedWithItsNumber) {
+  struct {
+    int line; /* the line replaced, or appended past the end */
+    std::string text;
+    const char *why;
+    int at = 0; /* the line reported, when not the line replaced */
+  } cases[] = {
+      {1, "TELAR V2.00 TLF", "the file does not start with the line TELAR V2.00 TLT."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=80 len=30 width=30",
+       "a field's column must be between 0 and 79."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=24 col=6 len=30 width=30",
+       "a field's row must be between 0 and 23."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1x col=6 len=30 width=30",
+       "a field's row must be between 0 and 23."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=60 len=30 width=30",
+       "a field's width must be between 1 and 20."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=0",
+       "a field's width must be between 1 and 30."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 width=30", "a field needs len=."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 col=7 len=30 width=30",
+       "col= is given twice."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 colour=red",
+       "a field has no attribute 'colour'."},
+      {11, "field CUSTOMER->CUST_NAME type=C Row=1 col=6 len=30 width=30",
+       "a field line goes on with key=value, in small letters."},
+      {11, "field type=C row=1 col=6 len=30 width=30", "a field line needs its name first."},
+      {11, "field CUSTOMER->CUST_NAME type=CN row=1 col=6 len=30 width=30",
+       "a field's type is one character."},
+      {11, "field CUSTOMER->CUST_NAME_TOO_LONG type=C row=1 col=6 len=30 width=30",
+       "a field's name must be at most 20 characters."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 action=maybe",
+       "a field's action must be get or say or a number up to 255."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 picture=\"@!",
+       "a value in quotes has no closing quote."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 picture=\"a\\qb\"",
+       "a backslash starts \\\\, \\\", \\' or \\xNN."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 picture=a\"b\"",
+       "a value with a blank, quote, backslash or = is written in quotes."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 picture=\"a\"b",
+       "a value goes on after its closing quote."},
+      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 valid=" +
+               std::string(151, 'x'),
+       "a field's valid must be at most 150 characters."},
+      {12, "box top=3 left=0 bottom=2 right=79", "a box's bottom row must be between 3 and 23."},
+      {12, "box top=0 left=0 bottom=5 right=80", "a box's right column must be between 0 and 79."},
+      {12, "box top=0 left=0 bottom=5 right=79 style=triple",
+       "a box's style must be single or double."},
+      {13, "span row=1 col=78 width=3 color=W+/B", "a span's width must be between 1 and 2."},
+      {14, "span row=1 col=4 width=2 color=N/W", "the span covers cells of a span above it."},
+      {13, "span row=1 col=0 width=5 color=\"W+\\x00\"", "a span's color can not hold \\x00."},
+      {10, "text 24 |Name:", "a text row must be between 0 and 23."},
+      {10, "text  1 |" + std::string(81, 'x'), "a text row holds at most 80 characters."},
+      {10, "text  1 Name:", "a text line is written text ROW |TEXT."},
+      {10, "text  1 |Price: 5 \xE2\x82\xAC", "U+20AC is not a character of code page 437."},
+      {10, "text  1 |a\tb", "a control character is written \\x09."},
+      {10, "text  1 |a\\xFFb", "a text row can not hold \\xFF."},
+      {10, "text  1 |a\xC3(b", "the line is not UTF-8."},
+      {9, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30",
+       "a field comes after the line of its page."},
+      {14, "page 2", "the pages of a screen are numbered from 0: this one is page 1."},
+      {5, "memvar MTOTAL type=X len=10", "a memory variable's type must be C, N, F, D or L."},
+      {5, "memvar MTOTAL type=N len=81", "a memory variable's len must be between 1 and 80."},
+      {5, "memvar default", "DEFAULT is in every project: it is not defined again."},
+      {14, "memvar MORE", "the memvar lines come before the screens."},
+      {14, "database ORDERS path=ORDERS.DBF",
+       "the database lines come before the memory variables and screens."},
+      {4, "codepage EN", "the codepage line comes first, once."},
+      {3, "codepage XX850", "the code page is not one Telarion knows (EN, PL852, RU866, ...)."},
+      {7, "screen A.B genflags=3", "a screen's name must be 1 to 8 characters of a file name."},
+      {7, "screen MAIN size=10x80", "a screen's size is ROWSxCOLUMNS, 24x80 to 100x250."},
+      {14, "screen main", "a screen of that name is above."},
+      {7, "screen MAIN page=1", "the screen's page=1 is not one of its pages, 0 to 0."},
+      {14, "fields X", "no record is named 'fields'."},
+      {14, "=x", "a line starts with the word of its record (field, box, ...) or #."},
+      {14, std::string(40000, 'x'), "the line is longer than 32768 bytes."},
+  };
+  th_reset();
+  readdb("CUSTOMER.DBF", "CUSTOMER");
+  std::string base = asbinary(joined(handlines));
+  ASSERT_FALSE(base.empty());
+  for (auto &c : cases) {
+    std::vector<std::string> lines = handlines;
+    if (c.line <= (int)lines.size())
+      lines[(size_t)c.line - 1] = c.text;
+    else
+      lines.push_back(c.text);
+    f_tltbad bad;
+    SCOPED_TRACE(c.text.substr(0, 80));
+    ASSERT_EQ(readtlt(joined(lines), &bad), F_TLTLINE);
+    EXPECT_EQ(bad.line, c.at ? c.at : c.line);
+    EXPECT_STREQ(bad.why, c.why);
+    EXPECT_EQ(th_writeproject(), base) << "the model is as it was";
+  }
 }

@@ -27,6 +27,7 @@
 #include "files/fmtgen.h"
 #include "files/gencmd.h"
 #include "files/project.h"
+#include "files/tlt.h"
 #include "platform/platform.h"
 #include "ui/window.h"
 
@@ -55,6 +56,12 @@ static long filesize(const char *path) {
 static void writeproject(const char *path) {
   FILE *fp = fopen(path, "wb");
   if (!fp || f_writeproject(fp) != 0) abort();
+  fclose(fp);
+}
+
+static void writetext(const char *path) {
+  FILE *fp = fopen(path, "wb");
+  if (!fp || f_tltwrite(fp) != 0) abort();
   fclose(fp);
 }
 
@@ -112,6 +119,76 @@ static void BM_ProjectRead(benchmark::State &state) {
   state.counters["bytes"] = (double)filesize("BIG.TLF");
 }
 BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond);
+
+/* The text form beside the binary one, each step as the commands take
+** it: saved as Write makes it, written in place, the writer's own work,
+** read as Read reads it (the text checked and made into the binary form,
+** which the project reader takes). */
+static void BM_ProjectTextWrite(benchmark::State &state) {
+  buildproject();
+  writetext("BIG.TLT");
+  for (auto _ : state) {
+    p_saving sv;
+    FILE *fp = p_savebegin("BIG.TLT", &sv);
+    if (!fp) abort();
+    int bad = f_tltwrite(fp);
+    if (p_saveend(&sv, bad) != 0) state.SkipWithError("the save failed");
+  }
+  state.counters["bytes"] = (double)filesize("BIG.TLT");
+}
+BENCHMARK(BM_ProjectTextWrite)->Unit(benchmark::kMillisecond);
+
+static void BM_ProjectTextWriteInPlace(benchmark::State &state) {
+  buildproject();
+  for (auto _ : state) writetext("BIG.TLT");
+  state.counters["bytes"] = (double)filesize("BIG.TLT");
+}
+BENCHMARK(BM_ProjectTextWriteInPlace)->Unit(benchmark::kMillisecond);
+
+static void BM_ProjectTextWriteNull(benchmark::State &state) {
+  buildproject();
+  for (auto _ : state) writetext("/dev/null");
+}
+BENCHMARK(BM_ProjectTextWriteNull)->Unit(benchmark::kMillisecond);
+
+static void BM_ProjectTextRead(benchmark::State &state) {
+  buildproject();
+  writetext("BIG.TLT");
+  for (auto _ : state) {
+    FILE *fp = fopen("BIG.TLT", "rb");
+    f_tltbin bin;
+    f_tltbad bad;
+    if (f_tltparse(fp, &bin, &bad) != F_TLTOK) {
+      state.SkipWithError("the text was refused");
+      break;
+    }
+    fclose(fp);
+    f_deldefs();
+    FILE *log = fopen("BIG.ERR", "wt");
+    int r = f_readproject(bin.fp, log);
+    fclose(log);
+    f_tltclose(&bin);
+    if (r != 0) state.SkipWithError("the read reported problems");
+    s_expandscreen();
+  }
+  state.counters["bytes"] = (double)filesize("BIG.TLT");
+}
+BENCHMARK(BM_ProjectTextRead)->Unit(benchmark::kMillisecond);
+
+/* the text's check alone, into the bytes of the binary form */
+static void BM_ProjectTextCheck(benchmark::State &state) {
+  buildproject();
+  writetext("BIG.TLT");
+  for (auto _ : state) {
+    FILE *fp = fopen("BIG.TLT", "rb");
+    f_tltbin bin;
+    f_tltbad bad;
+    if (f_tltparse(fp, &bin, &bad) != F_TLTOK) state.SkipWithError("the text was refused");
+    fclose(fp);
+    f_tltclose(&bin);
+  }
+}
+BENCHMARK(BM_ProjectTextCheck)->Unit(benchmark::kMillisecond);
 
 static void BM_GenAllFmt(benchmark::State &state) {
   buildproject();

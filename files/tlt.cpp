@@ -25,6 +25,7 @@
 #include "design/config.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/words.h"
 #include "files/dbf.h"
 #include "files/file.h"
 #include "files/memvar.h"
@@ -121,6 +122,13 @@ static char *putstr(char *p, const char *s) {
   return p + n;
 }
 
+/* a text of n bytes; LIT gives a literal's text and length */
+static inline char *putlit(char *p, const char *s, size_t n) {
+  memcpy(p, s, n);
+  return p + n;
+}
+#define LIT(s) s, sizeof s - 1
+
 static char *putnum(char *p, unsigned v) {
   char d[12];
   int n = 0;
@@ -177,8 +185,6 @@ static char *putkey(char *p, const char *key) {
   return p;
 }
 
-static char *putnumattr(char *p, const char *key, unsigned v) { return putnum(putkey(p, key), v); }
-
 /* a number, or the word that names it */
 static char *putword(char *p, const char *key, unsigned v, const char *const *words, unsigned n) {
   p = putkey(p, key);
@@ -190,27 +196,45 @@ static char *putword(char *p, const char *key, unsigned v, const char *const *wo
 static char *room(f_tlfout *w, size_t n) { return (char *)f_tlfroom(w, n); }
 static void done(f_tlfout *w, char *end) { w->n = (size_t)((unsigned char *)end - w->buf); }
 
-static void puttext(f_tlfout *w, const tltpage *t, const txtline *tl, int cols) {
-  char row[S_MAXCOLS + 1];
-  s_expandline(row, tl->text, cols);
-  size_t n = strlen(row);
-  while (n && row[n - 1] == ' ') n--;
-  char *p = room(w, 16 + 4 * n), *start = p;
-  p = putstr(p, "text ");
+/* A text row from its compressed form: runs of blanks as blanks, plain
+** characters eight at a time where they come so, the blanks at its end
+** left out. */
+static void puttext(f_tlfout *w, const tltpage *t, const txtline *tl) {
+  const unsigned char *s = (const unsigned char *)tl->text;
+  size_t n = strlen(tl->text), col = 0;
+  char *p = room(w, 24 + 4 * S_MAXCOLS), *start;
+  p = putlit(p, LIT("text "));
   if (tl->row < 10) *p++ = ' ';
   p = putnum(p, tl->row);
-  p = putstr(p, " |");
-  for (size_t i = 0; i < n; i++) {
-    unsigned char b = (unsigned char)row[i];
-    if (t->len[b] == 1) {
-      *p++ = (char)b;
+  p = putlit(p, LIT(" |"));
+  start = p;
+  for (size_t i = 0; i < n && col < S_MAXCOLS;) {
+    if (n - i >= 8) {
+      uint64_t v = s_load8(s + i);
+      if (!(s_nonprint(v) | s_bytesof(v, '\\'))) {
+        memcpy(p, s + i, 8);
+        p += 8;
+        i += 8;
+        col += 8;
+        continue;
+      }
+    }
+    unsigned char b = s[i++];
+    if (b == 0xFF) {
+      /* a run of blanks: its count, bounded by the row */
+      size_t k = i < n ? s[i++] : 0;
+      if (k > S_MAXCOLS - col) k = S_MAXCOLS - col;
+      memset(p, ' ', k);
+      p += k;
+      col += k;
     } else {
       memcpy(p, t->enc[b], 4);
       p += t->len[b];
+      col++;
     }
   }
+  while (p > start && p[-1] == ' ') p--;
   *p++ = '\n';
-  (void)start;
   done(w, p);
 }
 
@@ -218,15 +242,15 @@ static void putfield(f_tlfout *w, const tltpage *t, const fldinfo *f) {
   size_t need = 128 + TLT_VALMAX(sizeof f->name) + TLT_VALMAX(1);
   for (int i = 0; f->opts && i < S_NOPTS; i++) need += 16 + TLT_VALMAX(S_OPTLEN);
   char *p = room(w, need);
-  p = putstr(p, "field ");
+  p = putlit(p, LIT("field "));
   p = putcstr(t, p, f->name, sizeof f->name);
-  p = putkey(p, "type");
+  p = putlit(p, LIT(" type="));
   unsigned char type = (unsigned char)f->type;
   p = putval(t, p, &type, 1);
-  p = putnumattr(p, "row", f->row);
-  p = putnumattr(p, "col", f->col);
-  p = putnumattr(p, "len", f->len);
-  p = putnumattr(p, "width", f->displen);
+  p = putnum(putlit(p, LIT(" row=")), f->row);
+  p = putnum(putlit(p, LIT(" col=")), f->col);
+  p = putnum(putlit(p, LIT(" len=")), f->len);
+  p = putnum(putlit(p, LIT(" width=")), f->displen);
   if (f->action) p = putword(p, "action", f->action, actionwords, 2);
   if (f->aliasopt) p = putword(p, "alias", f->aliasopt, aliaswords, 4);
   if (f->opts) {
@@ -252,15 +276,15 @@ static void putpage(f_tlfout *w, const tltpage *t, const scrinfo *scr, int index
   if (pg->keep) p = putstr(p, " keep=yes");
   *p++ = '\n';
   done(w, p);
-  for (const txtline *tl = pg->texts; tl; tl = tl->next) puttext(w, t, tl, scr->cols);
+  for (const txtline *tl = pg->texts; tl; tl = tl->next) puttext(w, t, tl);
   for (const fldinfo *f = pg->fields; f; f = f->next) putfield(w, t, f);
   for (const boxinfo *b = pg->boxes; b; b = b->next) {
     p = room(w, 80);
     p = putstr(p, "box");
-    p = putnumattr(p, "top", b->top);
-    p = putnumattr(p, "left", b->left);
-    p = putnumattr(p, "bottom", b->bottom);
-    p = putnumattr(p, "right", b->right);
+    p = putnum(putlit(p, LIT(" top=")), b->top);
+    p = putnum(putlit(p, LIT(" left=")), b->left);
+    p = putnum(putlit(p, LIT(" bottom=")), b->bottom);
+    p = putnum(putlit(p, LIT(" right=")), b->right);
     if (b->style) p = putstr(p, " style=double");
     *p++ = '\n';
     done(w, p);
@@ -268,9 +292,9 @@ static void putpage(f_tlfout *w, const tltpage *t, const scrinfo *scr, int index
   for (const colspan *c = pg->spans; c; c = c->next) {
     p = room(w, 64 + TLT_VALMAX(S_COLORLEN));
     p = putstr(p, "span");
-    p = putnumattr(p, "row", c->row);
-    p = putnumattr(p, "col", c->col);
-    p = putnumattr(p, "width", c->width);
+    p = putnum(putlit(p, LIT(" row=")), c->row);
+    p = putnum(putlit(p, LIT(" col=")), c->col);
+    p = putnum(putlit(p, LIT(" width=")), c->width);
     p = putkey(p, "color");
     p = putcstr(t, p, c->color, S_COLORLEN);
     *p++ = '\n';
@@ -307,7 +331,7 @@ int f_tltwrite(FILE *fp) {
     p = putkey(p, "type");
     unsigned char type = (unsigned char)v->type;
     p = putval(&t, p, &type, 1);
-    p = putnumattr(p, "len", v->len);
+    p = putnum(putlit(p, LIT(" len=")), v->len);
     *p++ = '\n';
     done(&w, p);
   }
@@ -317,12 +341,12 @@ int f_tltwrite(FILE *fp) {
                      TLT_VALMAX(sizeof scr->comment));
     p = putstr(p, "\nscreen ");
     p = putcstr(&t, p, scr->name, sizeof scr->name);
-    if (scr->curpage) p = putnumattr(p, "page", scr->curpage);
-    p = putnumattr(p, "genflags", scr->genflags);
+    if (scr->curpage) p = putnum(putlit(p, LIT(" page=")), scr->curpage);
+    p = putnum(putlit(p, LIT(" genflags=")), scr->genflags);
     if (scr->dialect) p = putstr(p, " dialect=harbour");
     if (scr->fmtutf8) p = putstr(p, " encoding=utf8");
     if (scr->rows != S_DEFROWS || scr->cols != S_DEFCOLS) {
-      p = putnumattr(p, "size", scr->rows);
+      p = putnum(putlit(p, LIT(" size=")), scr->rows);
       *p++ = 'x';
       p = putnum(p, scr->cols);
     }
@@ -427,6 +451,7 @@ typedef struct tltval {
   const unsigned char *s; /* decoded, in the code page */
   size_t n;
   int quoted;
+  int esc; /* decoded from escapes or UTF-8, not taken as it stands */
 } tltval;
 
 static int hexdigit(int c) {
@@ -472,34 +497,74 @@ static int onechar(tltreader *rd, const unsigned char **p, const unsigned char *
   return 0;
 }
 
-/* A value at *p: quoted, or bare up to a blank.  Its bytes go to *o (the
-** line's value buffer), which advances.  noeq: a bare value may not hold
-** '=' (it stands where a name goes). */
+/* What a byte of a line is to a value: plain, a blank (or tab), '=', a
+** quote, a backslash; anything else (a control character, the bytes of
+** UTF-8) goes through onechar. */
+enum { C_OTHER, C_PLAIN, C_BLANK, C_EQ, C_QUOTE, C_BACKSLASH };
+static const struct tltclasses {
+  unsigned char c[256];
+  constexpr tltclasses() : c() {
+    for (int b = 0x21; b < 0x7F; b++) c[b] = C_PLAIN;
+    c[' '] = c['\t'] = C_BLANK;
+    c['='] = C_EQ;
+    c['"'] = c['\''] = C_QUOTE;
+    c['\\'] = C_BACKSLASH;
+  }
+} cls;
+
+/* a printable ASCII character that stands for itself in text: any but the
+** backslash */
+static inline int textlike(unsigned char b) { return (b >= 0x20 && b < 0x7F) && b != '\\'; }
+
+/* A value at *p: quoted, or bare up to a blank.  A value of plain
+** characters is taken where it stands; one with escapes or characters of
+** the page is decoded into *o (the line's value buffer), which advances.
+** noeq: a bare value may not hold '=' (it stands where a name goes). */
 static int getvalue(tltreader *rd, const unsigned char **p, const unsigned char *end,
                     unsigned char **o, int noeq, tltval *v) {
-  const unsigned char *s = *p;
-  v->s = *o;
-  v->quoted = 0;
+  const unsigned char *s = *p, *t;
   unsigned char *out = *o;
-  if (*s == '"' || *s == '\'') {
+  v->quoted = *s == '"' || *s == '\'';
+  v->esc = 0;
+  if (v->quoted) {
     unsigned char q = *s++;
-    v->quoted = 1;
-    for (;;) {
-      if (s >= end) return fail(rd, "a value in quotes has no closing quote.");
-      if (*s == q) break;
-      if (onechar(rd, &s, end, out++)) return -1;
+    for (t = s; t < end && *t != q && (textlike(*t)); t++) {
+    }
+    if (t < end && *t == q) {
+      v->s = s;
+      v->n = (size_t)(t - s);
+      s = t;
+    } else {
+      v->s = out;
+      v->esc = 1;
+      for (;;) {
+        if (s >= end) return fail(rd, "a value in quotes has no closing quote.");
+        if (*s == q) break;
+        if (onechar(rd, &s, end, out++)) return -1;
+      }
+      v->n = (size_t)(out - v->s);
     }
     s++;
-    if (s < end && *s != ' ' && *s != '\t')
-      return fail(rd, "a value goes on after its closing quote.");
+    if (s < end && cls.c[*s] != C_BLANK) return fail(rd, "a value goes on after its closing quote.");
   } else {
-    while (s < end && *s != ' ' && *s != '\t') {
-      if (*s == '"' || *s == '\'' || *s == '\\' || (noeq && *s == '='))
-        return fail(rd, "a value with a blank, quote, backslash or = is written in quotes.");
-      if (onechar(rd, &s, end, out++)) return -1;
+    for (t = s; t < end && (cls.c[*t] == C_PLAIN || (!noeq && *t == '=')); t++) {
+    }
+    if (t == end || cls.c[*t] == C_BLANK) {
+      v->s = s;
+      v->n = (size_t)(t - s);
+      s = t;
+    } else {
+      v->s = out;
+      v->esc = 1;
+      while (s < end && cls.c[*s] != C_BLANK) {
+        int c = cls.c[*s];
+        if (c == C_QUOTE || c == C_BACKSLASH || (noeq && c == C_EQ))
+          return fail(rd, "a value with a blank, quote, backslash or = is written in quotes.");
+        if (onechar(rd, &s, end, out++)) return -1;
+      }
+      v->n = (size_t)(out - v->s);
     }
   }
-  v->n = (size_t)(out - v->s);
   *o = out;
   *p = s;
   return 0;
@@ -508,6 +573,13 @@ static int getvalue(tltreader *rd, const unsigned char **p, const unsigned char 
 /* ---- reading: attributes ------------------------------------------------ */
 
 #define TLT_MAXKEYS 32
+
+/* an attribute's name and its length */
+typedef struct tltkey {
+  const char *s;
+  size_t n;
+} tltkey;
+#define K(name) {name, sizeof name - 1}
 
 /* the values of a record line: the one that stands first (its name), and
 ** one for each key of the record's table, n 0 and s null where absent */
@@ -525,7 +597,7 @@ static const unsigned char *skipblanks(const unsigned char *p, const unsigned ch
 /* The rest of a record line, p..end: the first value when first names what
 ** it is (a field's name, ...), then key=value pairs of keys[0..nkeys). */
 static int getattrs(tltreader *rd, const unsigned char *p, const unsigned char *end,
-                    const char *rec, const char *first, const char *const *keys, int nkeys,
+                    const char *rec, const char *first, const tltkey *keys, int nkeys,
                     tltattrs *a) {
   unsigned char *o = rd->value;
   a->got = 0;
@@ -543,12 +615,28 @@ static int getattrs(tltreader *rd, const unsigned char *p, const unsigned char *
     if (!kn || p >= end || *p != '=')
       return fail(rd, "a %s line goes on with key=value, in small letters.", rec);
     int i = 0;
-    while (i < nkeys && !(strlen(keys[i]) == kn && memcmp(keys[i], k, kn) == 0)) i++;
+    for (; i < nkeys; i++) {
+      if (keys[i].n != kn) continue;
+      size_t j = 0;
+      while (j < kn && keys[i].s[j] == (char)k[j]) j++;
+      if (j == kn) break;
+    }
     if (i == nkeys) return fail(rd, "a %s has no attribute '%.*s'.", rec, (int)(kn > 16 ? 16 : kn), k);
-    if (a->got & 1u << i) return fail(rd, "%s= is given twice.", keys[i]);
+    if (a->got & 1u << i) return fail(rd, "%s= is given twice.", keys[i].s);
     p++;
-    if (p >= end || *p == ' ' || *p == '\t') return fail(rd, "%s= has no value.", keys[i]);
-    if (getvalue(rd, &p, end, &o, 0, &a->val[i])) return -1;
+    if (p >= end || *p == ' ' || *p == '\t') return fail(rd, "%s= has no value.", keys[i].s);
+    /* a value of plain characters is taken here, any other by getvalue */
+    const unsigned char *t = p;
+    while (t < end && (cls.c[*t] == C_PLAIN || cls.c[*t] == C_EQ)) t++;
+    tltval *v = &a->val[i];
+    if (t == end || cls.c[*t] == C_BLANK) {
+      v->s = p;
+      v->n = (size_t)(t - p);
+      v->quoted = v->esc = 0;
+      p = t;
+    } else if (getvalue(rd, &p, end, &o, 0, v)) {
+      return -1;
+    }
     a->got |= 1u << i;
   }
   return 0;
@@ -576,8 +664,11 @@ static int getnum(tltreader *rd, const tltattrs *a, int i, long lo, long hi, con
 
 /* the index of v among words[0..n), or -1 */
 static int wordof(const tltval *v, const char *const *words, int n) {
-  for (int k = 0; k < n; k++)
-    if (!v->quoted && strlen(words[k]) == v->n && memcmp(words[k], v->s, v->n) == 0) return k;
+  for (int k = 0; k < n && !v->quoted; k++) {
+    size_t j = 0;
+    while (j < v->n && words[k][j] == (char)v->s[j]) j++;
+    if (j == v->n && !words[k][j]) return k;
+  }
   return -1;
 }
 
@@ -596,17 +687,19 @@ static int getword(tltreader *rd, const tltattrs *a, int i, const char *const *w
   return fail(rd, "%s must be %s%s.", what, list, numbers ? " or a number up to 255" : "");
 }
 
-/* a value that is a string of the project: at most cap bytes, no NUL */
+/* a value that is a string of the project: at most cap bytes, no NUL
+** (which only an escape can give) */
 static int getstring(tltreader *rd, const tltval *v, size_t cap, const char *what) {
   if (v->n > cap) return fail(rd, "%s must be at most %zu characters.", what, cap);
-  if (memchr(v->s, 0, v->n)) return fail(rd, "%s can not hold \\x00.", what);
+  if (v->esc && memchr(v->s, 0, v->n)) return fail(rd, "%s can not hold \\x00.", what);
   return 0;
 }
 
-static int required(tltreader *rd, const tltattrs *a, const char *const *keys, int nkeys,
-                    unsigned need, const char *rec) {
-  for (int i = 0; i < nkeys; i++)
-    if ((need & 1u << i) && !(a->got & 1u << i)) return fail(rd, "a %s needs %s=.", rec, keys[i]);
+static int required(tltreader *rd, const tltattrs *a, const tltkey *keys, unsigned need,
+                    const char *rec) {
+  unsigned lack = need & ~a->got;
+  for (int i = 0; lack; i++, lack >>= 1)
+    if (lack & 1) return fail(rd, "a %s needs %s=.", rec, keys[i].s);
   return 0;
 }
 
@@ -692,9 +785,9 @@ static int codepagerec(tltreader *rd, const unsigned char *p, const unsigned cha
 }
 
 static int databaserec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const char *const keys[] = {"path"};
+  static const tltkey keys[] = {K("path")};
   tltattrs a;
-  if (getattrs(rd, p, end, "database", "name", keys, 1, &a) || required(rd, &a, keys, 1, 1, "database") ||
+  if (getattrs(rd, p, end, "database", "name", keys, 1, &a) || required(rd, &a, keys, 1, "database") ||
       enter(rd, 1, "database"))
     return -1;
   if (rd->ndb >= F_MAXDBF - 1) return fail(rd, "a project holds at most %d databases.", F_MAXDBF - 1);
@@ -710,7 +803,7 @@ static int databaserec(tltreader *rd, const unsigned char *p, const unsigned cha
 }
 
 static int memvarrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const char *const keys[] = {"type", "len"};
+  static const tltkey keys[] = {K("type"), K("len")};
   tltattrs a;
   if (getattrs(rd, p, end, "memvar", "name", keys, 2, &a) || enter(rd, 2, "memvar")) return -1;
   const size_t cap = sizeof ((memvar *)0)->name - 1;
@@ -744,7 +837,7 @@ static int memvarrec(tltreader *rd, const unsigned char *p, const unsigned char 
 }
 
 static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const char *const keys[] = {"page", "genflags", "dialect", "encoding", "size", "alias", "comment"};
+  static const tltkey keys[] = {K("page"), K("genflags"), K("dialect"), K("encoding"), K("size"), K("alias"), K("comment")};
   static const char *const dialects[] = {"dbase", "harbour"};
   static const char *const encodings[] = {"page", "utf8"};
   tltattrs a;
@@ -791,7 +884,7 @@ static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char 
   rd->scrline = rd->line;
   put8(rd, T_SCR);
   putstritem(rd, T_SCRNAME, &a.first);
-  tltval none = {(const unsigned char *)"", 0, 0};
+  tltval none = {(const unsigned char *)"", 0, 0, 0};
   putstritem(rd, T_COMMENT, (a.got & 64) ? &a.val[6] : &none);
   putstritem(rd, T_ALIAS, (a.got & 32) ? &a.val[5] : &none);
   unsigned char b = (unsigned char)cur;
@@ -809,7 +902,7 @@ static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char 
 }
 
 static int pagerec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const char *const keys[] = {"keep"};
+  static const tltkey keys[] = {K("keep")};
   tltattrs a;
   if (getattrs(rd, p, end, "page", "number", keys, 1, &a)) return -1;
   if (!rd->inscreen) return fail(rd, "a page comes after its screen's line.");
@@ -842,54 +935,23 @@ static int onpage(tltreader *rd, const char *rec) {
 
 enum { FK_TYPE, FK_ROW, FK_COL, FK_LEN, FK_WIDTH, FK_ACTION, FK_ALIAS, FK_OPTS };
 
-static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const char *const keys[] = {"type",     "row",      "col",    "len",       "width",
-                                     "action",   "alias",    "picture", "function", "lowrange",
-                                     "highrange", "valid",   "error",  "when",      "default",
-                                     "message",  "other1",   "other2", "other3"};
-  const int nkeys = (int)(sizeof keys / sizeof keys[0]);
-  tltattrs a;
-  if (getattrs(rd, p, end, "field", "name", keys, nkeys, &a) || onpage(rd, "field") ||
-      required(rd, &a, keys, nkeys, 0x1F, "field") ||
-      getstring(rd, &a.first, sizeof ((fldinfo *)0)->name - 1, "a field's name"))
-    return -1;
-  if (a.val[FK_TYPE].n != 1) return fail(rd, "a field's type is one character.");
-  long row, col, len, width, action = 0, alias = 0;
-  if (getnum(rd, &a, FK_ROW, 0, rd->rows - 1, "a field's row", &row) ||
-      getnum(rd, &a, FK_COL, 0, rd->cols - 1, "a field's column", &col) ||
-      getnum(rd, &a, FK_LEN, 0, 65535, "a field's len", &len))
-    return -1;
-  long most = rd->cols - col;
-  if (len && len < most) most = len;
-  if (getnum(rd, &a, FK_WIDTH, 1, most, "a field's width", &width)) return -1;
-  if ((a.got & 1u << FK_ACTION) && getword(rd, &a, FK_ACTION, actionwords, 2, 1, "a field's action", "get or say", &action))
-    return -1;
-  if ((a.got & 1u << FK_ALIAS) && getword(rd, &a, FK_ALIAS, aliaswords, 4, 1, "a field's alias", "default, true, none or m", &alias))
-    return -1;
-  size_t block = 0;
-  int any = 0;
-  for (int i = 0; i < S_NOPTS; i++) {
-    const tltval *v = &a.val[FK_OPTS + i];
-    if (!(a.got & 1u << (FK_OPTS + i))) continue;
-    char what[32];
-    snprintf(what, sizeof what, "a field's %s", optkeys[i]);
-    if (getstring(rd, v, S_OPTLEN, what)) return -1;
-    if (v->n) any = 1;
-    block += v->n;
-  }
-  size_t nl = a.first.n + 1;
+/* the items of a field: its name and definition, its length where it
+** passes 255, its option block when a holds an option that is not empty */
+static void putfield(tltreader *rd, const tltval *name, unsigned char type, long row, long col,
+                     long len, long width, long action, long alias, const tltattrs *a) {
+  size_t nl = name->n + 1;
   unsigned char *q = f_tlfroom(&rd->w, nl + 20);
   q[0] = T_FIELD;
   q[1] = T_NAME;
   q[2] = (unsigned char)(nl & 0xFF);
   q[3] = (unsigned char)(nl >> 8);
-  memcpy(q + 4, a.first.s, a.first.n);
+  memcpy(q + 4, name->s, name->n);
   q[3 + nl] = 0;
   q += 4 + nl;
   q[0] = T_FLDDEF;
   q[1] = S_FLDDEFLEN;
   q[2] = 0;
-  q[3] = a.val[FK_TYPE].s[0];
+  q[3] = type;
   q[4] = (unsigned char)col;
   q[5] = (unsigned char)row;
   q[6] = (unsigned char)(len < 255 ? len : 255);
@@ -901,7 +963,10 @@ static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *
     unsigned char ll[2] = {(unsigned char)(len & 0xFF), (unsigned char)(len >> 8)};
     putitem(rd, T_FLDLEN, ll, 2);
   }
-  if (any) {
+  size_t block = 0;
+  for (int i = 0; a && i < S_NOPTS; i++)
+    if (a->got & 1u << (FK_OPTS + i)) block += a->val[FK_OPTS + i].n;
+  if (block) {
     size_t n = block + S_NOPTS;
     q = f_tlfroom(&rd->w, n + 3);
     q[0] = T_FLDOPTS;
@@ -909,8 +974,8 @@ static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *
     q[2] = (unsigned char)(n >> 8);
     q += 3;
     for (int i = 0; i < S_NOPTS; i++) {
-      const tltval *v = &a.val[FK_OPTS + i];
-      if (a.got & 1u << (FK_OPTS + i)) {
+      const tltval *v = &a->val[FK_OPTS + i];
+      if (a->got & 1u << (FK_OPTS + i)) {
         memcpy(q, v->s, v->n);
         q += v->n;
       }
@@ -919,16 +984,94 @@ static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *
     rd->w.n += n + 3;
   }
   put8(rd, T_END);
+}
+
+/* at p: the text lit (of n bytes), then a number of 1 to 5 digits; the
+** place after it, or null */
+static inline const unsigned char *litnum(const unsigned char *p, const unsigned char *end,
+                                   const char *lit, size_t n, long *v) {
+  if ((size_t)(end - p) < n + 1 || memcmp(p, lit, n) != 0) return nullptr;
+  p += n;
+  size_t k = digits(p, (size_t)(end - p), v);
+  if (k == 0 || k > 5) return nullptr;
+  return p + k;
+}
+
+/* A field line as the writer writes one without options: its name, type,
+** row, col, len, width, and action=say or no action, every value plain
+** and in range.  1 when it was such a line and its items are made; 0 when
+** it is left to fieldrec, which reads any field line (and says what is
+** wrong with one). */
+static int plainfield(tltreader *rd, const unsigned char *p, const unsigned char *end) {
+  if (!rd->inpage || p >= end || *p != ' ') return 0;
+  const unsigned char *name = ++p;
+  while (p < end && cls.c[*p] == C_PLAIN) p++;
+  tltval nm = {name, (size_t)(p - name), 0, 0};
+  if (nm.n == 0 || nm.n >= sizeof ((fldinfo *)0)->name) return 0;
+  if ((size_t)(end - p) < 8 || memcmp(p, " type=", 6) != 0 || cls.c[p[6]] != C_PLAIN) return 0;
+  unsigned char type = p[6];
+  long row, col, len, width, action = 0;
+  p = litnum(p + 7, end, " row=", 5, &row);
+  if (p) p = litnum(p, end, " col=", 5, &col);
+  if (p) p = litnum(p, end, " len=", 5, &len);
+  if (p) p = litnum(p, end, " width=", 7, &width);
+  if (!p) return 0;
+  if (p < end) {
+    if ((size_t)(end - p) != 11 || memcmp(p, " action=say", 11) != 0) return 0;
+    action = 1;
+  }
+  long most = rd->cols - col;
+  if (len && len < most) most = len;
+  if (row >= rd->rows || col >= rd->cols || len > 65535 || width < 1 || width > most) return 0;
+  putfield(rd, &nm, type, row, col, len, width, action, 0, nullptr);
+  return 1;
+}
+
+static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
+  static const tltkey keys[] = {K("type"),     K("row"),     K("col"),     K("len"),
+                                K("width"),    K("action"),  K("alias"),   K("picture"),
+                                K("function"), K("lowrange"), K("highrange"), K("valid"),
+                                K("error"),    K("when"),    K("default"), K("message"),
+                                K("other1"),   K("other2"),  K("other3")};
+  const int nkeys = (int)(sizeof keys / sizeof keys[0]);
+  if (plainfield(rd, p, end)) return 0;
+  tltattrs a;
+  if (getattrs(rd, p, end, "field", "name", keys, nkeys, &a) || onpage(rd, "field") ||
+      required(rd, &a, keys, 0x1F, "field") ||
+      getstring(rd, &a.first, sizeof ((fldinfo *)0)->name - 1, "a field's name"))
+    return -1;
+  if (a.val[FK_TYPE].n != 1) return fail(rd, "a field's type is one character.");
+  long row, col, len, width, action = 0, alias = 0;
+  if (getnum(rd, &a, FK_ROW, 0, rd->rows - 1, "a field's row", &row) ||
+      getnum(rd, &a, FK_COL, 0, rd->cols - 1, "a field's column", &col) ||
+      getnum(rd, &a, FK_LEN, 0, 65535, "a field's len", &len))
+    return -1;
+  long most = rd->cols - col;
+  if (len && len < most) most = len;
+  if (getnum(rd, &a, FK_WIDTH, 1, most, "a field's width", &width)) return -1;
+  if ((a.got & 1u << FK_ACTION) &&
+      getword(rd, &a, FK_ACTION, actionwords, 2, 1, "a field's action", "get or say", &action))
+    return -1;
+  if ((a.got & 1u << FK_ALIAS) && getword(rd, &a, FK_ALIAS, aliaswords, 4, 1, "a field's alias",
+                                          "default, true, none or m", &alias))
+    return -1;
+  for (int i = 0; i < S_NOPTS; i++) {
+    if (!(a.got & 1u << (FK_OPTS + i))) continue;
+    char what[32];
+    snprintf(what, sizeof what, "a field's %s", optkeys[i]);
+    if (getstring(rd, &a.val[FK_OPTS + i], S_OPTLEN, what)) return -1;
+  }
+  putfield(rd, &a.first, a.val[FK_TYPE].s[0], row, col, len, width, action, alias, &a);
   return 0;
 }
 
 static int boxrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const char *const keys[] = {"top", "left", "bottom", "right", "style"};
+  static const tltkey keys[] = {K("top"), K("left"), K("bottom"), K("right"), K("style")};
   static const char *const styles[] = {"single", "double"};
   tltattrs a;
   long top, left, bottom, right, style = 0;
   if (getattrs(rd, p, end, "box", nullptr, keys, 5, &a) || onpage(rd, "box") ||
-      required(rd, &a, keys, 5, 0xF, "box") ||
+      required(rd, &a, keys, 0xF, "box") ||
       getnum(rd, &a, 0, 0, rd->rows - 1, "a box's top row", &top) ||
       getnum(rd, &a, 1, 0, rd->cols - 1, "a box's left column", &left) ||
       getnum(rd, &a, 2, top, rd->rows - 1, "a box's bottom row", &bottom) ||
@@ -945,11 +1088,11 @@ static int boxrec(tltreader *rd, const unsigned char *p, const unsigned char *en
 }
 
 static int spanrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const char *const keys[] = {"row", "col", "width", "color"};
+  static const tltkey keys[] = {K("row"), K("col"), K("width"), K("color")};
   tltattrs a;
   long row, col, width;
   if (getattrs(rd, p, end, "span", nullptr, keys, 4, &a) || onpage(rd, "span") ||
-      required(rd, &a, keys, 4, 0xF, "span") ||
+      required(rd, &a, keys, 0xF, "span") ||
       getnum(rd, &a, 0, 0, rd->rows - 1, "a span's row", &row) ||
       getnum(rd, &a, 1, 0, rd->cols - 1, "a span's column", &col) ||
       getnum(rd, &a, 2, 1, rd->cols - col, "a span's width", &width) ||
@@ -981,12 +1124,25 @@ static int textrec(tltreader *rd, const unsigned char *p, const unsigned char *e
   int n = 0;
   int blank = 1;
   for (p = bar + 1; p < end;) {
-    unsigned char b = *p;
-    if (b >= 0x20 && b < 0x7F && b != '\\') {
-      p++;
-    } else if (onechar(rd, &p, end, &b)) {
-      return -1;
+    /* plain characters as they stand, the others one by one */
+    const unsigned char *t = p;
+    while (end - t >= 8) {
+      uint64_t v = s_load8(t);
+      if (s_nonprint(v) | s_bytesof(v, '\\')) break;
+      t += 8;
     }
+    while (t < end && textlike(*t)) t++;
+    if (t > p) {
+      size_t k = (size_t)(t - p);
+      if (k > (size_t)(rd->cols - n)) return fail(rd, "a text row holds at most %d characters.", rd->cols);
+      memcpy(line + n, p, k);
+      n += (int)k;
+      while (blank && p < t) blank = *p++ == ' ';
+      p = t;
+      continue;
+    }
+    unsigned char b;
+    if (onechar(rd, &p, end, &b)) return -1;
     if (n >= rd->cols) return fail(rd, "a text row holds at most %d characters.", rd->cols);
     if (b == 0 || b == 0xFF) return fail(rd, "a text row can not hold \\x%02X.", b);
     if (b != ' ') blank = 0;
@@ -1000,8 +1156,7 @@ static int textrec(tltreader *rd, const unsigned char *p, const unsigned char *e
   q[0] = T_TEXT;
   q[1] = T_TEXTROW;
   q[4] = (unsigned char)row;
-  s_compressline((char *)q + 5, line);
-  size_t len = strlen((char *)q + 5);
+  size_t len = (size_t)s_compressline((char *)q + 5, line);
   q[2] = (unsigned char)((len + 2) & 0xFF);
   q[3] = (unsigned char)((len + 2) >> 8);
   q[len + 6] = T_END;
@@ -1084,6 +1239,17 @@ int f_tltparse(FILE *fp, f_tltbin *bin, f_tltbad *bad) {
   }
   if (r == 0 && enter(rd, 4, "")) r = -1;
   if (r < 0) st = rd->ioerr ? F_TLTREAD : F_TLTLINE;
+  /* The bytes are read from the writers' buffer where it held them all;
+  ** only when it could not grow did its blocks go on to the stream. */
+  if (st == F_TLTOK && ftell(ms) == 0 && !rd->w.err) {
+    fclose(ms);
+    free(bin->mem);
+    bin->mem = nullptr;
+    bin->len = rd->w.n;
+    bin->fp = fmemopen(rd->w.buf, rd->w.n, "rb");
+    if (!bin->fp) st = F_TLTNOMEM;
+    return st;
+  }
   if (f_tlffinish(&rd->w) && st == F_TLTOK) st = F_TLTNOMEM;
   if (fclose(ms) != 0 && st == F_TLTOK) st = F_TLTNOMEM;
   if (st == F_TLTOK) {

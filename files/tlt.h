@@ -31,7 +31,10 @@ typedef struct f_tltbad {
 ** characters joined by "\n\r" (width 0: one line), in out of cap bytes */
 void f_tltmessage(char *out, size_t cap, const char *file, const f_tltbad *bad, int width);
 
-/* the binary form made of a text: its bytes, and a stream that reads them */
+/* The binary form made of a text: a stream that reads its bytes, which
+** lie in the buffer of the project writers (tlfcodec) unless that could
+** not hold them (mem then holds them): no project is written before
+** f_tltclose. */
 typedef struct f_tltbin {
   char *mem;
   size_t len;

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/main.h"
 #include "bench/benchpage.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/memvar.h"
+#include "files/pick.h"
 #include "files/project.h"
 #include "files/tlt.h"
 #include "tests/harness.h"
+#include "ui/keys.h"
 #include "ui/window.h"
 
 namespace {
@@ -422,4 +425,179 @@ TEST(TextForm, ABadLineIsRefusedWithItsNumber) {
     EXPECT_STREQ(bad.why, c.why);
     EXPECT_EQ(th_writeproject(), base) << "the model is as it was";
   }
+}
+
+namespace {
+
+/* the hand-written project read into the model, named PROJ and kept in
+** the text form, as after Read; CUSTOMER.DBF in the directory */
+void handproject(void) {
+  th_reset();
+  th_writefile("CUSTOMER.DBF", fixture("tests/data/CUSTOMER.DBF"));
+  ASSERT_EQ(readtlt(joined(handlines)), F_TLTOK);
+  snprintf(u_tlrfname, sizeof u_tlrfname, "PROJ");
+  u_tlrtext = 1;
+  s_expandscreen();
+}
+
+/* the hand-written project with line n replaced */
+std::string handwith(int n, const std::string &line) {
+  std::vector<std::string> v = handlines;
+  v[(size_t)n - 1] = line;
+  return joined(v);
+}
+
+const char *const badcol = "field CUSTOMER->CUST_NAME type=C row=1 col=80 len=30 width=30";
+
+}  // namespace
+
+/* Write As takes the form from the name's extension, and without one
+** keeps the project's; F2 writes the form the project was read or last
+** written in. */
+TEST(TextFormCommands, TheFormFollowsTheNameAndStays) {
+  handproject();
+  snprintf(u_tlrfname, sizeof u_tlrfname, "NONAME");
+  u_tlrtext = 0;
+  std::string tlt = writetlt(), tlf = th_writeproject();
+  u_changed = 1;
+  th_type("proj.tlt");
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run([] { f_writetlras(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("proj.TLT"), tlt);
+  EXPECT_FALSE(th_exists("proj.TLF"));
+  EXPECT_EQ(u_tlrtext, 1);
+  EXPECT_EQ(u_changed, 0);
+  /* F2: the text form again */
+  defmem("MORE", 'C', 3);
+  u_changed = 1;
+  ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_NE(th_readfile("proj.TLT").find("\nmemvar MORE type=C len=3\n"), std::string::npos);
+  EXPECT_FALSE(th_exists("proj.TLF"));
+  /* a name without an extension keeps the form; .TLF changes it */
+  th_type("COPY");
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run([] { f_writetlras(); }), TH_RETURNED);
+  EXPECT_TRUE(th_exists("COPY.TLT"));
+  th_type("COPY.TLF");
+  th_keys({K_ENTER});
+  ASSERT_EQ(th_run([] { f_writetlras(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("COPY.TLF").substr(0, 15), "TELAR V2.00 TLF");
+  EXPECT_EQ(u_tlrtext, 0);
+  /* the prompt offers the name with .TLT while the project is text */
+  u_tlrtext = 1;
+  EXPECT_EQ(th_run([] { f_writetlras(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("COPY.TLT")) << th_screen();
+}
+
+/* Read takes a name ending in .TLT; a text with a line that cannot be
+** read is refused with the line and why, and the project in memory stays
+** as it was. */
+TEST(TextFormCommands, ReadTakesTheTextFormAndRefusesABadLine) {
+  handproject();
+  std::string tlf = th_writeproject();
+  th_writefile("PROJ.TLT", writetlt());
+  f_deldefs();
+  th_type("PROJ.TLT");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_writeproject(), tlf);
+  EXPECT_STREQ(u_tlrfname, "PROJ");
+  EXPECT_EQ(u_tlrtext, 1);
+  EXPECT_EQ(u_changed, 0);
+  EXPECT_FALSE(th_exists("PROJ.ERR"));
+  EXPECT_EQ(u_currx, 6) << "on the first field";
+
+  th_writefile("BAD.TLT", handwith(11, badcol));
+  u_changed = 1;
+  th_keys({K_RIGHT, K_ENTER}); /* Yes, discard */
+  th_type("BAD.TLT");
+  th_keys({K_ENTER});
+  EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("BAD.TLT line 11: a field's column must be between 0 and 79."))
+      << th_screen();
+  EXPECT_EQ(th_writeproject(), tlf);
+  EXPECT_STREQ(u_tlrfname, "PROJ");
+  EXPECT_EQ(u_changed, 1);
+  EXPECT_FALSE(th_exists("BAD.ERR"));
+}
+
+/* The pick file names the text form with its extension; a text refused at
+** start-up leaves the empty project under its name, and saving it asks
+** before the file is replaced. */
+TEST(TextFormCommands, ThePickFileRemembersTheForm) {
+  handproject();
+  u_curry = 1;
+  u_currx = 8;
+  th_writefile("PROJ.TLT", writetlt());
+  std::string tlf = th_writeproject();
+  f_writepickfile();
+  EXPECT_EQ(th_readfile("TELAR.PIK"), "PROJ.TLT MAIN 0 1 8\n");
+  u_resetall();
+  FILE *fp = fopen("TELAR.PIK", "rt");
+  ASSERT_EQ(th_run([&] { f_readpickfile(fp); }), TH_RETURNED);
+  fclose(fp);
+  EXPECT_EQ(th_writeproject(), tlf);
+  EXPECT_EQ(u_tlrtext, 1);
+  EXPECT_EQ(u_currx, 8);
+
+  std::string bad = handwith(11, badcol);
+  th_writefile("PROJ.TLT", bad);
+  u_resetall();
+  fp = fopen("TELAR.PIK", "rt");
+  EXPECT_EQ(th_run([&] { f_readpickfile(fp); }), P_EXIT_SCRIPTEND);
+  fclose(fp);
+  EXPECT_TRUE(th_screenhas("PROJ.TLT line 11: a field's column must be between 0 and 79."))
+      << th_screen();
+  EXPECT_STREQ(u_tlrfname, "PROJ");
+  EXPECT_EQ(u_tlrtext, 1);
+  EXPECT_EQ(u_scrsdefined, 1);
+  EXPECT_EQ(u_dbfsdefined, 1);
+  th_keys({K_LEFT, K_ENTER}); /* No */
+  EXPECT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
+  EXPECT_EQ(th_readfile("PROJ.TLT"), bad) << "asked before, and declined";
+}
+
+/* --gen and --convert take either form; --convert writes the form of
+** its target and nothing when the source is refused or incomplete. */
+TEST(TextFormBatch, GenAndConvert) {
+  handproject();
+  std::string tlf = th_writeproject(), tlt = writetlt();
+  th_writefile("PROJ.TLF", tlf);
+  th_batchresult r = th_batch({"--convert", "PROJ.TLF", "OUT.TLT"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "OUT.TLT: 1 screen, 1 page, 1 field\n");
+  EXPECT_EQ(th_readfile("OUT.TLT"), tlt);
+  r = th_batch({"--convert", "OUT.TLT", "back.tlf"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(th_readfile("back.tlf"), tlf);
+
+  r = th_batch({"--gen", "PROJ.TLF"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string fmt = th_readfile("MAIN.FMT");
+  ASSERT_FALSE(fmt.empty());
+  p_remove("MAIN.FMT");
+  r = th_batch({"--gen", "OUT.TLT"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(th_readfile("MAIN.FMT"), fmt);
+
+  th_writefile("BAD.TLT", handwith(11, badcol));
+  r = th_batch({"--gen", "BAD.TLT"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.err, "telarion: BAD.TLT line 11: a field's column must be between 0 and 79.\n");
+  r = th_batch({"--convert", "BAD.TLT", "BAD.TLF"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_FALSE(th_exists("BAD.TLF"));
+
+  for (auto args : std::vector<std::vector<std::string>>{{"--convert", "PROJ.TLF"},
+                                                         {"--convert", "PROJ.TLF", "OUT.TXT"},
+                                                         {"--convert", "PROJ", "OUT.TLT"}}) {
+    r = th_batch(args);
+    EXPECT_EQ(r.rc, 2) << args.back();
+  }
+  /* a database that cannot be read would be missing from the file written */
+  p_remove("CUSTOMER.DBF");
+  r = th_batch({"--convert", "PROJ.TLF", "LOST.TLT"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("1 database could not be read; nothing written"), std::string::npos) << r.err;
+  EXPECT_FALSE(th_exists("LOST.TLT"));
 }

@@ -10,6 +10,8 @@
 
 #include "app/main.h"
 #include "bench/benchpage.h"
+#include "cmd/filemenu.h"
+#include "cmd/pickread.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/memvar.h"
@@ -39,7 +41,7 @@ int readtlt(const std::string &text, f_tltbad *bad = nullptr, std::string *log =
   fclose(fp);
   if (st != F_TLTOK) return st;
   f_deldefs();
-  std::string l = th_capture([&bin](FILE *lp) { f_readproject(bin.fp, lp); });
+  std::string l = th_capture([&bin](FILE *lp) { f_loadproject(bin.fp, lp, nullptr); });
   f_tltclose(&bin);
   if (log) *log = l;
   return st;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/project.h"
 #include "files/tlt.h"
@@ -73,7 +74,7 @@ static void textleg(const std::string &tlf) {
   int st = f_tltparse(fp, &bin, &bad);
   fclose(fp);
   if (st != F_TLTOK) __builtin_trap();
-  f_readproject(bin.fp, nullptr);
+  f_loadproject(bin.fp, nullptr, nullptr);
   f_tltclose(&bin);
   if (written() != tlf) __builtin_trap();
 }

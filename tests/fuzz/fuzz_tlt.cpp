@@ -1,5 +1,5 @@
 /* fuzz_tlt.cpp: any bytes as the text form of a project, checked by
-** f_tltparse and, when it takes them, read by f_readproject.  The model
+** f_tltparse and, when it takes them, read by f_loadproject.  The model
 ** is put back to its start-up state before every input.  A text that is
 ** taken is written again: that text must be taken too, read back to the
 ** same model (the same binary file) and written again as the same text;
@@ -42,7 +42,7 @@ static int readtext(const uint8_t *data, size_t size, FILE *log) {
   if (st == F_TLTLINE && (bad.line < 1 || !bad.why[0])) __builtin_trap();
   if (st != F_TLTOK) return st;
   f_deldefs();
-  f_readproject(bin.fp, log);
+  f_loadproject(bin.fp, log, nullptr);
   f_tltclose(&bin);
   return st;
 }

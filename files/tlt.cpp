@@ -25,6 +25,7 @@
 #include "design/config.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/pack.h"
 #include "design/words.h"
 #include "files/dbf.h"
 #include "files/file.h"
@@ -948,16 +949,21 @@ static void putfield(tltreader *rd, const tltval *name, unsigned char type, long
   memcpy(q + 4, name->s, name->n);
   q[3 + nl] = 0;
   q += 4 + nl;
+  fldinfo f;
+  f.type = (char)type;
+  f.col = (unsigned char)col;
+  f.row = (unsigned char)row;
+  f.len = (unsigned short)len;
+  f.displen = (unsigned char)width;
+  f.action = (unsigned char)action;
+  f.aliasopt = (unsigned char)alias;
+  f.dec = S_NODEC;
+  unsigned char def[S_FLDPACKLEN];
+  s_fldpack(&f, def);
   q[0] = T_FLDDEF;
   q[1] = S_FLDDEFLEN;
   q[2] = 0;
-  q[3] = type;
-  q[4] = (unsigned char)col;
-  q[5] = (unsigned char)row;
-  q[6] = (unsigned char)(len < 255 ? len : 255);
-  q[7] = (unsigned char)width;
-  q[8] = (unsigned char)action;
-  q[9] = (unsigned char)alias;
+  memcpy(q + 3, def, S_FLDDEFLEN);
   rd->w.n += nl + 4 + 3 + S_FLDDEFLEN;
   if (len > 255) {
     unsigned char ll[2] = {(unsigned char)(len & 0xFF), (unsigned char)(len >> 8)};
@@ -1079,10 +1085,12 @@ static int boxrec(tltreader *rd, const unsigned char *p, const unsigned char *en
     return -1;
   if ((a.got & 16) && getword(rd, &a, 4, styles, 2, 0, "a box's style", "single or double", &style))
     return -1;
+  boxinfo b = {(unsigned char)left, (unsigned char)top, (unsigned char)right,
+               (unsigned char)bottom, (unsigned char)style, nullptr};
+  unsigned char def[S_BOXPACKLEN];
+  s_boxpack(&b, def);
   put8(rd, T_BOX);
-  unsigned char def[5] = {(unsigned char)left, (unsigned char)top, (unsigned char)right,
-                          (unsigned char)bottom, (unsigned char)style};
-  putitem(rd, T_BOXDEF, def, 5);
+  putitem(rd, T_BOXDEF, def, S_BOXPACKLEN);
   put8(rd, T_END);
   return 0;
 }
@@ -1102,11 +1110,14 @@ static int spanrec(tltreader *rd, const unsigned char *p, const unsigned char *e
   if (memchr(cells, 1, (size_t)width)) return fail(rd, "the span covers cells of a span above it.");
   memset(cells, 1, (size_t)width);
   rd->spans = 1;
-  unsigned char def[3 + S_COLORLEN + 1] = {(unsigned char)row, (unsigned char)col,
-                                           (unsigned char)width};
-  memcpy(def + 3, a.val[3].s, a.val[3].n);
-  def[3 + a.val[3].n] = 0;
-  putitem(rd, T_SPAN, def, 3 + a.val[3].n + 1);
+  colspan c;
+  memset(&c, 0, sizeof c);
+  c.row = (unsigned char)row;
+  c.col = (unsigned char)col;
+  c.width = (unsigned char)width;
+  memcpy(c.color, a.val[3].s, a.val[3].n);
+  unsigned char def[S_SPANPACKLEN];
+  putitem(rd, T_SPAN, def, (size_t)s_spanpack(&c, def));
   return 0;
 }
 

@@ -30,7 +30,9 @@ static inline uint64_t s_zerobytes(uint64_t v) {
 }
 
 /* the bytes of v that are c */
-static inline uint64_t s_bytesof(uint64_t v, unsigned char c) { return s_zerobytes(v ^ (S_ONES * c)); }
+static inline uint64_t s_bytesof(uint64_t v, unsigned char c) {
+  return s_zerobytes(v ^ (S_ONES * c));
+}
 
 /* nonzero when a byte of v lies outside 0x20..0x7E (a control byte, DEL
 ** or one of the upper half) */

@@ -34,10 +34,10 @@
 #include "files/tlfcodec.h"
 #include "platform/platform.h"
 
-#define TLT_LINEMAX 32768          /* the longest line read */
+#define TLT_LINEMAX 32768            /* the longest line read */
 #define TLT_WINDOW (4 * TLT_LINEMAX) /* the bytes taken from the stream at a time */
-#define TLT_PATHLEN 76             /* a database path, as the binary reader keeps it */
-#define TLT_MAXMEM 255             /* memory variables, DEFAULT with them */
+#define TLT_PATHLEN 76               /* a database path, as the binary reader keeps it */
+#define TLT_MAXMEM 255               /* memory variables, DEFAULT with them */
 
 int f_projform(const char *name) {
   const char *slash = strrchr(name, '/');
@@ -378,12 +378,12 @@ typedef struct tltreader {
   long line;
   f_tltbad *bad;
   f_tlfout w;
-  int page;     /* the code page of the text */
-  int cpindex;  /* its index in p_cpnames, -1 before a codepage line */
-  int phase;    /* 0 before the lists, 1 databases, 2 memory variables, 3 screens, 4 done */
+  int page;    /* the code page of the text */
+  int cpindex; /* its index in p_cpnames, -1 before a codepage line */
+  int phase;   /* 0 before the lists, 1 databases, 2 memory variables, 3 screens, 4 done */
   int ndb, nmem, nscr;
-  char memnames[TLT_MAXMEM][sizeof ((memvar *)0)->name];
-  char scrnames[S_MAXSCREENS][sizeof ((scrinfo *)0)->name];
+  char memnames[TLT_MAXMEM][sizeof((memvar *)0)->name];
+  char scrnames[S_MAXSCREENS][sizeof((scrinfo *)0)->name];
   /* the screen being read */
   int inscreen, inpage, rows, cols, pagecount, curpage;
   long scrline;
@@ -396,7 +396,8 @@ typedef struct tltreader {
 #if defined(__GNUC__)
 __attribute__((format(printf, 2, 3)))
 #endif
-static int fail(tltreader *rd, const char *fmt, ...) {
+static int
+fail(tltreader *rd, const char *fmt, ...) {
   rd->bad->line = rd->line;
   va_list ap;
   va_start(ap, fmt);
@@ -491,8 +492,7 @@ static int onechar(tltreader *rd, const unsigned char **p, const unsigned char *
   int k = p_utf8decode(s, (size_t)(end - s), &u);
   if (k <= 0) return fail(rd, "the line is not UTF-8.");
   int b = p_cpbyte(rd->page, u);
-  if (!b)
-    return fail(rd, "U+%04lX is not a character of code page %d.", u, p_cpnumber(rd->page));
+  if (!b) return fail(rd, "U+%04lX is not a character of code page %d.", u, p_cpnumber(rd->page));
   *out = (unsigned char)b;
   *p = s + k;
   return 0;
@@ -546,7 +546,8 @@ static int getvalue(tltreader *rd, const unsigned char **p, const unsigned char 
       v->n = (size_t)(out - v->s);
     }
     s++;
-    if (s < end && cls.c[*s] != C_BLANK) return fail(rd, "a value goes on after its closing quote.");
+    if (s < end && cls.c[*s] != C_BLANK)
+      return fail(rd, "a value goes on after its closing quote.");
   } else {
     for (t = s; t < end && (cls.c[*t] == C_PLAIN || (!noeq && *t == '=')); t++) {
     }
@@ -580,7 +581,8 @@ typedef struct tltkey {
   const char *s;
   size_t n;
 } tltkey;
-#define K(name) {name, sizeof name - 1}
+#define K(name) \
+  { name, sizeof name - 1 }
 
 /* the values of a record line: the one that stands first (its name), and
 ** one for each key of the record's table, n 0 and s null where absent */
@@ -606,7 +608,8 @@ static int getattrs(tltreader *rd, const unsigned char *p, const unsigned char *
   if (first) {
     const unsigned char *q = p;
     while (q < end && *q != ' ' && *q != '\t' && *q != '=' && *q != '"' && *q != '\'') q++;
-    if (p >= end || (q < end && *q == '=')) return fail(rd, "a %s line needs its %s first.", rec, first);
+    if (p >= end || (q < end && *q == '='))
+      return fail(rd, "a %s line needs its %s first.", rec, first);
     if (getvalue(rd, &p, end, &o, 1, &a->first)) return -1;
   }
   while ((p = skipblanks(p, end)) < end) {
@@ -622,7 +625,8 @@ static int getattrs(tltreader *rd, const unsigned char *p, const unsigned char *
       while (j < kn && keys[i].s[j] == (char)k[j]) j++;
       if (j == kn) break;
     }
-    if (i == nkeys) return fail(rd, "a %s has no attribute '%.*s'.", rec, (int)(kn > 16 ? 16 : kn), k);
+    if (i == nkeys)
+      return fail(rd, "a %s has no attribute '%.*s'.", rec, (int)(kn > 16 ? 16 : kn), k);
     if (a->got & 1u << i) return fail(rd, "%s= is given twice.", keys[i].s);
     p++;
     if (p >= end || *p == ' ' || *p == '\t') return fail(rd, "%s= has no value.", keys[i].s);
@@ -788,11 +792,12 @@ static int codepagerec(tltreader *rd, const unsigned char *p, const unsigned cha
 static int databaserec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
   static const tltkey keys[] = {K("path")};
   tltattrs a;
-  if (getattrs(rd, p, end, "database", "name", keys, 1, &a) || required(rd, &a, keys, 1, "database") ||
-      enter(rd, 1, "database"))
+  if (getattrs(rd, p, end, "database", "name", keys, 1, &a) ||
+      required(rd, &a, keys, 1, "database") || enter(rd, 1, "database"))
     return -1;
-  if (rd->ndb >= F_MAXDBF - 1) return fail(rd, "a project holds at most %d databases.", F_MAXDBF - 1);
-  if (getstring(rd, &a.first, sizeof ((dbfinfo *)0)->name - 1, "a database's name") ||
+  if (rd->ndb >= F_MAXDBF - 1)
+    return fail(rd, "a project holds at most %d databases.", F_MAXDBF - 1);
+  if (getstring(rd, &a.first, sizeof((dbfinfo *)0)->name - 1, "a database's name") ||
       getstring(rd, &a.val[0], TLT_PATHLEN, "a database's path"))
     return -1;
   rd->ndb++;
@@ -807,7 +812,7 @@ static int memvarrec(tltreader *rd, const unsigned char *p, const unsigned char 
   static const tltkey keys[] = {K("type"), K("len")};
   tltattrs a;
   if (getattrs(rd, p, end, "memvar", "name", keys, 2, &a) || enter(rd, 2, "memvar")) return -1;
-  const size_t cap = sizeof ((memvar *)0)->name - 1;
+  const size_t cap = sizeof((memvar *)0)->name - 1;
   if (a.first.n == 0) return fail(rd, "a memory variable's name must be 1 to %zu characters.", cap);
   if (getstring(rd, &a.first, cap, "a memory variable's name")) return -1;
   unsigned char type = 'C';
@@ -818,10 +823,11 @@ static int memvarrec(tltreader *rd, const unsigned char *p, const unsigned char 
     type = a.val[0].s[0];
   }
   if ((a.got & 2) && getnum(rd, &a, 1, 1, 80, "a memory variable's len", &len)) return -1;
-  char name[sizeof ((memvar *)0)->name];
+  char name[sizeof((memvar *)0)->name];
   memcpy(name, a.first.s, a.first.n);
   name[a.first.n] = '\0';
-  if (strcasecmp(name, "DEFAULT") == 0) return fail(rd, "DEFAULT is in every project: it is not defined again.");
+  if (strcasecmp(name, "DEFAULT") == 0)
+    return fail(rd, "DEFAULT is in every project: it is not defined again.");
   for (int i = 0; i < rd->nmem; i++)
     if (strcasecmp(rd->memnames[i], name) == 0)
       return fail(rd, "a memory variable of that name is defined above.");
@@ -838,14 +844,17 @@ static int memvarrec(tltreader *rd, const unsigned char *p, const unsigned char 
 }
 
 static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const tltkey keys[] = {K("page"), K("genflags"), K("dialect"), K("encoding"), K("size"), K("alias"), K("comment")};
+  static const tltkey keys[] = {K("page"), K("genflags"), K("dialect"), K("encoding"),
+                                K("size"), K("alias"),    K("comment")};
   static const char *const dialects[] = {"dbase", "harbour"};
   static const char *const encodings[] = {"page", "utf8"};
   tltattrs a;
-  if (getattrs(rd, p, end, "screen", "name", keys, 7, &a) || enter(rd, 3, "screen") || endscreen(rd))
+  if (getattrs(rd, p, end, "screen", "name", keys, 7, &a) || enter(rd, 3, "screen") ||
+      endscreen(rd))
     return -1;
-  if (rd->nscr >= S_MAXSCREENS) return fail(rd, "a project holds at most %d screens.", S_MAXSCREENS);
-  char name[sizeof ((scrinfo *)0)->name];
+  if (rd->nscr >= S_MAXSCREENS)
+    return fail(rd, "a project holds at most %d screens.", S_MAXSCREENS);
+  char name[sizeof((scrinfo *)0)->name];
   if (a.first.n >= sizeof name || memchr(a.first.s, 0, a.first.n))
     return fail(rd, "a screen's name must be 1 to 8 characters.");
   memcpy(name, a.first.s, a.first.n);
@@ -871,9 +880,10 @@ static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char 
         cols < S_DEFCOLS || cols > S_MAXCOLS)
       return fail(rd, "a screen's size is ROWSxCOLUMNS, 24x80 to %dx%d.", S_MAXROWS, S_MAXCOLS);
   }
-  if ((a.got & 32) && getstring(rd, &a.val[5], sizeof ((scrinfo *)0)->alias - 1, "a screen's alias"))
+  if ((a.got & 32) && getstring(rd, &a.val[5], sizeof((scrinfo *)0)->alias - 1, "a screen's alias"))
     return -1;
-  if ((a.got & 64) && getstring(rd, &a.val[6], sizeof ((scrinfo *)0)->comment - 1, "a screen's comment"))
+  if ((a.got & 64) &&
+      getstring(rd, &a.val[6], sizeof((scrinfo *)0)->comment - 1, "a screen's comment"))
     return -1;
   memcpy(rd->scrnames[rd->nscr++], name, sizeof name);
   rd->inscreen = 1;
@@ -911,7 +921,8 @@ static int pagerec(tltreader *rd, const unsigned char *p, const unsigned char *e
   long n = -1;
   if (a.first.quoted || !a.first.n || digits(a.first.s, a.first.n, &n) != a.first.n ||
       n != rd->pagecount)
-    return fail(rd, "the pages of a screen are numbered from 0: this one is page %d.", rd->pagecount);
+    return fail(rd, "the pages of a screen are numbered from 0: this one is page %d.",
+                rd->pagecount);
   static const char *const yesno[] = {"no", "yes"};
   long keep = 0;
   if ((a.got & 1) && getword(rd, &a, 0, yesno, 2, 0, "a page's keep", "yes or no", &keep))
@@ -995,7 +1006,7 @@ static void putfield(tltreader *rd, const tltval *name, unsigned char type, long
 /* at p: the text lit (of n bytes), then a number of 1 to 5 digits; the
 ** place after it, or null */
 static inline const unsigned char *litnum(const unsigned char *p, const unsigned char *end,
-                                   const char *lit, size_t n, long *v) {
+                                          const char *lit, size_t n, long *v) {
   if ((size_t)(end - p) < n + 1 || memcmp(p, lit, n) != 0) return nullptr;
   p += n;
   size_t k = digits(p, (size_t)(end - p), v);
@@ -1013,7 +1024,7 @@ static int plainfield(tltreader *rd, const unsigned char *p, const unsigned char
   const unsigned char *name = ++p;
   while (p < end && cls.c[*p] == C_PLAIN) p++;
   tltval nm = {name, (size_t)(p - name), 0, 0};
-  if (nm.n == 0 || nm.n >= sizeof ((fldinfo *)0)->name) return 0;
+  if (nm.n == 0 || nm.n >= sizeof((fldinfo *)0)->name) return 0;
   if ((size_t)(end - p) < 8 || memcmp(p, " type=", 6) != 0 || cls.c[p[6]] != C_PLAIN) return 0;
   unsigned char type = p[6];
   long row, col, len, width, action = 0;
@@ -1034,17 +1045,17 @@ static int plainfield(tltreader *rd, const unsigned char *p, const unsigned char
 }
 
 static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const tltkey keys[] = {K("type"),     K("row"),     K("col"),     K("len"),
-                                K("width"),    K("action"),  K("alias"),   K("picture"),
+  static const tltkey keys[] = {K("type"),     K("row"),      K("col"),       K("len"),
+                                K("width"),    K("action"),   K("alias"),     K("picture"),
                                 K("function"), K("lowrange"), K("highrange"), K("valid"),
-                                K("error"),    K("when"),    K("default"), K("message"),
-                                K("other1"),   K("other2"),  K("other3")};
+                                K("error"),    K("when"),     K("default"),   K("message"),
+                                K("other1"),   K("other2"),   K("other3")};
   const int nkeys = (int)(sizeof keys / sizeof keys[0]);
   if (plainfield(rd, p, end)) return 0;
   tltattrs a;
   if (getattrs(rd, p, end, "field", "name", keys, nkeys, &a) || onpage(rd, "field") ||
       required(rd, &a, keys, 0x1F, "field") ||
-      getstring(rd, &a.first, sizeof ((fldinfo *)0)->name - 1, "a field's name"))
+      getstring(rd, &a.first, sizeof((fldinfo *)0)->name - 1, "a field's name"))
     return -1;
   if (a.val[FK_TYPE].n != 1) return fail(rd, "a field's type is one character.");
   long row, col, len, width, action = 0, alias = 0;
@@ -1085,7 +1096,7 @@ static int boxrec(tltreader *rd, const unsigned char *p, const unsigned char *en
     return -1;
   if ((a.got & 16) && getword(rd, &a, 4, styles, 2, 0, "a box's style", "single or double", &style))
     return -1;
-  boxinfo b = {(unsigned char)left, (unsigned char)top, (unsigned char)right,
+  boxinfo b = {(unsigned char)left,   (unsigned char)top,   (unsigned char)right,
                (unsigned char)bottom, (unsigned char)style, nullptr};
   unsigned char def[S_BOXPACKLEN];
   s_boxpack(&b, def);
@@ -1145,7 +1156,8 @@ static int textrec(tltreader *rd, const unsigned char *p, const unsigned char *e
     while (t < end && textlike(*t)) t++;
     if (t > p) {
       size_t k = (size_t)(t - p);
-      if (k > (size_t)(rd->cols - n)) return fail(rd, "a text row holds at most %d characters.", rd->cols);
+      if (k > (size_t)(rd->cols - n))
+        return fail(rd, "a text row holds at most %d characters.", rd->cols);
       memcpy(line + n, p, k);
       n += (int)k;
       while (blank && p < t) blank = *p++ == ' ';

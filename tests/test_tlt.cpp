@@ -234,7 +234,8 @@ TEST(TextForm, RoundTripsOfAProjectWithEveryItem) {
 
 TEST(TextForm, RoundTripsOfTheExampleTheBenchmarkAndTheFuzzSeeds) {
   th_reset();
-  for (const char *n : {"CUSTOMER.DBF", "CUSTOMER.DBT"}) th_writefile(n, fixture(std::string("examples/") + n));
+  for (const char *n : {"CUSTOMER.DBF", "CUSTOMER.DBT"})
+    th_writefile(n, fixture(std::string("examples/") + n));
   readtlf(fixture("examples/CUSTEDIT.TLF"));
   ASSERT_EQ(u_dbfsdefined, 2);
   roundtrips("examples/CUSTEDIT.TLF");
@@ -374,8 +375,9 @@ TEST(TextForm, ABadLineIsRefusedWithItsNumber) {
        "a value with a blank, quote, backslash or = is written in quotes."},
       {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 picture=\"a\"b",
        "a value goes on after its closing quote."},
-      {11, "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 valid=" +
-               std::string(151, 'x'),
+      {11,
+       "field CUSTOMER->CUST_NAME type=C row=1 col=6 len=30 width=30 valid=" +
+           std::string(151, 'x'),
        "a field's valid must be at most 150 characters."},
       {12, "box top=3 left=0 bottom=2 right=79", "a box's bottom row must be between 3 and 23."},
       {12, "box top=0 left=0 bottom=5 right=80", "a box's right column must be between 0 and 79."},
@@ -600,6 +602,7 @@ TEST(TextFormBatch, GenAndConvert) {
   p_remove("CUSTOMER.DBF");
   r = th_batch({"--convert", "PROJ.TLF", "LOST.TLT"});
   EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("1 database could not be read; nothing written"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1 database could not be read; nothing written"), std::string::npos)
+      << r.err;
   EXPECT_FALSE(th_exists("LOST.TLT"));
 }

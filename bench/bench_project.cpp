@@ -53,134 +53,115 @@ static long filesize(const char *path) {
   return n;
 }
 
-static void writeproject(const char *path) {
-  FILE *fp = fopen(path, "wb");
-  if (!fp || f_writeproject(fp) != 0) abort();
-  fclose(fp);
-}
+/* the two forms of the project file: its name and writer */
+typedef struct projform {
+  const char *file;
+  int (*write)(FILE *);
+  int text;
+} projform;
+static const projform binform = {"BIG.TLF", f_writeproject, 0};
+static const projform textform = {"BIG.TLT", f_tltwrite, 1};
 
-static void writetext(const char *path) {
+static void writeas(const projform *pf, const char *path) {
   FILE *fp = fopen(path, "wb");
-  if (!fp || f_tltwrite(fp) != 0) abort();
+  if (!fp || pf->write(fp) != 0) abort();
   fclose(fp);
 }
+static void writeproject(const char *path) { writeas(&binform, path); }
 
 /* the project saved as Write makes it: a new file of its own, synced,
-** renamed over the old one, the folder synced; beside it the copy that
-** makes a file as durable (BM_CopyProjectFile/synced:1) */
-static void BM_ProjectWrite(benchmark::State &state) {
+** renamed over the old one, the folder synced */
+static void saves(benchmark::State &state, const projform *pf) {
   buildproject();
-  writeproject("BIG.TLF");
+  writeas(pf, pf->file);
   for (auto _ : state) {
     p_saving sv;
-    FILE *fp = p_savebegin("BIG.TLF", &sv);
+    FILE *fp = p_savebegin(pf->file, &sv);
     if (!fp) abort();
-    int bad = f_writeproject(fp);
+    int bad = pf->write(fp);
     if (p_saveend(&sv, bad) != 0) state.SkipWithError("the save failed");
   }
-  state.counters["bytes"] = (double)filesize("BIG.TLF");
+  state.counters["bytes"] = (double)filesize(pf->file);
 }
-BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond);
 
-/* the writer alone into one file truncated over and over, beside the
-** copy that truncates its file as well (BM_CopyProjectFile/synced:0) */
-static void BM_ProjectWriteInPlace(benchmark::State &state) {
+/* the writer alone into one file truncated over and over */
+static void inplace(benchmark::State &state, const projform *pf) {
   buildproject();
-  for (auto _ : state) writeproject("BIG.TLF");
-  state.counters["bytes"] = (double)filesize("BIG.TLF");
+  for (auto _ : state) writeas(pf, pf->file);
+  state.counters["bytes"] = (double)filesize(pf->file);
 }
-BENCHMARK(BM_ProjectWriteInPlace)->Unit(benchmark::kMillisecond);
 
 /* the writer's own work: the same bytes into /dev/null */
-static void BM_ProjectWriteNull(benchmark::State &state) {
+static void tonull(benchmark::State &state, const projform *pf) {
   buildproject();
-  for (auto _ : state) writeproject("/dev/null");
+  for (auto _ : state) writeas(pf, "/dev/null");
 }
-BENCHMARK(BM_ProjectWriteNull)->Unit(benchmark::kMillisecond);
 
-static void BM_ProjectRead(benchmark::State &state) {
+/* The project read as Read reads it: a text checked whole and made into
+** the binary form first, then the project emptied, the binary form read,
+** and last the current page put onto the canvas. */
+static void reads(benchmark::State &state, const projform *pf) {
   buildproject();
-  writeproject("BIG.TLF");
+  writeas(pf, pf->file);
   for (auto _ : state) {
-    f_deldefs(); /* as the read command does first */
-    FILE *fp = fopen("BIG.TLF", "rb");
+    FILE *fp = fopen(pf->file, "rb");
+    f_tltbin bin;
+    f_tltbad bad;
+    if (pf->text) {
+      int st = f_tltparse(fp, &bin, &bad);
+      fclose(fp);
+      if (st != F_TLTOK) {
+        state.SkipWithError("the text was refused");
+        break;
+      }
+      fp = bin.fp;
+    }
+    f_deldefs();
     FILE *log = fopen("BIG.ERR", "wt");
     int r = f_readproject(fp, log);
     fclose(log);
-    fclose(fp);
+    if (pf->text)
+      f_tltclose(&bin);
+    else
+      fclose(fp);
     if (r != 0) state.SkipWithError("the read reported problems");
-    s_expandscreen(); /* and last, the current page onto the canvas */
+    s_expandscreen();
   }
   int fields = 0;
   for (int s = 0; s < u_scrsdefined; s++)
     for (int p = 0; p < u_screens[s].pagecount; p++)
       for (fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next) fields++;
   state.counters["fields"] = fields;
-  state.counters["bytes"] = (double)filesize("BIG.TLF");
+  state.counters["bytes"] = (double)filesize(pf->file);
 }
+
+/* each beside the copy of the same durability: BM_CopyProjectFile/synced:1
+** for the save, synced:0 for the write in place and the read */
+static void BM_ProjectWrite(benchmark::State &state) { saves(state, &binform); }
+BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond);
+static void BM_ProjectWriteInPlace(benchmark::State &state) { inplace(state, &binform); }
+BENCHMARK(BM_ProjectWriteInPlace)->Unit(benchmark::kMillisecond);
+static void BM_ProjectWriteNull(benchmark::State &state) { tonull(state, &binform); }
+BENCHMARK(BM_ProjectWriteNull)->Unit(benchmark::kMillisecond);
+static void BM_ProjectRead(benchmark::State &state) { reads(state, &binform); }
 BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond);
 
-/* The text form beside the binary one, each step as the commands take
-** it: saved as Write makes it, written in place, the writer's own work,
-** read as Read reads it (the text checked and made into the binary form,
-** which the project reader takes). */
-static void BM_ProjectTextWrite(benchmark::State &state) {
-  buildproject();
-  writetext("BIG.TLT");
-  for (auto _ : state) {
-    p_saving sv;
-    FILE *fp = p_savebegin("BIG.TLT", &sv);
-    if (!fp) abort();
-    int bad = f_tltwrite(fp);
-    if (p_saveend(&sv, bad) != 0) state.SkipWithError("the save failed");
-  }
-  state.counters["bytes"] = (double)filesize("BIG.TLT");
-}
+/* the text form, beside the binary one */
+static void BM_ProjectTextWrite(benchmark::State &state) { saves(state, &textform); }
 BENCHMARK(BM_ProjectTextWrite)->Unit(benchmark::kMillisecond);
-
-static void BM_ProjectTextWriteInPlace(benchmark::State &state) {
-  buildproject();
-  for (auto _ : state) writetext("BIG.TLT");
-  state.counters["bytes"] = (double)filesize("BIG.TLT");
-}
+static void BM_ProjectTextWriteInPlace(benchmark::State &state) { inplace(state, &textform); }
 BENCHMARK(BM_ProjectTextWriteInPlace)->Unit(benchmark::kMillisecond);
-
-static void BM_ProjectTextWriteNull(benchmark::State &state) {
-  buildproject();
-  for (auto _ : state) writetext("/dev/null");
-}
+static void BM_ProjectTextWriteNull(benchmark::State &state) { tonull(state, &textform); }
 BENCHMARK(BM_ProjectTextWriteNull)->Unit(benchmark::kMillisecond);
-
-static void BM_ProjectTextRead(benchmark::State &state) {
-  buildproject();
-  writetext("BIG.TLT");
-  for (auto _ : state) {
-    FILE *fp = fopen("BIG.TLT", "rb");
-    f_tltbin bin;
-    f_tltbad bad;
-    if (f_tltparse(fp, &bin, &bad) != F_TLTOK) {
-      state.SkipWithError("the text was refused");
-      break;
-    }
-    fclose(fp);
-    f_deldefs();
-    FILE *log = fopen("BIG.ERR", "wt");
-    int r = f_readproject(bin.fp, log);
-    fclose(log);
-    f_tltclose(&bin);
-    if (r != 0) state.SkipWithError("the read reported problems");
-    s_expandscreen();
-  }
-  state.counters["bytes"] = (double)filesize("BIG.TLT");
-}
+static void BM_ProjectTextRead(benchmark::State &state) { reads(state, &textform); }
 BENCHMARK(BM_ProjectTextRead)->Unit(benchmark::kMillisecond);
 
 /* the text's check alone, into the bytes of the binary form */
 static void BM_ProjectTextCheck(benchmark::State &state) {
   buildproject();
-  writetext("BIG.TLT");
+  writeas(&textform, textform.file);
   for (auto _ : state) {
-    FILE *fp = fopen("BIG.TLT", "rb");
+    FILE *fp = fopen(textform.file, "rb");
     f_tltbin bin;
     f_tltbad bad;
     if (f_tltparse(fp, &bin, &bad) != F_TLTOK) state.SkipWithError("the text was refused");

@@ -523,51 +523,36 @@ static inline int textlike(unsigned char b) { return (b >= 0x20 && b < 0x7F) && 
 ** noeq: a bare value may not hold '=' (it stands where a name goes). */
 static int getvalue(tltreader *rd, const unsigned char **p, const unsigned char *end,
                     unsigned char **o, int noeq, tltval *v) {
-  const unsigned char *s = *p, *t;
-  unsigned char *out = *o;
-  v->quoted = *s == '"' || *s == '\'';
-  v->esc = 0;
-  if (v->quoted) {
-    unsigned char q = *s++;
-    for (t = s; t < end && *t != q && (textlike(*t)); t++) {
-    }
-    if (t < end && *t == q) {
-      v->s = s;
-      v->n = (size_t)(t - s);
-      s = t;
-    } else {
-      v->s = out;
-      v->esc = 1;
-      for (;;) {
-        if (s >= end) return fail(rd, "a value in quotes has no closing quote.");
-        if (*s == q) break;
-        if (onechar(rd, &s, end, out++)) return -1;
-      }
-      v->n = (size_t)(out - v->s);
-    }
-    s++;
-    if (s < end && cls.c[*s] != C_BLANK)
-      return fail(rd, "a value goes on after its closing quote.");
+  const unsigned char *s = *p;
+  unsigned char q = *s == '"' || *s == '\'' ? *s++ : 0;
+  v->quoted = q != 0;
+  /* the characters that stand for themselves, up to the value's end */
+  const unsigned char *t = s;
+  if (q)
+    while (t < end && *t != q && textlike(*t)) t++;
+  else
+    while (t < end && (cls.c[*t] == C_PLAIN || (!noeq && *t == '='))) t++;
+  v->esc = q ? t == end || *t != q : t < end && cls.c[*t] != C_BLANK;
+  if (!v->esc) {
+    v->s = s;
+    v->n = (size_t)(t - s);
+    s = t;
   } else {
-    for (t = s; t < end && (cls.c[*t] == C_PLAIN || (!noeq && *t == '=')); t++) {
+    unsigned char *out = *o;
+    v->s = out;
+    for (;;) {
+      if (s >= end && q) return fail(rd, "a value in quotes has no closing quote.");
+      if (s >= end || (q ? *s == q : cls.c[*s] == C_BLANK)) break;
+      int c = cls.c[*s];
+      if (!q && (c == C_QUOTE || c == C_BACKSLASH || (noeq && c == C_EQ)))
+        return fail(rd, "a value with a blank, quote, backslash or = is written in quotes.");
+      if (onechar(rd, &s, end, out++)) return -1;
     }
-    if (t == end || cls.c[*t] == C_BLANK) {
-      v->s = s;
-      v->n = (size_t)(t - s);
-      s = t;
-    } else {
-      v->s = out;
-      v->esc = 1;
-      while (s < end && cls.c[*s] != C_BLANK) {
-        int c = cls.c[*s];
-        if (c == C_QUOTE || c == C_BACKSLASH || (noeq && c == C_EQ))
-          return fail(rd, "a value with a blank, quote, backslash or = is written in quotes.");
-        if (onechar(rd, &s, end, out++)) return -1;
-      }
-      v->n = (size_t)(out - v->s);
-    }
+    v->n = (size_t)(out - v->s);
+    *o = out;
   }
-  *o = out;
+  if (q && ++s < end && cls.c[*s] != C_BLANK)
+    return fail(rd, "a value goes on after its closing quote.");
   *p = s;
   return 0;
 }

@@ -74,22 +74,6 @@ std::string fixture(const std::string &path) {
   return b;
 }
 
-void readdb(const char *file, const char *name) {
-  th_writefile(file, fixture(std::string("tests/data/") + file));
-  FILE *fp = p_fopen(file, "rb");
-  ASSERT_NE(fp, nullptr);
-  ASSERT_EQ(f_readdbfhdr(fp, name, file), 0);
-  fclose(fp);
-}
-
-void defmem(const char *name, char type, int len) {
-  memvar &v = u_memvars[u_dbfiles[0].nfields++];
-  memset(&v, 0, sizeof v);
-  snprintf(v.name, sizeof v.name, "%s", name);
-  v.type = type;
-  v.len = (unsigned char)len;
-}
-
 /* LONG.DBF: one character field NOTE of 300 */
 void longdbf(void) {
   std::string h(32 + 32 + 1, '\0');
@@ -110,25 +94,6 @@ void longdbf(void) {
   fclose(fp);
 }
 
-/* a text row of the current screen from bytes, with its compression */
-void addrow(pageinfo *pg, int row, const std::string &bytes) {
-  char line[S_MAXCOLS + 1];
-  memset(line, ' ', (size_t)s_cols());
-  line[s_cols()] = 0;
-  memcpy(line, bytes.data(), bytes.size());
-  char comp[S_MAXCOLS + 1];
-  s_compressline(comp, line);
-  size_t n = strlen(comp) + 1;
-  txtline *t = (txtline *)m_malloc(sizeof(txtline) + n);
-  t->row = (unsigned char)row;
-  t->text = (char *)(t + 1);
-  memcpy(t->text, comp, n);
-  t->next = nullptr;
-  txtline **p = &pg->texts;
-  while (*p) p = &(*p)->next;
-  *p = t;
-}
-
 /* A project with every item: a code page other than 437, two databases
 ** and memory variables, two screens (one large, in Harbour and UTF-8, with
 ** a comment, an alias, generation flags and its second page current),
@@ -137,11 +102,11 @@ void addrow(pageinfo *pg, int row, const std::string &bytes) {
 ** letters of the page, control bytes, a byte without a character,
 ** quotes and backslashes, spans with and without a colour. */
 void everyitem(void) {
-  readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
   longdbf();
   s_setcodepage(p_cpfind("PL852"));
-  defmem("MTOTAL", 'N', 10);
-  defmem("MZA\x9D", 'C', 12); /* a name in the page's letters */
+  th_defmem("MTOTAL", 'N', 10);
+  th_defmem("MZA\x9D", 'C', 12); /* a name in the page's letters */
 
   scrinfo *a = &u_screens[0];
   s_initscr(a, "MAIN", "Klient \"A\" \\ 'B'");
@@ -155,9 +120,9 @@ void everyitem(void) {
   a->curpage = 1;
   u_scrptr = a;
   u_pageptr = &a->pages[0];
-  addrow(&a->pages[0], 0, "   Za\x9D\xA2\xBE\x8D  g\xA9\xAB l\x88  \\ \"q\" 'x'");
-  addrow(&a->pages[0], 2, "\x01\x1F\x7F tab\x09 ff\xFE end");
-  addrow(&a->pages[0], 29, std::string(99, 'z') + "!");
+  th_addtext(&a->pages[0], 0, 0, "   Za\x9D\xA2\xBE\x8D  g\xA9\xAB l\x88  \\ \"q\" 'x'");
+  th_addtext(&a->pages[0], 2, 0, "\x01\x1F\x7F tab\x09 ff\xFE end");
+  th_addtext(&a->pages[0], 29, 0, std::string(99, 'z') + "!");
   fldinfo *f = th_addfield(6, 2, 25, "CUSTOMER->CUST_NAME", 30);
   f->aliasopt = 1;
   f->opts = th_mkopts({"\"@!\"", "", "1", "2", "!EMPTY(CUST_NAME) .AND. CITY = 'x'", "\"Name\"",
@@ -305,7 +270,7 @@ std::string asbinary(const std::string &text) {
 ** row of text. */
 TEST(TextForm, HandWrittenVariationsReadAsTheWrittenForm) {
   th_reset();
-  readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
   std::string base = asbinary(joined(handlines));
   ASSERT_FALSE(base.empty());
   EXPECT_NE(base.find("MTOTAL"), std::string::npos);
@@ -413,7 +378,7 @@ TEST(TextForm, ABadLineIsRefusedWithItsNumber) {
       {14, std::string(40000, 'x'), "the line is longer than 32768 bytes."},
   };
   th_reset();
-  readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
   std::string base = asbinary(joined(handlines));
   ASSERT_FALSE(base.empty());
   for (auto &c : cases) {
@@ -472,7 +437,7 @@ TEST(TextFormCommands, TheFormFollowsTheNameAndStays) {
   EXPECT_EQ(u_tlrtext, 1);
   EXPECT_EQ(u_changed, 0);
   /* F2: the text form again */
-  defmem("MORE", 'C', 3);
+  th_defmem("MORE", 'C', 3);
   u_changed = 1;
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_NE(th_readfile("proj.TLT").find("\nmemvar MORE type=C len=3\n"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "design/model.h"
 #include "files/project.h"
 #include "files/tlt.h"
+#include "tests/fuzz/fuzzproject.h"
 #include "platform/platform.h"
 
 static FILE *openbytes(const uint8_t *data, size_t size) {
@@ -49,33 +50,13 @@ static void checkmodel(void) {
   }
 }
 
-/* the project as f_writeproject (or another writer) writes it */
-static std::string written(int (*write)(FILE *) = f_writeproject) {
-  char *mem = nullptr;
-  size_t n = 0;
-  FILE *fp = open_memstream(&mem, &n);
-  if (!fp) abort();
-  write(fp);
-  fclose(fp);
-  std::string out(mem, n);
-  free(mem);
-  return out;
-}
-
 /* the project written as text, taken back from start-up state: the
 ** binary file it makes is the one before */
 static void textleg(const std::string &tlf) {
   std::string tlt = written(f_tltwrite);
   u_resetall();
-  FILE *fp = fmemopen((void *)tlt.data(), tlt.size(), "rb");
-  if (!fp) abort();
-  f_tltbin bin;
   f_tltbad bad;
-  int st = f_tltparse(fp, &bin, &bad);
-  fclose(fp);
-  if (st != F_TLTOK) __builtin_trap();
-  f_loadproject(bin.fp, nullptr, nullptr);
-  f_tltclose(&bin);
+  if (readtext(tlt.data(), tlt.size(), nullptr, &bad) != F_TLTOK) __builtin_trap();
   if (written() != tlf) __builtin_trap();
 }
 
@@ -93,12 +74,7 @@ static void roundtrip(void) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static FILE *log = nullptr;
-  if (!log) {
-    p_openheadless();
-    log = fopen("/dev/null", "w");
-  }
-  u_resetall();
+  FILE *log = startinput();
   FILE *fp = openbytes(data, size);
   if (!fp) return 0;
   try {

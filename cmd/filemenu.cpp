@@ -51,19 +51,24 @@ int f_readproject(FILE *fp, FILE *log) {
   return rep;
 }
 
-int f_tltrefused(const char *fname, int st, const f_tltbad *bad) {
-  char msg[320];
-  if (st == F_TLTOK) return 0;
+FILE *f_readtext(FILE *fp, f_tltbin *bin, const char *fname, f_session *ss) {
+  f_tltbad bad;
+  int st = f_tltparse(fp, bin, &bad);
+  fclose(fp);
+  if (st == F_TLTOK) return bin->fp;
+  /* the window goes first: the message is the read's last word */
+  f_sessionquit(ss);
   if (st == F_TLTNOMEM) {
     w_nomemmsg();
-    return 1;
+    return nullptr;
   }
+  char msg[320];
   if (st == F_TLTLINE)
-    f_tltmessage(msg, sizeof msg, fname, bad, 70);
+    f_tltmessage(msg, sizeof msg, fname, &bad, 70);
   else
     snprintf(msg, sizeof msg, "Error reading file '%.40s'.", fname);
   w_popmsg(msg, u_def.errattr, 0);
-  return 1;
+  return nullptr;
 }
 
 /* A typed project name, cut at its first '.': it must make a file name
@@ -141,17 +146,7 @@ void f_readtlr(void) {
   /* a text is read whole first: a line that cannot be read leaves the
   ** project as it is */
   f_tltbin bin;
-  if (text) {
-    f_tltbad bad;
-    int st = f_tltparse(fp, &bin, &bad);
-    fclose(fp);
-    if (st != F_TLTOK) {
-      f_sessionquit(&ss);
-      f_tltrefused(fname, st, &bad);
-      return;
-    }
-    fp = bin.fp;
-  }
+  if (text && !(fp = f_readtext(fp, &bin, fname, &ss))) return;
   f_drawstatus("Read Telarion File Status");
   p_cputs("Deleting current database definitions...\r\n");
   f_deldefs();

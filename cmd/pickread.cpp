@@ -58,19 +58,13 @@ void f_readpickfile(FILE *fp) {
     return;
   }
   /* a text is read whole first: one with a line that cannot be read
-  ** leaves the project empty, and the file is not replaced unasked */
+  ** leaves the project empty, and the file is not replaced unasked (it is
+  ** marked before its message waits for a key) */
   f_tltbin bin;
   if (text) {
-    f_tltbad bad;
-    int st = f_tltparse(tlf, &bin, &bad);
-    fclose(tlf);
-    if (st != F_TLTOK) {
-      f_markunread(fname);
-      f_sessionquit(&ss);
-      f_tltrefused(fname, st, &bad);
-      return;
-    }
-    tlf = bin.fp;
+    f_markunread(fname);
+    if (!(tlf = f_readtext(tlf, &bin, fname, &ss))) return;
+    f_markunread("");
   }
   f_drawstatus("Read Pick File Status");
   /* without a log the read goes on: its reports go to this window */

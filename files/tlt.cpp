@@ -10,9 +10,10 @@
 ** reads back as it is written \xNN.
 **
 ** The reader takes what the binary reader keeps and refuses what that one
-** would drop, cut or change, so that a file edited by hand is read as it
-** reads or not at all.  It makes the items of the binary form, which the
-** project reader then takes.
+** would drop, cut or change (a row of blanks is no row, and spans are put
+** in their order), so that a file edited by hand is read as it reads or
+** not at all.  It makes the items of the binary form, which the project
+** reader then takes.
 */
 #include "files/tlt.h"
 
@@ -392,12 +393,9 @@ typedef struct tltreader {
   unsigned char value[TLT_LINEMAX]; /* the values of a line, decoded */
 } tltreader;
 
-/* stops the read at the current line */
-#if defined(__GNUC__)
-__attribute__((format(printf, 2, 3)))
-#endif
-static int
-fail(tltreader *rd, const char *fmt, ...) {
+/* stops the read at the current line, saying why */
+static int fail(tltreader *rd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+static int fail(tltreader *rd, const char *fmt, ...) {
   rd->bad->line = rd->line;
   va_list ap;
   va_start(ap, fmt);

@@ -9,6 +9,7 @@
 #include "app/batch.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
@@ -55,8 +56,8 @@ static const char *const b_usage =
     "\n"
     "--convert reads FROM as --gen does and writes the same project to TO,\n"
     "each in the form its extension names: .TLF binary, .TLT text.  Nothing\n"
-    "is written when FROM cannot be read whole or one of its databases is\n"
-    "missing.  Exit code: 0 done, 1 a read or write failed, 2 bad arguments.\n";
+    "is written when FROM cannot be read whole (a list twice included) or\n"
+    "one of its databases is missing.  Exit code: 0 done, 1 a read or write failed, 2 bad arguments.\n";
 
 #define B_SHOWN (4 * B_PATHMAX + 64)
 
@@ -66,13 +67,14 @@ static const char *b_shown(char *buf, const char *text) {
   return buf;
 }
 
-/* the log's lines, copied to err */
-static void b_copylog(const char *path, FILE *err) {
-  FILE *fp = p_fopen(path, "rt");
-  if (!fp) return;
-  char line[512];
-  while (fgets(line, sizeof line, fp)) fputs(line, err);
-  fclose(fp);
+/* the log of n bytes written to path: null, or why it could not be */
+static const char *b_writelog(const char *path, const char *text, size_t n) {
+  char real[B_PATHMAX];
+  const char *why = nullptr;
+  FILE *fp = f_logopen(path, real, sizeof real, &why);
+  if (!fp) return why;
+  fwrite(text, 1, n, fp);
+  return f_logclose(fp, real, &why) == 0 ? nullptr : why;
 }
 
 int main_batchread(const char *project, FILE *err) {
@@ -128,22 +130,28 @@ int main_batchread(const char *project, FILE *err) {
     }
     rewind(fp);
   }
-  /* a log that cannot be made does not stop the read: its lines then go
-  ** to standard error alone */
-  FILE *log = p_fopen(errname, "wt");
+  /* The warnings are gathered, then go to standard error and to the log;
+  ** a log that cannot be made or written stops nothing and is said so. */
+  char *logtext = nullptr;
+  size_t textlen = 0;
+  FILE *log = open_memstream(&logtext, &textlen);
+  int logerr = errno;
   int reported = f_readproject(fp, log ? log : err);
   int readbad = ferror(fp) != 0 ? errno : 0;
   if (text)
     f_tltclose(&bin);
   else
     fclose(fp);
-  if (log) {
-    fclose(log);
-    if (reported)
-      b_copylog(errname, err);
-    else
-      p_remove(errname);
+  if (log) fclose(log);
+  if (!reported) {
+    p_remove(errname);
+  } else {
+    if (log) fwrite(logtext, 1, textlen, err);
+    const char *why = log ? b_writelog(errname, logtext, textlen) : strerror(logerr);
+    if (why)
+      fprintf(err, "telarion: %s: the log could not be written: %s\n", b_shown(sh, errname), why);
   }
+  free(logtext);
   if (readbad) {
     fprintf(err, "telarion: %s: read error: %s\n", b_shown(sh, tlf), strerror(readbad));
     return 1;
@@ -246,7 +254,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
         break;
       }
     n++;
-    bf->fp = p_savebegin(bf->real, &bf->sv);
+    /* with or without backups, what a killed run left of one goes */
+    bf->fp = p_savebeginkept(bf->real, F_BAKEXT, &bf->sv);
     bf->r = F_GENOK;
     bf->nomem = 0;
     if (!bf->fp) {
@@ -314,8 +323,13 @@ static int b_convert(int argc, char **argv, FILE *out, FILE *err) {
   main_batchstart(err);
   if (main_batchread(from, err) != 0) return 1;
   char sh[B_SHOWN];
-  /* a database that was not read is not in the model: the project
-  ** written would lack it */
+  /* a list read twice, or a database that was not read, is not in the
+  ** model: the project written would lack it */
+  if (f_readbad() == F_READTWICE) {
+    fprintf(err, "telarion: %s: a list of the file comes twice; nothing written\n",
+            b_shown(sh, from));
+    return 1;
+  }
   if (f_readlostdbs()) {
     fprintf(err, "telarion: %s: %d database%s could not be read; nothing written\n",
             b_shown(sh, from), f_readlostdbs(), f_readlostdbs() == 1 ? "" : "s");

@@ -15,8 +15,8 @@
 
 #define F_FILELEN 12 /* project name, with its extension */
 
-/* How the last read ended (0, F_READSIG, F_READCUT, F_READNOMEM), and
-** how many of its databases could not be read. */
+/* How the last read ended (0, F_READSIG, F_READCUT, F_READNOMEM,
+** F_READTWICE), and how many of its databases could not be read. */
 static int rdbad, rdlost;
 
 /* The file of a project that could not be read (NAME.TLF or NAME.TLT):

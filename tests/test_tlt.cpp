@@ -563,6 +563,13 @@ TEST(TextFormBatch, GenAndConvert) {
     r = th_batch(args);
     EXPECT_EQ(r.rc, 2) << args.back();
   }
+  /* a list that comes twice, of which the second is not read */
+  th_writefile("TWICE.TLF", fixture("tests/fuzz/corpus/tlf/lists-twice"));
+  r = th_batch({"--convert", "TWICE.TLF", "TWICE.TLT"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("a list of the file comes twice; nothing written"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(th_exists("TWICE.TLT"));
   /* a database that cannot be read would be missing from the file written */
   p_remove("CUSTOMER.DBF");
   r = th_batch({"--convert", "PROJ.TLF", "LOST.TLT"});

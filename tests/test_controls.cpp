@@ -28,6 +28,7 @@
 #include "files/memvar.h"
 #include "files/project.h"
 #include "files/tlfcodec.h"
+#include "files/tlt.h"
 #include "tests/harness.h"
 #include "ui/canvas.h"
 #include "ui/status.h"
@@ -489,6 +490,36 @@ TEST_F(Project, ControlsLookupsAndOrderComeBackFromTheFile) {
   EXPECT_EQ(items(bytes, T_FLDORDER), 2);
   reread(bytes);
   EXPECT_EQ(order(), "SIZE STATE MARRIED COLOR REGION OK");
+}
+
+TEST_F(Project, TheTextFormKeepsControlsLookupsAndOrder) {
+  build();
+  std::string before = fields(), tlf = th_writeproject();
+  std::string tlt = th_capture([](FILE *fp) { EXPECT_EQ(f_tltwrite(fp), 0); });
+  EXPECT_NE(tlt.find(" control=radio values=\"S=&Small;L=&Large\" caption=Size order=2\n"),
+            std::string::npos)
+      << tlt;
+  EXPECT_NE(tlt.find(" control=button caption=\" &OK \" button=save\n"), std::string::npos);
+  EXPECT_NE(tlt.find(" lookup=STATES key=CODE shows=NAME showwidth=20 order=3\n"),
+            std::string::npos);
+  FILE *fp = fmemopen((void *)tlt.data(), tlt.size(), "rb");
+  f_tltbin bin;
+  f_tltbad bad;
+  ASSERT_EQ(f_tltparse(fp, &bin, &bad), F_TLTOK) << bad.line << ": " << bad.why;
+  fclose(fp);
+  f_deldefs();
+  EXPECT_EQ(th_capture([&bin](FILE *log) { f_loadproject(bin.fp, log, nullptr); }), "");
+  f_tltclose(&bin);
+  EXPECT_EQ(fields(), before);
+  EXPECT_EQ(th_writeproject(), tlf);
+  /* a control that no field reads is refused with its line */
+  std::string wrong = tlt;
+  wrong.replace(wrong.find("control=radio"), 13, "control=knob");
+  fp = fmemopen((void *)wrong.data(), wrong.size(), "rb");
+  EXPECT_EQ(f_tltparse(fp, &bin, &bad), F_TLTLINE);
+  fclose(fp);
+  EXPECT_NE(std::string(bad.why).find("a field's control must be get, checkbox"), std::string::npos)
+      << bad.why;
 }
 
 TEST_F(Project, ALookupIsCheckedAgainstItsTable) {

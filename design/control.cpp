@@ -296,9 +296,20 @@ void s_ctlunpack(fldctl *c, const unsigned char *in, int n) {
   unpackstr(c->lktable, sizeof c->lktable, in, n, &at);
   unpackstr(c->lkkey, sizeof c->lkkey, in, n, &at);
   unpackstr(c->lkshow, sizeof c->lkshow, in, n, &at);
+  s_ctltidy(c);
+}
+
+void s_ctltidy(fldctl *c) {
+  if (c->lktable[0]) return;
+  c->lkkey[0] = c->lkshow[0] = '\0';
+  c->lkwidth = 0;
 }
 
 int s_ctlempty(const fldctl *c) { return c->kind == S_CTLGET && !c->lktable[0]; }
+
+int s_ctlnone(const fldctl *c) {
+  return s_ctlempty(c) && !c->action && !c->values[0] && !c->caption[0];
+}
 
 /* ---- the check ------------------------------------------------------------ */
 

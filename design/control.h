@@ -46,12 +46,18 @@ int s_fldlook(const fldinfo *f, int i, unsigned char *ch, unsigned char *glyph);
 /* The bytes of a control record, as the project file and the undo image
 ** keep it: kind, action, lkwidth, then caption, values, lktable, lkkey
 ** and lkshow, each with its NUL.  s_ctlunpack takes n bytes of a pack,
-** each text cut to its member; what is missing is empty. */
+** each text cut to its member; what is missing is empty; it is tidied
+** (s_ctltidy). */
 #define S_CTLPACKMAX (3 + S_CAPLEN + 1 + S_VALUESLEN + 1 + 9 + 11 + 11)
 int s_ctlpack(const fldctl *c, unsigned char *out);
 void s_ctlunpack(fldctl *c, const unsigned char *in, int n);
 /* a control record that holds nothing beyond a plain GET's */
 int s_ctlempty(const fldctl *c);
+/* one that holds nothing at all: no field keeps it */
+int s_ctlnone(const fldctl *c);
+/* a lookup's key, field shown and width go with its table: without a
+** table there are none (one record, one way of writing it) */
+void s_ctltidy(fldctl *c);
 
 /* Checks a control for a field of type and len named name (alias "->"
 ** field): 0 when it can stand, else 1 with the reason in why.  The values

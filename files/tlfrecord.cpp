@@ -514,6 +514,11 @@ static void fieldrecord(f_tlfin *in, fldinfo *f, int *ordered) {
       if (!f->ctl) f->ctl = (fldctl *)need(in, sizeof(fldctl));
       if (!f->ctl) break;
       s_ctlunpack(f->ctl, data, n);
+      /* a record that says nothing is none */
+      if (s_ctlnone(f->ctl)) {
+        m_free(f->ctl);
+        f->ctl = nullptr;
+      }
     } else if (t == T_FLDORDER) {
       unsigned char o[2] = {0, 0};
       if (f_tlfgetdata(in, o, 2) < 0) break;

@@ -1114,12 +1114,10 @@ static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *
                {FK_LOOKUP, c.lktable, sizeof c.lktable, "a lookup's table"},
                {FK_KEY, c.lkkey, sizeof c.lkkey, "a lookup's key"},
                {FK_SHOWS, c.lkshow, sizeof c.lkshow, "the field a lookup shows"}};
-  int anyctl = 0;
   for (auto &x : texts) {
     if (!(a.got & 1u << x.key)) continue;
     if (getstring(rd, &a.val[x.key], x.cap - 1, x.what)) return -1;
     memcpy(x.to, a.val[x.key].s, a.val[x.key].n);
-    anyctl = 1;
   }
   if ((a.got & 1u << FK_CONTROL) &&
       getword(rd, &a, FK_CONTROL, ctlwords, S_NCTL, 0, "a field's control",
@@ -1135,7 +1133,10 @@ static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *
   if ((a.got & 1u << FK_SHOWWIDTH) && getnum(rd, &a, FK_SHOWWIDTH, 0, 255, "a lookup's showwidth", &v))
     return -1;
   c.lkwidth = (unsigned char)v;
-  anyctl |= c.kind || c.action || c.lkwidth;
+  /* as the binary form keeps it: a lookup's parts only with its table, no
+  ** record that says nothing */
+  s_ctltidy(&c);
+  int anyctl = !s_ctlnone(&c);
   if ((a.got & 1u << FK_ORDER) && getnum(rd, &a, FK_ORDER, 1, 65535, "a GET's order", &order))
     return -1;
   putfield(rd, &a.first, a.val[FK_TYPE].s[0], row, col, len, width, action, alias, &a,

@@ -245,6 +245,12 @@ TEST_F(Controls, PackedRecordComesBackWholeAndCutWhereShort) {
   EXPECT_EQ(d.kind, S_CTLGET);
   EXPECT_EQ(strlen(d.caption), (size_t)S_CAPLEN);
   EXPECT_STREQ(d.values, "");
+  /* a lookup's key and width without its table are none: one record,
+  ** one way of writing it in both forms of the project */
+  c.lktable[0] = '\0';
+  s_ctlunpack(&d, p, s_ctlpack(&c, p));
+  EXPECT_STREQ(d.lkkey, "");
+  EXPECT_EQ(d.lkwidth, 0);
 }
 
 /* ---- the GET order ----------------------------------------------------------- */

@@ -199,8 +199,11 @@ TEST(FileOpen, ThePromptsForAFileOfferTheirFiles) {
     const char *file, *title, *shown;
   } cases[] = {
       {"Read DBF", f_readdbfile, "PICKME.DBF", " Files *.DBF ", "PICKME"},
-      {"Read TLF", f_readtlr, "PICKME.TLF", " Files *.TLF ", "PICKME"},
-      {"Write As", f_writetlras, "PICKME.TLF", " Files *.TLF ", "PICKME"},
+      {"Read TLF", f_readtlr, "PICKME.TLF", " Files *.TLF *.TLT ", "PICKME"},
+      /* the text form's name with its extension, which the prompt does
+      ** not add */
+      {"Read TLF, text form", f_readtlr, "PICKME.TLT", " Files *.TLF *.TLT ", "PICKME.TLT"},
+      {"Write As", f_writetlras, "PICKME.TLF", " Files *.TLF *.TLT ", "PICKME"},
       {"Import FMT", f_importfmt, "PICKME.FMT", " Files *.FMT ", "PICKME"},
       {"Import Text", s_importtext, "PICKME.TXT", " Files *.TXT ", "PICKME.TXT"},
   };

@@ -211,21 +211,36 @@ static int byname(const void *a, const void *b) {
 }
 
 /* The files of the folder of the text in buf (up to its last '/') that
-** end in ext, in a list: 1 when one was picked, its name (after that
-** folder) put into buf; 0 when the list was left with Esc or there was
-** none (said so). */
-static int pickfile(char *buf, int maxlen, const char *ext, int keepext, int left) {
+** end in one of exts, in a list: 1 when one was picked, its name (after
+** that folder) put into buf; 0 when the list was left with Esc or there
+** was none (said so). */
+static int pickfile(char *buf, int maxlen, const char *exts, int keepext, int left) {
   const char *slash = strrchr(buf, '/');
   size_t dirlen = slash ? (size_t)(slash - buf) + 1 : 0;
   char dir[80];
   snprintf(dir, sizeof dir, "%.*s", (int)dirlen, buf);
-  filelist fl = {m_files, 0, (size_t)maxlen - dirlen, keepext ? 0 : strlen(ext)};
-  p_listfiles(dir, ext, addfile, &fl);
-  char title[24];
-  snprintf(title, sizeof title, "Files *%s", ext);
+  filelist fl = {m_files, 0, (size_t)maxlen - dirlen, 0};
+  /* "*.TLF *.TLT": the title and the message name them all */
+  char pattern[32] = "";
+  int first = 1;
+  for (const char *e = exts; *e;) {
+    size_t n = strcspn(e, " ");
+    char ext[8];
+    snprintf(ext, sizeof ext, "%.*s", (int)n, e);
+    size_t k = strlen(pattern);
+    snprintf(pattern + k, sizeof pattern - k, "%s*%s", first ? "" : " ", ext);
+    /* the first is the one the prompt adds itself */
+    fl.extlen = first && !keepext ? strlen(ext) : 0;
+    p_listfiles(dir, ext, addfile, &fl);
+    first = 0;
+    e += n;
+    while (*e == ' ') e++;
+  }
+  char title[40];
+  snprintf(title, sizeof title, "Files %s", pattern);
   if (fl.count == 0) {
     char msg[60];
-    snprintf(msg, sizeof msg, "No files *%s in this folder.", ext);
+    snprintf(msg, sizeof msg, "No files %s in this folder.", pattern);
     w_popmsg(msg, u_def.infoattr, 0);
     return 0;
   }

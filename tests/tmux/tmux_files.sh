@@ -51,7 +51,7 @@ tl_waitis 3 "  Name: $(rep ▒ 30)"
 tl_keys Enter
 tl_wait 'Enter Options for Field: [C30]CUSTOMER->CUST_NAME'
 tl_keys Tab Down
-tl_waitis 7 '  ║ Action: SAY                                                             ║'
+tl_waitis 7 '  ║ Action: SAY           Button : None             Shows :                 ║'
 tl_keys C-End
 tl_waitgone 'Enter Options for Field'
 tl_waitis 3 "  Name: $(rep ░ 30)"
@@ -134,8 +134,8 @@ tl_within "$TL_TIMEOUT" cmp -s "$data/e2e/ENTRY.FMT" "$work/ENTRY.FMT" || {
 
 # ---- F2: the unnamed project gets a name, then is written -------------------
 tl_keys F2
-tl_wait 'Save the project as (name w/o .TLF):'
-waitat 12 22 'NONAME'
+tl_wait 'Save the project as (w/o ext):'
+waitat 12 25 'NONAME'
 tl_keys -l PROJ
 tl_keys Enter
 # what was saved stands on the status line until the next key

@@ -27,7 +27,7 @@ tl_waitgone 'Unable to open file.'
 boot CUSTOMER.DBF
 tl_keys -l 'Hello'
 tl_keys F2
-tl_wait 'Save the project as (name w/o .TLF):'
+tl_wait 'Save the project as (w/o ext):'
 tl_keys BSpace BSpace BSpace BSpace BSpace BSpace
 tl_keys -l 'MED'
 tl_keys Enter

@@ -73,7 +73,7 @@ tl_keys Insert
 
 # F2 asks for the project's file name, and says what it saved
 tl_keys F2
-tl_wait 'Save the project as (name w/o .TLF):'
+tl_wait 'Save the project as (w/o ext):'
 tl_keys -l FIRST
 tl_keys Enter
 tl_waitis 25 "$(stmsg "$(pos FIRST NONAME 0 3 10)" 'Saved FIRST.TLF: 1 screen.')"

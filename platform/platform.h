@@ -78,6 +78,8 @@ int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf
 unsigned char p_cellchar(int x, int y);
 unsigned char p_cellattr(int x, int y);
 int p_cellpage(int x, int y);     /* the page the cell shows its byte in */
+/* how many of the cells from (x, y) on show s[0..n) in attr already */
+int p_cellsshow(int x, int y, int attr, const char *s, int n);
 void p_setcursorvisible(int on);
 
 /* Sends what changed since the last frame to the terminal, in one write.

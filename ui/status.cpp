@@ -69,8 +69,9 @@ static int sameview(const viewstate *a, const viewstate *b) {
   return memcmp(a, b, sizeof *a) == 0;
 }
 
-/* the console has room for the view's text right of the line */
-static int viewwide(void) { return p_cols() >= STVIEWCOL + STVIEWLEN - 1; }
+/* the console has room for the view's text right of the line, short of
+** the bottom row's last cell, where a character would scroll the screen */
+static int viewwide(void) { return p_cols() >= STVIEWCOL + STVIEWLEN; }
 
 /* "R 25-74/100 C 0-131/250" when the screen is larger than the view,
 ** else empty */
@@ -89,11 +90,9 @@ static void putsat(int x, int y, const char *s) {
 /* s[0..n) from column x of line y in attr, writing only the cells that
 ** do not show it already */
 static void putchanged(int x, int y, int attr, const char *s, int n) {
-  for (int i = 0; i < n; i++) {
-    unsigned char c = (unsigned char)s[i];
-    if (p_cellchar(x + i, y) == c && p_cellattr(x + i, y) == attr) continue;
+  for (int i = p_cellsshow(x, y, attr, s, n); i < n; i += 1 + p_cellsshow(x + i + 1, y, attr, s + i + 1, n - i - 1)) {
     p_gotoxy(x + i, y);
-    p_putch(c);
+    p_putch((unsigned char)s[i]);
   }
 }
 

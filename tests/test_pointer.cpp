@@ -28,6 +28,12 @@ void click(int col, int row, int button = 0) {
   report(button, col, row);
   report(button, col, row, true);
 }
+/* a click, the pointer moved, a click there */
+void clickmoveclick(int col, int row, int tocol, int torow) {
+  click(col, row);
+  moveto(tocol, torow);
+  click(tocol, torow);
+}
 
 /* design-loop turns until the script is used up */
 void design(void) {
@@ -79,15 +85,11 @@ TEST(Pointer, AClickOnAFieldOrAFrameActsAsSpace) {
   boxinfo *b = th_addbox(30, 8, 50, 14);
   s_drawscreen(0, s_rows() - 1);
   /* (the field and the box are taken by their first cell) */
-  click(10, 3);
-  moveto(10, 5);
-  click(10, 5);
+  clickmoveclick(10, 3, 10, 5);
   design();
   EXPECT_EQ(f->row, 5);
   EXPECT_EQ(f->col, 10);
-  click(30, 8);
-  moveto(32, 10);
-  click(32, 10);
+  clickmoveclick(30, 8, 32, 10);
   design();
   EXPECT_EQ(b->left, 32);
   EXPECT_EQ(b->top, 10);

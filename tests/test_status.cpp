@@ -29,6 +29,15 @@ void startstate(void) {
 
 std::string section(void) { return th_text(31, 25, 25); }
 
+/* a field record linked nowhere, for the section to describe */
+fldinfo field(const char *name, char type, int len) {
+  fldinfo f{};
+  strcpy(f.name, name);
+  f.type = type;
+  f.len = (unsigned char)len;
+  return f;
+}
+
 }  // namespace
 
 TEST(Status, InitialLayoutAndColours) {
@@ -128,10 +137,7 @@ TEST(Status, FieldAndBoxSection) {
 
 TEST(Status, SectionRedrawnOnlyWhenPointersChange) {
   startstate();
-  fldinfo fld{};
-  strcpy(fld.name, "M->AMOUNT");
-  fld.type = 'N';
-  fld.len = 8;
+  fldinfo fld = field("M->AMOUNT", 'N', 8);
   u_fldptr = &fld;
   w_updatestatus(W_STALL);
   EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
@@ -239,10 +245,7 @@ TEST(Status, TheRowsAndColumnsInView) {
   u_viewy = 25;
   w_updatestatus(W_STALL);
   EXPECT_EQ(section(), "R 25-48/100 C 40-119/250 ");
-  fldinfo fld{};
-  strcpy(fld.name, "M->AMOUNT");
-  fld.type = 'N';
-  fld.len = 8;
+  fldinfo fld = field("M->AMOUNT", 'N', 8);
   u_fldptr = &fld;
   w_updatestatus(W_STFIELD);
   EXPECT_EQ(section(), "M->AMOUNT            N 8 ");

@@ -291,6 +291,10 @@ static void putheader(wbuf *w, const scrinfo *s) {
   put8(w, s->fmtutf8);
   put8(w, s->rows);
   put8(w, s->cols);
+  /* its length and its text: what lies past its end is no part of it */
+  size_t k = strnlen(s->appkey, sizeof s->appkey - 1);
+  put8(w, (unsigned)k);
+  put(w, s->appkey, k);
 }
 
 /* a screen: its names and settings, then each page with its length; the
@@ -598,6 +602,10 @@ static void getheader(rbuf *r, scrinfo *s) {
   s->cols = (unsigned char)get8(r);
   if (s->rows < S_DEFROWS || s->rows > S_MAXROWS) s->rows = S_DEFROWS;
   if (s->cols < S_DEFCOLS || s->cols > S_MAXCOLS) s->cols = S_DEFCOLS;
+  unsigned k = get8(r);
+  const unsigned char *key = k < sizeof s->appkey ? take(r, k) : nullptr;
+  memset(s->appkey, 0, sizeof s->appkey);
+  if (key) memcpy(s->appkey, key, k);
 }
 
 static int screenfrom(const unsigned char *img, scrinfo *s) {

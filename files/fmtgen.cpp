@@ -1417,7 +1417,7 @@ int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *co
   return f_genwriteto(sv, scr, dialect, backup, count, &f_cur);
 }
 
-int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count,
+int f_genkeepold(p_saving *sv, int backup, int (*same)(FILE *old, void *arg), void *arg,
                  f_genkeep *k) {
   k->pending[0] = '\0';
   /* the old content is kept before a byte of the new is written: a file
@@ -1426,19 +1426,37 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *
   int kept = !backup;
   for (int i = 0; i < f_nkept && !kept; i++) kept = f_kept[i] == h;
   FILE *old = kept ? nullptr : p_fopen(sv->path, "rb");
-  if (old) {
-    int same = f_fmtsame(old, scr, dialect);
-    fclose(old);
-    if (!same) {
-      if (u_canvasdirty && u_scrptr == scr) return F_GENNOMEM;
-      snprintf(k->pending, sizeof k->pending, "%s.BAK.tel-new", sv->path);
-      if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
-        k->pending[0] = '\0';
-        return F_GENNOBAK;
-      }
-      k->hash = h;
-    }
+  if (!old) return F_GENOK;
+  int r = same(old, arg);
+  fclose(old);
+  if (r < 0) return F_GENNOMEM;
+  if (r) return F_GENOK;
+  snprintf(k->pending, sizeof k->pending, "%s.BAK.tel-new", sv->path);
+  if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
+    k->pending[0] = '\0';
+    return F_GENNOBAK;
   }
+  k->hash = h;
+  return F_GENOK;
+}
+
+/* what f_genkeepold asks of a format file */
+typedef struct f_fmtold {
+  scrinfo *scr;
+  int dialect;
+} f_fmtold;
+
+static int f_fmtsameas(FILE *old, void *arg) {
+  f_fmtold *f = (f_fmtold *)arg;
+  if (f_fmtsame(old, f->scr, f->dialect)) return 1;
+  return u_canvasdirty && u_scrptr == f->scr ? -1 : 0;
+}
+
+int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count,
+                 f_genkeep *k) {
+  f_fmtold f = {scr, dialect};
+  int r = f_genkeepold(sv, backup, f_fmtsameas, &f, k);
+  if (r != F_GENOK) return r;
   if (f_fmtscreenas(sv->fp, scr, dialect, count) != 0) return F_GENNOMEM;
   return F_GENOK;
 }

@@ -14,6 +14,7 @@
 #include "design/alloc.h"
 #include "design/model.h"
 #include "design/undo.h"
+#include "files/appgen.h"
 #include "files/file.h"
 #include "files/fmtgen.h"
 #include "files/genwarn.h"
@@ -85,7 +86,7 @@ typedef struct f_gensave {
 ** finished, 0 when it failed (and was reported: the old file stays).
 ** Over the file that an import which stopped early came from, the
 ** overwrite question is asked first. */
-static int f_genstart(scrinfo *scr, f_gensave *g) {
+static int f_genstart(scrinfo *scr, int dialect, f_gensave *g) {
   snprintf(g->path, sizeof g->path, "%.8s.FMT", scr->name);
   g->scr = scr;
   int ask = 0;
@@ -97,7 +98,7 @@ static int f_genstart(scrinfo *scr, f_gensave *g) {
   }
   FILE *fp = f_savebegin(g->path, ask, &g->sv);
   if (!fp) return 0;
-  int r = f_genwriteto(&g->sv, scr, scr->dialect, 1, &g->count, &g->keep);
+  int r = f_genwriteto(&g->sv, scr, dialect, 1, &g->count, &g->keep);
   /* a generation that ran short of memory is not whole */
   if (m_nomemtake()) r = F_GENNOMEM;
   if (r != F_GENOK) {
@@ -152,7 +153,7 @@ void f_genfmt(void) {
   char msg[80];
   f_warnreset();
   f_gensave *g = &f_gens[0];
-  if (f_genstart(u_scrptr, g) &&
+  if (f_genstart(u_scrptr, u_scrptr->dialect, g) &&
       f_genfinish(g, p_saveend(&g->sv, g->bad) == 0, msg, sizeof msg))
     f_sayrun(msg, sizeof msg);
   f_showwarnings();
@@ -172,12 +173,12 @@ static int f_genfinishall(int n, char *msg, int cap) {
   return files;
 }
 
-void f_genfmtall(void) {
-  char msg[80], name[sizeof u_screens[0].name + 8];
+/* every screen's file, in its own dialect or (harbour) in Harbour's;
+** the count of files written, msg saying what the last one holds */
+static int f_genall(int harbour, char *msg, int cap) {
+  char name[sizeof u_screens[0].name + 8];
   char real[S_MAXSCREENS][sizeof u_screens[0].impfrom];
   int files = 0, n = 0;
-  f_warnreset();
-  w_dispmsg2("Generating FMT...", 0);
   for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
     /* a file already in the batch (two screens whose names differ only
     ** in letter case) is written after the batch has ended */
@@ -185,18 +186,69 @@ void f_genfmtall(void) {
     p_resolvename(name, real[n], sizeof real[n]);
     for (int k = 0; k < n; k++)
       if (strcmp(real[k], real[n]) == 0) {
-        files += f_genfinishall(n, msg, sizeof msg);
+        files += f_genfinishall(n, msg, cap);
         memcpy(real[0], real[n], sizeof real[0]);
         n = 0;
         break;
       }
-    if (f_genstart(&u_screens[i], &f_gens[n])) n++;
+    int dialect = harbour ? F_HARBOUR : u_screens[i].dialect;
+    if (f_genstart(&u_screens[i], dialect, &f_gens[n])) n++;
   }
-  files += f_genfinishall(n, msg, sizeof msg);
+  return files + f_genfinishall(n, msg, cap);
+}
+
+void f_genfmtall(void) {
+  char msg[80];
+  f_warnreset();
+  w_dispmsg2("Generating FMT...", 0);
+  int files = f_genall(0, msg, sizeof msg);
   w_updatestatus(W_STALL);
   /* one file says what it holds; several are counted */
   if (files > 1) snprintf(msg, sizeof msg, "%d FMT files written.", files);
   if (files > 0) f_sayrun(msg, sizeof msg);
+  f_showwarnings();
+}
+
+void f_genapp(void) {
+  char bad[80], msg[80], prg[sizeof u_tlrfname + 8];
+  appspec spec = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, nullptr, 0};
+  s_compressscreen();
+  if (f_appcheck(&spec, bad, sizeof bad) != F_APPOK) {
+    char m[160];
+    snprintf(m, sizeof m, "The screen %.70s\n\ris not defined: read its .DBF first.", bad);
+    w_popmsg(m, u_def.errattr, 0);
+    return;
+  }
+  f_warnreset();
+  w_dispmsg2("Generating the application...", 0);
+  int files = f_genall(1, msg, sizeof msg);
+  f_appname(prg, sizeof prg, u_tlrfname);
+  p_saving sv;
+  f_genkeep keep;
+  int saved = 0;
+  FILE *fp = f_savebegin(prg, 0, &sv);
+  if (fp) {
+    int r = f_appwriteto(&sv, &spec, 1, &keep, bad, sizeof bad);
+    if (m_nomemtake()) r = F_GENNOMEM;
+    if (r != F_GENOK) {
+      p_saveend(&sv, 1);
+      f_genendof(&keep, 0);
+      if (r == F_GENNOBAK) {
+        snprintf(msg, sizeof msg, "Could not keep the old file as '%.12s.BAK'.", prg);
+        w_popmsg(msg, u_def.errattr, 0);
+      } else {
+        m_poperrmsg(200);
+      }
+    } else {
+      saved = f_saveend(&sv, ferror(fp) != 0, prg) == 0;
+      f_genendof(&keep, saved);
+    }
+  }
+  w_updatestatus(W_STALL);
+  if (saved) {
+    snprintf(msg, sizeof msg, "%s and %d FMT file%s written.", prg, files, files == 1 ? "" : "s");
+    f_sayrun(msg, sizeof msg);
+  }
   f_showwarnings();
 }
 
@@ -210,10 +262,11 @@ void f_setgenopts(void) {
   choicelist encc = {(signed char)(u_scrptr->fmtutf8 ? 1 : 0), 2, encodings};
   char alias[sizeof u_scrptr->alias];
   snprintf(alias, sizeof alias, "%s", u_scrptr->alias);
-  char rows[4], cols[4];
+  char rows[4], cols[4], key[sizeof u_scrptr->appkey];
+  snprintf(key, sizeof key, "%s", u_scrptr->appkey);
   snprintf(rows, sizeof rows, "%d", u_scrptr->rows);
   snprintf(cols, sizeof cols, "%d", u_scrptr->cols);
-  formitem items[8] = {
+  formitem items[9] = {
       {M_CHOICE, 0, 3, 3, 2, 0, 0, "Generate alias for memory fields ?  ", &memc},
       {M_CHOICE, 0, 3, 3, 3, 0, 0, "Generate alias for database fields ? ", &dbfc},
       {M_CHOICE, 0, 3, 3, 4, 0, 0, "Override all fields with alias ? ", &allc},
@@ -222,9 +275,10 @@ void f_setgenopts(void) {
       {M_CHOICE, 0, 5, 3, 7, 0, 0, "Encoding of FMT file: ", &encc},
       {M_DIGITS, 3, 3, 3, 8, 0, 0, "Screen rows: ", rows},
       {M_DIGITS, 3, 3, 3, 9, 0, 0, "Screen columns: ", cols},
+      {M_ANYTEXT, S_KEYLEN, 30, 3, 10, 0, 0, "Index key: ", key},
   };
-  int key = m_popform(16, 9, 64, 20, items, 8, "Enter Gen Options", 120); /* its own help */
-  if (key == 0 || key == 27) return;
+  int end = m_popform(16, 9, 64, 21, items, 9, "Enter Gen Options", 120); /* its own help */
+  if (end == 0 || end == 27) return;
   /* a size outside the limits is taken as the nearest one within them */
   int nr = atoi(rows), nc = atoi(cols);
   nr = nr < S_DEFROWS ? S_DEFROWS : nr > S_MAXROWS ? S_MAXROWS : nr;
@@ -250,6 +304,12 @@ void f_setgenopts(void) {
   snprintf(u_scrptr->alias, sizeof u_scrptr->alias, "%s", alias);
   u_scrptr->dialect = dialc.cur == 1 ? F_HARBOUR : F_DBASE;
   u_scrptr->fmtutf8 = encc.cur == 1 ? 1 : 0;
+  /* the key as typed, without the blanks around it */
+  const char *k = key;
+  while (*k == ' ') k++;
+  size_t klen = strlen(k);
+  while (klen > 0 && k[klen - 1] == ' ') klen--;
+  snprintf(u_scrptr->appkey, sizeof u_scrptr->appkey, "%.*s", (int)klen, k);
   if (resize) {
     s_sizecut cut;
     s_resizescreen(u_scrptr, nr, nc, &cut, 1);

@@ -132,6 +132,7 @@ int f_writeproject(FILE *fp) {
       unsigned char size[2] = {scr->rows, scr->cols};
       f_tlfputdata(&w, T_SCRSIZE, size, 2);
     }
+    if (scr->appkey[0]) f_tlfputstr(&w, T_APPKEY, scr->appkey);
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -717,6 +718,7 @@ static void screenrecord(tlfreader *rd) {
   scr->fmtutf8 = 0;
   scr->rows = S_DEFROWS;
   scr->cols = S_DEFCOLS;
+  scr->appkey[0] = 0;
   scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
@@ -729,6 +731,7 @@ static void screenrecord(tlfreader *rd) {
       case T_GENFLAGS: scr->genflags = (unsigned char)f_tlfgetbyte(in, scr->genflags); break;
       case T_DIALECT: scr->dialect = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
       case T_FMTUTF8: scr->fmtutf8 = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
+      case T_APPKEY: f_tlfgetstr(in, scr->appkey, sizeof scr->appkey); break;
       case T_SCRSIZE: {
         /* a size outside the limits, or one after a page, is not taken */
         unsigned char size[2] = {0, 0};

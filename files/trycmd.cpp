@@ -4,6 +4,7 @@
 ** program around it, compiled in a private folder and run in the whole
 ** terminal; the compiler's messages in a window that scrolls.  The
 ** folder goes when the command ends, the user's tables are only read.
+** Try App does the same with the program of the whole project.
 */
 #include "files/trycmd.h"
 
@@ -13,6 +14,7 @@
 
 #include "app/main.h"
 #include "design/model.h"
+#include "files/appgen.h"
 #include "files/fmtgen.h"
 #include "files/hbtry.h"
 #include "platform/platform.h"
@@ -22,6 +24,7 @@
 #include "ui/window.h"
 
 #define T_TOPIC 430
+#define T_APPTOPIC 460
 #define T_MAXLINES 400
 #define T_WIDTH 74
 
@@ -96,26 +99,31 @@ static void t_showlines(const char *title) {
 }
 
 /* the compiler's messages, each with the generated line and the item it
-** was written for */
-static void t_errors(const char *dir, const char *fmtname, const scrinfo *scr,
-                     const char *hbmk2) {
+** was written for: the screen of scrs[0..n) whose format file it names */
+static void t_errors(const char *dir, scrinfo *scrs, int n, const char *hbmk2,
+                     const char *title) {
   static hbmsg msgs[64];
   char log[F_HBPATH + 32], fmt[F_HBPATH + 32], line[F_HBPATH + 512];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
-  snprintf(fmt, sizeof fmt, "%s/%s", dir, fmtname);
-  int n = f_hbmessages(log, msgs, 64);
+  int k = f_hbmessages(log, msgs, 64);
   t_nlines = 0;
   snprintf(line, sizeof line, "Compiled at -w3 -es2 with %s", hbmk2);
   t_add(line, 2);
-  for (int i = 0; i < n; i++) {
+  for (int i = 0; i < k; i++) {
     const hbmsg *m = &msgs[i];
     t_add("", 0);
     if (m->line > 0) {
       snprintf(line, sizeof line, "%.63s line %d: %.239s", m->file, m->line, m->text);
       t_add(line, 4);
+      const scrinfo *scr = nullptr;
+      char fmtname[16];
+      for (int s = 0; s < n && !scr; s++) {
+        snprintf(fmtname, sizeof fmtname, "%.8s.FMT", scrs[s].name);
+        if (strcasecmp(m->file, fmtname) == 0) scr = &scrs[s];
+      }
+      snprintf(fmt, sizeof fmt, "%.*s/%s", F_HBPATH, dir, fmtname);
       char stmt[1024], where[128];
-      if (strcasecmp(m->file, fmtname) == 0 &&
-          f_hbwhere(fmt, m->line, scr, stmt, sizeof stmt, where, sizeof where)) {
+      if (scr && f_hbwhere(fmt, m->line, scr, stmt, sizeof stmt, where, sizeof where)) {
         for (char *l = stmt; l && *l;) {
           char *nl = strchr(l, '\n');
           if (nl) *nl = '\0';
@@ -132,9 +140,7 @@ static void t_errors(const char *dir, const char *fmtname, const scrinfo *scr,
       t_add(m->text, 4);
     }
   }
-  if (n == 0) t_add("It said nothing.", 0);
-  char title[40];
-  snprintf(title, sizeof title, "Harbour: %.8s", scr->name);
+  if (k == 0) t_add("It said nothing.", 0);
   t_showlines(title);
 }
 
@@ -207,7 +213,9 @@ void f_tryscreen(void) {
   if (rc < 0) {
     t_say("This Harbour compiler could not be started:", hbmk2);
   } else if (rc != 0) {
-    t_errors(dir, fmtname, scr, hbmk2);
+    char title[40];
+    snprintf(title, sizeof title, "Harbour: %.8s", scr->name);
+    t_errors(dir, scr, 1, hbmk2, title);
   } else {
     /* the form has the whole terminal, as a shell has */
     unsigned char *buf;
@@ -227,6 +235,135 @@ void f_tryscreen(void) {
       if (ran < 0) t_say("The compiled form could not be started:", exe);
       else
         t_status("Tried with ", hbmk2);
+    }
+  }
+  p_removetree(dir);
+}
+
+/* the program of Try App and its executable in the private folder */
+#define T_APPPRG "tlrapp.prg"
+#define T_APPEXE "tlrapp"
+
+/* what stopped the application, as it wrote it; 0 when it wrote nothing */
+static int t_why(const char *dir, char *out, int cap) {
+  char path[F_HBPATH + 32];
+  t_path(path, sizeof path, dir, F_APPWHY);
+  FILE *fp = p_fopen(path, "rb");
+  if (!fp) return 0;
+  size_t n = fread(out, 1, (size_t)cap - 1, fp);
+  fclose(fp);
+  out[n] = '\0';
+  for (char *c = out; *c; c++)
+    if ((unsigned char)*c < ' ') *c = ' ';
+  return 1;
+}
+
+/* text as the lines of a message box: broken at blanks, at most five */
+static void t_box(char *out, int cap, const char *text) {
+  t_nlines = 0;
+  t_add(text, 2);
+  out[0] = '\0';
+  for (int i = 0; i < t_nlines && i < 5; i++) {
+    size_t k = strlen(out);
+    snprintf(out + k, (size_t)cap - k, "%s%.*s", i ? "\n\r" : "", T_WIDTH, t_lines[i]);
+  }
+}
+
+/* Writes every screen in the Harbour dialect and the program of Try App
+** into dir; 0 when all are written. */
+static int t_writeapp(const char *dir, const appspec *spec) {
+  char path[F_HBPATH + 32], bad[80];
+  int fail = 0;
+  for (int i = 0; i < spec->nscreens; i++) {
+    char name[16];
+    snprintf(name, sizeof name, "%.8s.FMT", spec->screens[i].name);
+    t_path(path, sizeof path, dir, name);
+    FILE *fp = p_fopen(path, "wb");
+    if (!fp) return -1;
+    fail |= f_fmtscreenas(fp, &spec->screens[i], F_HARBOUR, nullptr) != 0;
+    fail |= ferror(fp) != 0;
+    fail |= fclose(fp) != 0;
+  }
+  t_path(path, sizeof path, dir, T_APPPRG);
+  FILE *fp = p_fopen(path, "wb");
+  if (!fp) return -1;
+  fail |= f_appprog(fp, spec, bad, sizeof bad) != F_APPOK;
+  fail |= ferror(fp) != 0;
+  fail |= fclose(fp) != 0;
+  return fail ? -1 : 0;
+}
+
+void f_tryapp(void) {
+  static hbtable tabs[F_MAXDBF];
+  char hbmk2[F_HBPATH], bad[F_HBPATH], dir[F_HBPATH];
+  if (!f_hbfind(hbmk2, sizeof hbmk2)) {
+    w_popmsg(f_hbnone, u_def.errattr, T_APPTOPIC);
+    return;
+  }
+  s_compressscreen();
+  /* every table of every screen must be there to be copied */
+  for (int i = 0; i < u_scrsdefined; i++) {
+    int n = 0;
+    int r = f_hbtables(&u_screens[i], 1, tabs, &n, bad, sizeof bad);
+    if (r == F_HBUNDEFINED) {
+      char msg[120];
+      snprintf(msg, sizeof msg, "The screen %.8s names the database %.8s,\n\rwhich is not defined.",
+               u_screens[i].name, bad);
+      w_popmsg(msg, u_def.errattr, T_APPTOPIC);
+      return;
+    }
+    if (r == F_HBNOFILE) {
+      t_say("The table is not there:", bad);
+      return;
+    }
+  }
+  if (!p_maketempdir(nullptr, "telarion-app", dir, sizeof dir)) {
+    t_say("No temporary folder could be made in:", p_getenv("TMPDIR") ? p_getenv("TMPDIR") : "/tmp");
+    return;
+  }
+  appspec spec = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, dir, 1};
+  if (t_writeapp(dir, &spec) != 0) {
+    t_say("The program could not be written in:", dir);
+    p_removetree(dir);
+    return;
+  }
+  t_status("Compiling: ", hbmk2);
+  p_refresh();
+  int rc = f_hbcompile(hbmk2, dir, T_APPPRG);
+  w_updatestatus(W_STALL);
+  if (rc < 0) {
+    t_say("This Harbour compiler could not be started:", hbmk2);
+  } else if (rc != 0) {
+    t_errors(dir, u_screens, u_scrsdefined, hbmk2, "Harbour: the application");
+  } else {
+    /* the application has the whole terminal, as a shell has */
+    unsigned char *buf;
+    p_textinfo info;
+    if (m_savescreen(1, 1, P_COLS, P_ROWS, &buf, &info) != 0) {
+      m_poperrmsg(200);
+    } else {
+      char exe[F_HBPATH + 32], why[240];
+      t_path(exe, sizeof exe, dir, T_APPEXE);
+      const char *argv[] = {exe, nullptr};
+      p_window(1, 1, P_COLS, P_ROWS);
+      p_textattr(7);
+      p_clrscr();
+      int ran = p_runinterm(argv, dir);
+      p_redrawall();
+      m_restorescreen(1, 1, P_COLS, P_ROWS, buf, &info);
+      if (ran < 0) {
+        t_say("The compiled application could not be started:", exe);
+      } else if (t_why(dir, why, sizeof why)) {
+        char msg[5 * (T_WIDTH + 2) + 1];
+        t_box(msg, sizeof msg, why);
+        w_popmsg(msg, u_def.errattr, T_APPTOPIC);
+      } else if (ran == 0) {
+        t_status("The application ended.", "");
+      } else {
+        char msg[64];
+        snprintf(msg, sizeof msg, "The application ended with code %d.", ran);
+        w_popmsg(msg, u_def.errattr, T_APPTOPIC);
+      }
     }
   }
   p_removetree(dir);

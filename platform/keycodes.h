@@ -85,6 +85,7 @@
 #define K_CTRLF2 351
 #define K_CTRLF3 352
 #define K_CTRLF4 353
+#define K_CTRLF9 358
 #define K_ALTF1 360     /* Alt-F1..F10: 360..369 */
 #define K_ALTF2 361
 #define K_ALTF3 362

@@ -234,7 +234,7 @@ STATIC PROCEDURE TLR_Browse( cTitle, aTables, aOrders, nFocus, aColumns, bForm, 
    oBrowse:headSep := hb_UTF8ToStr( hb_UTF8Chr( 9472 ) + hb_UTF8Chr( 9532 ) + hb_UTF8Chr( 9472 ) )
    oBrowse:colSep := " " + hb_UTF8ToStr( hb_UTF8Chr( 9474 ) ) + " "
    FOR EACH a IN aColumns
-      oBrowse:addColumn( TBColumnNew( a[ 1 ], TLR_Cell( FieldPos( a[ 2 ] ) ) ) )
+      oBrowse:addColumn( TLR_Column( a[ 1 ], FieldPos( a[ 2 ] ) ) )
    NEXT
    TLR_Frame( cTitle, cEsc )
    dbGoTop()
@@ -251,7 +251,10 @@ STATIC PROCEDURE TLR_Browse( cTitle, aTables, aOrders, nFocus, aColumns, bForm, 
       CASE nKey == K_ESC
          EXIT
       CASE nKey == K_ENTER .OR. nKey == K_INS
-         TLR_Edit( bForm, nKey == K_INS )
+         IF TLR_Edit( bForm, nKey == K_INS ) .AND. nKey == K_INS
+            /* a new record is shown below those before it */
+            oBrowse:rowPos := oBrowse:rowCount
+         ENDIF
          TLR_Frame( cTitle, cEsc )
          oBrowse:configure()
          oBrowse:refreshAll()
@@ -282,12 +285,22 @@ STATIC PROCEDURE TLR_Keys( cEsc )
       cEsc, MaxCol() + 1 ), "N/W" )
    RETURN
 
-/* the value of a column: of a memo, the start of its first line */
-STATIC FUNCTION TLR_Cell( nField )
-   IF FieldType( nField ) == "M"
-      RETURN {|| PadR( MemoLine( FieldGet( nField ), 20, 1 ), 20 ) }
-   ENDIF
-   RETURN {|| FieldGet( nField ) }
+/* the column of a field, as wide as its values or its heading; a memo
+   shows the start of its first line */
+STATIC FUNCTION TLR_Column( cHeading, nField )
+   LOCAL oColumn, nWidth := FieldLen( nField )
+   DO CASE
+   CASE FieldType( nField ) == "M"
+      oColumn := TBColumnNew( cHeading, {|| PadR( MemoLine( FieldGet( nField ), 20, 1 ), 20 ) } )
+      nWidth := 20
+   OTHERWISE
+      oColumn := TBColumnNew( cHeading, {|| FieldGet( nField ) } )
+      IF FieldType( nField ) == "D"
+         nWidth := Len( DToC( Date() ) )
+      ENDIF
+   ENDCASE
+   oColumn:width := Min( Max( nWidth, Len( cHeading ) ), MaxCol() - 1 )
+   RETURN oColumn
 
 /* the tables opened shared (a table's memo file and index files by the
    extensions found), the indexes opened or made; .F. when one cannot be
@@ -362,14 +375,15 @@ STATIC PROCEDURE TLR_Close( aTables )
    RETURN
 
 /* the form on the record under the cursor, which stays locked while the
-   form is open, or on a new record */
-STATIC PROCEDURE TLR_Edit( bForm, lNew )
+   form is open, or on a new record; .T. when it was saved */
+STATIC FUNCTION TLR_Edit( bForm, lNew )
+   LOCAL lSaved
    IF ! lNew .AND. ( Eof() .OR. ! TLR_Lock() )
-      RETURN
+      RETURN .F.
    ENDIF
-   Eval( bForm, lNew )
+   lSaved := Eval( bForm, lNew )
    dbUnlock()
-   RETURN
+   RETURN lSaved
 
 /* the lock of the record under the cursor, its values read again; .F.
    when another program holds it or has deleted it, and it is said */
@@ -796,15 +810,15 @@ static void a_screen(FILE *fp, const appspec *spec, int s, const int *first) {
         fputs("NIL }", fp);
     }
     /* the indexes of every screen that edits this table, kept up to date */
-    fputs(" }, ;\n      { ", fp);
+    fputs(" }, ;\n      {", fp);
     int norders = 0, focus = 0;
     for (int j = 0; j < spec->nscreens; j++) {
       const scrinfo *o = &spec->screens[j];
       if (first[j] != first[s] || !o->appkey[0]) continue;
       char file[F_HBPATH];
       a_indexfile(&a_scr.tab[0], o, file, sizeof file);
-      a_next(fp, norders++, "        ");
-      fputs("{ ", fp);
+      a_next(fp, norders, "        ");
+      fputs(norders++ ? "{ " : " { ", fp);
       a_text(fp, o->appkey, utf8, cp);
       fputs(", ", fp);
       f_hbputlit(fp, file);
@@ -814,7 +828,7 @@ static void a_screen(FILE *fp, const appspec *spec, int s, const int *first) {
         fputs(", NIL }", fp);
       if (j == s) focus = norders;
     }
-    fprintf(fp, " }, %d, ;\n      { ", focus);
+    fprintf(fp, "%s}, %d, ;\n      { ", norders ? " " : "", focus);
     /* the columns: the table's fields in the form's order, each once */
     int ncol = 0;
     static char shown[S_MAXPAGES * 512][sizeof ((fldinfo *)nullptr)->name + 1];
@@ -865,14 +879,15 @@ int f_appprog(FILE *fp, const appspec *spec, char *bad, int badcap) {
   f_appname(prg, sizeof prg, spec->project);
   fprintf(fp,
           "/* %s: the application of the project %.12s, written by Telarion.\n"
-          "   %s browses its table, and its form adds, edits and finds\n"
-          "   records.  It includes the format files of the screens (Harbour\n"
-          "   dialect) and compiles with\n"
+          "   %s browses its table, and its form\n"
+          "   adds, edits and finds records.  It includes the format files of\n"
+          "   the screens (Harbour dialect) and compiles with\n"
           "      hbmk2 %s -w3 -es2 -gttrm */\n"
           "#include \"inkey.ch\"\n"
           "#include \"dbinfo.ch\"\n\n"
           "REQUEST DBFNTX, DBFCDX\n",
-          prg, spec->project, n > 1 ? "A menu of the screens; each" : "Its screen", prg);
+          prg, spec->project, n > 1 ? "A menu of the screens, each of which" : "Its one screen",
+          prg);
   if (own) fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", page);
   if (utf8) fputs("REQUEST HB_CODEPAGE_UTF8EX\n", fp);
   fputs("\nPROCEDURE Main()\n", fp);

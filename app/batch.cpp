@@ -206,8 +206,9 @@ static void b_path(char *out, size_t cap, const char *dir, const char *name) {
 /* the program of --app as the last file of the batch */
 static void b_app(b_file *bf, const char *project, const char *dir, int backup) {
   const char *slash = strrchr(project, '/');
-  const char *base = slash ? slash + 1 : project;
-  char name[64];
+  char base[64], name[64];
+  snprintf(base, sizeof base, "%.*s", (int)strcspn(slash ? slash + 1 : project, "."),
+           slash ? slash + 1 : project);
   f_appname(name, sizeof name, base);
   b_path(bf->path, sizeof bf->path, dir, name);
   p_resolvename(bf->path, bf->real, sizeof bf->real);

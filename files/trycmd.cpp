@@ -351,9 +351,12 @@ void f_tryapp(void) {
       int ran = p_runinterm(argv, dir);
       p_redrawall();
       m_restorescreen(1, 1, P_COLS, P_ROWS, buf, &info);
+      /* the folder goes before anything waits for a key */
+      int wrote = ran >= 0 && t_why(dir, why, sizeof why);
+      p_removetree(dir);
       if (ran < 0) {
         t_say("The compiled application could not be started:", exe);
-      } else if (t_why(dir, why, sizeof why)) {
+      } else if (wrote) {
         char msg[5 * (T_WIDTH + 2) + 1];
         t_box(msg, sizeof msg, why);
         w_popmsg(msg, u_def.errattr, T_APPTOPIC);
@@ -364,6 +367,7 @@ void f_tryapp(void) {
         snprintf(msg, sizeof msg, "The application ended with code %d.", ran);
         w_popmsg(msg, u_def.errattr, T_APPTOPIC);
       }
+      return;
     }
   }
   p_removetree(dir);

@@ -202,6 +202,14 @@ static void a_text(FILE *fp, const char *s, int utf8, int codepage) {
   f_hbputlit(fp, s);
 }
 
+/* text in a comment of the program, which it cannot end early */
+static void a_comment(FILE *fp, const char *s) {
+  for (; *s; s++) {
+    fputc(*s, fp);
+    if (s[0] == '*' && s[1] == '/') fputc(' ', fp);
+  }
+}
+
 /* the title of a screen: its comment, else its name */
 static void a_title(char *out, int cap, const scrinfo *scr) {
   const char *c = scr->comment;
@@ -704,8 +712,9 @@ static void a_form(FILE *fp, const scrinfo *scr, int s) {
     if (f_hbident(u_memvars[j].name) && !f_hbdeclared(&names, u_memvars[j].name))
       vars[nv++] = u_memvars[j].name;
   if (db) {
-    fprintf(fp, "\n/* the form of %.8s on copies of the fields of %s */\n", scr->name,
-            a_dbname(a_scr.tab[0].t.dbf));
+    fprintf(fp, "\n/* the form of %.8s on copies of the fields of ", scr->name);
+    a_comment(fp, a_dbname(a_scr.tab[0].t.dbf));
+    fputs(" */\n", fp);
     fprintf(fp, "STATIC FUNCTION TLR_Form%d( lNew )\n", s + 1);
     fputs("   LOCAL GetList := {}, aOld, lSaved := .F.\n   LOCAL aNames := ", fp);
     a_names(fp, copies, nc, "      ");
@@ -725,7 +734,7 @@ static void a_form(FILE *fp, const scrinfo *scr, int s) {
     for (int j = 0; j < o->nfields && k < 256; j++)
       if (f_hbident(o->fldtab[j].name) && !f_hbdeclared(&names, o->fldtab[j].name))
         list[k++] = o->fldtab[j].name;
-    f_hbdeclare(fp, "   FIELD", a_scr.tab[i].t.alias, list, k);
+    if (f_hbident(a_scr.tab[i].t.alias)) f_hbdeclare(fp, "   FIELD", a_scr.tab[i].t.alias, list, k);
   }
   a_privates(fp, copies, nc);
   for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
@@ -745,9 +754,10 @@ static void a_form(FILE *fp, const scrinfo *scr, int s) {
         fp);
   /* the names the form may give a field of the table: through the
   ** alias of its work area, the database's name, or FIELD */
-  const char *aliases[3] = {a_scr.tab[0].t.alias, a_dbname(a_scr.tab[0].t.dbf), "FIELD"};
-  int na = strcasecmp(aliases[0], aliases[1]) == 0 ? 2 : 3;
-  if (na == 2) aliases[1] = aliases[2];
+  const char *aliases[3], *cand[3] = {a_scr.tab[0].t.alias, a_dbname(a_scr.tab[0].t.dbf), "FIELD"};
+  int na = 0;
+  for (int i = 0; i < 3; i++)
+    if (f_hbident(cand[i]) && (i != 1 || strcasecmp(cand[0], cand[1]) != 0)) aliases[na++] = cand[i];
   for (int pass = 0; pass < 2; pass++) {
     if (pass == 1) fprintf(fp, "#include \"%s\"\n", fmtname);
     for (int i = 0; i < nc; i++)
@@ -784,7 +794,10 @@ static void a_screen(FILE *fp, const appspec *spec, int s, const int *first) {
   char title[64];
   a_title(title, sizeof title, scr);
   fprintf(fp, "\n/* %.8s", scr->name);
-  if (scr->comment[0]) fprintf(fp, ": %s", title);
+  if (scr->comment[0]) {
+    fputs(": ", fp);
+    a_comment(fp, title);
+  }
   fprintf(fp, " */\nSTATIC PROCEDURE TLR_Screen%d()\n", s + 1);
   if (utf8) fputs("   LOCAL cPage := hb_cdpSelect( \"UTF8EX\" )\n", fp);
   if (scr->rows > S_DEFROWS || scr->cols > S_DEFCOLS)
@@ -803,7 +816,9 @@ static void a_screen(FILE *fp, const appspec *spec, int s, const int *first) {
       f_hbputlit(fp, a->use);
       fprintf(fp, ", \"%s\", ", a->t.driver);
       f_hbputlit(fp, a->t.memoext);
-      fprintf(fp, ", \"%s\", \"%s\", %s, ", a->bagext, a->t.alias, i ? ".T." : ".F.");
+      fprintf(fp, ", \"%s\", ", a->bagext);
+      f_hbputlit(fp, a->t.alias);
+      fprintf(fp, ", %s, ", i ? ".T." : ".F.");
       if (utf8)
         fprintf(fp, "\"%s\" }", page);
       else
@@ -822,10 +837,15 @@ static void a_screen(FILE *fp, const appspec *spec, int s, const int *first) {
       a_text(fp, o->appkey, utf8, cp);
       fputs(", ", fp);
       f_hbputlit(fp, file);
-      if (strcmp(a_scr.tab[0].t.driver, "DBFCDX") == 0)
-        fprintf(fp, ", \"%.8s\" }", o->name);
-      else
+      if (strcmp(a_scr.tab[0].t.driver, "DBFCDX") == 0) {
+        char tag[sizeof o->name];
+        snprintf(tag, sizeof tag, "%.8s", o->name);
+        fputs(", ", fp);
+        f_hbputlit(fp, tag);
+        fputs(" }", fp);
+      } else {
         fputs(", NIL }", fp);
+      }
       if (j == s) focus = norders;
     }
     fprintf(fp, "%s}, %d, ;\n      { ", norders ? " " : "", focus);
@@ -850,7 +870,9 @@ static void a_screen(FILE *fp, const appspec *spec, int s, const int *first) {
       a_next(fp, ncol++, "        ");
       fputs("{ ", fp);
       a_text(fp, head, utf8, cp);
-      fprintf(fp, ", \"%s\" }", fname);
+      fputs(", ", fp);
+      f_hbputlit(fp, fname);
+      fputs(" }", fp);
     }
     fprintf(fp, " }, ;\n      {| lNew | TLR_Form%d( lNew ) }, \"%s\" )\n", s + 1,
             spec->nscreens > 1 ? "Back" : "End");

@@ -1,7 +1,8 @@
 /* fuzz_tlf.cpp: any bytes as a project file, read by f_readproject.
 ** The model is put back to its start-up state before every input.  What
 ** was read is written, read again from start-up state and written
-** again: the two written files must be the same bytes. */
+** again: the two written files must be the same bytes.  The program of
+** the project's application is made from what was read too. */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 
 #include "app/main.h"
 #include "design/model.h"
+#include "files/appgen.h"
 #include "files/project.h"
 #include "platform/platform.h"
 
@@ -82,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   try {
     f_readproject(fp, log);
     checkmodel();
+    appspec spec = {"FUZZ", u_screens, u_scrsdefined, u_codepage, nullptr, 0};
+    char bad[80];
+    f_appprog(log, &spec, bad, sizeof bad);
     roundtrip();
   } catch (const p_exitsignal &) {
     /* the message of a wrong signature waited for a key */

@@ -9,11 +9,13 @@
 #include "app/batch.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
 #include "app/check.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/alloc.h"
 #include "design/model.h"
 #include "files/appgen.h"
@@ -66,13 +68,14 @@ static const char *b_shown(char *buf, const char *text) {
   return buf;
 }
 
-/* the log's lines, copied to err */
-static void b_copylog(const char *path, FILE *err) {
-  FILE *fp = p_fopen(path, "rt");
-  if (!fp) return;
-  char line[512];
-  while (fgets(line, sizeof line, fp)) fputs(line, err);
-  fclose(fp);
+/* the log of n bytes written to path: null, or why it could not be */
+static const char *b_writelog(const char *path, const char *text, size_t n) {
+  char real[B_PATHMAX];
+  const char *why = nullptr;
+  FILE *fp = f_logopen(path, real, sizeof real, &why);
+  if (!fp) return why;
+  fwrite(text, 1, n, fp);
+  return f_logclose(fp, real, &why) == 0 ? nullptr : why;
 }
 
 int main_batchread(const char *project, FILE *err) {
@@ -106,19 +109,25 @@ int main_batchread(const char *project, FILE *err) {
     return 1;
   }
   rewind(fp);
-  /* a log that cannot be made does not stop the read: its lines then go
-  ** to standard error alone */
-  FILE *log = p_fopen(errname, "wt");
+  /* The warnings are gathered, then go to standard error and to the log;
+  ** a log that cannot be made or written stops nothing and is said so. */
+  char *text = nullptr;
+  size_t textlen = 0;
+  FILE *log = open_memstream(&text, &textlen);
+  int logerr = errno;
   int reported = f_readproject(fp, log ? log : err);
   int readbad = ferror(fp) != 0 ? errno : 0;
   fclose(fp);
-  if (log) {
-    fclose(log);
-    if (reported)
-      b_copylog(errname, err);
-    else
-      p_remove(errname);
+  if (log) fclose(log);
+  if (!reported) {
+    p_remove(errname);
+  } else {
+    if (log) fwrite(text, 1, textlen, err);
+    const char *why = log ? b_writelog(errname, text, textlen) : strerror(logerr);
+    if (why)
+      fprintf(err, "telarion: %s: the log could not be written: %s\n", b_shown(sh, errname), why);
   }
+  free(text);
   if (readbad) {
     fprintf(err, "telarion: %s: read error: %s\n", b_shown(sh, tlf), strerror(readbad));
     return 1;
@@ -266,11 +275,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
         break;
       }
     n++;
-    /* the page being written is the page read, not a canvas */
-    u_scrptr = scr;
-    u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
-    u_canvasdirty = 0;
-    bf->fp = p_savebegin(bf->real, &bf->sv);
+    /* with or without backups, what a killed run left of one goes */
+    bf->fp = p_savebeginkept(bf->real, F_BAKEXT, &bf->sv);
     bf->r = F_GENOK;
     bf->nomem = 0;
     if (!bf->fp) {
@@ -280,8 +286,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
     /* with the old content kept as NAME.FMT.BAK the first time it
     ** changes; a generation that ran short of memory is not whole, and a
     ** backup that cannot be made leaves the old file too */
-    bf->r = f_genwriteto(&bf->sv, scr, dialect >= 0 ? dialect : scr->dialect, backup, &bf->count,
-                         &bf->keep);
+    bf->r = f_genwriteto(&bf->sv, scr, dialect >= 0 ? dialect : scr->dialect, u_codepage, backup,
+                         &bf->count, &bf->keep);
     bf->err = errno;
     bf->nomem = m_nomemtake() || bf->r == F_GENNOMEM;
   }

@@ -11,6 +11,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "files/fmtgen.h"
 #include "files/memvar.h"
 #include "platform/platform.h"
@@ -255,9 +256,53 @@ static const char *const f_hbstop =
     "   Inkey( 0 )\n"
     "   RETURN\n";
 
-void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n) {
+/* Every field of the screen's tables and every memory variable
+** declared, so that VALID and WHEN may name them without an alias; vars
+** gets the memory variables declared. */
+static int f_declareall(FILE *fp, const hbtable *t, int n, const char **vars) {
   static hbnames names;
   names.n = 0;
+  for (int i = 0; i < n; i++) {
+    const dbfinfo *db = &u_dbfiles[t[i].dbf];
+    const char *list[256];
+    int k = 0;
+    for (int j = 0; j < db->nfields && k < 256; j++) {
+      const char *f = db->fldtab[j].name;
+      if (f_hbident(f) && !f_hbdeclared(&names, f)) list[k++] = f;
+    }
+    f_hbdeclare(fp, "FIELD", t[i].alias, list, k);
+  }
+  const dbfinfo *m = &u_dbfiles[0];
+  int nv = 0;
+  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
+    if (f_hbident(u_memvars[j].name) && !f_hbdeclared(&names, u_memvars[j].name))
+      vars[nv++] = u_memvars[j].name;
+  f_hbdeclare(fp, "MEMVAR", nullptr, vars, nv);
+  return nv;
+}
+
+/* the values read: every GET once, by the name the form gives it */
+static void f_listvalues(FILE *fp, const scrinfo *scr, int pages) {
+  static char done[2048][48];
+  int nd = 0;
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
+      if (fld->action == 1) continue;
+      char name[48];
+      f_genname(fld, scr->genflags, scr->alias, F_HARBOUR, name, sizeof name);
+      int seen = 0;
+      for (int i = 0; i < nd && !seen; i++) seen = strcasecmp(done[i], name) == 0;
+      if (seen || nd >= (int)(sizeof done / sizeof done[0])) continue;
+      memcpy(done[nd++], name, sizeof name);
+      char label[sizeof fld->name + 1];
+      snprintf(label, sizeof label, "%.*s", (int)sizeof fld->name, fld->name);
+      fputs("   AAdd( aValues, { ", fp);
+      f_hbputlit(fp, label);
+      fprintf(fp, ", {|| %s } } )\n", name);
+    }
+}
+
+void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n) {
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   fprintf(fp,
           "/* Tries the screen %.8s: the form works on copies of its tables made\n"
@@ -276,25 +321,9 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
   if (scr->fmtutf8 && strcmp(page, p_cpnames[0].name) != 0)
     fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", page);
   fputc('\n', fp);
-  /* every field of the screen's tables and every memory variable is
-  ** declared, so that VALID and WHEN may name them without an alias */
-  for (int i = 0; i < n; i++) {
-    const dbfinfo *db = &u_dbfiles[t[i].dbf];
-    const char *list[256];
-    int k = 0;
-    for (int j = 0; j < db->nfields && k < 256; j++) {
-      const char *f = db->fldtab[j].name;
-      if (f_hbident(f) && !f_hbdeclared(&names, f)) list[k++] = f;
-    }
-    f_hbdeclare(fp, "FIELD", t[i].alias, list, k);
-  }
   const dbfinfo *m = &u_dbfiles[0];
   const char *vars[F_MAXMEMVARS];
-  int nv = 0;
-  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
-    if (f_hbident(u_memvars[j].name) && !f_hbdeclared(&names, u_memvars[j].name))
-      vars[nv++] = u_memvars[j].name;
-  f_hbdeclare(fp, "MEMVAR", nullptr, vars, nv);
+  int nv = f_declareall(fp, t, n, vars);
 
   fputs("\nPROCEDURE Main()\n"
         "   LOCAL GetList := {}\n"
@@ -342,24 +371,7 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
         "      RETURN\n"
         "   ENDIF\n",
         fp);
-  /* the values read: every GET once, by the name the form gives it */
-  static char done[2048][48];
-  int nd = 0;
-  for (int p = 0; p < pages; p++)
-    for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
-      if (fld->action == 1) continue;
-      char name[48];
-      f_genname(fld, scr->genflags, scr->alias, F_HARBOUR, name, sizeof name);
-      int seen = 0;
-      for (int i = 0; i < nd && !seen; i++) seen = strcasecmp(done[i], name) == 0;
-      if (seen || nd >= (int)(sizeof done / sizeof done[0])) continue;
-      memcpy(done[nd++], name, sizeof name);
-      char label[sizeof fld->name + 1];
-      snprintf(label, sizeof label, "%.*s", (int)sizeof fld->name, fld->name);
-      fputs("   AAdd( aValues, { ", fp);
-      f_hbputlit(fp, label);
-      fprintf(fp, ", {|| %s } } )\n", name);
-    }
+  f_listvalues(fp, scr, pages);
   fputs("   TLR_List( nLast, aValues )\n"
         "   RETURN\n",
         fp);
@@ -371,10 +383,16 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
 /* ---- the compiler ------------------------------------------------------- */
 
 int f_hbcompile(const char *hbmk2, const char *dir, const char *prg) {
-  char log[F_HBPATH + 32];
+  char log[F_HBPATH + 32], exe[F_HBPATH + 32];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
+  /* the program is named after its source; one made before is no proof
+  ** that this compile made it */
+  snprintf(exe, sizeof exe, "%s/%.*s", dir, (int)strcspn(prg, "."), prg);
+  p_remove(exe);
   const char *argv[] = {hbmk2, "-q", "-w3", "-es2", "-gttrm", prg, nullptr};
-  return p_run(argv, dir, log);
+  int rc = p_run(argv, dir, log);
+  if (rc == 0 && !p_executable(exe)) return F_HBNOPROG;
+  return rc;
 }
 
 /* "FILE(N) Error|Warning TEXT": 1 and its parts */
@@ -435,32 +453,42 @@ int f_hbmessages(const char *logpath, hbmsg *m, int max) {
 
 /* ---- back to the screen ------------------------------------------------- */
 
-/* the generated file, whole, or null (too large, or unreadable) */
-static char *f_slurp(const char *path, long *size) {
+/* The generated file, whole and NUL-terminated, in *out (m_free it) and
+** its length in *size: 1; else 0 when it cannot be read, F_HBTOOBIG when
+** it holds more than F_HBMAXFMT bytes, M_NOMEM when its memory cannot be
+** had, and *out is null. */
+static int f_slurp(const char *path, char **out, long *size) {
+  *out = nullptr;
   FILE *fp = p_fopen(path, "rb");
-  if (!fp) return nullptr;
-  long cap = 1 << 16, n = 0;
-  char *buf = (char *)malloc((size_t)cap + 1);
-  while (buf) {
-    size_t got = fread(buf + n, 1, (size_t)(cap - n), fp);
-    n += (long)got;
-    if (n < cap) break;
-    if (cap >= (1L << 24)) break; /* a screen never writes this much */
-    char *more = (char *)realloc(buf, (size_t)cap * 2 + 1);
-    if (!more) {
-      free(buf);
-      buf = nullptr;
+  if (!fp) return 0;
+  /* room for a NUL after the bytes, from the model's allocator, so that
+  ** memory running out is a status like any other; one byte past the
+  ** limit tells a file that is larger */
+  m_buf b = {};
+  int r = M_NOMEM;
+  while (m_bufgrow(&b, b.n + 2, 1 << 16, m_malloc)) {
+    size_t room = b.cap - 1 - b.n, left = (size_t)F_HBMAXFMT + 1 - b.n;
+    size_t want = room < left ? room : left;
+    size_t got = fread(b.p + b.n, 1, want, fp);
+    b.n += got;
+    if (b.n > (size_t)F_HBMAXFMT) {
+      r = F_HBTOOBIG;
       break;
     }
-    buf = more;
-    cap *= 2;
+    if (got < want) {
+      r = ferror(fp) ? 0 : 1;
+      break;
+    }
   }
   fclose(fp);
-  if (buf) {
-    buf[n] = '\0';
-    *size = n;
+  if (r != 1) {
+    m_buffree(&b);
+    return r;
   }
-  return buf;
+  b.p[b.n] = '\0';
+  *size = (long)b.n;
+  *out = (char *)b.p;
+  return 1;
 }
 
 /* the field part of a name: what follows "->", or all of it */
@@ -473,12 +501,11 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
               char *where, int wherecap) {
   f_scopy(stmt, stmtcap, "");
   f_scopy(where, wherecap, "");
+  if (line < 1) return 0;
   long size = 0;
-  char *buf = f_slurp(fmtpath, &size);
-  if (!buf || line < 1) {
-    free(buf);
-    return 0;
-  }
+  char *buf;
+  int r = f_slurp(fmtpath, &buf, &size);
+  if (r != 1) return r;
   /* the starts of the lines up to the one asked for */
   enum { MAXBACK = 64 };
   const char *starts[MAXBACK];
@@ -486,7 +513,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   const char *p = buf;
   for (int l = 1; l <= line; l++) {
     if (p >= buf + size) {
-      free(buf);
+      m_free(buf);
       return 0;
     }
     starts[at] = p;
@@ -525,7 +552,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
     size_t k = strlen(stmt);
     snprintf(stmt + k, (size_t)stmtcap - k, "%s%s", l, b ? "\n" : "");
   }
-  free(buf);
+  m_free(buf);
   int row, col, used = 0;
   char kw[8];
   if (sscanf(first, "@ %d , %d %7s %n", &row, &col, kw, &used) != 3) return 1;
@@ -589,7 +616,7 @@ int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtab
   snprintf(path, sizeof path, "%s/%s", dir, fmtname);
   FILE *fp = p_fopen(path, "wb");
   if (!fp) return -1;
-  f_fmtscreenas(fp, scr, F_HARBOUR, nullptr);
+  f_fmtgen(fp, scr, F_HARBOUR, u_codepage, nullptr);
   int bad = ferror(fp) != 0;
   bad |= fclose(fp) != 0;
   snprintf(path, sizeof path, "%s/%s", dir, F_HBPRG);

@@ -14,16 +14,17 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/pack.h"
 #include "files/dbf.h"
 #include "files/file.h"
 #include "files/memvar.h"
 #include "files/project.h"
 #include "files/tlfcodec.h"
 #include "platform/platform.h"
-#include "ui/window.h"
 
 #define F_SIGLEN 16
 #define F_PATHLEN 76 /* longest database path kept, without its NUL */
@@ -61,8 +62,9 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
   }
   for (const boxinfo *b = pg->boxes; b; b = b->next) {
     f_tlfput8(w, T_BOX);
-    unsigned char def[5] = {b->left, b->top, b->right, b->bottom, b->style};
-    f_tlfputdata(w, T_BOXDEF, def, 5);
+    unsigned char def[S_BOXPACKLEN];
+    s_boxpack(b, def);
+    f_tlfputdata(w, T_BOXDEF, def, S_BOXPACKLEN);
     f_tlfput8(w, T_END);
   }
   for (const txtline *t = pg->texts; t; t = t->next) {
@@ -80,10 +82,8 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
   }
   /* written only where they are set, so other pages stay as they were */
   for (const colspan *c = pg->spans; c; c = c->next) {
-    unsigned char def[3 + S_COLORLEN + 1] = {c->row, c->col, c->width};
-    size_t n = strnlen(c->color, S_COLORLEN);
-    memcpy(def + 3, c->color, n);
-    f_tlfputdata(w, T_SPAN, def, (int)(3 + n + 1));
+    unsigned char def[S_SPANPACKLEN];
+    f_tlfputdata(w, T_SPAN, def, s_spanpack(c, def));
   }
   if (pg->keep) f_tlfputbyte(w, T_PAGEKEEP, 1);
   f_tlfput8(w, T_END);
@@ -119,20 +119,20 @@ int f_writeproject(FILE *fp) {
   f_tlfput8(&w, T_SCRLIST);
   for (int s = 0; s < u_scrsdefined; s++) {
     const scrinfo *scr = &u_screens[s];
+    unsigned char h[S_HDRPACKLEN];
+    s_hdrpack(scr, h);
     f_tlfput8(&w, T_SCR);
-    f_tlfputstr(&w, T_SCRNAME, scr->name);
-    f_tlfputstr(&w, T_COMMENT, scr->comment);
-    f_tlfputstr(&w, T_ALIAS, scr->alias);
+    f_tlfputstr(&w, T_SCRNAME, (const char *)h + S_HDRNAME);
+    f_tlfputstr(&w, T_COMMENT, (const char *)h + S_HDRCOMMENT);
+    f_tlfputstr(&w, T_ALIAS, (const char *)h + S_HDRALIAS);
     f_tlfputbyte(&w, T_CURPAGE, scr->curpage);
-    f_tlfputbyte(&w, T_GENFLAGS, scr->genflags);
-    if (scr->dialect) f_tlfputbyte(&w, T_DIALECT, scr->dialect);
-    if (scr->fmtutf8) f_tlfputbyte(&w, T_FMTUTF8, 1);
+    f_tlfputbyte(&w, T_GENFLAGS, h[S_HDRGENFLAGS]);
+    if (h[S_HDRDIALECT]) f_tlfputbyte(&w, T_DIALECT, h[S_HDRDIALECT]);
+    if (h[S_HDRFMTUTF8]) f_tlfputbyte(&w, T_FMTUTF8, 1);
     /* before the pages, so that a reader knows the size of their rows */
-    if (scr->rows != S_DEFROWS || scr->cols != S_DEFCOLS) {
-      unsigned char size[2] = {scr->rows, scr->cols};
-      f_tlfputdata(&w, T_SCRSIZE, size, 2);
-    }
-    if (scr->appkey[0]) f_tlfputstr(&w, T_APPKEY, scr->appkey);
+    if (h[S_HDRROWS] != S_DEFROWS || h[S_HDRCOLS] != S_DEFCOLS)
+      f_tlfputdata(&w, T_SCRSIZE, h + S_HDRROWS, 2);
+    if (h[S_HDRAPPKEY]) f_tlfputstr(&w, T_APPKEY, (const char *)h + S_HDRAPPKEY);
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -638,13 +638,9 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
         int u = f_tlfget8(in);
         if (u < 0 || u == T_END) break;
         if (u == T_BOXDEF) {
-          unsigned char def[5] = {0, 0, 0, 0, 0};
-          if (f_tlfgetdata(in, def, 5) < 0) break;
-          b->left = def[0];
-          b->top = def[1];
-          b->right = def[2];
-          b->bottom = def[3];
-          b->style = def[4] ? 1 : 0;
+          unsigned char def[S_BOXPACKLEN] = {0, 0, 0, 0, 0};
+          if (f_tlfgetdata(in, def, S_BOXPACKLEN) < 0) break;
+          s_boxunpack(b, def);
         } else {
           f_skipitem(u, in);
         }
@@ -663,14 +659,19 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
       }
       if (*ttail) ttail = &(*ttail)->next;
     } else if (t == T_SPAN) {
-      unsigned char def[3 + S_COLORLEN + 1];
+      unsigned char def[S_SPANPACKLEN];
       memset(def, 0, sizeof def);
       int n = f_tlfgetdata(in, def, (int)sizeof def - 1);
-      def[sizeof def - 1] = 0;
-      /* a span that does not lie on the page is no part of it */
-      if (n >= 4 && def[0] < scr->rows && def[1] < scr->cols && def[2] > 0)
-        if (s_addspanin(pg, scr->rows, scr->cols, def[0], def[1], def[2], (const char *)def + 3))
-          f_abort();
+      colspan c;
+      s_spanunpack(&c, def);
+      /* a span that does not lie on the page is no part of it; one that
+      ** finds no memory stops the read, as any other record does */
+      if (n >= 4 && c.row < scr->rows && c.col < scr->cols && c.width > 0 &&
+          s_addspanin(pg, scr->rows, scr->cols, c.row, c.col, c.width, c.color)) {
+        in->nomem = 1;
+        f_tlfstop(in);
+        return;
+      }
     } else if (t == T_PAGEKEEP) {
       pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {
@@ -808,11 +809,25 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   /* A file is whole only when the end mark of its list of screens was
   ** read: one that ends before it (even between two lists) lacks what a
   ** writer put after that point. */
-  int whole = 0;
+  int whole = 0, twice = 0;
+  /* the lists met so far: each comes once, and a second one (of a file
+  ** put together wrongly) is not read over the first */
+  static const struct {
+    int tag;
+    const char *what;
+  } lists[] = {{T_DBLIST, "databases"}, {T_MEMLIST, "memory variables"}, {T_SCRLIST, "screens"}};
+  int met[3] = {0, 0, 0};
   for (;;) {
     int t = f_tlfget8(&rd.in);
     if (t < 0) break;
-    if (t == T_CODEPAGE) {
+    int l = 0;
+    while (l < 3 && lists[l].tag != t) l++;
+    if (l < 3 && met[l]++) {
+      report(&rd, "The file holds a second list of %s: it is damaged. The first one is kept.\n",
+             lists[l].what);
+      f_skipitem(t, &rd.in);
+      twice = 1;
+    } else if (t == T_CODEPAGE) {
       char name[16];
       f_tlfgetstr(&rd.in, name, sizeof name);
       int cp = p_cpfind(name);
@@ -841,6 +856,8 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   } else if (!whole) {
     *bad = F_READCUT;
     report(&rd, "The file ends before the end mark of its screens: the project is incomplete.\n");
+  } else if (twice) {
+    *bad = F_READTWICE;
   }
   /* The fields are checked once every definition of the file is known,
   ** whatever the order of its lists, so that the project written from

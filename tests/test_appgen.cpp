@@ -209,7 +209,7 @@ TEST(AppProject, TheKeyIsAnItemOfTheScreensThatHaveOne) {
   th_writefile("K.TLF", keyed);
   FILE *fp = fopen("K.TLF", "rb");
   ASSERT_NE(fp, nullptr);
-  th_run([&] { f_readproject(fp, nullptr); });
+  th_run([&] { f_loadproject(fp, nullptr, nullptr); });
   fclose(fp);
   EXPECT_STREQ(u_screens[0].appkey, "UPPER(NAME)");
   EXPECT_EQ(th_writeproject(), keyed);
@@ -223,7 +223,7 @@ TEST(AppBatch, TheFormsAndTheProgramWithTheirBackups) {
   text(2, 2, "Name:");
   th_addfield(10, 2, 30, "CUSTOMER->CUST_NAME", 30);
   s_compressscreen();
-  std::string fmt = th_capture([](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, nullptr); });
+  std::string fmt = th_capture([](FILE *fp) { f_fmtgen(fp, u_scrptr, F_HARBOUR, u_codepage, nullptr); });
   FILE *fp = fopen("SHOP.TLF", "wb");
   ASSERT_EQ(f_writeproject(fp), 0);
   fclose(fp);
@@ -313,7 +313,7 @@ TEST(AppHarbour, TheProgramCompilesWithoutAWarning) {
   s_compressscreen();
   for (int i = 0; i < u_scrsdefined; i++) {
     std::string name = std::string(u_screens[i].name) + ".FMT";
-    th_writefile(name, th_capture([&](FILE *fp) { f_fmtscreenas(fp, &u_screens[i], F_HARBOUR, nullptr); }));
+    th_writefile(name, th_capture([&](FILE *fp) { f_fmtgen(fp, &u_screens[i], F_HARBOUR, u_codepage, nullptr); }));
   }
   for (int trycopy = 0; trycopy < 2; trycopy++) {
     th_writefile("SHOP.PRG", program(trycopy));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/appgen.h"
 #include "files/project.h"

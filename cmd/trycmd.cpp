@@ -6,13 +6,15 @@
 ** folder goes when the command ends, the user's tables are only read.
 ** Try App does the same with the program of the whole project.
 */
-#include "files/trycmd.h"
+#include "cmd/trycmd.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "design/alloc.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "files/appgen.h"
 #include "files/fmtgen.h"
@@ -99,31 +101,40 @@ static void t_showlines(const char *title) {
 }
 
 /* the compiler's messages, each with the generated line and the item it
-** was written for: the screen of scrs[0..n) whose format file it names */
-static void t_errors(const char *dir, scrinfo *scrs, int n, const char *hbmk2,
-                     const char *title) {
+** was written for: of the screen of scrs[0..nscr) whose format file it
+** names; first what came of the compile, when it is not said by the
+** messages (head, or null) */
+static void t_errors(const char *dir, const scrinfo *scrs, int nscr, const char *hbmk2,
+                     const char *title, const char *head) {
   static hbmsg msgs[64];
   char log[F_HBPATH + 32], fmt[F_HBPATH + 32], line[F_HBPATH + 512];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
-  int k = f_hbmessages(log, msgs, 64);
+  int n = f_hbmessages(log, msgs, 64);
   t_nlines = 0;
   snprintf(line, sizeof line, "Compiled at -w3 -es2 with %s", hbmk2);
   t_add(line, 2);
-  for (int i = 0; i < k; i++) {
+  if (head) t_add(head, 2);
+  for (int i = 0; i < n; i++) {
     const hbmsg *m = &msgs[i];
     t_add("", 0);
     if (m->line > 0) {
       snprintf(line, sizeof line, "%.63s line %d: %.239s", m->file, m->line, m->text);
       t_add(line, 4);
       const scrinfo *scr = nullptr;
-      char fmtname[16];
-      for (int s = 0; s < n && !scr; s++) {
+      char fmtname[16] = "";
+      for (int s = 0; s < nscr && !scr; s++) {
         snprintf(fmtname, sizeof fmtname, "%.8s.FMT", scrs[s].name);
         if (strcasecmp(m->file, fmtname) == 0) scr = &scrs[s];
       }
       snprintf(fmt, sizeof fmt, "%.*s/%s", F_HBPATH, dir, fmtname);
       char stmt[1024], where[128];
-      if (scr && f_hbwhere(fmt, m->line, scr, stmt, sizeof stmt, where, sizeof where)) {
+      int r = scr ? f_hbwhere(fmt, m->line, scr, stmt, sizeof stmt, where, sizeof where) : 0;
+      if (r == F_HBTOOBIG || r == M_NOMEM) {
+        snprintf(line, sizeof line, "  (%s: %s)", fmtname,
+                 r == M_NOMEM ? "not enough memory to read it" : "too large to read");
+        t_add(line, 4);
+        m_nomemtake();
+      } else if (r == 1) {
         for (char *l = stmt; l && *l;) {
           char *nl = strchr(l, '\n');
           if (nl) *nl = '\0';
@@ -140,8 +151,16 @@ static void t_errors(const char *dir, scrinfo *scrs, int n, const char *hbmk2,
       t_add(m->text, 4);
     }
   }
-  if (k == 0) t_add("It said nothing.", 0);
+  if (n == 0) t_add("It said nothing.", 0);
   t_showlines(title);
+}
+
+/* the window of the messages of one screen's program */
+static void t_screenerrors(const char *dir, const scrinfo *scr, const char *hbmk2,
+                           const char *head) {
+  char title[40];
+  snprintf(title, sizeof title, "Harbour: %.8s", scr->name);
+  t_errors(dir, scr, 1, hbmk2, title, head);
 }
 
 /* dir/name */
@@ -149,12 +168,14 @@ static void t_path(char *out, size_t cap, const char *dir, const char *name) {
   snprintf(out, cap, "%s/%s", dir, name);
 }
 
-/* a message box of two lines, the second cut to the box */
-static void t_say(const char *what, const char *detail) {
-  char msg[200];
+/* a message box: what, then detail cut to the box, then why (may be
+** null) */
+static void t_say(const char *what, const char *detail, const char *why = nullptr) {
+  char msg[300];
   int k = (int)strlen(detail);
   const char *d = k > 70 ? detail + k - 70 : detail;
-  snprintf(msg, sizeof msg, "%s\n\r%s%s", what, k > 70 ? "..." : "", d);
+  snprintf(msg, sizeof msg, "%s\n\r%s%s%s%.70s", what, k > 70 ? "..." : "", d, why ? "\n\r" : "",
+           why ? why : "");
   w_popmsg(msg, u_def.errattr, T_TOPIC);
 }
 
@@ -181,7 +202,13 @@ void f_tryscreen(void) {
     w_popmsg(f_hbnone, u_def.errattr, T_TOPIC);
     return;
   }
+  /* the program is made of what the pages hold: the page being edited
+  ** is stored first */
   s_compressscreen();
+  if (u_canvasdirty) {
+    m_poperrmsg(200);
+    return;
+  }
   int n = 0;
   int r = f_hbtables(scr, 1, tabs, &n, bad, sizeof bad);
   if (r == F_HBUNDEFINED) {
@@ -196,26 +223,27 @@ void f_tryscreen(void) {
     return;
   }
   if (!p_maketempdir(nullptr, "telarion-try", dir, sizeof dir)) {
-    t_say("No temporary folder could be made in:", p_getenv("TMPDIR") ? p_getenv("TMPDIR") : "/tmp");
+    t_say("No temporary folder could be made in:", dir, strerror(errno));
     return;
   }
   char fmtname[16];
   snprintf(fmtname, sizeof fmtname, "%.8s.FMT", scr->name);
   if (f_hbtrywrite(dir, fmtname, scr, tabs, n) != 0) {
-    t_say("The program could not be written in:", dir);
+    t_say("The program could not be written in:", dir, strerror(errno));
     p_removetree(dir);
     return;
   }
   t_status("Compiling: ", hbmk2);
   p_refresh();
+  /* the form is tried only when the compiler made it */
   int rc = f_hbcompile(hbmk2, dir, F_HBPRG);
   w_updatestatus(W_STALL);
-  if (rc < 0) {
-    t_say("This Harbour compiler could not be started:", hbmk2);
+  if (rc == -1) {
+    t_say("This Harbour compiler could not be started:", hbmk2, strerror(errno));
+  } else if (rc == F_HBNOPROG) {
+    t_screenerrors(dir, scr, hbmk2, "It ended with status 0 but made no program.");
   } else if (rc != 0) {
-    char title[40];
-    snprintf(title, sizeof title, "Harbour: %.8s", scr->name);
-    t_errors(dir, scr, 1, hbmk2, title);
+    t_screenerrors(dir, scr, hbmk2, nullptr);
   } else {
     /* the form has the whole terminal, as a shell has */
     unsigned char *buf;
@@ -230,11 +258,19 @@ void f_tryscreen(void) {
       p_textattr(7);
       p_clrscr();
       int ran = p_runinterm(argv, dir);
+      int e = errno;
       p_redrawall();
       m_restorescreen(1, 1, P_COLS, P_ROWS, buf, &info);
-      if (ran < 0) t_say("The compiled form could not be started:", exe);
-      else
+      if (ran < 0) {
+        t_say("The compiled form could not be started:", exe, strerror(e));
+      } else if (ran != 0) {
+        /* a run-time error, or a signal (128 + its number) */
+        char why[40];
+        snprintf(why, sizeof why, "It ended with status %d.", ran);
+        t_say("The compiled form failed:", exe, why);
+      } else {
         t_status("Tried with ", hbmk2);
+      }
     }
   }
   p_removetree(dir);
@@ -280,7 +316,7 @@ static int t_writeapp(const char *dir, const appspec *spec) {
     t_path(path, sizeof path, dir, name);
     FILE *fp = p_fopen(path, "wb");
     if (!fp) return -1;
-    fail |= f_fmtscreenas(fp, &spec->screens[i], F_HARBOUR, nullptr) != 0;
+    f_fmtgen(fp, &spec->screens[i], F_HARBOUR, spec->codepage, nullptr);
     fail |= ferror(fp) != 0;
     fail |= fclose(fp) != 0;
   }
@@ -300,7 +336,13 @@ void f_tryapp(void) {
     w_popmsg(f_hbnone, u_def.errattr, T_APPTOPIC);
     return;
   }
+  /* the program is made of what the pages hold: the page being edited
+  ** is stored first */
   s_compressscreen();
+  if (u_canvasdirty) {
+    m_poperrmsg(200);
+    return;
+  }
   /* every table of every screen must be there to be copied */
   for (int i = 0; i < u_scrsdefined; i++) {
     int n = 0;
@@ -318,12 +360,12 @@ void f_tryapp(void) {
     }
   }
   if (!p_maketempdir(nullptr, "telarion-app", dir, sizeof dir)) {
-    t_say("No temporary folder could be made in:", p_getenv("TMPDIR") ? p_getenv("TMPDIR") : "/tmp");
+    t_say("No temporary folder could be made in:", dir, strerror(errno));
     return;
   }
   appspec spec = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, dir, 1};
   if (t_writeapp(dir, &spec) != 0) {
-    t_say("The program could not be written in:", dir);
+    t_say("The program could not be written in:", dir, strerror(errno));
     p_removetree(dir);
     return;
   }
@@ -331,10 +373,11 @@ void f_tryapp(void) {
   p_refresh();
   int rc = f_hbcompile(hbmk2, dir, T_APPPRG);
   w_updatestatus(W_STALL);
-  if (rc < 0) {
-    t_say("This Harbour compiler could not be started:", hbmk2);
-  } else if (rc != 0) {
-    t_errors(dir, u_screens, u_scrsdefined, hbmk2, "Harbour: the application");
+  if (rc == -1) {
+    t_say("This Harbour compiler could not be started:", hbmk2, strerror(errno));
+  } else if (rc == F_HBNOPROG || rc != 0) {
+    t_errors(dir, u_screens, u_scrsdefined, hbmk2, "Harbour: the application",
+             rc == F_HBNOPROG ? "It ended with status 0 but made no program." : nullptr);
   } else {
     /* the application has the whole terminal, as a shell has */
     unsigned char *buf;
@@ -349,13 +392,14 @@ void f_tryapp(void) {
       p_textattr(7);
       p_clrscr();
       int ran = p_runinterm(argv, dir);
+      int e = errno;
       p_redrawall();
       m_restorescreen(1, 1, P_COLS, P_ROWS, buf, &info);
       /* the folder goes before anything waits for a key */
       int wrote = ran >= 0 && t_why(dir, why, sizeof why);
       p_removetree(dir);
       if (ran < 0) {
-        t_say("The compiled application could not be started:", exe);
+        t_say("The compiled application could not be started:", exe, strerror(e));
       } else if (wrote) {
         char msg[5 * (T_WIDTH + 2) + 1];
         t_box(msg, sizeof msg, why);

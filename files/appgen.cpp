@@ -239,8 +239,10 @@ STATIC PROCEDURE TLR_Browse( cTitle, aTables, aOrders, nFocus, aColumns, bForm, 
       RETURN
    ENDIF
    oBrowse := TBrowseDB( 1, 0, MaxRow() - 1, MaxCol() )
-   oBrowse:headSep := hb_UTF8ToStr( hb_UTF8Chr( 9472 ) + hb_UTF8Chr( 9532 ) + hb_UTF8Chr( 9472 ) )
-   oBrowse:colSep := " " + hb_UTF8ToStr( hb_UTF8Chr( 9474 ) ) + " "
+   /* the browse draws its lines as box characters, which are those of
+      code page 437 whatever page is selected */
+   oBrowse:headSep := Chr( 196 ) + Chr( 197 ) + Chr( 196 )
+   oBrowse:colSep := " " + Chr( 179 ) + " "
    FOR EACH a IN aColumns
       oBrowse:addColumn( TLR_Column( a[ 1 ], FieldPos( a[ 2 ] ) ) )
    NEXT

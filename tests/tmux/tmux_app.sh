@@ -2,9 +2,9 @@
 # tmux_app.sh: the application of a project of two screens, made in the
 # designer and run as its user would run it.  Harbour makes the tables:
 # PEOPLE (.dbt memo, DBFNTX) empty, ITEMS (.fpt memo, DBFCDX) with
-# 100,000 records.  In Telarion: Quick Gen of each, their comments, an
-# index key for ITEMS in Set Gen Opt, the first screen deleted, the
-# project written as SHOP and Gen App.  SHOP.PRG compiles at -w3 -es2
+# 100,000 records.  In Telarion: Quick Gen of each, their comments, in
+# Set Gen Opt UTF-8 for PEOPLE and an index key for ITEMS, the first
+# screen deleted, the project written as SHOP and Gen App.  SHOP.PRG compiles at -w3 -es2
 # without a word; run in the terminal, its menu opens PEOPLE, where three
 # records are added (one with a memo), one is edited, an edit is left
 # with Esc (the table's files byte for byte as before), one is deleted
@@ -76,6 +76,13 @@ quickgen() {
 }
 readtable people
 quickgen PEOPLE People
+# PEOPLE's form in UTF-8: its browse and form run in that code page
+tl_keys M-a o
+tl_wait 'Enter Gen Options'
+tl_keys Tab Tab Tab Tab Tab Down
+tl_wait 'Encoding of FMT file: UTF-8'
+tl_keys C-End
+tl_waitgone 'Enter Gen Options'
 readtable items
 quickgen ITEMS 'Items in stock'
 # the index key, the last entry of Set Gen Opt
@@ -127,6 +134,7 @@ tl_wait '║ Items in stock'
 tl_keys Enter
 tl_waitline 1 '^ People'
 tl_waitline 2 'Id +Name +City +Notes'
+tl_waitline 3 '^─+┼─+┼─+┼─+$'
 tl_waitis 25 "$keys"
 
 # three records added; the form starts blank and the browse shows each

@@ -18,6 +18,7 @@
 #include "files/fmtgen.h"
 #include "files/memvar.h"
 #include "files/project.h"
+#include "files/tlt.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
 
@@ -213,6 +214,20 @@ TEST(AppProject, TheKeyIsAnItemOfTheScreensThatHaveOne) {
   fclose(fp);
   EXPECT_STREQ(u_screens[0].appkey, "UPPER(NAME)");
   EXPECT_EQ(th_writeproject(), keyed);
+  /* in the text form it is the screen's key=, and gives the same file back */
+  std::string text = th_capture([](FILE *out) { EXPECT_EQ(f_tltwrite(out), 0); });
+  EXPECT_NE(text.find("\nscreen NONAME genflags=3 key=UPPER(NAME)\n"), std::string::npos) << text;
+  th_writefile("K.TLT", text);
+  fp = fopen("K.TLT", "rb");
+  ASSERT_NE(fp, nullptr);
+  f_tltbin bin;
+  f_tltbad bad;
+  ASSERT_EQ(f_tltparse(fp, &bin, &bad), F_TLTOK) << bad.why;
+  fclose(fp);
+  std::string bytes;
+  for (int c; (c = fgetc(bin.fp)) != EOF;) bytes += (char)c;
+  f_tltclose(&bin);
+  EXPECT_EQ(bytes, keyed);
 }
 
 /* --app writes every screen's form in the Harbour dialect and the

@@ -17,7 +17,7 @@ set -euo pipefail
 TL_PROG=${1:-build/telarion}
 RUNS=${RUNS:-9}
 PGDN=${PGDN:-500}
-source "$(dirname "$0")/../tests/tmux/lib.sh" "$TL_PROG"
+source "$(dirname "$0")/../tests/tmux/e2e.sh" "$TL_PROG"
 hb=${TELARION_HARBOUR:?TELARION_HARBOUR names the Harbour folder}
 work=$(mktemp -d /tmp/telarion-speed-XXXXXX)
 trap 'tl_cleanup; rm -rf "$work"' EXIT
@@ -55,35 +55,12 @@ PRG
 tl_start "$work"
 tl_waitline 5 'Telarion V2\.00'
 tl_keys Enter
-tl_keys C-F3
-tl_wait 'Database File to Read'
-tl_keys -l items
-tl_keys Enter
-tl_wait 'Total Number of Fields:'
-tl_keys Enter
-tl_keys M-a q
-tl_wait 'Enter QuickGen Options:'
-tl_keys -l ITEMS
-tl_keys C-End
+readtable items
+quickgen ITEMS Items
+indexkey LABEL
+dropfirst
 tl_waitline 25 ':ITEMS '
-tl_keys M-a o
-tl_wait 'Enter Gen Options'
-tl_keys Tab Tab Tab Tab Tab Tab Tab Tab
-tl_keys -l LABEL
-tl_keys C-End
-tl_waitgone 'Enter Gen Options'
-tl_keys F6
-tl_wait 'Select Screen:'
-tl_keys Enter
-tl_waitline 25 ':NONAME '
-tl_keys M-a l
-tl_wait 'Delete Curent Screen?'
-tl_keys Enter
-tl_waitline 25 ':ITEMS '
-tl_keys C-F2
-tl_wait 'Telarion File to Write'
-tl_keys -l SPEED
-tl_keys Enter
+writeas SPEED
 tl_keys M-a g
 tl_waitline 25 'SPEED.PRG and 1 FMT file written\.'
 tl_keys M-x

@@ -739,13 +739,7 @@ static void a_form(FILE *fp, const scrinfo *scr, int s) {
     if (f_hbident(a_scr.tab[i].t.alias)) f_hbdeclare(fp, "   FIELD", a_scr.tab[i].t.alias, list, k);
   }
   a_privates(fp, copies, nc);
-  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
-    for (int v = 0; v < nv; v++)
-      if (vars[v] == u_memvars[j].name) {
-        fprintf(fp, "   PRIVATE %s := ", vars[v]);
-        f_hbmemvalue(fp, &u_memvars[j]);
-        fputc('\n', fp);
-      }
+  f_hbprivates(fp, vars, nv);
   if (!db) {
     fprintf(fp, "#include \"%s\"\n", fmtname);
     fputs("   HB_SYMBOL_UNUSED( GetList )\n   RETURN\n", fp);

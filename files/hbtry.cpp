@@ -178,6 +178,17 @@ void f_hbmemvalue(FILE *fp, const memvar *v) {
   }
 }
 
+void f_hbprivates(FILE *fp, const char *const *vars, int nv) {
+  const dbfinfo *m = &u_dbfiles[0];
+  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
+    for (int v = 0; v < nv; v++)
+      if (vars[v] == u_memvars[j].name) {
+        fprintf(fp, "   PRIVATE %s := ", vars[v]);
+        f_hbmemvalue(fp, &u_memvars[j]);
+        fputc('\n', fp);
+      }
+}
+
 static const char *const f_hbtail =
     "\n"
     "/* the table's structure and first record (its memos with it), or one\n"
@@ -321,7 +332,6 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
   if (scr->fmtutf8 && strcmp(page, p_cpnames[0].name) != 0)
     fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", page);
   fputc('\n', fp);
-  const dbfinfo *m = &u_dbfiles[0];
   const char *vars[F_MAXMEMVARS];
   int nv = f_declareall(fp, t, n, vars);
 
@@ -329,13 +339,7 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
         "   LOCAL GetList := {}\n"
         "   LOCAL aValues := {}, nLast, oErr, cStop := \"\"\n",
         fp);
-  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
-    for (int v = 0; v < nv; v++)
-      if (vars[v] == u_memvars[j].name) {
-        fprintf(fp, "   PRIVATE %s := ", vars[v]);
-        f_hbmemvalue(fp, &u_memvars[j]);
-        fputc('\n', fp);
-      }
+  f_hbprivates(fp, vars, nv);
   if (own) fprintf(fp, "   hb_cdpSelect( \"%s\" )\n", filecp);
   fputs("   BEGIN SEQUENCE WITH {| e | Break( e ) }\n", fp);
   for (int i = 0; i < n; i++) {

@@ -48,6 +48,10 @@ void f_hbputlit(FILE *fp, const char *s);
 /* a memory variable's starting value: of its type, as wide as it is */
 void f_hbmemvalue(FILE *fp, const memvar *v);
 
+/* "PRIVATE NAME := value" for each of the memory variables vars[0..nv)
+** (names of u_memvars), in the order they are defined */
+void f_hbprivates(FILE *fp, const char *const *vars, int nv);
+
 /* one table the form works on */
 typedef struct hbtable {
   short dbf;             /* its definition in u_dbfiles */

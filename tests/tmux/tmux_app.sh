@@ -50,30 +50,6 @@ tl_start "$work"
 tl_waitline 5 'Telarion V2\.00'
 tl_keys Enter
 tl_waitline 25 'NONAME  :NONAME'
-# Ctrl-F3, the table's name, its header summary closed
-readtable() {
-  tl_keys C-F3
-  tl_wait 'Database File to Read (.DBF extension assumed):'
-  tl_keys -l "$1"
-  tl_keys Enter
-  tl_wait 'Total Number of Fields:'
-  tl_keys Enter
-  tl_waitgone 'Total Number of Fields:'
-}
-# Quick Gen of the current table as screen $1, its comment $2
-quickgen() {
-  tl_keys M-a q
-  tl_wait 'Enter QuickGen Options:'
-  tl_keys -l "$1"
-  tl_keys C-End
-  tl_waitgone 'Enter QuickGen Options:'
-  tl_waitline 25 ":$1 "
-  tl_keys M-a e
-  tl_wait 'Edit screen comments:'
-  tl_keys -l "$2"
-  tl_keys Enter
-  tl_waitgone 'Edit screen comments:'
-}
 readtable people
 quickgen PEOPLE People
 # PEOPLE's form in UTF-8: its browse and form run in that code page
@@ -85,26 +61,10 @@ tl_keys C-End
 tl_waitgone 'Enter Gen Options'
 readtable items
 quickgen ITEMS 'Items in stock'
-# the index key, the last entry of Set Gen Opt
-tl_keys M-a o
-tl_wait 'Enter Gen Options'
-tl_keys Tab Tab Tab Tab Tab Tab Tab Tab
-tl_keys -l 'LABEL'
-tl_keys C-End
-tl_waitgone 'Enter Gen Options'
-# the empty first screen goes
-tl_keys F6
-tl_wait 'Select Screen:'
-tl_keys Enter
-tl_waitline 25 ':NONAME '
-tl_keys M-a l
-tl_wait 'Delete Curent Screen?'
-tl_keys Enter
+indexkey LABEL
+dropfirst
 tl_waitline 25 ':PEOPLE '
-tl_keys C-F2
-tl_wait 'Telarion File to Write (w/o ext):'
-tl_keys -l SHOP
-tl_keys Enter
+writeas SHOP
 tl_waitline 25 '^ SHOP    :PEOPLE'
 tl_keys M-a g
 tl_waitline 25 'SHOP.PRG and 2 FMT files written\.'
@@ -126,6 +86,13 @@ appstart() {
   TL_SESSION=$1
 }
 sums() { (cd "$work" && md5sum people.dbf people.dbt); }
+# from a browse back to the menu, and the program ends
+appleave() {
+  tl_keys Escape
+  tl_wait '║ People'
+  tl_keys Escape
+  tl_wait 'ended 0'
+}
 keys=' Enter Edit  Ins Add  Del Delete  F7 Find  Esc Back'
 appstart one
 tl_wait '═ SHOP ═'
@@ -214,10 +181,7 @@ tl_keys Up Enter
 tl_waitline 2 'Name: Alan Turing'
 tl_keys Escape
 tl_waitline 25 "^$keys\$"
-tl_keys Escape
-tl_wait '║ People'
-tl_keys Escape
-tl_wait 'ended 0'
+appleave
 TL_SESSION=one
 tl_keys Escape
 tl_waitline 25 "^$keys\$"
@@ -248,10 +212,7 @@ tl_waitline 2 'Id: +45681'
 tl_waitline 2 'Label: Item 054320'
 tl_keys Escape
 tl_waitline 25 "^$keys\$"
-tl_keys Escape
-tl_wait '║ People'
-tl_keys Escape
-tl_wait 'ended 0'
+appleave
 tl_cleanup
 
 # ---- what another program finds in the tables -----------------------------

@@ -477,6 +477,11 @@ STATIC FUNCTION TLR_Same( x, y )
    the first that does not, as Enter on it would. */
 STATIC FUNCTION TLR_Read( aGets, nPos, oMenu, nRow, nLeft, nRight, cColor )
    LOCAL lUpdated := .F.
+   /* the fields of the tables opened read-only are shown, not edited */
+   IF __mvExist( "TLR_RO" )
+      AEval( aGets, {| o | iif( TLR_Fixed( o:name, __mvGet( "TLR_RO" ) ), ;
+         o:preBlock := {|| .F. }, NIL ) } )
+   ENDIF
    DO WHILE .T.
       lUpdated := ReadModal( aGets, nPos, oMenu, nRow, nLeft, nRight, cColor ) .OR. lUpdated
       IF LastKey() == K_ESC .OR. LastKey() == K_PGUP
@@ -489,6 +494,17 @@ STATIC FUNCTION TLR_Read( aGets, nPos, oMenu, nRow, nLeft, nRight, cColor )
       hb_keyPut( K_ENTER )
    ENDDO
    RETURN lUpdated
+
+/* a GET of a name in aFixed, or of a field of an alias there ("ALIAS->") */
+STATIC FUNCTION TLR_Fixed( cName, aFixed )
+   LOCAL c
+   cName := Upper( cName )
+   FOR EACH c IN aFixed
+      IF iif( Right( c, 2 ) == "->", Left( cName, Len( c ) ) == Upper( c ), cName == Upper( c ) )
+         RETURN .T.
+      ENDIF
+   NEXT
+   RETURN .F.
 
 STATIC FUNCTION TLR_Holds( oGet )
    IF oGet:postBlock == NIL
@@ -728,17 +744,31 @@ static void a_form(FILE *fp, const scrinfo *scr, int s) {
   }
   f_hbdeclare(fp, "   MEMVAR", nullptr, copies, nc);
   f_hbdeclare(fp, "   MEMVAR", nullptr, vars, nv);
-  /* the fields of the other tables, read-only, for lookups */
+  /* the fields of the other tables, read-only, for lookups: their GETs
+  ** are shown and not edited (by alias, or by the names declared here) */
+  static const char *fixed[F_MAXDBF * 257];
+  static char arrows[F_MAXDBF][sizeof a_scr.tab[0].t.alias + 2];
+  int nfixed = 0;
   for (int i = 1; i < a_scr.ntab; i++) {
     const dbfinfo *o = &u_dbfiles[a_scr.tab[i].t.dbf];
     const char *list[256];
     int k = 0;
+    if (!f_hbident(a_scr.tab[i].t.alias)) continue;
     for (int j = 0; j < o->nfields && k < 256; j++)
       if (f_hbident(o->fldtab[j].name) && !f_hbdeclared(&names, o->fldtab[j].name))
         list[k++] = o->fldtab[j].name;
-    if (f_hbident(a_scr.tab[i].t.alias)) f_hbdeclare(fp, "   FIELD", a_scr.tab[i].t.alias, list, k);
+    f_hbdeclare(fp, "   FIELD", a_scr.tab[i].t.alias, list, k);
+    snprintf(arrows[i], sizeof arrows[i], "%s->", a_scr.tab[i].t.alias);
+    fixed[nfixed++] = arrows[i];
+    for (int j = 0; j < k; j++) fixed[nfixed++] = list[j];
   }
+  if (nfixed) fputs("   MEMVAR TLR_RO\n", fp);
   a_privates(fp, copies, nc);
+  if (nfixed) {
+    fputs("   PRIVATE TLR_RO := ", fp);
+    a_names(fp, fixed, nfixed, "      ");
+    fputc('\n', fp);
+  }
   f_hbprivates(fp, vars, nv);
   if (!db) {
     fprintf(fp, "#include \"%s\"\n", fmtname);

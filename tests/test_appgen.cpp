@@ -305,8 +305,7 @@ TEST(AppHarbour, TheProgramCompilesWithoutAWarning) {
   th_addfield(14, 2, 6, "ORDERS->ORDER_NO", 6)->opts = th_mkopts({"", "", "", "", "ORDER_NO > 0"});
   text(3, 2, "Customer:");
   th_addfield(14, 3, 30, "ORDERS->CUST_NAME", 30);
-  fldinfo *city = th_addfield(14, 4, 20, "CUSTOMER->CITY", 20);
-  city->action = 1;
+  th_addfield(14, 4, 20, "CUSTOMER->CITY", 20);
   th_addfield(14, 5, 10, "M->MTOTAL", 10);
   snprintf(u_scrptr->appkey, sizeof u_scrptr->appkey, "ORDER_NO");
   usescreen(1, "PAID");

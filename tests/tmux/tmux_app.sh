@@ -3,15 +3,18 @@
 # designer and run as its user would run it.  Harbour makes the tables:
 # PEOPLE (.dbt memo, DBFNTX) empty, ITEMS (.fpt memo, DBFCDX) with
 # 100,000 records.  In Telarion: Quick Gen of each, their comments, in
-# Set Gen Opt UTF-8 for PEOPLE and an index key for ITEMS, the first
-# screen deleted, the project written as SHOP and Gen App.  SHOP.PRG compiles at -w3 -es2
+# Set Gen Opt UTF-8 for PEOPLE and an index key for ITEMS, a field of
+# PEOPLE on ITEMS' form, the first screen deleted, the project written as
+# SHOP and Gen App.  SHOP.PRG compiles at -w3 -es2
 # without a word; run in the terminal, its menu opens PEOPLE, where three
 # records are added (one with a memo), one is edited, an edit is left
 # with Esc (the table's files byte for byte as before), one is deleted
 # after its question and one is found by a search; a second copy of the
 # program on the same folder is refused the record the first is
 # editing.  ITEMS pages from its first to its last record in the order
-# of its index, made on the first opening, and finds a label by its key.
+# of its index, made on the first opening, passes over the field of
+# PEOPLE (opened read-only there) in its form, and finds a label by its
+# key.
 # A Harbour program reading the tables afterwards finds exactly the
 # records and values expected.  Last, Try App (Ctrl-F9) runs the program
 # on copies and says how it ended; the project's tables stay as they
@@ -62,6 +65,16 @@ tl_waitgone 'Enter Gen Options'
 readtable items
 quickgen ITEMS 'Items in stock'
 indexkey LABEL
+# a field of PEOPLE on ITEMS' form: a table opened for lookups only
+goto 4 5
+tl_keys S-F3
+tl_wait 'DBF Files:'
+tl_keys Up Enter
+tl_waitgone 'DBF Files:'
+tl_keys F3
+tl_wait 'people->'
+tl_keys Down Enter
+tl_waitline 25 'people->NAME'
 dropfirst
 tl_waitline 25 ':PEOPLE '
 writeas SHOP
@@ -201,6 +214,12 @@ tl_keys PgDn PgDn PgDn
 tl_waitline 4 '^ +99937 │ Item 000064'
 tl_keys PgUp
 tl_waitline 4 '^ +99958 │ Item 000043'
+# the field of the table opened read-only is shown and passed over: Enter
+# on the fields before it ends the form
+tl_keys Enter
+tl_waitline 2 'Id: +99958'
+tl_keys Enter Enter Enter
+tl_waitline 25 "^$keys\$"
 # F7 seeks the key, the nearest label when there is no such one
 tl_keys F7
 tl_waitline 25 '^Find LABEL:'

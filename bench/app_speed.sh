@@ -61,7 +61,7 @@ indexkey LABEL
 dropfirst
 tl_waitline 25 ':ITEMS '
 writeas SPEED
-tl_keys M-a g
+tl_keys S-F9
 tl_waitline 25 'SPEED.PRG and 1 FMT file written\.'
 tl_keys M-x
 tl_waitexit >/dev/null

@@ -475,7 +475,7 @@ void f_genapp(void) {
   if (f_appcheck(&spec, bad, sizeof bad) != F_APPOK) {
     char m[160];
     snprintf(m, sizeof m, "The screen %.70s\n\ris not defined: read its .DBF first.", bad);
-    w_popmsg(m, u_def.errattr, 450);
+    w_popmsg(m, u_def.errattr, 470);
     return;
   }
   f_warnreset();

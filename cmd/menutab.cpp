@@ -149,15 +149,17 @@ static menuitem pageitems[] = {
   SEP,
   {"Set Gen ~Opt   ", "Set options for generating format files for current screen.",
    w_alwaysok, 120, 0, f_setgenopts},
+  {"~GET Order     ", "Show and change the order in which the form reads the page's GETs.",
+   s_getorderok, 450, 0, s_getordermode},
   {"~Quick Gen     ",
    "Automatically generate a screen based on fields from the current database.",
    s_createscrok, 420, 0, s_quickgen},
   {"~Try Screen  F9", "Compile the current screen with Harbour and fill its form in.",
    w_alwaysok, 430, K_F9, f_tryscreen},
-  {"~Gen App       ", "Write the Harbour application of the project: PRG and every FMT.",
-   w_alwaysok, 450, 0, f_genapp},
+  {"Gen App    *~F9", "Write the Harbour application of the project: PRG and every FMT.",
+   w_alwaysok, 470, K_SHIFTF9, f_genapp},
   {"Tr~y App    ^F9", "Compile the application with Harbour and run it on copies of the tables.",
-   w_alwaysok, 460, K_CTRLF9, f_tryapp},
+   w_alwaysok, 480, K_CTRLF9, f_tryapp},
   END};
 
 menutitle c_menubar[W_NTITLES] = {

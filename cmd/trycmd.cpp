@@ -26,7 +26,7 @@
 #include "ui/window.h"
 
 #define T_TOPIC 430
-#define T_APPTOPIC 460
+#define T_APPTOPIC 480
 #define T_MAXLINES 400
 #define T_WIDTH 74
 

@@ -16,6 +16,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/control.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "files/hbtry.h"
@@ -26,11 +27,24 @@
 int f_apporder(const scrinfo *scr, const fldinfo **out, int *page, int max) {
   int n = 0;
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
-  for (int p = 0; p < pages; p++)
-    for (const fldinfo *f = scr->pages[p].fields; f && n < max; f = f->next) {
+  for (int p = 0; p < pages; p++) {
+    const pageinfo *pg = &scr->pages[p];
+    /* the GETs in the order the form reads them, then the rest in row
+    ** and column order; all in that order when there is no memory */
+    int ngets = s_ngets(pg);
+    const fldinfo **seq = ngets > 0 ? (const fldinfo **)malloc((size_t)ngets * sizeof *seq) : nullptr;
+    int got = seq ? s_getorder(pg, seq) : -1;
+    for (int i = 0; i < got && n < max; i++) {
+      if (page) page[n] = p;
+      out[n++] = seq[i];
+    }
+    for (const fldinfo *f = pg->fields; f && n < max; f = f->next) {
+      if (got >= 0 && s_isget(f)) continue;
       if (page) page[n] = p;
       out[n++] = f;
     }
+    free(seq);
+  }
   return n;
 }
 

@@ -21,8 +21,10 @@
 /* where a program made for Try App says what stopped it */
 #define F_APPWHY "tlrapp.why"
 
-/* The fields of scr in the order its form reads them, at most max of
-** them, into out; their count.  page (may be null) gets each one's page. */
+/* The fields of scr page by page, each page's GETs in the order its form
+** reads them (s_getorder) and then its other fields in row and column
+** order, at most max of them, into out; their count.  page (may be null)
+** gets each one's page. */
 int f_apporder(const scrinfo *scr, const fldinfo **out, int *page, int max);
 
 /* The heading of fld's column in the browse: the run of text just left

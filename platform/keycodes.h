@@ -81,6 +81,7 @@
 #define K_SHIFTF2 341
 #define K_SHIFTF3 342
 #define K_SHIFTF4 343
+#define K_SHIFTF9 348
 #define K_CTRLF1 350    /* Ctrl-F1..F10: 350..359 */
 #define K_CTRLF2 351
 #define K_CTRLF3 352

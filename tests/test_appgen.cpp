@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "design/control.h"
 #include "design/model.h"
 #include "files/appgen.h"
 #include "files/dbf.h"
@@ -130,7 +131,7 @@ TEST(AppProgram, TheFirstFieldsTableIsEditedItsFieldsAreTheColumns) {
   th_addfield(10, 3, 10, "M->DEFAULT", 10);
   th_addfield(10, 4, 20, "CUSTOMER->CITY", 20);
   text(5, 2, "Amount:");
-  th_addfield(10, 5, 8, "ORDERS->AMOUNT", 8);
+  fldinfo *amount = th_addfield(10, 5, 8, "ORDERS->AMOUNT", 8);
   th_addfield(30, 5, 8, "ORDERS->AMOUNT", 8);
   u_scrptr->pagecount = 2;
   s_compressscreen();
@@ -147,6 +148,14 @@ TEST(AppProgram, TheFirstFieldsTableIsEditedItsFieldsAreTheColumns) {
             "        { \"Amount\", \"AMOUNT\" }, ;\n"
             "        { \"CUST_NAME\", \"CUST_NAME\" } }, ;\n"
             "      {| lNew | TLR_Form1( lNew ) }, \"End\" )\n");
+  /* a GET order of the page's own orders the columns too */
+  s_orderset(&u_scrptr->pages[0], amount, 1);
+  b = browse(program(), 1);
+  EXPECT_NE(b.find("      { { \"Amount\", \"AMOUNT\" }, ;\n"
+                   "        { \"Order\", \"ORDER_NO\" }, ;\n"
+                   "        { \"CUST_NAME\", \"CUST_NAME\" } }, ;\n"),
+            std::string::npos)
+      << b;
 }
 
 /* Every screen that edits a table keeps the indexes of all of them up to
@@ -308,9 +317,24 @@ TEST(AppHarbour, TheProgramCompilesWithoutAWarning) {
   th_addfield(14, 4, 20, "CUSTOMER->CITY", 20);
   th_addfield(14, 5, 10, "M->MTOTAL", 10);
   snprintf(u_scrptr->appkey, sizeof u_scrptr->appkey, "ORDER_NO");
+  /* the controls of a form: a check box, a lookup of the name in
+  ** CUSTOMER, a button that saves, and a GET order of its own */
   usescreen(1, "PAID");
-  th_addfield(14, 2, 1, "ORDERS->PAID", 1);
+  fldinfo *paid = th_addfield(14, 2, 1, "ORDERS->PAID", 1);
+  paid->type = 'L';
+  th_setctl(paid, S_CTLCHECK, "", "&Paid");
   th_addfield(14, 3, 8, "ORDERS->AMOUNT", 8);
+  fldinfo *name = th_addfield(14, 4, 30, "ORDERS->CUST_NAME", 30);
+  th_setctl(name, S_CTLGET);
+  snprintf(name->ctl->lktable, sizeof name->ctl->lktable, "CUSTOMER");
+  snprintf(name->ctl->lkkey, sizeof name->ctl->lkkey, "CUST_NAME");
+  snprintf(name->ctl->lkshow, sizeof name->ctl->lkshow, "CITY");
+  name->ctl->lkwidth = 20;
+  u_memvars[u_dbfiles[0].nfields++] = memvar{"MOK", 'L', 1, 0};
+  fldinfo *ok = th_addfield(14, 6, 1, "M->MOK", 1);
+  ok->type = 'L';
+  th_setctl(ok, S_CTLBUTTON, "", " &OK ")->action = S_BTNSAVE;
+  s_orderset(u_pageptr, name, 1);
   snprintf(u_scrptr->appkey, sizeof u_scrptr->appkey, "STR(AMOUNT)");
   scrinfo *big = usescreen(2, "TOTALS", "Totals \x84");
   th_addfield(14, 2, 10, "M->MTOTAL", 10);

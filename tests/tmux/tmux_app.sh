@@ -79,7 +79,7 @@ dropfirst
 tl_waitline 25 ':PEOPLE '
 writeas SHOP
 tl_waitline 25 '^ SHOP    :PEOPLE'
-tl_keys M-a g
+tl_keys M-a f
 tl_waitline 25 'SHOP.PRG and 2 FMT files written\.'
 [ -f "$work/SHOP.TLF" ] || tl_fail "the project was not written"
 for f in PEOPLE.FMT ITEMS.FMT; do

@@ -61,6 +61,7 @@ void s_hdrpack(const scrinfo *s, unsigned char out[S_HDRPACKLEN]) {
   out[S_HDRFMTUTF8] = s->fmtutf8;
   out[S_HDRROWS] = s->rows;
   out[S_HDRCOLS] = s->cols;
+  packtext(out + S_HDRAPPKEY, s->appkey, sizeof s->appkey);
 }
 
 void s_hdrunpack(scrinfo *s, const unsigned char in[S_HDRPACKLEN]) {
@@ -72,6 +73,7 @@ void s_hdrunpack(scrinfo *s, const unsigned char in[S_HDRPACKLEN]) {
   s->fmtutf8 = in[S_HDRFMTUTF8];
   s->rows = in[S_HDRROWS];
   s->cols = in[S_HDRCOLS];
+  unpacktext(s->appkey, in + S_HDRAPPKEY, sizeof s->appkey);
   if (s->rows < S_DEFROWS || s->rows > S_MAXROWS) s->rows = S_DEFROWS;
   if (s->cols < S_DEFCOLS || s->cols > S_MAXCOLS) s->cols = S_DEFCOLS;
 }

@@ -25,7 +25,8 @@ int s_spanpack(const colspan *c, unsigned char out[S_SPANPACKLEN]);
 void s_spanunpack(colspan *c, const unsigned char in[S_SPANPACKLEN]);
 
 /* A screen's header: its name, comment and alias, each zero-filled to
-** its size, then genflags, dialect, fmtutf8, rows and cols. */
+** its size, then genflags, dialect, fmtutf8, rows and cols, then its
+** index key zero-filled to its size. */
 #define S_HDRNAME 0
 #define S_HDRCOMMENT (S_HDRNAME + (int)sizeof ((scrinfo *)0)->name)
 #define S_HDRALIAS (S_HDRCOMMENT + (int)sizeof ((scrinfo *)0)->comment)
@@ -34,7 +35,8 @@ void s_spanunpack(colspan *c, const unsigned char in[S_SPANPACKLEN]);
 #define S_HDRFMTUTF8 (S_HDRDIALECT + 1)
 #define S_HDRROWS (S_HDRFMTUTF8 + 1)
 #define S_HDRCOLS (S_HDRROWS + 1)
-#define S_HDRPACKLEN (S_HDRCOLS + 1)
+#define S_HDRAPPKEY (S_HDRCOLS + 1)
+#define S_HDRPACKLEN (S_HDRAPPKEY + (int)sizeof ((scrinfo *)0)->appkey)
 void s_hdrpack(const scrinfo *s, unsigned char out[S_HDRPACKLEN]);
 /* the texts end within their sizes; a size outside the limits is 24 x 80 */
 void s_hdrunpack(scrinfo *s, const unsigned char in[S_HDRPACKLEN]);

@@ -1824,7 +1824,7 @@ int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtc
   return f_genwriteto(sv, scr, dialect, cp, backup, count, &f_cur);
 }
 
-int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
+int f_genkeepold(p_saving *sv, int backup, int (*same)(FILE *old, void *arg), void *arg,
                  f_genkeep *k) {
   k->pending[0] = '\0';
   /* the old content is kept before a byte of the new is written: a file
@@ -1833,18 +1833,35 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fm
   int kept = !backup;
   for (int i = 0; i < f_nkept && !kept; i++) kept = f_kept[i] == h;
   FILE *old = kept ? nullptr : p_fopen(sv->path, "rb");
-  if (old) {
-    int same = f_fmtsame(old, scr, dialect, cp);
-    fclose(old);
-    if (!same) {
-      snprintf(k->pending, sizeof k->pending, "%s" F_BAKEXT P_KEEPNEW, sv->path);
-      if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
-        k->pending[0] = '\0';
-        return F_GENNOBAK;
-      }
-      k->hash = h;
-    }
+  if (!old) return F_GENOK;
+  int r = same(old, arg);
+  fclose(old);
+  if (r) return F_GENOK;
+  snprintf(k->pending, sizeof k->pending, "%s" F_BAKEXT P_KEEPNEW, sv->path);
+  if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
+    k->pending[0] = '\0';
+    return F_GENNOBAK;
   }
+  k->hash = h;
+  return F_GENOK;
+}
+
+/* what f_genkeepold asks of a format file */
+typedef struct f_fmtold {
+  scrinfo *scr;
+  int dialect, cp;
+} f_fmtold;
+
+static int f_fmtsameas(FILE *old, void *arg) {
+  f_fmtold *f = (f_fmtold *)arg;
+  return f_fmtsame(old, f->scr, f->dialect, f->cp);
+}
+
+int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
+                 f_genkeep *k) {
+  f_fmtold f = {scr, dialect, cp};
+  int r = f_genkeepold(sv, backup, f_fmtsameas, &f, k);
+  if (r != F_GENOK) return r;
   f_fmtgen(sv->fp, scr, dialect, cp, count);
   return F_GENOK;
 }

@@ -63,6 +63,12 @@ typedef struct f_genkeep {
 int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
                  f_genkeep *k);
 void f_genendof(f_genkeep *k, int saved);
+/* The backup of f_genwriteto for any generated file: with backup, the
+** first time in the run that the file at sv->path changes, its old
+** content is kept in k.  same(old, arg) tells whether the old file holds
+** the new content already.  F_GENOK or F_GENNOBAK. */
+int f_genkeepold(p_saving *sv, int backup, int (*same)(FILE *old, void *arg), void *arg,
+                 f_genkeep *k);
 /* forgets which files this run has kept the old content of */
 void f_resetgen(void);
 /* the Harbour forms of a field statement (of a 24 x 80 screen) and of

@@ -143,6 +143,7 @@ int f_writeproject(FILE *fp) {
     /* before the pages, so that a reader knows the size of their rows */
     if (h[S_HDRROWS] != S_DEFROWS || h[S_HDRCOLS] != S_DEFCOLS)
       f_tlfputdata(&w, T_SCRSIZE, h + S_HDRROWS, 2);
+    if (h[S_HDRAPPKEY]) f_tlfputstr(&w, T_APPKEY, (const char *)h + S_HDRAPPKEY);
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -781,6 +782,7 @@ static void screenrecord(tlfreader *rd) {
   scr->fmtutf8 = 0;
   scr->rows = S_DEFROWS;
   scr->cols = S_DEFCOLS;
+  scr->appkey[0] = 0;
   scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
@@ -793,6 +795,7 @@ static void screenrecord(tlfreader *rd) {
       case T_GENFLAGS: scr->genflags = (unsigned char)f_tlfgetbyte(in, scr->genflags); break;
       case T_DIALECT: scr->dialect = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
       case T_FMTUTF8: scr->fmtutf8 = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
+      case T_APPKEY: f_tlfgetstr(in, scr->appkey, sizeof scr->appkey); break;
       case T_SCRSIZE: {
         /* a size outside the limits, or one after a page, is not taken */
         unsigned char size[2] = {0, 0};

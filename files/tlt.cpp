@@ -365,7 +365,7 @@ int f_tltwrite(FILE *fp) {
   for (int s = 0; s < u_scrsdefined; s++) {
     const scrinfo *scr = &u_screens[s];
     p = room(&w, 160 + TLT_VALMAX(sizeof scr->name) + TLT_VALMAX(sizeof scr->alias) +
-                     TLT_VALMAX(sizeof scr->comment));
+                     TLT_VALMAX(sizeof scr->appkey) + TLT_VALMAX(sizeof scr->comment));
     p = putstr(p, "\nscreen ");
     p = putcstr(&t, p, scr->name, sizeof scr->name);
     if (scr->curpage) p = putnum(putlit(p, LIT(" page=")), scr->curpage);
@@ -380,6 +380,10 @@ int f_tltwrite(FILE *fp) {
     if (scr->alias[0]) {
       p = putkey(p, "alias");
       p = putcstr(&t, p, scr->alias, sizeof scr->alias);
+    }
+    if (scr->appkey[0]) {
+      p = putkey(p, "key");
+      p = putcstr(&t, p, scr->appkey, sizeof scr->appkey);
     }
     if (scr->comment[0]) {
       p = putkey(p, "comment");
@@ -853,11 +857,11 @@ static int memvarrec(tltreader *rd, const unsigned char *p, const unsigned char 
 
 static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
   static const tltkey keys[] = {K("page"), K("genflags"), K("dialect"), K("encoding"),
-                                K("size"), K("alias"),    K("comment")};
+                                K("size"), K("alias"),    K("comment"),  K("key")};
   static const char *const dialects[] = {"dbase", "harbour"};
   static const char *const encodings[] = {"page", "utf8"};
   tltattrs a;
-  if (getattrs(rd, p, end, "screen", "name", keys, 7, &a) || enter(rd, 3, "screen") ||
+  if (getattrs(rd, p, end, "screen", "name", keys, 8, &a) || enter(rd, 3, "screen") ||
       endscreen(rd))
     return -1;
   if (rd->nscr >= S_MAXSCREENS)
@@ -893,6 +897,7 @@ static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char 
   if ((a.got & 64) &&
       getstring(rd, &a.val[6], sizeof((scrinfo *)0)->comment - 1, "a screen's comment"))
     return -1;
+  if ((a.got & 128) && getstring(rd, &a.val[7], S_KEYLEN, "a screen's index key")) return -1;
   memcpy(rd->scrnames[rd->nscr++], name, sizeof name);
   rd->inscreen = 1;
   rd->inpage = 0;
@@ -917,6 +922,8 @@ static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char 
     unsigned char size[2] = {(unsigned char)rows, (unsigned char)cols};
     putitem(rd, T_SCRSIZE, size, 2);
   }
+  /* an empty key is no key: the binary file has no item for it */
+  if ((a.got & 128) && a.val[7].n) putstritem(rd, T_APPKEY, &a.val[7]);
   return 0;
 }
 

@@ -327,13 +327,14 @@ TEST(SizeForm, ShrinkingAsksWhatItCutsAndIsOneUndoStep) {
   th_reset();
   farscreen();
   s_expandscreen();
-  /* the rows entry is the seventh; Enter on the last one ends the form */
+  /* the rows entry is the seventh; Enter on the last one (the index
+  ** key) ends the form */
   auto resize = [] {
     th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB});
     th_type("24");
     th_keys({K_ENTER});
     th_type("80");
-    th_keys({K_ENTER});
+    th_keys({K_ENTER, K_ENTER});
   };
   /* the question says what goes; Esc at it changes nothing */
   resize();

@@ -12,10 +12,10 @@
 #include <string.h>
 
 #include "design/config.h"
+#include "design/picture.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
-#include "files/fmtgen.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/keys.h"
@@ -197,7 +197,8 @@ static formitem optform[15] = {
 static void loadform(const fldinfo *fld) {
   snprintf(lenbuf, sizeof lenbuf, "%d", fld->displen);
   /* three digits where the field has room for a hundred cells or more */
-  int room = s_cols() - fld->col < fld->len ? s_cols() - fld->col : fld->len;
+  int full = s_fullwidth(fld);
+  int room = s_cols() - fld->col < full ? s_cols() - fld->col : full;
   optform[0].maxlen = optform[0].width = (unsigned char)(room >= 100 ? 3 : 2);
   actionchoice.cur = (signed char)(fld->action < 2 ? fld->action : 0);
   aliaschoice.cur = (signed char)(fld->aliasopt < 4 ? fld->aliasopt : 0);
@@ -205,12 +206,15 @@ static void loadform(const fldinfo *fld) {
     snprintf(optbuf[i], sizeof optbuf[i], "%s", s_optstring(fld->opts, i));
 }
 
-/* the display length typed, bounded by the definition, the right edge
-** and the next field of the row */
-static int newdisplen(const fldinfo *fld) {
+/* The display length typed, bounded by the cells the field shows in
+** (s_fullwidth, of its new options), the right edge and the next field
+** of the row.  Left at the full width it had, it takes the full width of
+** the new picture, so that the field is as wide as the form shows it. */
+static int newdisplen(const fldinfo *fld, int wasfull) {
   int v = atoi(lenbuf);
+  int full = s_fullwidth(fld);
   if (v == 0) v = 1;
-  if (v > fld->len) v = fld->len;
+  if (wasfull || v > full) v = full;
   if (fld->col + v > s_cols()) v = s_cols() - fld->col;
   const fldinfo *nx = fld->next;
   if (nx && nx->row == fld->row && fld->col + v > nx->col) v = nx->col - fld->col;
@@ -256,12 +260,13 @@ void s_editfield(void) {
   }
   fld->action = (unsigned char)actionchoice.cur;
   fld->aliasopt = (unsigned char)aliaschoice.cur;
-  fld->displen = (unsigned char)newdisplen(fld);
+  int wasfull = atoi(lenbuf) == s_fullwidth(fld);
   /* the old block goes first: when the new one cannot be allocated the
   ** field has no options */
   if (fld->opts) m_free(fld->opts);
   fld->opts = nullptr;
   fld->opts = makeopts();
+  fld->displen = (unsigned char)newdisplen(fld, wasfull);
   s_drawscreen(fld->row, fld->row);
   u_changed = 1;
   /* kept as typed, but a string left open would make a file no xBase
@@ -277,7 +282,7 @@ void s_editfield(void) {
       break;
     }
   /* a template the value cannot fill: kept, but said */
-  if (fld->opts && f_picturetoolong(fld)) {
+  if (s_picturetoolong(fld)) {
     char msg[80];
     snprintf(msg, sizeof msg, "The picture has more positions than the field's %d.", fld->len);
     w_popmsg(msg, u_def.errattr, 0);

@@ -15,6 +15,7 @@
 
 #include "design/config.h"
 #include "design/field.h"
+#include "design/picture.h"
 #include "files/genwarn.h"
 #include "files/text.h"
 #include "platform/platform.h"
@@ -272,7 +273,7 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
 
   if (fld->opts) {
     int lowwritten = 0;
-    int scroll = fld->displen != fld->len;
+    int scroll = fld->displen < s_fullwidth(fld);
     for (int i = 0; i < S_NOPTS; i++) {
       const char *s = s_optstring(fld->opts, i);
       const char *k = f_keywords[i];
@@ -418,21 +419,6 @@ static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
   f_ochar(o, '\n');
 }
 
-/* the contents of a literal "..", '..' or [..] that holds no closing
-** delimiter, or null when s is not one */
-static const char *f_literal(const char *s, char *out, int cap) {
-  size_t n = strlen(s);
-  if (n < 2) return nullptr;
-  char close = s[0] == '"' ? '"' : s[0] == '\'' ? '\'' : s[0] == '[' ? ']' : 0;
-  if (!close || s[n - 1] != close) return nullptr;
-  if (memchr(s + 1, close, n - 2)) return nullptr;
-  f_trim(out, cap, "");
-  if ((int)n - 2 > cap - 1) return nullptr;
-  memcpy(out, s + 1, n - 2);
-  out[n - 2] = '\0';
-  return out;
-}
-
 /* n characters of s, appended to a text of at most cap - 1 */
 static void f_catn(char *out, int cap, const char *s, size_t n) {
   size_t k = strlen(out);
@@ -494,35 +480,6 @@ static void f_letters(char *out, int cap, const char *letters, int hbonly) {
   out[k] = '\0';
 }
 
-/* the number of positions of a picture's template: what follows its
-** function letters; -1 when the picture is an expression */
-static int f_positions(const char *pic) {
-  char lit[S_OPTLEN + 1];
-  if (!*pic) return 0;
-  const char *t = f_literal(pic, lit, sizeof lit);
-  if (!t) return -1;
-  if (*t == '@') {
-    t += 1 + strcspn(t + 1, " ");
-    if (*t == ' ') t++;
-  }
-  return (int)strlen(t);
-}
-
-static int f_varlentype(char t);
-
-int f_picturetoolong(const fldinfo *fld) {
-  if (!fld->opts || f_varlentype(fld->type)) return 0;
-  char pic[S_OPTLEN + 1];
-  f_trim(pic, sizeof pic, s_optstring(fld->opts, S_OPTPICTURE));
-  return f_positions(pic) > fld->len;
-}
-
-/* the numeric types: a value carries its own width and decimals */
-static int f_numtype(char t) { return t && strchr("NFIBYZ+^", t) != nullptr; }
-
-/* the types whose text is as long as the value, not as the field */
-static int f_varlentype(char t) { return t && strchr("MVQPWG", t) != nullptr; }
-
 /* "999.99": w cells, d of them decimals when there is room for them */
 static void f_numpicture(char *out, int cap, int w, int d) {
   char t[S_MAXCOLS + 3];
@@ -539,8 +496,9 @@ static void f_numpicture(char *out, int cap, int w, int d) {
 /* The picture of a field: the user's picture with the function letters
 ** Harbour's GET knows and the scroll width joined into its "@" part.
 ** Literal parts merge into one literal ("@!S10 999"); an expression
-** among them makes a concatenation instead.  A template longer than the
-** field is cut to it, so that no value can be too wide to store. */
+** among them makes a concatenation instead.  A template with more
+** positions than the field is cut to the field's, so that no value can be
+** too wide to store; literals that R inserts are no positions. */
 static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   char pic[S_OPTLEN + 1], fun[S_OPTLEN + 1];
   char plit[S_OPTLEN + 1], flit[S_OPTLEN + 1], fl2[S_OPTLEN + 1];
@@ -548,7 +506,7 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   out[0] = '\0';
   f_trim(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
   f_trim(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
-  if (f_numtype(fld->type)) {
+  if (s_numtype(fld->type)) {
     /* a number cannot scroll: one narrower than its field gets a
     ** template of its cells, with the table's decimals */
     if (fld->displen != fld->len && !*pic) {
@@ -558,14 +516,14 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
       else
         f_numpicture(pic, sizeof pic, fld->displen, fld->dec);
     }
-  } else if (fld->displen != fld->len || f_varlentype(fld->type)) {
+  } else if (fld->displen < s_fullwidth(fld) || s_varlentype(fld->type)) {
     /* a memo's or a variable field's text is as long as it is, not as
     ** its field: Harbour shows all of it unless the picture says how
     ** many cells it has */
     snprintf(scroll, sizeof scroll, "S%d", fld->displen);
   }
-  const char *pl = *pic ? f_literal(pic, plit, sizeof plit) : "";
-  const char *fl = *fun ? f_literal(fun, flit, sizeof flit) : "";
+  const char *pl = *pic ? s_literal(pic, plit, sizeof plit) : "";
+  const char *fl = *fun ? s_literal(fun, flit, sizeof flit) : "";
   if (!fl && f_isletters(fun)) fl = fun;
   if (fl && *fl) {
     /* the letters Harbour knows; the scroll width once, the design's
@@ -583,7 +541,7 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
     }
     fl = fl2;
   }
-  if (!*fun && !*scroll && (!pl || f_positions(pic) <= fld->len)) {
+  if (!*fun && !*scroll && (!pl || s_picpositions(fld) <= fld->len)) {
     snprintf(out, (size_t)cap, "%s", pic);
     return;
   }
@@ -602,7 +560,10 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
     f_cat(text, sizeof text, fl);
     if (!strchr(text + 1, 'S') || *scroll == '\0') f_cat(text, sizeof text, scroll);
     if (*tpl) {
-      int room = fld->len > 0 && !f_varlentype(fld->type) ? fld->len : (int)strlen(tpl);
+      /* inserted literals are shown, not stored: the positions count */
+      int room = s_varlentype(fld->type) || fld->len <= 0 ? (int)strlen(tpl)
+                 : s_picinserts(fld)                      ? s_templatecut(fld->type, fld->len, tpl)
+                                                          : fld->len;
       if (text[1] != '\0') f_cat(text, sizeof text, " ");
       else text[0] = '\0'; /* no letters: the template alone */
       f_catn(text, sizeof text, tpl, strlen(tpl) < (size_t)room ? strlen(tpl) : (size_t)room);
@@ -679,7 +640,7 @@ static void f_hbdates(char *out, int cap, const char *s) {
 ** signed name or number (an alias arrow allowed) */
 static int f_simplebound(const char *s) {
   char lit[S_OPTLEN + 1];
-  if (f_literal(s, lit, sizeof lit)) return 1;
+  if (s_literal(s, lit, sizeof lit)) return 1;
   if (*s == '-' || *s == '+') s++;
   if (!*s) return 0;
   while (*s) {
@@ -872,7 +833,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   /* function letters Harbour's GET lacks: the whole function as typed */
   if (*opt[S_OPTFUNCTION]) {
     char lit[S_OPTLEN + 1];
-    const char *fl = f_literal(opt[S_OPTFUNCTION], lit, sizeof lit);
+    const char *fl = s_literal(opt[S_OPTFUNCTION], lit, sizeof lit);
     if (!fl && f_isletters(opt[S_OPTFUNCTION])) fl = opt[S_OPTFUNCTION];
     if (fl && f_hblacks(fl)) f_hbkeep(o, "FUNCTION", opt[S_OPTFUNCTION]);
   }
@@ -1341,7 +1302,7 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
         }
         f_genname(fld, scr->genflags, scr->alias, dialect, name, sizeof name);
         d->field(o, fld, name);
-        if (f_picturetoolong(fld))
+        if (s_picturetoolong(fld))
           f_warn(scr, fld, "the picture has more positions than the field's %d", fld->len);
         if (fld->action != 1 && !s_typesayonly(fld->type)) gets++;
         c.fields++;

@@ -74,9 +74,6 @@ int f_hbliteral(char *out, int cap, const char *text, int n);
 /* stmt is one of the lines a Harbour form is built of (the loop of its
 ** pages, the scoreboard kept), blanks around it aside */
 int f_hbiscontrol(const char *stmt);
-/* The picture of fld holds more positions than the field (a literal
-** template longer than its length) */
-int f_picturetoolong(const fldinfo *fld);
 /* Parts of a Harbour field statement that the import knows and takes
 ** back out: the message of a range refused when the field has no error
 ** text (lo or hi may be empty); the WHEN that opens the window of a memo

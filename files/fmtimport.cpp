@@ -19,6 +19,7 @@
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/picture.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "platform/platform.h"
@@ -388,6 +389,7 @@ static int f_importfield(f_fmtreader *rd, int row, int col, const char *name, in
   fld->next = nullptr;
   s_insertfield(&u_pageptr->fields, fld);
   rd->lastfld = fld;
+  rd->lastroom = room;
   return level;
 }
 
@@ -515,8 +517,62 @@ static int f_scrollof(const char *s, size_t n) {
   return v;
 }
 
+/* Takes the scroll width S<n> out of function letters (changed in
+** place): the last S with digits; 0 when there is none. */
+static int f_takescroll(char *letters) {
+  for (size_t i = strlen(letters); i-- > 0;) {
+    if (toupper((unsigned char)letters[i]) != 'S' || !isdigit((unsigned char)letters[i + 1]))
+      continue;
+    size_t j = i + 1;
+    int w = 0;
+    for (; isdigit((unsigned char)letters[j]); j++)
+      if (w <= 255) w = w * 10 + (letters[j] - '0');
+    memmove(letters + i, letters + j, strlen(letters + j) + 1);
+    return w;
+  }
+  return 0;
+}
+
+/* A literal of function letters, and a template after them when tpl is
+** given, quoted as v was ("..", '..' or [..]): the scroll width among
+** the letters goes to *scroll and out of the text.  -1 when v is no
+** such literal or holds no scroll width; else 1 when the rest is longer
+** than an option holds (it is then left out), 0 when it is set. */
+static int f_scrollout(f_optset o, int i, const char *v, int tpl, int *scroll) {
+  char lit[F_STMTBUF + 1], letters[F_STMTBUF + 1], text[F_STMTBUF + 8];
+  const char *t;
+  f_trimmed(v, strlen(v), &t);
+  if (!f_literalof(v, lit, sizeof lit) || (tpl && lit[0] != '@')) return -1;
+  const char *from = tpl ? lit + 1 : lit;
+  size_t k = tpl ? strcspn(from, " ") : strlen(from);
+  memcpy(letters, from, k);
+  letters[k] = '\0';
+  int w = f_takescroll(letters);
+  if (!w) return -1;
+  *scroll = w;
+  const char *rest = from + k;
+  if (*rest == ' ') rest++;
+  char open = *t, close = open == '[' ? ']' : open;
+  if (*letters)
+    snprintf(text, sizeof text, "%c%s%s%s%s%c", open, tpl ? "@" : "", letters, *rest ? " " : "",
+             rest, close);
+  else if (*rest)
+    snprintf(text, sizeof text, "%c%s%c", open, rest, close);
+  else
+    text[0] = '\0';
+  return f_setopt(o, i, text, strlen(text));
+}
+
+/* The dBASE picture: a scroll width among a literal's function letters
+** sets the display length, as in FUNCTION; the rest stands as it is. */
+static int f_setdbpicture(f_optset o, const char *v, int *scroll) {
+  int cut = f_scrollout(o, S_OPTPICTURE, v, 1, scroll);
+  return cut >= 0 ? cut : f_setopt(o, S_OPTPICTURE, v, strlen(v));
+}
+
 /* FUNCTION as the dBASE form writes it: the user's text, with the scroll
-** template joined by a plus sign, or the template alone */
+** template joined by a plus sign, or the template alone; a literal of
+** letters with a scroll width among them gives it too */
 static int f_setfunction(f_optset o, const char *v, int *scroll) {
   const char *t;
   size_t n = f_trimmed(v, strlen(v), &t);
@@ -536,7 +592,8 @@ static int f_setfunction(f_optset o, const char *v, int *scroll) {
       return f_setopt(o, S_OPTFUNCTION, t, (size_t)(plus - t));
     }
   }
-  return f_setopt(o, S_OPTFUNCTION, t, n);
+  int cut = f_scrollout(o, S_OPTFUNCTION, v, 0, scroll);
+  return cut >= 0 ? cut : f_setopt(o, S_OPTFUNCTION, t, n);
 }
 
 /* The Harbour picture: a literal "@<functions> <template>" gives back the
@@ -610,15 +667,8 @@ static int f_sethbpicture(f_optset o, const char *v, int *scroll) {
   funcs[k] = '\0';
   const char *tpl = lit + 1 + k;
   if (*tpl == ' ') tpl++;
-  for (size_t i = k; i-- > 0;) {
-    if (toupper((unsigned char)funcs[i]) != 'S' || !isdigit((unsigned char)funcs[i + 1])) continue;
-    size_t j = i + 1;
-    int w = 0;
-    while (isdigit((unsigned char)funcs[j]) && w <= 255) w = w * 10 + (funcs[j++] - '0');
-    *scroll = w;
-    memmove(funcs + i, funcs + j, strlen(funcs + j) + 1);
-    break;
-  }
+  int w = f_takescroll(funcs);
+  if (w) *scroll = w;
   char q[4 * S_OPTLEN + 16];
   o[S_OPTFUNCTION][0] = '\0';
   o[S_OPTPICTURE][0] = '\0';
@@ -764,10 +814,12 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
   f_getopts(fld, o);
   /* split at the clause keywords outside quotes and parentheses; text
   ** before the first, a word that only an Other string starts with, or
-  ** text after two blanks begins an Other string */
+  ** text after two blanks begins an Other string.  Two blanks end a
+  ** clause only once it has its value: any run of blanks (a continuation
+  ** line among them) may follow its keyword. */
   const char *start = nullptr;
   int kw = -2; /* -2 none yet, -1 Other, else the keyword's position */
-  int depth = 0, twoblanks = 0;
+  int depth = 0, twoblanks = 0, valued = 0;
   for (const char *q = p;; q++) {
     int at = 0, newkw = -2;
     if (*q && depth == 0 && (q == p || f_isblank((unsigned char)q[-1])) && !f_isblank((unsigned char)*q)) {
@@ -809,7 +861,7 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
           memcpy(v, t, m);
           v[m] = '\0';
           if (kw == S_OPTPICTURE)
-            cut |= rd->hb ? f_sethbpicture(o, v, &scroll) : f_setopt(o, kw, v, m);
+            cut |= rd->hb ? f_sethbpicture(o, v, &scroll) : f_setdbpicture(o, v, &scroll);
           else if (kw == S_OPTFUNCTION)
             cut |= f_setfunction(o, v, &scroll);
           else if (kw == S_OPTLOWRANGE)
@@ -827,14 +879,17 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
       start = q;
       if (kw >= 0) start = q + strlen(f_clausekw[kw]);
       twoblanks = 0;
+      valued = 0;
     }
+    if (start && q >= start && !f_isblank((unsigned char)*q)) valued = 1;
     if (*q == '"' || *q == '\'') {
       q = f_pastquote(q) - 1;
       continue;
     }
     if (*q == '(' || *q == '[' || *q == '{') depth++;
     if ((*q == ')' || *q == ']' || *q == '}') && depth > 0) depth--;
-    if (depth == 0 && f_isblank((unsigned char)*q) && f_isblank((unsigned char)q[1])) twoblanks = 1;
+    if (depth == 0 && valued && f_isblank((unsigned char)*q) && f_isblank((unsigned char)q[1]))
+      twoblanks = 1;
   }
   if (cut) {
     f_log(rd, "A clause of field '%s' on line %d is longer than %d characters and was left out.\n",
@@ -842,7 +897,12 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
     level = 1;
   }
   if (f_putopts(fld, o)) return 2;
-  if (scroll > 0 && scroll < fld->displen) fld->displen = (unsigned char)scroll;
+  /* the cells it shows in: a template's inserted literals widen it, a
+  ** scroll width narrows it */
+  int w = s_fullwidth(fld);
+  if (w > rd->lastroom) w = rd->lastroom;
+  if (scroll > 0 && scroll < w) w = scroll;
+  fld->displen = (unsigned char)w;
 
   char written[sizeof fld->name + 32];
   f_genname(fld, u_scrptr->genflags, u_scrptr->alias, rd->hb ? F_HARBOUR : F_DBASE, written,

@@ -43,6 +43,7 @@ typedef struct f_fmtreader {
   int leftout;        /* statements left out */
   int toolong;        /* the line of a statement over the limit, else 0 */
   fldinfo *lastfld;   /* the field the last statement made */
+  int lastroom;       /* the cells it may take on its row */
   char notes[F_MAXNOTES][F_NOTELEN + 1]; /* comment lines since then */
   int nnotes;
 } f_fmtreader;

@@ -17,6 +17,7 @@
 #include "design/config.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/picture.h"
 #include "files/dbf.h"
 #include "files/file.h"
 #include "files/memvar.h"
@@ -403,7 +404,7 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
   f->type = def->type;
   /* a field that is now of a type a GET cannot edit is shown, not read */
   if (s_typesayonly(f->type)) f->action = 1;
-  if (f->displen > f->len) f->displen = f->len;
+  if (f->displen > s_fullwidth(f)) f->displen = (unsigned char)s_fullwidth(f);
   if (f->displen == 0) f->displen = 1; /* a field is always seen */
   u_changed = 1;
 }
@@ -586,11 +587,12 @@ static void textrecord(f_tlfin *in, txtline **tail, const scrinfo *scr) {
 }
 
 /* A field whose first cell lies outside the page is dropped; the
-** display length is kept within the row and the data length. */
+** display length is kept within the row and the cells the field shows
+** in (its length, or a template whose literals are inserted). */
 static int fieldfits(fldinfo *f, const scrinfo *scr) {
   if (f->col >= scr->cols || f->row >= scr->rows) return 0;
   int room = scr->cols - f->col;
-  if (f->len && f->displen > f->len) f->displen = f->len;
+  if (f->len && f->displen > s_fullwidth(f)) f->displen = (unsigned char)s_fullwidth(f);
   if (f->displen > room) f->displen = (unsigned char)room;
   if (f->displen == 0) f->displen = 1;
   return 1;

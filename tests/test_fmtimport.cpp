@@ -880,3 +880,94 @@ TEST(FmtImport, EachAllocationFailingInTurn) {
   EXPECT_LT(n, 500);
   EXPECT_GT(failures, 5);
 }
+
+/* A clause keyword may be followed by any run of blanks, or by a
+** continuation line: the keyword keeps its value.  Two blanks end a
+** clause only once it has its value. */
+TEST(FmtImport, AKeywordKeepsItsValueAfterBlanksAndContinuations) {
+  struct {
+    const char *file;
+    int opt;
+    const char *value;
+    int other; /* the first Other string */
+  } cases[] = {
+      {"@ 7, 22 GET CUST->NAME WHEN  CUST->CITY = '07'\n", S_OPTWHEN, "CUST->CITY = '07'", 0},
+      {"@ 7, 22 GET CUST->NAME WHEN\t\t CUST->CITY = '07'\n", S_OPTWHEN, "CUST->CITY = '07'", 0},
+      {"@ 7, 22 GET CUST->NAME ;\n   PICTURE '@!' MESSAGE ;\n   'SOL o DOL'\n", S_OPTMESSAGE,
+       "'SOL o DOL'", 0},
+      {"@ 7, 22 GET CUST->NAME PICTURE '@!' MESSAGE  ;\n     'SOL o DOL'\n", S_OPTMESSAGE,
+       "'SOL o DOL'", 0},
+      {"@ 6, 25 SAY CUST->AMOUNT PICTURE ;\n   '999,999.99'\n", S_OPTPICTURE, "'999,999.99'", 0},
+      {"@ 6, 25 SAY CUST->AMOUNT PICTURE   '999,999.99'\n", S_OPTPICTURE, "'999,999.99'", 0},
+      /* once the clause has its value, two blanks still begin an Other */
+      {"@ 7, 22 GET CUST->NAME VALID .T.  LOCK\n", S_OPTVALID, ".T.", 1},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    setdbf();
+    th_writefile("KW.FMT", c.file);
+    EXPECT_EQ(runimport("KW", {K_ENTER}), TH_RETURNED) << c.file;
+    const fldinfo *f = u_pageptr->fields;
+    ASSERT_NE(f, nullptr) << c.file;
+    EXPECT_STREQ(s_optstring(f->opts, c.opt), c.value) << c.file;
+    EXPECT_STREQ(s_optstring(f->opts, S_OPTOTHER1), c.other ? "LOCK" : "") << c.file;
+    EXPECT_FALSE(th_exists("KW.ERR")) << c.file << th_readfile("KW.ERR");
+  }
+}
+
+/* A picture sets the cells a field shows in: R inserts its template's
+** literals, so the field is as wide as the template, and a scroll width
+** S<n>, in PICTURE as in FUNCTION, alone or among other letters, makes
+** it narrower.  Written again in either dialect and read back, the
+** fields keep their widths. */
+TEST(FmtImport, APictureSetsTheDisplayWidth) {
+  th_reset();
+  setdbf();
+  u_memvars[2] = dbffield{"PHONE", 'C', 10, 0};
+  u_memvars[3] = dbffield{"CPF", 'C', 11, 0};
+  u_memvars[4] = dbffield{"DESC", 'C', 60, 0};
+  u_dbfiles[0].nfields = 5;
+  th_writefile("PIC.FMT",
+               "@ 3, 2 SAY \"Phone:\" GET M->PHONE PICTURE \"@R (###) ###-####\"\n"
+               "@ 4, 2 SAY \"CPF:\" GET M->CPF PICTURE '@R 999.999.999-99'\n"
+               "@ 5, 25 GET M->DESC PICTURE \"@S47\"\n"
+               "@ 6, 25 GET M->DESC PICTURE \"@!S30\"\n"
+               "@ 7, 25 GET M->DESC FUNCTION \"!S20\"\n"
+               "@ 8, 25 GET M->DESC PICTURE [@S40 XXXXXXXXXX]\n");
+  EXPECT_EQ(runimport("PIC", {K_ENTER}), TH_RETURNED);
+  EXPECT_FALSE(th_exists("PIC.ERR")) << th_readfile("PIC.ERR");
+  const char *want = "M->PHONE C10/14 GET 3,9 a0;M->CPF C11/14 GET 4,7 a0;M->DESC C60/47 GET 5,25 a0;"
+                     "M->DESC C60/30 GET 6,25 a0;M->DESC C60/20 GET 7,25 a0;"
+                     "M->DESC C60/40 GET 8,25 a0;";
+  EXPECT_EQ(fields(u_pageptr), want);
+  /* the screen is as wide as what shows */
+  EXPECT_EQ(u_scrptr->cols, 80);
+  std::vector<std::string> pics, funs;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
+    pics.push_back(s_optstring(f->opts, S_OPTPICTURE));
+    funs.push_back(s_optstring(f->opts, S_OPTFUNCTION));
+  }
+  EXPECT_EQ(pics, (std::vector<std::string>{"\"@R (###) ###-####\"", "'@R 999.999.999-99'", "",
+                                            "\"@!\"", "", "[XXXXXXXXXX]"}));
+  EXPECT_EQ(funs, (std::vector<std::string>{"", "", "", "", "\"!\"", ""}));
+  scrinfo *s = u_scrptr;
+  std::string db = th_capture([&](FILE *fp) { f_fmtscreenas(fp, s, F_DBASE, nullptr); });
+  std::string hb = th_capture([&](FILE *fp) { f_fmtscreenas(fp, s, F_HARBOUR, nullptr); });
+  for (const char *line : {"@ 03, 09 GET M->PHONE PICTURE \"@R (###) ###-####\" \n",
+                           "@ 05, 25 GET M->DESC FUNCTION \"S47\"\n",
+                           "@ 06, 25 GET M->DESC PICTURE \"@!\" FUNCTION \"S30\" \n",
+                           "@ 07, 25 GET M->DESC FUNCTION \"!\"+\"S20\" \n"})
+    EXPECT_NE(db.find(line), std::string::npos) << line << db;
+  for (const char *line : {"@ 03, 09 GET M->PHONE PICTURE \"@R (###) ###-####\" \n",
+                           "@ 04, 07 GET M->CPF PICTURE '@R 999.999.999-99' \n",
+                           "@ 05, 25 GET M->DESC PICTURE \"@S47\" \n",
+                           "@ 06, 25 GET M->DESC PICTURE \"@!S30\" \n",
+                           "@ 07, 25 GET M->DESC PICTURE \"@!S20\" \n",
+                           "@ 08, 25 GET M->DESC PICTURE \"@S40 XXXXXXXXXX\" \n"})
+    EXPECT_NE(hb.find(line), std::string::npos) << line << hb;
+  for (const std::string &file : {db, hb}) {
+    th_writefile("BACK.FMT", file);
+    EXPECT_EQ(runimport("BACK", {K_ENTER, K_ENTER}), TH_RETURNED);
+    EXPECT_EQ(fields(u_pageptr), want) << file;
+  }
+}

@@ -53,6 +53,12 @@ TEST(HarbourGen, ClausesOfAGet) {
       /* a template longer than the field is cut to it */
       {5, 5, {"\"9999999999\""}, "PICTURE \"99999\" "},
       {5, 5, {"\"@K 9999999\""}, "PICTURE \"@K 99999\" "},
+      /* literals that R inserts are shown, not stored: the positions
+      ** count, and a scroll width only where fewer cells show */
+      {10, 14, {"\"@R (###) ###-####\""}, "PICTURE \"@R (###) ###-####\" "},
+      {10, 10, {"\"@R (###) ###-####\""}, "PICTURE \"@RS10 (###) ###-####\" "},
+      {10, 14, {"\"(###) ###-####\"", "\"R\""}, "PICTURE \"@R (###) ###-####\" "},
+      {10, 15, {"\"@R (###) ###-####-##\""}, "PICTURE \"@R (###) ###-####-\" "},
       /* range, valid and error become one check */
       /* a range refused without an error text shows the range allowed */
       {10, 10, {"", "", "1", "9"},

@@ -522,6 +522,25 @@ TEST(ProjectRead, FieldCheckOutcomes) {
   EXPECT_EQ(u_changed, 1);
 }
 
+/* A field whose picture inserts its template's literals shows in more
+** cells than its length: the read keeps them, and only them. */
+TEST(ProjectRead, ADisplayWiderByInsertedLiteralsIsKept) {
+  th_reset();
+  readdb("CUSTOMER.DBF", "CUSTOMER");
+  scrinfo *s = newscreen("PIC", "", "", 1, 0, 3);
+  addfield(&s->pages[0], "GONE->PHONE", 'C', 0, 0, 10, 14, 0, 0, {"\"@R (###) ###-####\""});
+  addfield(&s->pages[0], "customer->zip", 'C', 0, 1, 5, 9, 0, 0, {"\"@R 99-999\""});
+  addfield(&s->pages[0], "GONE->CODE", 'C', 0, 2, 10, 14, 0, 0, {"\"(###) ###-####\""});
+  std::string bytes = th_writeproject();
+  f_deldefs();
+  std::string log;
+  readbytes(bytes, &log);
+  std::string widths;
+  for (const fldinfo *f = u_screens[0].pages[0].fields; f; f = f->next)
+    widths += std::to_string(f->len) + "/" + std::to_string(f->displen) + " ";
+  EXPECT_EQ(widths, "10/14 5/6 10/10 ");
+}
+
 /* The new types are checked as the old ones: a field whose table now
 ** has another type or width is reported and takes the new definition
 ** (a GET on a type a GET cannot edit becomes a SAY); one that agrees is

@@ -776,17 +776,21 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
       f_cat(cond, sizeof cond, valid);
       f_cat(cond, sizeof cond, " )");
     }
-    /* a refused value says why: the error text, or the range allowed */
+    /* a refused value says why, on the row below the screen: the error
+    ** text, or the range allowed */
+    char head[64], tail[64];
+    snprintf(head, sizeof head, F_HBERRHEAD, f_genrows);
+    snprintf(tail, sizeof tail, F_HBERRTAIL, f_gencols);
     if (*cond && *opt[S_OPTERROR]) {
-      f_cat(cond, sizeof cond, F_HBERRHEAD);
+      f_cat(cond, sizeof cond, head);
       f_cat(cond, sizeof cond, opt[S_OPTERROR]);
-      f_cat(cond, sizeof cond, F_HBERRTAIL);
+      f_cat(cond, sizeof cond, tail);
     } else if (*lo || *hi) {
       char range[7 * S_OPTLEN + 80];
       f_hbrangemsg(range, sizeof range, lo, hi);
-      f_cat(cond, sizeof cond, F_HBERRHEAD);
+      f_cat(cond, sizeof cond, head);
       f_cat(cond, sizeof cond, range);
-      f_cat(cond, sizeof cond, F_HBERRTAIL);
+      f_cat(cond, sizeof cond, tail);
     }
     if (*cond) f_hbclause(o, "VALID", cond, &n);
     /* a memo of more than one line is edited in a window */
@@ -968,7 +972,13 @@ int f_hbiscontrol(const char *stmt) {
   while (*stmt == ' ' || *stmt == '\t') stmt++;
   /* the size a screen larger than 24 x 80 asks for, and the end of the
   ** form when it cannot have it */
-  int r, c, r1, c1, used = -1;
+  int r, c, r1, c1, r2, c2, used = -1;
+  if (sscanf(stmt, "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. ( SetMode( %d, %d ) .AND. "
+             "MaxRow() >= %d .AND. MaxCol() >= %d )%n", &r, &c, &r1, &c1, &r2, &c2, &used) == 6 &&
+      used > 0 && stmt[used + strspn(stmt + used, " \t\r")] == '\0')
+    return 1;
+  /* as files of earlier versions ask for it */
+  used = -1;
   if (sscanf(stmt, "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. SetMode( %d, %d )%n", &r, &c,
              &r1, &c1, &used) == 4 && used > 0 && stmt[used + strspn(stmt + used, " \t\r")] == '\0')
     return 1;
@@ -995,9 +1005,6 @@ static int f_hbkeeps(const pageinfo *page, int p, int pages) {
   return page->keep && p > 0 && p < pages - 1;
 }
 
-/* A screen larger than 24 x 80 asks for a terminal of its size and a
-** row below it for the messages, where the terminal is smaller; when it
-** cannot have one, the form says so and ends as an Esc would end it. */
 /* the GETs of the pages written, and of them the memos */
 static void f_hbgets(const scrinfo *scr, int pages, int *gets, int *memos) {
   *gets = *memos = 0;
@@ -1009,6 +1016,31 @@ static void f_hbgets(const scrinfo *scr, int pages, int *gets, int *memos) {
       }
 }
 
+/* an option string of fld holds more than blanks */
+static int f_hasopt(const fldinfo *fld, int i) {
+  const char *s = fld->opts ? s_optstring(fld->opts, i) : "";
+  return s[strspn(s, " \t")] != '\0';
+}
+
+int f_hbshowsmsgs(const scrinfo *scr, int pages) {
+  for (int p = 0; p < pages && p < S_MAXPAGES; p++)
+    for (const fldinfo *f = scr->pages[p].fields; f; f = f->next) {
+      if (f->action == 1 || s_typesayonly(f->type) || !f->opts) continue;
+      if (f_hasopt(f, S_OPTMESSAGE) || f_hasopt(f, S_OPTLOWRANGE) || f_hasopt(f, S_OPTHIGHRANGE) ||
+          (f_hasopt(f, S_OPTVALID) && f_hasopt(f, S_OPTERROR)))
+        return 1;
+    }
+  return 0;
+}
+
+/* the rows a form needs: the screen's, and the message row when it
+** shows messages */
+static int f_hbrows(const scrinfo *scr, int pages) { return scr->rows + f_hbshowsmsgs(scr, pages); }
+
+/* A screen larger than 24 x 80 asks for a terminal of its size, and a
+** row below it where it shows messages, when the terminal is smaller;
+** when it cannot have one, the form says so and ends as an Esc would
+** end it. */
 static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
   int gets, memos;
   f_hbgets(scr, pages, &gets, &memos);
@@ -1024,10 +1056,14 @@ static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
     f_hbline(o, F_HBKSINIT);
   }
   if (!f_largescreen(scr)) return;
-  char line[160];
+  /* SetMode() may say it succeeded and change nothing (a terminal that
+  ** keeps its size): the size is tested again after it */
+  char line[200];
+  int rows = f_hbrows(scr, pages);
   snprintf(line, sizeof line,
-           "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. SetMode( %d, %d )\n", scr->rows,
-           scr->cols - 1, scr->rows + 1, scr->cols);
+           "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. ( SetMode( %d, %d ) .AND. "
+           "MaxRow() >= %d .AND. MaxCol() >= %d )\n",
+           rows - 1, scr->cols - 1, rows, scr->cols, rows - 1, scr->cols - 1);
   f_oputs(o, line);
 }
 
@@ -1045,7 +1081,7 @@ static void f_hbclose(fmtout *o, const scrinfo *scr, int pages) {
     snprintf(line, sizeof line,
              "ELSE\n   Alert( \"This form needs a screen of %d rows and %d columns.\" )\n"
              "   KEYBOARD Chr( 27 )\n   Inkey()\nENDIF\n",
-             scr->rows + 1, scr->cols);
+             f_hbrows(scr, pages), scr->cols);
     f_oputs(o, line);
   }
   f_hbline(o, F_HBRESTORE);
@@ -1072,12 +1108,15 @@ static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int pages) {
 }
 
 /* a page without a GET still waits for a key; messages show on the
-** row below the screen */
+** row below the screen, which a form without them leaves alone (it may
+** be the terminal's last) */
 static void f_hbpageend(fmtout *o, const scrinfo *scr, int p, int pages, int gets) {
-  if (gets) {
+  if (gets && f_hbshowsmsgs(scr, pages)) {
     char line[64];
     snprintf(line, sizeof line, "READ MSG AT %d, 0, %d\n", scr->rows, scr->cols - 1);
     f_oputs(o, line);
+  } else if (gets) {
+    f_oputs(o, "READ\n");
   } else {
     f_oputs(o, "Inkey( 0 )\n");
   }

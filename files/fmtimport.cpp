@@ -82,6 +82,11 @@ static int f_words(const char *p, const char *const *kw) {
 
 /* ---- reading statements ------------------------------------------------ */
 
+int f_isprogram(const char *name) {
+  size_t n = strlen(name);
+  return n < 4 || strcasecmp(name + n - 4, ".FMT") != 0;
+}
+
 void f_fmtbegin(f_fmtreader *rd, FILE *fp, FILE *log, f_fmtshow show) {
   memset(rd, 0, sizeof *rd);
   rd->fp = fp;
@@ -704,15 +709,35 @@ static int f_sethbwhen(f_optset o, const char *v, const char *var, const fldinfo
 /* The Harbour valid check: bounds on the variable, the user's check in
 ** parentheses, joined by .AND., then the error text shown when it fails.
 ** A check of any other shape is kept whole as the VALID string. */
+/* The length of the text at p that fmt writes, its %d any number; 0
+** when p does not begin with it. */
+static size_t f_matchnum(const char *p, const char *fmt) {
+  const char *q = p;
+  while (*fmt) {
+    if (fmt[0] == '%' && fmt[1] == 'd') {
+      if (!isdigit((unsigned char)*q)) return 0;
+      while (isdigit((unsigned char)*q)) q++;
+      fmt += 2;
+    } else if (*q++ != *fmt++) {
+      return 0;
+    }
+  }
+  return (size_t)(q - p);
+}
+
 static int f_sethbvalid(f_optset o, const char *v, const char *var) {
   char cond[F_STMTBUF + 1], err[F_STMTBUF + 1] = "";
   f_optset t;
   snprintf(cond, sizeof cond, "%s", v);
-  const char *head = f_findtop(cond, F_HBERRHEAD);
-  size_t cl = strlen(cond), tl = strlen(F_HBERRTAIL);
-  if (head && cl >= tl && strcmp(cond + cl - tl, F_HBERRTAIL) == 0 &&
-      cond + cl - tl >= head + strlen(F_HBERRHEAD)) {
-    size_t hl = strlen(F_HBERRHEAD);
+  /* the error text between the head and the tail, whatever the row and
+  ** the width of the screen they name */
+  size_t cl = strlen(cond), hl = 0, tl = 0;
+  const char *head = cond;
+  while ((head = f_findtop(head, " .OR. ( ")) != nullptr && !(hl = f_matchnum(head, F_HBERRHEAD)))
+    head++;
+  for (size_t i = cl; head && i-- > (size_t)(head - cond) + hl && !tl;)
+    if (f_matchnum(cond + i, F_HBERRTAIL) == cl - i) tl = cl - i;
+  if (head && tl) {
     size_t n = (size_t)(cond + cl - tl - (head + hl));
     memcpy(err, head + hl, n);
     err[n] = '\0';

@@ -62,6 +62,10 @@ int f_parsestmt(f_fmtreader *rd);
 ** becomes the file's. */
 int f_fmtread(f_fmtreader *rd);
 
+/* a file whose name does not end in .FMT holds a program's code, whose
+** READs do not clear the screen (f_fmtreader.program) */
+int f_isprogram(const char *name);
+
 /* the command: File menu, Import FMT */
 void f_importfmt(void);
 /* forgets the name of the previous import */

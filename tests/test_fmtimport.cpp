@@ -971,3 +971,29 @@ TEST(FmtImport, APictureSetsTheDisplayWidth) {
     EXPECT_EQ(fields(u_pageptr), want) << file;
   }
 }
+
+/* In a program's code, read from a file not named .FMT, a READ followed
+** by more statements without a clear does not clear the screen: what
+** follows shows over what was read, a page with the keep mark.  In a
+** format file a READ is a page of its own.  The name is typed whole,
+** extension and all. */
+TEST(FmtImport, SuccessiveReadsOfAProgramBuildOneScreen) {
+  const char *code =
+      "@ 1, 2 SAY \"Code:\" GET M->TOTAL\n"
+      "READ\n"
+      "@ 3, 2 SAY \"Name:\" GET CUST->NAME\n"
+      "READ\n";
+  for (const char *file : {"CUSTOMER.PRG", "CUSTOMER.FMT", "custedit.prg"}) {
+    th_reset();
+    setdbf();
+    th_writefile(file, code);
+    EXPECT_EQ(runimport(file, {K_ENTER}), TH_RETURNED) << file;
+    scrinfo *s = u_scrptr;
+    int program = strcasecmp(file + strlen(file) - 4, ".FMT") != 0;
+    EXPECT_EQ(strcasecmp(s->name, std::string(file, strcspn(file, ".")).c_str()), 0) << file;
+    /* a program's closing READ makes no page; a format file's starts one */
+    ASSERT_EQ(s->pagecount, program ? 2 : 3) << file;
+    EXPECT_EQ(s->pages[1].keep, program) << file;
+    EXPECT_EQ(fields(&s->pages[1]), "CUST->NAME C20/20 GET 3,8 a0;") << file;
+  }
+}

@@ -230,7 +230,7 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
             "@ 00, 00 SAY \"Page one\"\n"
             "@ 00, 09 GET CUST->A \n"
             "@ 01, 00 TO 23, 79 DOUBLE\n"
-            "READ MSG AT 24, 0, 79\n"
+            "READ\n"
             "IF LastKey() == K_PGUP\n"
             "LOOP\n"
             "ENDIF\n"
@@ -273,6 +273,6 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
             "@ 00, 00 SAY \"Page one\"\n"
             "@ 00, 09 GET CUST->A \n"
             "@ 01, 00 TO 23, 79 DOUBLE\n"
-            "READ MSG AT 24, 0, 79\n"
+            "READ\n"
             "Set( _SET_SCOREBOARD, __mvGet( \"TELAR_SB\" ) )\n");
 }

@@ -14,6 +14,7 @@
 
 #include "app/check.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/alloc.h"
 #include "design/model.h"
 #include "files/file.h"
@@ -212,10 +213,6 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
         break;
       }
     n++;
-    /* the page being written is the page read, not a canvas */
-    u_scrptr = scr;
-    u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
-    u_canvasdirty = 0;
     bf->fp = p_savebegin(bf->real, &bf->sv);
     bf->r = F_GENOK;
     bf->nomem = 0;
@@ -226,8 +223,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
     /* with the old content kept as NAME.FMT.BAK the first time it
     ** changes; a generation that ran short of memory is not whole, and a
     ** backup that cannot be made leaves the old file too */
-    bf->r = f_genwriteto(&bf->sv, scr, dialect >= 0 ? dialect : scr->dialect, backup, &bf->count,
-                         &bf->keep);
+    bf->r = f_genwriteto(&bf->sv, scr, dialect >= 0 ? dialect : scr->dialect, u_codepage, backup,
+                         &bf->count, &bf->keep);
     bf->err = errno;
     bf->nomem = m_nomemtake() || bf->r == F_GENNOMEM;
   }

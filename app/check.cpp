@@ -27,10 +27,6 @@ static int c_screen(scrinfo *scr, const char *dir, const char *hbmk2, FILE *out)
   char bad[F_HBPATH], fmtname[16];
   int n = 0;
   snprintf(fmtname, sizeof fmtname, "%.8s.FMT", scr->name);
-  /* the page written is the page read, not a canvas */
-  u_scrptr = scr;
-  u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
-  u_canvasdirty = 0;
   if (f_hbtables(scr, 0, tabs, &n, bad, sizeof bad) != F_HBOK) {
     fprintf(out, "%.8s: the database %s is not defined\n", scr->name, bad);
     return 1;

@@ -21,10 +21,10 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
-#include "files/gencmd.h"
 #include "files/project.h"
 #include "platform/platform.h"
 #include "ui/window.h"

@@ -7,15 +7,10 @@
 
 #include <string.h>
 
-#include "design/config.h"
+#include "design/alloc.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/screen.h"
-#include "design/undo.h"
-#include "platform/platform.h"
-#include "ui/keys.h"
-#include "ui/status.h"
-#include "ui/window.h"
 
 pastebuf u_pastebuf;
 
@@ -59,7 +54,7 @@ int s_extractblock(void) {
     return 1;
   }
 
-  char *text = (char *)w_malloc((size_t)pb->height * (size_t)pb->width);
+  char *text = (char *)m_malloc((size_t)pb->height * (size_t)pb->width);
   if (!text) {
     pb->hasblock = 0;
     return 1;
@@ -223,7 +218,7 @@ void s_copyblock(void) {
     boxinfo *b = borig;
     borig = borig->next;
     b->next = nullptr;
-    boxinfo *d = (boxinfo *)w_malloc(sizeof(boxinfo));
+    boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
     if (d) {
       *d = *b;
       *btail = d;
@@ -238,54 +233,17 @@ void s_copyblock(void) {
   u_canvasdirty = dirty;
   u_changed = changed;
 }
-
-void s_cutblock(void) {
-  s_undobegin(S_UPAGE, "cut or copy block");
-  w_dispmsg2("[BLK] Move cursor; Enter to copy; Ctl-End to cut.", 0);
-  int ax = u_currx, ay = u_curry;
-  int key = s_rubberband(ax, ay, 0, 40, K_CTRLEND);
-  w_updatestatus(W_STALL);
-  if (key == K_ESC) {
-    u_currx = (short)ax;
-    u_curry = (short)ay;
-    return;
-  }
-
+void s_takeblock(int left, int top, int width, int height, int cut) {
   pastebuf *pb = &u_pastebuf;
-  pb->left = (short)(ax < u_currx ? ax : u_currx);
-  pb->top = (short)(ay < u_curry ? ay : u_curry);
-  pb->height = (short)((ay < u_curry ? u_curry - ay : ay - u_curry) + 1);
-  pb->width = (short)((ax < u_currx ? u_currx - ax : ax - u_currx) + 1);
+  pb->left = (short)left;
+  pb->top = (short)top;
+  pb->width = (short)width;
+  pb->height = (short)height;
   emptybuf();
-  if (key == K_CTRLEND) {
-    if (s_extractblock() == 0) {
-      u_canvasdirty = 1;
-      u_changed = 1;
-    }
-  } else {
+  if (!cut) {
     s_copyblock();
+  } else if (s_extractblock() == 0) {
+    u_canvasdirty = 1;
+    u_changed = 1;
   }
-  s_drawscreen(ay < u_curry ? ay : u_curry, ay < u_curry ? u_curry : ay);
-}
-
-/* ---- paste ------------------------------------------------------------ */
-
-void s_pasteblock(void) {
-  s_undobegin(S_UPAGE, "paste block");
-  pastebuf *pb = &u_pastebuf;
-  if (!s_pasteok()) return;
-  w_dispmsg2("[PASTE] Move cursor; Enter to paste; Esc aborts.", 0);
-  int w = pb->width, h = pb->height;
-  int px, py;
-  int key = s_dragrect(w, h, 0, w > 1 || h > 1, 310, &px, &py);
-  w_updatestatus(W_STALL);
-  if (key == K_ESC) return;
-  u_currx = (short)px;
-  u_curry = (short)py;
-  int notplaced = s_placeblock(px, py);
-  s_drawscreen(py, py + h - 1);
-  if (notplaced)
-    w_popmsg("Some fields were not placeable at new location.", u_def.errattr, 0);
-  u_canvasdirty = 1;
-  u_changed = 1;
 }

@@ -10,12 +10,11 @@
 #include <string.h>
 #include <time.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "platform/platform.h"
-#include "ui/status.h"
-#include "ui/window.h"
 
 #define S_RUN 0xFF   /* marks a run of spaces; the next byte is its length */
 
@@ -31,7 +30,7 @@ short u_changed;
 short u_insmode;
 char canvas[S_MAXROWS][S_MAXCOLS + 1];
 short u_canvasdirty;
-short u_codepage;
+short &u_codepage = p_cpindex;
 
 /* ---- compressed rows ------------------------------------------------- */
 
@@ -140,8 +139,6 @@ void s_expandscreen(void) {
   /* records named under the cursor may belong to a page just freed */
   u_fldptr = u_pageptr ? s_getfldptr() : nullptr;
   u_boxptr = u_pageptr ? s_getboxptr() : nullptr;
-  s_drawscreen(0, s_rows() - 1);
-  w_updatestatus(W_STALL);
 }
 
 /* ---- screens --------------------------------------------------------- */
@@ -357,94 +354,85 @@ void s_freescreen(scrinfo *scr) {
 
 /* ---- the size of a screen -------------------------------------------- */
 
+/* Each record of a list that trim finds off a screen (-1) is counted in
+** *gone and, with apply, unlinked and freed; trim itself counts and, with
+** apply, cuts what only leaves the screen in part, and may put a record
+** of its own in the link. */
+template <class T, class F>
+static void sizelist(T **head, int apply, int *gone, void (*freeone)(T *), F trim) {
+  for (T **link = head; *link;) {
+    T *r = *link;
+    if (trim(link) < 0) {
+      (*gone)++;
+      if (apply) {
+        *link = r->next;
+        freeone(r);
+        continue;
+      }
+    }
+    link = &(*link)->next;
+  }
+}
+
+/* a text row stored again at a new width, in place when it fits */
+static void restorerow(txtline **link, char *line, int cols) {
+  txtline *t = *link;
+  char buf[S_MAXCOLS + 1];
+  size_t n = strlen(line);
+  memset(line + n, ' ', (size_t)(S_MAXCOLS - n));
+  line[cols] = 0;
+  s_compressline(buf, line);
+  size_t k = strlen(buf);
+  if (k <= strlen(t->text)) {
+    memcpy(t->text, buf, k + 1);
+    return;
+  }
+  txtline *nt = (txtline *)m_malloc(sizeof(txtline) + k + 1);
+  if (!nt) return;
+  nt->row = t->row;
+  nt->text = (char *)(nt + 1);
+  memcpy(nt->text, buf, k + 1);
+  nt->next = t->next;
+  *link = nt;
+  m_free(t);
+}
+
 int s_resizescreen(scrinfo *scr, int rows, int cols, s_sizecut *cut, int apply) {
   memset(cut, 0, sizeof *cut);
   int n = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   for (int p = 0; p < n; p++) {
     pageinfo *pg = &scr->pages[p];
-    for (fldinfo **link = &pg->fields; *link;) {
+    sizelist(&pg->fields, apply, &cut->fields, s_freefield, [&](fldinfo **link) {
       fldinfo *f = *link;
-      if (f->row >= rows || f->col >= cols) {
-        cut->fields++;
-        if (apply) {
-          *link = f->next;
-          s_freefield(f);
-          continue;
-        }
-      } else if (f->col + f->displen > cols) {
+      if (f->row >= rows || f->col >= cols) return -1;
+      if (f->col + f->displen > cols) {
         cut->shortened++;
         if (apply) f->displen = (unsigned char)(cols - f->col);
       }
-      link = &f->next;
-    }
-    for (boxinfo **link = &pg->boxes; *link;) {
-      boxinfo *b = *link;
-      if (b->right >= cols || b->bottom >= rows) {
-        cut->boxes++;
-        if (apply) {
-          *link = b->next;
-          m_free(b);
-          continue;
-        }
-      }
-      link = &b->next;
-    }
-    for (txtline **link = &pg->texts; *link;) {
-      txtline *t = *link;
+      return 0;
+    });
+    sizelist(&pg->boxes, apply, &cut->boxes, freerecord<boxinfo>, [&](boxinfo **link) {
+      return (*link)->right >= cols || (*link)->bottom >= rows ? -1 : 0;
+    });
+    sizelist(&pg->texts, apply, &cut->textrows, freerecord<txtline>, [&](txtline **link) {
       char line[S_MAXCOLS + 1];
-      s_expandline(line, t->text, S_MAXCOLS);
+      s_expandline(line, (*link)->text, S_MAXCOLS);
       size_t len = strlen(line);
       while (len > 0 && line[len - 1] == ' ') len--;
-      if (t->row >= rows) {
-        cut->textrows++;
-        if (apply) {
-          *link = t->next;
-          m_free(t);
-          continue;
-        }
-      } else if (len > (size_t)cols) {
-        cut->textrows++;
-      }
-      if (apply) {
-        /* stored again at the new width */
-        char buf[S_MAXCOLS + 1];
-        size_t n = strlen(line);
-        memset(line + n, ' ', (size_t)(S_MAXCOLS - n));
-        line[cols] = 0;
-        s_compressline(buf, line);
-        size_t k = strlen(buf);
-        if (k <= strlen(t->text)) {
-          memcpy(t->text, buf, k + 1);
-        } else {
-          txtline *nt = (txtline *)m_malloc(sizeof(txtline) + k + 1);
-          if (nt) {
-            nt->row = t->row;
-            nt->text = (char *)(nt + 1);
-            memcpy(nt->text, buf, k + 1);
-            nt->next = t->next;
-            *link = nt;
-            m_free(t);
-            t = nt;
-          }
-        }
-      }
-      link = &t->next;
-    }
-    for (colspan **link = &pg->spans; *link;) {
+      if ((*link)->row >= rows) return -1;
+      if (len > (size_t)cols) cut->textrows++;
+      if (apply) restorerow(link, line, cols);
+      return 0;
+    });
+    sizelist(&pg->spans, apply, &cut->spans, freerecord<colspan>, [&](colspan **link) {
       colspan *c = *link;
-      if (c->row >= rows || c->col >= cols) {
-        cut->spans++;
-        if (apply) {
-          *link = c->next;
-          m_free(c);
-          continue;
-        }
-      } else if (c->col + c->width > cols) {
+      if (c->row >= rows || c->col >= cols) return -1;
+      if (c->col + c->width > cols) {
         cut->spans++;
         if (apply) c->width = (unsigned char)(cols - c->col);
       }
-      link = &c->next;
-    }
+      return 0;
+    });
   }
   if (apply) {
     scr->rows = (unsigned char)rows;
@@ -561,7 +549,6 @@ void s_resetmodel(void) {
   u_boxptr = nullptr;
   u_currx = 0;
   u_curry = 0;
-  s_viewreset();
   copytext(u_tlrfname, sizeof u_tlrfname, "NONAME");
   u_changed = 0;
   u_insmode = 0;
@@ -570,10 +557,4 @@ void s_resetmodel(void) {
   s_setcodepage(0);
 }
 
-void s_setcodepage(int index) {
-  int n = 0;
-  while (p_cpnames[n].name) n++;
-  if (index < 0 || index >= n) index = 0;
-  u_codepage = (short)index;
-  p_setcodepage(p_cpnames[index].page);
-}
+void s_setcodepage(int index) { p_setcpindex(index); }

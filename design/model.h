@@ -116,8 +116,8 @@ extern short u_insmode;
 extern char canvas[S_MAXROWS][S_MAXCOLS + 1];
 extern short u_canvasdirty;
 /* the code page of the project's text, an index into p_cpnames (0, "EN",
-** is code page 437) */
-extern short u_codepage;
+** is code page 437): the platform's one state of it (p_cpindex) */
+extern short &u_codepage;
 
 /* the size of the current screen */
 inline int s_rows(void) { return u_scrptr ? u_scrptr->rows : S_DEFROWS; }
@@ -187,7 +187,7 @@ void s_usedsize(const scrinfo *scr, int *rows, int *cols);
 /* frees every screen and puts the model back to its start-up state:
 ** one empty screen NONAME, project NONAME, cursor 0,0, overwrite mode */
 void s_resetmodel(void);
-/* makes p_cpnames[index] the project's code page (u_codepage) and the
+/* makes p_cpnames[index] the project's code page (u_codepage), the
 ** page the platform types and draws the project's text in; an index out
 ** of range is "EN" */
 void s_setcodepage(int index);

@@ -4,7 +4,7 @@
 ** (background text as SAY of quoted text, fields as SAY or GET with
 ** their clauses, boxes as TO, READ between pages) in the dialect the
 ** screen has chosen.  Nothing here draws or asks: the commands that
-** write the files are in gencmd.cpp.
+** write the files are in cmd/filemenu.cpp.
 */
 #include "files/fmtgen.h"
 
@@ -36,7 +36,13 @@ typedef struct fmtout {
   int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
   int compare;  /* fp is read and compared, not written */
   int differs;  /* a compared byte was not the same */
+  int rows, cols; /* the size of the screen the statements are for */
 } fmtout;
+
+/* an output to fp through buf, for a screen of rows x cols */
+static fmtout f_out(FILE *fp, char *buf, size_t cap, int compare, int rows, int cols) {
+  return fmtout{fp, buf, 0, cap, -1, compare, 0, rows, cols};
+}
 
 /* s[0..len) against the next bytes of the file compared */
 static void f_ocompare(fmtout *o, const char *s, size_t len) {
@@ -323,7 +329,7 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
 
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  fmtout o = f_out(fp, buf, sizeof buf, 0, S_DEFROWS, S_DEFCOLS);
   f_obox(&o, box);
   f_oflush(&o);
 }
@@ -717,18 +723,15 @@ void f_hbmemoblock(char *out, int cap, const char *var) {
            var, var, var, var, var, var, var);
 }
 
-/* the size of the screen being generated; 24 x 80 outside a run */
-static int f_genrows = S_DEFROWS, f_gencols = S_DEFCOLS;
-
 /* The window a memo is edited in, for the file's window block: from the
 ** field's cell, at least 42 columns and 9 rows, moved back to stay on
 ** the design area; and the memo itself, read and written. */
-void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld) {
+void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld, int rows, int cols) {
   int w = fld->displen + 2 > 42 ? fld->displen + 2 : 42, h = 9;
-  if (w > f_gencols) w = f_gencols;
+  if (w > cols) w = cols;
   int t = fld->row, l = fld->col;
-  if (t + h > f_genrows) t = f_genrows - h;
-  if (l + w > f_gencols) l = f_gencols - w;
+  if (t + h > rows) t = rows - h;
+  if (l + w > cols) l = cols - w;
   if (t < 0) t = 0;
   if (l < 0) l = 0;
   snprintf(out, (size_t)cap,
@@ -815,7 +818,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   /* a memo: its window, and its first line edited in the GET */
   if (memo) {
     char mb[512];
-    f_hbmemocargo(mb, sizeof mb, var, fld);
+    f_hbmemocargo(mb, sizeof mb, var, fld, o->rows, o->cols);
     f_hbclause(o, "", mb, &n);
     f_hbmemoblock(mb, sizeof mb, var);
     f_hbclause(o, "", mb, &n);
@@ -1190,7 +1193,7 @@ static const fmtdialect f_dialect[] = {
 static void f_onefield(FILE *fp, const fldinfo *fld, int genflags, const char *alias,
                        int dialect) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  fmtout o = f_out(fp, buf, sizeof buf, 0, S_DEFROWS, S_DEFCOLS);
   f_genname(fld, genflags, alias, dialect, name, sizeof name);
   f_dialect[dialect].field(&o, fld, name);
   f_oflush(&o);
@@ -1207,7 +1210,7 @@ void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
 /* the text of row from column from to column to in a dialect */
 static void f_onetext(FILE *fp, int row, int from, int to, const char *line, int dialect) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  fmtout o = f_out(fp, buf, sizeof buf, 0, S_DEFROWS, S_DEFCOLS);
   f_dialect[dialect].text(&o, row, from, to, line);
   f_oflush(&o);
 }
@@ -1278,17 +1281,15 @@ static int f_textonframe(const pageinfo *page) {
   return 0;
 }
 
-/* Every statement of scr into o; -1, and nothing written, when the page
-** being edited cannot be stored (no memory). */
-static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
+/* Every statement of scr, as its pages are stored, into o, the text in
+** code page cp (an index of p_cpnames). */
+static void f_oscreen(fmtout *o, scrinfo *scr, int dialect, int cp, fmtcount *count) {
   const fmtdialect *d = &f_dialect[dialect == F_HARBOUR ? F_HARBOUR : F_DBASE];
   /* a Harbour file may be UTF-8, and its first line says how it is
   ** encoded; a dBASE file is always in the project's page, as it is */
   int harbour = dialect == F_HARBOUR, utf8 = harbour && scr->fmtutf8;
-  o->utf8page = utf8 ? p_codepage() : -1;
+  o->utf8page = utf8 ? p_cpnames[cp].page : -1;
   fmtcount c = {0, 0, 0};
-  s_compressscreen();
-  if (u_canvasdirty && u_scrptr == scr) return -1;
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   /* a file that ended with READ gave an empty last page: no page waits
   ** on a cleared screen for it */
@@ -1296,9 +1297,7 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
     while (pages > 1 && f_pageempty(&scr->pages[pages - 1])) pages--;
   d->check(scr, pages);
   char enc[80];
-  if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
-  f_genrows = scr->rows;
-  f_gencols = scr->cols;
+  if (harbour && f_encodingline(enc, sizeof enc, cp, utf8) > 0) f_oputs(o, enc);
   d->open(o, scr, pages);
   /* a comparison ends at the first byte that differs */
   for (int p = 0; p < pages && !o->differs; p++) {
@@ -1356,26 +1355,22 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
     c.pages++;
   }
   d->close(o, scr, pages);
-  f_genrows = S_DEFROWS;
-  f_gencols = S_DEFCOLS;
   f_oflush(o);
   if (count) *count = c;
-  return 0;
 }
 
-int f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
+void f_fmtgen(FILE *fp, scrinfo *scr, int dialect, int cp, fmtcount *count) {
   char buf[F_OUTBUF];
-  fmtout out = {fp, buf, 0, sizeof buf, -1, 0, 0};
-  return f_oscreen(&out, scr, dialect, count);
+  fmtout out = f_out(fp, buf, sizeof buf, 0, scr->rows, scr->cols);
+  f_oscreen(&out, scr, dialect, cp, count);
 }
 
-int f_fmtsame(FILE *old, scrinfo *scr, int dialect) {
+int f_fmtsame(FILE *old, scrinfo *scr, int dialect, int cp) {
   char buf[F_OUTBUF];
-  fmtout out = {old, buf, 0, sizeof buf, -1, 1, 0};
+  fmtout out = f_out(old, buf, sizeof buf, 1, scr->rows, scr->cols);
   f_warnhold(1);
-  int r = f_oscreen(&out, scr, dialect, nullptr);
+  f_oscreen(&out, scr, dialect, cp, nullptr);
   f_warnhold(0);
-  if (r != 0) return 0;
   return !out.differs && fgetc(old) == EOF;
 }
 
@@ -1413,11 +1408,11 @@ static unsigned long long f_namehash(const char *s) {
   return h;
 }
 
-int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count) {
-  return f_genwriteto(sv, scr, dialect, backup, count, &f_cur);
+int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count) {
+  return f_genwriteto(sv, scr, dialect, cp, backup, count, &f_cur);
 }
 
-int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count,
+int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
                  f_genkeep *k) {
   k->pending[0] = '\0';
   /* the old content is kept before a byte of the new is written: a file
@@ -1427,10 +1422,9 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *
   for (int i = 0; i < f_nkept && !kept; i++) kept = f_kept[i] == h;
   FILE *old = kept ? nullptr : p_fopen(sv->path, "rb");
   if (old) {
-    int same = f_fmtsame(old, scr, dialect);
+    int same = f_fmtsame(old, scr, dialect, cp);
     fclose(old);
     if (!same) {
-      if (u_canvasdirty && u_scrptr == scr) return F_GENNOMEM;
       snprintf(k->pending, sizeof k->pending, "%s.BAK.tel-new", sv->path);
       if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
         k->pending[0] = '\0';
@@ -1439,8 +1433,7 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *
       k->hash = h;
     }
   }
-  if (f_fmtscreenas(sv->fp, scr, dialect, count) != 0) return F_GENNOMEM;
+  f_fmtgen(sv->fp, scr, dialect, cp, count);
   return F_GENOK;
 }
 
-int f_fmtscreen(FILE *fp, scrinfo *scr) { return f_fmtscreenas(fp, scr, scr->dialect, nullptr); }

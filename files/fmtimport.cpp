@@ -870,7 +870,9 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
             fldinfo f = *fld;
             if (scroll > 0 && scroll < f.displen) f.displen = (unsigned char)scroll;
             f_hbmemoblock(mb, sizeof mb, name);
-            f_hbmemocargo(mc, sizeof mc, name, &f);
+            /* the window as a 24 x 80 screen keeps it: the file does not
+            ** say the size of the screen it was made for */
+            f_hbmemocargo(mc, sizeof mc, name, &f, S_DEFROWS, S_DEFCOLS);
           }
           if (rd->hb && ((strlen(mb) == m && strncmp(mb, t, m) == 0) ||
                          (strlen(mc) == m && strncmp(mc, t, m) == 0))) {

@@ -4,7 +4,7 @@
 ** parsed and turned into text, fields, boxes and pages of the current
 ** screen.  Nothing here draws or waits: the lines the status window
 ** shows are handed to a function of the caller's, and the command with
-** its dialogs is f_importfmt (fmtimpcmd.cpp).
+** its dialogs is f_importfmt (cmd/filemenu.h).
 */
 #ifndef fmtimport_h
 #define fmtimport_h
@@ -65,10 +65,5 @@ int f_fmtread(f_fmtreader *rd);
 /* a file whose name does not end in .FMT holds a program's code, whose
 ** READs do not clear the screen (f_fmtreader.program) */
 int f_isprogram(const char *name);
-
-/* the command: File menu, Import FMT */
-void f_importfmt(void);
-/* forgets the name of the previous import */
-void f_resetimport(void);
 
 #endif

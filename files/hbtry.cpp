@@ -11,6 +11,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "files/fmtgen.h"
 #include "files/memvar.h"
 #include "platform/platform.h"
@@ -261,9 +262,53 @@ static const char *const f_hbtail =
     "   Inkey( 0 )\n"
     "   RETURN\n";
 
-void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n) {
+/* Every field of the screen's tables and every memory variable
+** declared, so that VALID and WHEN may name them without an alias; vars
+** gets the memory variables declared. */
+static int f_declareall(FILE *fp, const hbtable *t, int n, const char **vars) {
   static hbnames names;
   names.n = 0;
+  for (int i = 0; i < n; i++) {
+    const dbfinfo *db = &u_dbfiles[t[i].dbf];
+    const char *list[256];
+    int k = 0;
+    for (int j = 0; j < db->nfields && k < 256; j++) {
+      const char *f = db->fldtab[j].name;
+      if (f_ident(f) && !f_declared(&names, f)) list[k++] = f;
+    }
+    f_declare(fp, "FIELD", t[i].alias, list, k);
+  }
+  const dbfinfo *m = &u_dbfiles[0];
+  int nv = 0;
+  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
+    if (f_ident(u_memvars[j].name) && !f_declared(&names, u_memvars[j].name))
+      vars[nv++] = u_memvars[j].name;
+  f_declare(fp, "MEMVAR", nullptr, vars, nv);
+  return nv;
+}
+
+/* the values read: every GET once, by the name the form gives it */
+static void f_listvalues(FILE *fp, const scrinfo *scr, int pages) {
+  static char done[2048][48];
+  int nd = 0;
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
+      if (fld->action == 1) continue;
+      char name[48];
+      f_genname(fld, scr->genflags, scr->alias, F_HARBOUR, name, sizeof name);
+      int seen = 0;
+      for (int i = 0; i < nd && !seen; i++) seen = strcasecmp(done[i], name) == 0;
+      if (seen || nd >= (int)(sizeof done / sizeof done[0])) continue;
+      memcpy(done[nd++], name, sizeof name);
+      char label[sizeof fld->name + 1];
+      snprintf(label, sizeof label, "%.*s", (int)sizeof fld->name, fld->name);
+      fputs("   AAdd( aValues, { ", fp);
+      f_lit(fp, label);
+      fprintf(fp, ", {|| %s } } )\n", name);
+    }
+}
+
+void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n) {
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   fprintf(fp,
           "/* Tries the screen %.8s: the form works on copies of its tables made\n"
@@ -282,25 +327,9 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
   if (scr->fmtutf8 && strcmp(page, p_cpnames[0].name) != 0)
     fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", page);
   fputc('\n', fp);
-  /* every field of the screen's tables and every memory variable is
-  ** declared, so that VALID and WHEN may name them without an alias */
-  for (int i = 0; i < n; i++) {
-    const dbfinfo *db = &u_dbfiles[t[i].dbf];
-    const char *list[256];
-    int k = 0;
-    for (int j = 0; j < db->nfields && k < 256; j++) {
-      const char *f = db->fldtab[j].name;
-      if (f_ident(f) && !f_declared(&names, f)) list[k++] = f;
-    }
-    f_declare(fp, "FIELD", t[i].alias, list, k);
-  }
   const dbfinfo *m = &u_dbfiles[0];
   const char *vars[F_MAXMEMVARS];
-  int nv = 0;
-  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
-    if (f_ident(u_memvars[j].name) && !f_declared(&names, u_memvars[j].name))
-      vars[nv++] = u_memvars[j].name;
-  f_declare(fp, "MEMVAR", nullptr, vars, nv);
+  int nv = f_declareall(fp, t, n, vars);
 
   fputs("\nPROCEDURE Main()\n"
         "   LOCAL GetList := {}\n"
@@ -348,24 +377,7 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
         "      RETURN\n"
         "   ENDIF\n",
         fp);
-  /* the values read: every GET once, by the name the form gives it */
-  static char done[2048][48];
-  int nd = 0;
-  for (int p = 0; p < pages; p++)
-    for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
-      if (fld->action == 1) continue;
-      char name[48];
-      f_genname(fld, scr->genflags, scr->alias, F_HARBOUR, name, sizeof name);
-      int seen = 0;
-      for (int i = 0; i < nd && !seen; i++) seen = strcasecmp(done[i], name) == 0;
-      if (seen || nd >= (int)(sizeof done / sizeof done[0])) continue;
-      memcpy(done[nd++], name, sizeof name);
-      char label[sizeof fld->name + 1];
-      snprintf(label, sizeof label, "%.*s", (int)sizeof fld->name, fld->name);
-      fputs("   AAdd( aValues, { ", fp);
-      f_lit(fp, label);
-      fprintf(fp, ", {|| %s } } )\n", name);
-    }
+  f_listvalues(fp, scr, pages);
   fputs("   TLR_List( nLast, aValues )\n"
         "   RETURN\n",
         fp);
@@ -443,30 +455,22 @@ int f_hbmessages(const char *logpath, hbmsg *m, int max) {
 static char *f_slurp(const char *path, long *size) {
   FILE *fp = p_fopen(path, "rb");
   if (!fp) return nullptr;
-  long cap = 1 << 16, n = 0;
-  char *buf = (char *)malloc((size_t)cap + 1);
-  while (buf) {
-    size_t got = fread(buf + n, 1, (size_t)(cap - n), fp);
-    n += (long)got;
-    if (n < cap) break;
-    if (cap >= (1L << 24)) break; /* a screen never writes this much */
-    char *more = (char *)realloc(buf, (size_t)cap * 2 + 1);
-    if (!more) {
-      free(buf);
-      buf = nullptr;
-      break;
-    }
-    buf = more;
-    cap *= 2;
+  /* room for a NUL after the bytes; a screen never writes 16 MB */
+  m_buf b = {};
+  int whole = 0;
+  while (!whole && m_bufgrow(&b, b.n + 2, 1 << 16, nullptr)) {
+    b.n += fread(b.p + b.n, 1, b.cap - 1 - b.n, fp);
+    whole = b.n < b.cap - 1 || b.cap >= (1u << 24);
   }
   fclose(fp);
-  if (buf) {
-    buf[n] = '\0';
-    *size = n;
+  if (!whole) {
+    m_buffree(&b);
+    return nullptr;
   }
-  return buf;
+  b.p[b.n] = '\0';
+  *size = (long)b.n;
+  return (char *)b.p;
 }
-
 /* the field part of a name: what follows "->", or all of it */
 static const char *f_fieldpart(const char *name) {
   const char *gt = strstr(name, "->");
@@ -480,7 +484,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   long size = 0;
   char *buf = f_slurp(fmtpath, &size);
   if (!buf || line < 1) {
-    free(buf);
+    p_free(buf);
     return 0;
   }
   /* the starts of the lines up to the one asked for */
@@ -490,7 +494,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   const char *p = buf;
   for (int l = 1; l <= line; l++) {
     if (p >= buf + size) {
-      free(buf);
+      p_free(buf);
       return 0;
     }
     starts[at] = p;
@@ -529,7 +533,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
     size_t k = strlen(stmt);
     snprintf(stmt + k, (size_t)stmtcap - k, "%s%s", l, b ? "\n" : "");
   }
-  free(buf);
+  p_free(buf);
   int row, col, used = 0;
   char kw[8];
   if (sscanf(first, "@ %d , %d %7s %n", &row, &col, kw, &used) != 3) return 1;
@@ -593,7 +597,7 @@ int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtab
   snprintf(path, sizeof path, "%s/%s", dir, fmtname);
   FILE *fp = p_fopen(path, "wb");
   if (!fp) return -1;
-  f_fmtscreenas(fp, scr, F_HARBOUR, nullptr);
+  f_fmtgen(fp, scr, F_HARBOUR, u_codepage, nullptr);
   int bad = ferror(fp) != 0;
   bad |= fclose(fp) != 0;
   snprintf(path, sizeof path, "%s/%s", dir, F_HBPRG);

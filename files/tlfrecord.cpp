@@ -14,9 +14,11 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/pack.h"
 #include "design/picture.h"
 #include "files/dbf.h"
 #include "files/file.h"
@@ -24,7 +26,6 @@
 #include "files/project.h"
 #include "files/tlfcodec.h"
 #include "platform/platform.h"
-#include "ui/window.h"
 
 #define F_SIGLEN 16
 #define F_PATHLEN 76 /* longest database path kept, without its NUL */
@@ -62,8 +63,9 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
   }
   for (const boxinfo *b = pg->boxes; b; b = b->next) {
     f_tlfput8(w, T_BOX);
-    unsigned char def[5] = {b->left, b->top, b->right, b->bottom, b->style};
-    f_tlfputdata(w, T_BOXDEF, def, 5);
+    unsigned char def[S_BOXPACKLEN];
+    s_boxpack(b, def);
+    f_tlfputdata(w, T_BOXDEF, def, S_BOXPACKLEN);
     f_tlfput8(w, T_END);
   }
   for (const txtline *t = pg->texts; t; t = t->next) {
@@ -81,10 +83,8 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
   }
   /* written only where they are set, so other pages stay as they were */
   for (const colspan *c = pg->spans; c; c = c->next) {
-    unsigned char def[3 + S_COLORLEN + 1] = {c->row, c->col, c->width};
-    size_t n = strnlen(c->color, S_COLORLEN);
-    memcpy(def + 3, c->color, n);
-    f_tlfputdata(w, T_SPAN, def, (int)(3 + n + 1));
+    unsigned char def[S_SPANPACKLEN];
+    f_tlfputdata(w, T_SPAN, def, s_spanpack(c, def));
   }
   if (pg->keep) f_tlfputbyte(w, T_PAGEKEEP, 1);
   f_tlfput8(w, T_END);
@@ -120,19 +120,19 @@ int f_writeproject(FILE *fp) {
   f_tlfput8(&w, T_SCRLIST);
   for (int s = 0; s < u_scrsdefined; s++) {
     const scrinfo *scr = &u_screens[s];
+    unsigned char h[S_HDRPACKLEN];
+    s_hdrpack(scr, h);
     f_tlfput8(&w, T_SCR);
-    f_tlfputstr(&w, T_SCRNAME, scr->name);
-    f_tlfputstr(&w, T_COMMENT, scr->comment);
-    f_tlfputstr(&w, T_ALIAS, scr->alias);
+    f_tlfputstr(&w, T_SCRNAME, (const char *)h + S_HDRNAME);
+    f_tlfputstr(&w, T_COMMENT, (const char *)h + S_HDRCOMMENT);
+    f_tlfputstr(&w, T_ALIAS, (const char *)h + S_HDRALIAS);
     f_tlfputbyte(&w, T_CURPAGE, scr->curpage);
-    f_tlfputbyte(&w, T_GENFLAGS, scr->genflags);
-    if (scr->dialect) f_tlfputbyte(&w, T_DIALECT, scr->dialect);
-    if (scr->fmtutf8) f_tlfputbyte(&w, T_FMTUTF8, 1);
+    f_tlfputbyte(&w, T_GENFLAGS, h[S_HDRGENFLAGS]);
+    if (h[S_HDRDIALECT]) f_tlfputbyte(&w, T_DIALECT, h[S_HDRDIALECT]);
+    if (h[S_HDRFMTUTF8]) f_tlfputbyte(&w, T_FMTUTF8, 1);
     /* before the pages, so that a reader knows the size of their rows */
-    if (scr->rows != S_DEFROWS || scr->cols != S_DEFCOLS) {
-      unsigned char size[2] = {scr->rows, scr->cols};
-      f_tlfputdata(&w, T_SCRSIZE, size, 2);
-    }
+    if (h[S_HDRROWS] != S_DEFROWS || h[S_HDRCOLS] != S_DEFCOLS)
+      f_tlfputdata(&w, T_SCRSIZE, h + S_HDRROWS, 2);
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -639,13 +639,9 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
         int u = f_tlfget8(in);
         if (u < 0 || u == T_END) break;
         if (u == T_BOXDEF) {
-          unsigned char def[5] = {0, 0, 0, 0, 0};
-          if (f_tlfgetdata(in, def, 5) < 0) break;
-          b->left = def[0];
-          b->top = def[1];
-          b->right = def[2];
-          b->bottom = def[3];
-          b->style = def[4] ? 1 : 0;
+          unsigned char def[S_BOXPACKLEN] = {0, 0, 0, 0, 0};
+          if (f_tlfgetdata(in, def, S_BOXPACKLEN) < 0) break;
+          s_boxunpack(b, def);
         } else {
           f_skipitem(u, in);
         }
@@ -664,14 +660,14 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
       }
       if (*ttail) ttail = &(*ttail)->next;
     } else if (t == T_SPAN) {
-      unsigned char def[3 + S_COLORLEN + 1];
+      unsigned char def[S_SPANPACKLEN];
       memset(def, 0, sizeof def);
       int n = f_tlfgetdata(in, def, (int)sizeof def - 1);
-      def[sizeof def - 1] = 0;
+      colspan c;
+      s_spanunpack(&c, def);
       /* a span that does not lie on the page is no part of it */
-      if (n >= 4 && def[0] < scr->rows && def[1] < scr->cols && def[2] > 0)
-        if (s_addspanin(pg, scr->rows, scr->cols, def[0], def[1], def[2], (const char *)def + 3))
-          f_abort();
+      if (n >= 4 && c.row < scr->rows && c.col < scr->cols && c.width > 0)
+        if (s_addspanin(pg, scr->rows, scr->cols, c.row, c.col, c.width, c.color)) p_abort();
     } else if (t == T_PAGEKEEP) {
       pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {

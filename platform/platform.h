@@ -149,6 +149,9 @@ int p_shell(void);
 [[noreturn]] void p_exit(int code);
 /* Puts the terminal back (cursor, colours, echo, mouse mode, screen). */
 void p_restoreterminal(void);
+/* The fatal stop: the screen cleared, the terminal put back, the abort
+** message on standard output, exit status 1. */
+[[noreturn]] void p_abort(void);
 
 /* ---- other programs (proc.cpp) --------------------------------------- */
 /* an environment variable's value; null when it is unset or empty */
@@ -362,9 +365,15 @@ int p_utf8decode(const unsigned char *b, size_t n, unsigned long *u);
 /* writes u as UTF-8 (1..4 bytes, no NUL; a surrogate or a value past
 ** U+10FFFF as U+FFFD) and returns the length */
 int p_utf8encode(unsigned long u, char *out);
-/* the page typed characters become bytes of and the project's text is
-** drawn in: P_CP437 at start-up */
+/* The project's code page, the one state of it: an index into
+** p_cpnames, 0 ("EN", 437) at start-up.  Its page is the one typed
+** characters become bytes of and the project's text is drawn in.
+** p_setcpindex sets it (an index out of range is 0), p_setcodepage to
+** the first name of a page; either draws the console again when the page
+** changes. */
+extern short p_cpindex;
+void p_setcpindex(int index);
 void p_setcodepage(int page);
-int p_codepage(void);
+int p_codepage(void); /* the page of p_cpindex */
 
 #endif

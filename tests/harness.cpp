@@ -13,6 +13,8 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
+#include "design/dbtab.h"
 #include "design/field.h"
 #include "design/screen.h"
 #include "files/project.h"
@@ -139,6 +141,22 @@ boxinfo *th_addbox(int left, int top, int right, int bottom, int style) {
   while (*tail) tail = &(*tail)->next;
   *tail = b;
   return b;
+}
+
+void th_setdbf(const char *name, int nfields, int len) {
+  dbfinfo *db = &u_dbfiles[1];
+  memset(db, 0, sizeof *db);
+  snprintf(db->name, sizeof db->name, "%s", name);
+  db->nfields = (short)nfields;
+  db->fldtab = (dbffield *)m_malloc(sizeof(dbffield) * (size_t)(nfields + 1));
+  for (int i = 0; i < nfields; i++) {
+    memset(&db->fldtab[i], 0, sizeof(dbffield));
+    snprintf(db->fldtab[i].name, sizeof db->fldtab[i].name, "F%d", i % 10000);
+    db->fldtab[i].type = 'C';
+    db->fldtab[i].len = (unsigned short)len;
+  }
+  u_dbfsdefined = 2;
+  u_currdbfile = 1;
 }
 
 fldopts *th_mkopts(std::vector<std::string> s) {

@@ -58,6 +58,9 @@ boxinfo *th_addbox(int left, int top, int right, int bottom, int style = 0);
 /* the cursor on (col, row), and the field and box the design loop finds
 ** there */
 void th_cursorat(int col, int row);
+/* entry 1 of the table, the current database: name with nfields
+** character fields F0, F1, ... of len cells (released by the next reset) */
+void th_setdbf(const char *name, int nfields, int len);
 /* an option block from up to twelve strings (missing ones empty) */
 fldopts *th_mkopts(std::vector<std::string> s);
 /* takes every place kept for saving what lies under a window, so that

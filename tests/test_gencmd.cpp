@@ -15,11 +15,12 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/fieldcmd.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
-#include "files/gencmd.h"
 #include "files/genwarn.h"
 #include "files/project.h"
 #include "tests/harness.h"
@@ -207,7 +208,7 @@ TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
   th_writefile("NONAME.FMT", "changed\n");
   r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_NE(r.err.find("telarion: TELAR.CFG line 3: unknown setting 'flavour' ignored\n"),
+  EXPECT_NE(r.err.find("telarion: TELAR.CFG line 3: unknown setting 'flavour'.\n"),
             std::string::npos)
       << r.err;
   /* a new run of --gen: the first change is kept again */

@@ -17,6 +17,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"

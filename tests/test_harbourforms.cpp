@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "tests/harbour_corpus.h"

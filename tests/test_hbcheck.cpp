@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/project.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cmd/dbfmenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/memvar.h"

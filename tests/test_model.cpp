@@ -9,9 +9,11 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/design.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 
@@ -182,7 +184,7 @@ TEST(ExpandScreen, RebuildsCanvasAndDrawsIt) {
   s_compressscreen();
   s_blankscreencpy();
   u_canvasdirty = 0;
-  s_expandscreen();
+  s_showpage();
   EXPECT_EQ(u_canvasdirty, 1);
   EXPECT_EQ(std::string(canvas[3]), "   Customer" + std::string(69, ' '));
   EXPECT_EQ(strlen(canvas[23]), 80u);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
+#include "cmd/pickread.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/pick.h"

@@ -20,10 +20,10 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
-#include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/project.h"
 #include "files/tlfcodec.h"

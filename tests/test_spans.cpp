@@ -9,6 +9,9 @@
 #include <string>
 
 #include "app/config.h"
+#include "cmd/design.h"
+#include "cmd/filemenu.h"
+#include "cmd/paint.h"
 #include "design/block.h"
 #include "design/lineops.h"
 #include "design/model.h"
@@ -16,6 +19,7 @@
 #include "design/undo.h"
 #include "files/project.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 
 namespace {
 

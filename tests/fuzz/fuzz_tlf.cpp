@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/project.h"
 #include "platform/platform.h"

@@ -5,13 +5,13 @@
 ** terminal; the compiler's messages in a window that scrolls.  The
 ** folder goes when the command ends, the user's tables are only read.
 */
-#include "files/trycmd.h"
+#include "cmd/trycmd.h"
 
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "files/hbtry.h"
@@ -175,7 +175,13 @@ void f_tryscreen(void) {
     w_popmsg(f_hbnone, u_def.errattr, T_TOPIC);
     return;
   }
+  /* the program is made of what the pages hold: the page being edited
+  ** is stored first */
   s_compressscreen();
+  if (u_canvasdirty) {
+    m_poperrmsg(200);
+    return;
+  }
   int n = 0;
   int r = f_hbtables(scr, 1, tabs, &n, bad, sizeof bad);
   if (r == F_HBUNDEFINED) {

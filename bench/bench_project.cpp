@@ -83,7 +83,7 @@ static void fillpage(int s, int p) {
   for (int i = 0; i < 4; i++) {
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
     *b = boxinfo{(unsigned char)(i * 20), (unsigned char)(1 + i), (unsigned char)(i * 20 + 15),
-                 (unsigned char)(10 + i), (unsigned char)(i & 1), nullptr};
+                 (unsigned char)(10 + i), (unsigned char)(i & 1), nullptr, ""};
     *btail = b;
     btail = &b->next;
   }

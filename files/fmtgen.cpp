@@ -181,14 +181,31 @@ static void f_otext(fmtout *o, int row, int from, int to, const char *line) {
   f_owrite(o, "\"\n", 2);
 }
 
-static void f_obox(fmtout *o, const boxinfo *box) {
+/* a box, and its colour where it has one: as dBASE writes a colour
+** between double quotes, or (hb) as a Harbour literal */
+static void f_oboxin(fmtout *o, const boxinfo *box, int hb) {
   f_oat(o, box->top, box->left);
   f_owrite(o, "TO ", 3);
   f_onum(o, box->bottom, 2);
   f_owrite(o, ", ", 2);
   f_onum(o, box->right, 2);
-  f_oputs(o, box->style ? " DOUBLE\n" : " \n");
+  if (!box->color[0]) {
+    f_oputs(o, box->style ? " DOUBLE\n" : " \n");
+    return;
+  }
+  if (box->style) f_oputs(o, " DOUBLE");
+  char lit[4 * S_COLORLEN + 16];
+  int n = (int)strnlen(box->color, S_COLORLEN);
+  if (hb)
+    f_hbliteral(lit, (int)sizeof lit, box->color, n);
+  else
+    snprintf(lit, sizeof lit, "\"%.*s\"", n, box->color);
+  f_oputs(o, " COLOR ");
+  f_oputs(o, lit);
+  f_ochar(o, '\n');
 }
+
+static void f_obox(fmtout *o, const boxinfo *box) { f_oboxin(o, box, 0); }
 
 /* at most max characters of s, then tail, into out of cap bytes, cut to
 ** fit as snprintf cuts */
@@ -782,8 +799,8 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
     /* a refused value says why, on the row below the screen: the error
     ** text, or the range allowed */
     char head[64], tail[64];
-    snprintf(head, sizeof head, F_HBERRHEAD, f_genrows);
-    snprintf(tail, sizeof tail, F_HBERRTAIL, f_gencols);
+    snprintf(head, sizeof head, F_HBERRHEAD, o->rows);
+    snprintf(tail, sizeof tail, F_HBERRTAIL, o->cols);
     if (*cond && *opt[S_OPTERROR]) {
       f_cat(cond, sizeof cond, head);
       f_cat(cond, sizeof cond, opt[S_OPTERROR]);
@@ -1182,11 +1199,13 @@ static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
   f_ochar(o, '\n');
 }
 
+static void f_hbbox(fmtout *o, const boxinfo *box) { f_oboxin(o, box, 1); }
+
 static const fmtdialect f_dialect[] = {
     {f_nofile, f_nofile, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox,
      f_dbcheck, 0},
     {f_hbopen, f_hbclose, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext,
-     f_obox, f_nocheck, 1},
+     f_hbbox, f_nocheck, 1},
 };
 
 /* the statement of one field in a dialect */

@@ -1005,9 +1005,11 @@ static int f_placing(f_fmtreader *rd) {
 }
 
 /* CLEAR, CLEAR SCREEN, CLS: the screen is cleared, what follows is a page
-** of its own (at the start of the file, or of a page: nothing) */
+** of its own (at the start of the file, or of a page: nothing), drawn in
+** the standard colour until a colour is set again */
 static int f_clear(f_fmtreader *rd) {
   rd->program = 1;
+  rd->color[0] = '\0';
   if (!rd->pageended && !rd->placed) return 0;
   rd->pageended = 0;
   return f_newpage(rd);
@@ -1037,11 +1039,13 @@ static int f_cleargets(void) {
 static const unsigned char f_frame[2][6] = {{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
                                             {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}};
 
-/* a character drawn at row, col as background text, in no colour */
-static void f_drawcell(int row, int col, unsigned char c) {
+/* A character drawn at row, col as background text, in color (empty:
+** the standard colour); 2 when there is no memory for its colour. */
+static int f_drawcell(int row, int col, unsigned char c, const char *color) {
   canvas[row][col] = (char)c;
-  s_cutspans(u_pageptr, row, col, 1);
   u_canvasdirty = 1;
+  if (*color) return s_addspan(u_pageptr, row, col, 1, color) ? 2 : 0;
+  return s_cutspans(u_pageptr, row, col, 1) ? 2 : 0;
 }
 
 /* the cell lies in the row's text: on a character, or on a blank with
@@ -1054,9 +1058,10 @@ static int f_intext(int y, int x) {
   return left && right;
 }
 
-/* Makes a box, or a line where the corners share a row or a column;
-** returns the level. */
-static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, int dbl) {
+/* Makes a box, or a line where the corners share a row or a column, in
+** color (empty: the standard colour); returns the level. */
+static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, int dbl,
+                       const char *color) {
   if (col1 >= s_cols() || col2 >= s_cols() || row1 >= s_rows() || row2 >= s_rows()) {
     f_log(rd, "Discarding box with illegal coordinates on line %d.\n", rd->first);
     return 1;
@@ -1068,14 +1073,18 @@ static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, 
   if (f_placing(rd) >= 2) return 2;
   const unsigned char *ch = f_frame[dbl ? 1 : 0];
   if (t == b || l == r) {
-    /* a line: the characters it draws */
+    /* a line: the characters it draws, in its colour */
     for (int y = t; y <= b; y++)
-      for (int x = l; x <= r; x++) f_drawcell(y, x, t == b ? ch[4] : ch[5]);
+      for (int x = l; x <= r; x++)
+        if (f_drawcell(y, x, t == b ? ch[4] : ch[5], "")) return 2;
+    for (int y = t; y <= b && *color; y++)
+      if (s_addspan(u_pageptr, y, l, r - l + 1, color)) return 2;
     return 0;
   }
   boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
   if (!box) return 2;
-  *box = boxinfo{l, t, r, b, (unsigned char)(dbl ? 1 : 0), nullptr};
+  *box = boxinfo{l, t, r, b, (unsigned char)(dbl ? 1 : 0), nullptr, ""};
+  snprintf(box->color, sizeof box->color, "%s", color);
   boxinfo **link = &u_pageptr->boxes;
   while (*link) link = &(*link)->next;
   *link = box;
@@ -1090,7 +1099,7 @@ static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, 
       unsigned char c = y == t ? (x == l ? ch[0] : x == r ? ch[1] : ch[4])
                       : y == b ? (x == l ? ch[2] : x == r ? ch[3] : ch[4])
                                : ch[5];
-      f_drawcell(y, x, c);
+      if (f_drawcell(y, x, c, color)) return 2;
     }
   return 0;
 }
@@ -1324,6 +1333,11 @@ static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
       if ((unsigned char)word[i] == 0xFF) word[i] = ' ';
     int level = s_createtext(row, col, word, rd->log, rd->first);
     int shown = col + (int)n > s_cols() ? s_cols() - col : (int)n;
+    /* in the colour set for what follows, unless a COLOR of its own says
+    ** otherwise */
+    if (*rd->color && row < s_rows() && col < s_cols() && shown > 0 &&
+        s_addspan(u_pageptr, row, col, shown, rd->color))
+      return 2;
     size_t clauses = get ? (size_t)(get - p) : strlen(p);
     level = f_max(level, f_textclauses(rd, p, clauses, row, col, shown));
     /* blanks of the text that lie on a frame's line hide it there: the
@@ -1349,6 +1363,56 @@ static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
   level = f_withclauses(rd, level, "", word);
   if (level >= 2) return level;
   return f_max(level, f_getpart(rd, get + 3, row, col + len + 1));
+}
+
+/* A literal colour at p ("W/B", 'W/B' or [W/B]) into color: the position
+** after it, or null when p holds none that fits (an expression, a colour
+** longer than S_COLORLEN). */
+static const char *f_colorlit(const char *p, char *color) {
+  if (*p != '"' && *p != '\'' && *p != '[') return nullptr;
+  char close = *p == '[' ? ']' : *p;
+  const char *q = strchr(p + 1, close);
+  if (!q || q - (p + 1) > S_COLORLEN) return nullptr;
+  const char *t;
+  size_t n = f_trimmed(p + 1, (size_t)(q - (p + 1)), &t);
+  memcpy(color, t, n);
+  color[n] = '\0';
+  return q + 1;
+}
+
+/* SET COLOR TO colours (call 0) or SetColor( "colours" ) as a statement
+** (call 1, s after its parenthesis): the standard colour, the colours'
+** first part, is the colour of what is drawn after it; no colours put
+** back the default.  The GET colours of a second part cannot be kept,
+** nor a colour that is an expression: the statement is then left out. */
+static int f_setcolor(f_fmtreader *rd, const char *s, int call) {
+  char spec[F_STMTBUF + 1];
+  const char *p = f_skipblanks(s);
+  if (call) {
+    /* one literal and the closing parenthesis; without one it sets
+    ** nothing */
+    if (*p != '"' && *p != '\'' && *p != '[') return f_leftout(rd, nullptr);
+    const char *q = strchr(p + 1, *p == '[' ? ']' : *p);
+    if (!q) return f_leftout(rd, nullptr);
+    const char *e = f_skipblanks(q + 1);
+    if (*e != ')' || *f_skipblanks(e + 1)) return f_leftout(rd, nullptr);
+    memcpy(spec, p + 1, (size_t)(q - (p + 1)));
+    spec[q - (p + 1)] = '\0';
+  } else {
+    /* written as it stands, or between quotes; an expression or a macro
+    ** names a colour only the running program knows */
+    char lit[F_STMTBUF + 1];
+    if (*p == '(' || *p == '&') return f_leftout(rd, nullptr);
+    snprintf(spec, sizeof spec, "%s", f_literalof(p, lit, sizeof lit) ? lit : p);
+  }
+  const char *t;
+  size_t first = strcspn(spec, ",");
+  size_t n = f_trimmed(spec, first, &t);
+  if (n > S_COLORLEN) return f_leftout(rd, nullptr);
+  memcpy(rd->color, t, n);
+  rd->color[n] = '\0';
+  const char *rest = spec[first] ? f_skipblanks(spec + first + 1) : "";
+  return *rest ? f_leftout(rd, nullptr) : 0;
 }
 
 /* the statement is text, blanks aside, in any letter case */
@@ -1404,6 +1468,18 @@ int f_parsestmt(f_fmtreader *rd) {
     return f_leftout(rd, nullptr);
   }
   if (f_kw(p, "NOTE", &after) && f_isblank((unsigned char)*after)) return 0;
+  if (f_kw(p, "SET", &after) && f_isblank((unsigned char)*after)) {
+    const char *q = f_skipblanks(after);
+    if (f_kw(q, "COLOR", &after) || f_kw(q, "COLOUR", &after)) {
+      q = f_skipblanks(after);
+      if (f_kw(q, "TO", &after) && (!*after || f_isblank((unsigned char)*after)))
+        return f_setcolor(rd, after, 0);
+    }
+  }
+  if (f_isword(p, "SetColor")) {
+    const char *q = f_skipblanks(p + 8);
+    if (*q == '(') return f_setcolor(rd, q + 1, 1);
+  }
   if (*p != '@') return f_leftout(rd, nullptr);
 
   int row, col;
@@ -1424,11 +1500,27 @@ int f_parsestmt(f_fmtreader *rd) {
     if (!p) return f_leftout(rd, at);
     const char *open = f_openstring(p);
     if (open) return f_unclosed(rd, open);
-    int dbl = f_kw(p, "DOUBLE", &after);
-    if (!dbl) after = p;
-    int level = f_importbox(rd, row, col, row2, col2, dbl);
+    /* DOUBLE and a COLOR of a literal, in either order; the box takes
+    ** the colour set for what follows where it has none of its own */
+    int dbl = 0;
+    char color[S_COLORLEN + 1];
+    snprintf(color, sizeof color, "%s", rd->color);
+    for (int owncolor = 0;;) {
+      p = f_skipblanks(p);
+      if (!dbl && f_kw(p, "DOUBLE", &after)) {
+        dbl = 1;
+        p = after;
+      } else if (!owncolor && (f_isword(p, "COLOR") || f_isword(p, "COLOUR")) &&
+                 (after = f_colorlit(f_skipblanks(p + (f_isword(p, "COLOR") ? 5 : 6)), color))) {
+        owncolor = 1;
+        p = after;
+      } else {
+        break;
+      }
+    }
+    int level = f_importbox(rd, row, col, row2, col2, dbl, color);
     const char *t;
-    int m = f_clip(after, strlen(after), &t);
+    int m = f_clip(p, strlen(p), &t);
     if (m && level == 0) {
       f_log(rd, "Clause '%.*s' of the box on line %d cannot be kept.\n", m, t, rd->first);
       level = f_max(level, 1);

@@ -37,6 +37,9 @@ typedef struct f_fmtreader {
   int skipped;        /* lines passed before it */
   int col;            /* column on the line being read, for tabs */
   int hb;             /* a Harbour form: CLS starts and READ ends each page */
+  /* the standard colour a SET COLOR TO or SetColor() set for what is
+  ** drawn after it; empty: the default */
+  char color[S_COLORLEN + 1];
   int program;        /* the file clears the screen: it is a program's */
   int pageended;      /* a READ ended the page; the next is made on demand */
   int placed;         /* the current page holds something from the file */

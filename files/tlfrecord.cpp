@@ -65,7 +65,9 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
     f_tlfput8(w, T_BOX);
     unsigned char def[S_BOXPACKLEN];
     s_boxpack(b, def);
-    f_tlfputdata(w, T_BOXDEF, def, S_BOXPACKLEN);
+    f_tlfputdata(w, T_BOXDEF, def, S_BOXDEFLEN);
+    /* written only where it is set, so other boxes stay as they were */
+    if (b->color[0]) f_tlfputstr(w, T_BOXCOLOR, b->color);
     f_tlfput8(w, T_END);
   }
   for (const txtline *t = pg->texts; t; t = t->next) {
@@ -639,9 +641,11 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
         int u = f_tlfget8(in);
         if (u < 0 || u == T_END) break;
         if (u == T_BOXDEF) {
-          unsigned char def[S_BOXPACKLEN] = {0, 0, 0, 0, 0};
-          if (f_tlfgetdata(in, def, S_BOXPACKLEN) < 0) break;
-          s_boxunpack(b, def);
+          unsigned char def[S_BOXDEFLEN] = {0, 0, 0, 0, 0};
+          if (f_tlfgetdata(in, def, S_BOXDEFLEN) < 0) break;
+          s_boxunpack(b, def, S_BOXDEFLEN);
+        } else if (u == T_BOXCOLOR) {
+          f_tlfgetstr(in, b->color, sizeof b->color);
         } else {
           f_skipitem(u, in);
         }

@@ -136,7 +136,7 @@ fldinfo *th_addfield(int col, int row, int displen, const char *name, int len) {
 boxinfo *th_addbox(int left, int top, int right, int bottom, int style) {
   boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
   *b = {(unsigned char)left, (unsigned char)top, (unsigned char)right,
-        (unsigned char)bottom, (unsigned char)style, nullptr};
+        (unsigned char)bottom, (unsigned char)style, nullptr, ""};
   boxinfo **tail = &u_pageptr->boxes;
   while (*tail) tail = &(*tail)->next;
   *tail = b;

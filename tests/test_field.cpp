@@ -727,7 +727,7 @@ TEST_F(Move, PassingOverTextFieldsAndFramesLeavesNoTrace) {
   memcpy(&canvas[5][3], "TEXTTEXT", 8);
   th_addfield(8, 6, 3, "CUST->D", 3);
   boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *box = {12, 4, 20, 7, 1, nullptr};
+  *box = {12, 4, 20, 7, 1, nullptr, ""};
   u_pageptr->boxes = box;
   u_def.selattr = 0x2B;
   for (int end : {K_ESC, K_ENTER}) {

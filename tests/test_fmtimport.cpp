@@ -205,7 +205,7 @@ TEST(FmtImport, ParseStatements) {
     const char *log;
   } cases[] = {
       /* what is no part of a design is left out, and the import goes on */
-      {"SET COLOR TO W/B", 1, "Statement on line 7 was left out.\n"},
+      {"SET COLOR TO (cColor)", 1, "Statement on line 7 was left out.\n"},
       {"CLEAR ALL", 1, "Statement on line 7 was left out.\n"},
       {"READEXIT( .T. )", 1, "Statement on line 7 was left out.\n"},
       {"WAIT", 1, "Statement on line 7 was left out.\n"},
@@ -235,7 +235,7 @@ TEST(FmtImport, ParseStatements) {
       {"@ 6,1 SAY \"a\" COLOR 'W/B' PICTURE \"@!\"", 1,
        "Clause 'PICTURE \"@!\"' of the text on line 7 cannot be kept.\n"},
       {"@ 7,1 SAY \"b\" COLOR cCol", 1, "The colour 'COLOR cCol' of the text on line 7 cannot be kept.\n"},
-      {"@ 8,1 TO 9,9 COLOR \"R/W\"", 1, "Clause 'COLOR \"R/W\"' of the box on line 7 cannot be kept.\n"},
+      {"@ 8,1 TO 9,9 COLOR \"R/W\" PANEL", 1, "Clause 'PANEL' of the box on line 7 cannot be kept.\n"},
       {"READ SAVE", 0, ""},
   };
   setdbf();
@@ -380,7 +380,7 @@ TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
                "NOPE\n"
                "@ 130, 0 SAY \"x\"\n"
                "  @ 2, 0 GET CUST->MISSING\n"
-               "SET COLOR TO W/B\n"
+               "SET BELL OFF\n"
                "@ 5, 5 SAY \"after\" /* a\n"
                "comment */\n"
                "@ 6, 6 SAY Date()\n");
@@ -559,7 +559,7 @@ TEST(FmtImport, ReplacesExistingScreenAfterQuestion) {
     s_initscr(&u_screens[1], "FORM", "old");
     u_scrsdefined = 2;
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-    *b = boxinfo{1, 1, 9, 9, 0, nullptr};
+    *b = boxinfo{1, 1, 9, 9, 0, nullptr, ""};
     u_screens[1].pages[0].boxes = b;
     th_writefile("form.fmt", "@ 3, 3 SAY \"new\"\n");
   };
@@ -670,8 +670,8 @@ TEST(FmtImport, GenerateThenImportGivesTheSameScreen) {
   }
   boxinfo *b1 = (boxinfo *)m_malloc(sizeof(boxinfo));
   boxinfo *b2 = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *b2 = boxinfo{2, 12, 40, 20, 1, nullptr};
-  *b1 = boxinfo{0, 2, 79, 22, 0, b2};
+  *b2 = boxinfo{2, 12, 40, 20, 1, nullptr, ""};
+  *b1 = boxinfo{0, 2, 79, 22, 0, b2, ""};
   u_pageptr->boxes = b1;
   /* pages 1 and 2 */
   for (int p = 1; p < 3; p++) {
@@ -770,8 +770,10 @@ TEST(FmtImport, AProgramsScreenComesInWhole) {
   EXPECT_EQ(texts(p0), "0:" + at(30, " Customers ") + ";2:" + at(3, "PRODUTO:") + ";3:" +
                            at(3, "Name") + ";4:" + at(3, "xyz") + ";5:" +
                            at(2, std::string(40, '\xc4')) + ";");
-  /* the title's blanks hide the frame's line: the run is kept whole */
-  EXPECT_EQ(spans(p0), "0,30+11 ;2,3+9 GR+/BG;");
+  /* drawn after SET COLOR in its colour, the title's blanks over the
+  ** frame's line too, but for the text of a colour of its own */
+  EXPECT_EQ(spans(p0), "0,30+11 W/B;2,3+9 GR+/BG;3,3+4 W/B;4,3+3 W/B;5,2+40 W/B;");
+  EXPECT_STREQ(p0->boxes->color, "W/B");
   /* the GETs before CLEAR GETS are shown, not read */
   EXPECT_EQ(fields(p0),
             "CUST->NAME C20/20 SAY 3,8 a0;CUST->CITY C15/15 SAY 6,3 a0;"
@@ -784,9 +786,7 @@ TEST(FmtImport, AProgramsScreenComesInWhole) {
   EXPECT_EQ(fields(p1), "M->TOTAL N8/8 GET 8,8 a0;");
   EXPECT_EQ(p2->keep, 0);
   EXPECT_EQ(texts(p2), "1:" + at(1, "page three") + ";");
-  EXPECT_EQ(th_readfile("PROG.ERR"),
-            "Statement on line 2 was left out.\n"
-            "Statement on line 15 was left out.\n");
+  EXPECT_EQ(th_readfile("PROG.ERR"), "Statement on line 15 was left out.\n");
 }
 
 /* A file is read as UTF-8 only where that is the better reading. */
@@ -996,4 +996,54 @@ TEST(FmtImport, SuccessiveReadsOfAProgramBuildOneScreen) {
     EXPECT_EQ(s->pages[1].keep, program) << file;
     EXPECT_EQ(fields(&s->pages[1]), "CUST->NAME C20/20 GET 3,8 a0;") << file;
   }
+}
+
+/* SET COLOR TO and SetColor() give what is drawn after them, up to the
+** next one or a clear, their colour: text as colour spans, a box and a
+** line as their own.  A COLOR of its own comes first; no colour puts back
+** the default; the GET colours of a second part, and a colour only the
+** running program knows, leave the statement out. */
+TEST(FmtImport, AColourSetForWhatFollows) {
+  th_reset();
+  setdbf();
+  th_writefile("SETC.FMT",
+               "CLEAR\n"
+               "SET COLOR TO W/B\n"
+               "@ 0, 0 TO 10, 60 DOUBLE\n"
+               "@ 0, 20 SAY \" Title \"\n"
+               "@ 2, 3 SAY \"Name:\" GET CUST->NAME\n"
+               "SET COLO TO  GR+/B\n"
+               "@ 4, 3 SAY \"Count:\" COLOR \"W+/R\"\n"
+               "@ 6, 1 TO 6, 59\n"
+               "@ 7, 70 TO 9, 70 DOUBLE\n"
+               "SET COLOR TO\n"
+               "@ 8, 3 SAY \"plain\"\n"
+               "SetColor( 'N/W' )\n"
+               "@ 9, 3 SAY \"on white\"\n"
+               "@ 12, 2 TO 14, 30 COLOR \"R/W\"\n"
+               "SET COLOR TO W/B,N/W\n"
+               "@ 16, 3 SAY \"blue again\"\n"
+               "SET COLOR TO (cColor)\n"
+               "SetColor()\n"
+               "@ 17, 3 SAY \"still blue\"\n"
+               "CLEAR\n"
+               "@ 1, 1 SAY \"after the clear\"\n"
+               "@ 2, 2 TO 5, 20\n");
+  EXPECT_EQ(runimport("SETC", {K_ENTER}), TH_RETURNED);
+  scrinfo *s = u_scrptr;
+  ASSERT_EQ(s->pagecount, 2);
+  EXPECT_EQ(spans(&s->pages[0]),
+            "0,20+7 W/B;2,3+5 W/B;4,3+6 W+/R;6,1+59 GR+/B;7,70+1 GR+/B;8,70+1 GR+/B;"
+            "9,3+8 N/W;9,70+1 GR+/B;16,3+10 W/B;17,3+10 W/B;");
+  std::string colours;
+  for (int p = 0; p < 2; p++)
+    for (const boxinfo *b = s->pages[p].boxes; b; b = b->next)
+      colours += std::to_string(b->left) + "," +
+                 std::to_string(b->top) + " " + b->color + ";";
+  EXPECT_EQ(colours, "0,0 W/B;2,12 R/W;2,2 ;");
+  EXPECT_EQ(spans(&s->pages[1]), "");
+  EXPECT_EQ(th_readfile("SETC.ERR"),
+            "Statement on line 15 was left out.\n"
+            "Statement on line 17 was left out.\n"
+            "Statement on line 18 was left out.\n");
 }

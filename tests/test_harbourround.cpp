@@ -182,6 +182,8 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
       {"FRAME24.FMT", "Ayuda", {"a", "Enter", "1"}, "Cuenta", {}, S_DEFROWS + 1},
       /* a program's READs build one screen */
       {"CUSTPROG.PRG", "Code", {"abc", "x", "Enter"}, "Count", {}},
+      /* colours set for what follows: text, boxes and lines in them */
+      {"COLORSET.FMT", "Fecha", {"0101"}, "01/01/99", {}},
   };
   /* each sample on its own: one that fails does not hide the others */
   auto one = [&](const sample &sm) {
@@ -218,6 +220,11 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
       t.settle(sm.shown, sm.rows);
       for (auto &key : sm.keys) run(t.cmd("send-keys -t hb " + key));
       seen[k] = t.settle(sm.after, sm.rows);
+      /* the screen the keys lead to, not one the wait gave up on */
+      std::string all;
+      for (auto &r : seen[k].rows)
+        for (auto &c : r) all += c;
+      EXPECT_NE(all.find(sm.after), std::string::npos) << (k ? "generated" : "original");
     }
     ASSERT_EQ(seen[0].rows.size(), sm.rows);
     /* the cells only statements left out paint are no part of it; the

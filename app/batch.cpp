@@ -9,6 +9,7 @@
 #include "app/batch.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
@@ -58,13 +59,14 @@ static const char *b_shown(char *buf, const char *text) {
   return buf;
 }
 
-/* the log's lines, copied to err */
-static void b_copylog(const char *path, FILE *err) {
-  FILE *fp = p_fopen(path, "rt");
-  if (!fp) return;
-  char line[512];
-  while (fgets(line, sizeof line, fp)) fputs(line, err);
-  fclose(fp);
+/* the log of n bytes written to path: null, or why it could not be */
+static const char *b_writelog(const char *path, const char *text, size_t n) {
+  char real[B_PATHMAX];
+  const char *why = nullptr;
+  FILE *fp = f_logopen(path, real, sizeof real, &why);
+  if (!fp) return why;
+  fwrite(text, 1, n, fp);
+  return f_logclose(fp, real, &why) == 0 ? nullptr : why;
 }
 
 int main_batchread(const char *project, FILE *err) {
@@ -98,19 +100,25 @@ int main_batchread(const char *project, FILE *err) {
     return 1;
   }
   rewind(fp);
-  /* a log that cannot be made does not stop the read: its lines then go
-  ** to standard error alone */
-  FILE *log = p_fopen(errname, "wt");
+  /* The warnings are gathered, then go to standard error and to the log;
+  ** a log that cannot be made or written stops nothing and is said so. */
+  char *text = nullptr;
+  size_t textlen = 0;
+  FILE *log = open_memstream(&text, &textlen);
+  int logerr = errno;
   int reported = f_readproject(fp, log ? log : err);
   int readbad = ferror(fp) != 0 ? errno : 0;
   fclose(fp);
-  if (log) {
-    fclose(log);
-    if (reported)
-      b_copylog(errname, err);
-    else
-      p_remove(errname);
+  if (log) fclose(log);
+  if (!reported) {
+    p_remove(errname);
+  } else {
+    if (log) fwrite(text, 1, textlen, err);
+    const char *why = log ? b_writelog(errname, text, textlen) : strerror(logerr);
+    if (why)
+      fprintf(err, "telarion: %s: the log could not be written: %s\n", b_shown(sh, errname), why);
   }
+  free(text);
   if (readbad) {
     fprintf(err, "telarion: %s: read error: %s\n", b_shown(sh, tlf), strerror(readbad));
     return 1;
@@ -213,7 +221,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
         break;
       }
     n++;
-    bf->fp = p_savebegin(bf->real, &bf->sv);
+    /* with or without backups, what a killed run left of one goes */
+    bf->fp = p_savebeginkept(bf->real, F_BAKEXT, &bf->sv);
     bf->r = F_GENOK;
     bf->nomem = 0;
     if (!bf->fp) {

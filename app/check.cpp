@@ -7,6 +7,7 @@
 */
 #include "app/check.h"
 
+#include <errno.h>
 #include <string.h>
 #include <strings.h>
 
@@ -32,22 +33,25 @@ static int c_screen(scrinfo *scr, const char *dir, const char *hbmk2, FILE *out)
     return 1;
   }
   if (f_hbtrywrite(dir, fmtname, scr, tabs, n) != 0) {
-    fprintf(out, "%.8s: cannot write in %s\n", scr->name, dir);
+    fprintf(out, "%.8s: cannot write in %s: %s\n", scr->name, dir, strerror(errno));
     return 1;
   }
+  /* ok only when the compiler made the program */
   int rc = f_hbcompile(hbmk2, dir, F_HBPRG);
   if (rc == 0) {
     fprintf(out, "%.8s: ok\n", scr->name);
     return 0;
   }
-  if (rc < 0) {
-    fprintf(out, "%.8s: %s could not be started\n", scr->name, hbmk2);
+  if (rc == -1) {
+    fprintf(out, "%.8s: %s could not be started: %s\n", scr->name, hbmk2, strerror(errno));
     return 1;
   }
   char log[F_HBPATH + 32];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
   int k = f_hbmessages(log, msgs, 8);
-  if (k == 0)
+  if (k == 0 && rc == F_HBNOPROG)
+    fprintf(out, "%.8s: hbmk2 ended with status 0 but made no program\n", scr->name);
+  else if (k == 0)
     fprintf(out, "%.8s: hbmk2 ended with status %d\n", scr->name, rc);
   else if (msgs[0].line > 0 && strcasecmp(msgs[0].file, fmtname) == 0)
     fprintf(out, "%.8s: line %d: %s\n", scr->name, msgs[0].line, msgs[0].text);
@@ -90,7 +94,7 @@ int main_check(int argc, char **argv, FILE *out, FILE *err) {
   if (main_batchread(project, err) != 0) return 1;
   char tmp[F_HBPATH];
   if (!p_maketempdir(dir ? base : nullptr, "telarion-check", tmp, sizeof tmp)) {
-    fprintf(err, "telarion: no temporary folder could be made\n");
+    fprintf(err, "telarion: no temporary folder could be made in %s: %s\n", tmp, strerror(errno));
     return 1;
   }
   int status = 0;

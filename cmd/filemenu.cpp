@@ -148,7 +148,15 @@ static void saveproject(int ask) {
   FILE *fp = f_savebegin(fname, ask, &sv);
   if (!fp) return;
   w_dispmsg2("Writing Telarion File...", 0);
+  /* a save that cannot store the page being edited would lose its text:
+  ** it is abandoned, the old file stays and the project stays changed */
   s_compressscreen();
+  if (u_canvasdirty) {
+    p_saveend(&sv, 1);
+    w_updatestatus(W_STALL);
+    w_nomemmsg();
+    return;
+  }
   int bad = f_writeproject(fp);
   if (!f_saveend(&sv, bad, fname)) {
     u_changed = 0;
@@ -263,7 +271,7 @@ static int f_genstart(scrinfo *scr, f_gensave *g) {
     p_resolvename(g->path, b, sizeof b);
     ask = strcmp(a, b) == 0;
   }
-  FILE *fp = f_savebegin(g->path, ask, &g->sv);
+  FILE *fp = f_savebeginkept(g->path, ask, F_BAKEXT, &g->sv);
   if (!fp) return 0;
   /* the page being edited is stored first: the file is made of what
   ** the pages hold */

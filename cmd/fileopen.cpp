@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "design/config.h"
+#include "files/file.h"
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/misc.h"
@@ -83,10 +84,12 @@ FILE *f_dosfopen(char *path, const char *mode, int ask) {
   return f_dosfopenas(path, mode, ask, name, sizeof name);
 }
 
-FILE *f_savebegin(char *path, int ask, p_saving *sv) {
+FILE *f_savebegin(char *path, int ask, p_saving *sv) { return f_savebeginkept(path, ask, nullptr, sv); }
+
+FILE *f_savebeginkept(char *path, int ask, const char *bak, p_saving *sv) {
   char real[F_PATHMAX];
   if (!f_checkopenas(path, "wb", ask, real, sizeof real)) return nullptr;
-  FILE *fp = p_savebegin(real, sv);
+  FILE *fp = p_savebeginkept(real, bak, sv);
   if (fp) return fp;
   if (sv->unsafelink)
     w_popmsg("Link not followed: it is another user's,\n\rin a folder that everyone may write.",
@@ -133,6 +136,7 @@ int f_sessionbegin(f_session *s) {
   s->log = nullptr;
   s->base[0] = '\0';
   s->logname[0] = '\0';
+  s->why[0] = '\0';
   if (m_savescreen(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, &s->save, &s->ti)) {
     m_poperrmsg(200);
     return 1;
@@ -145,22 +149,38 @@ FILE *f_sessionlog(f_session *s, const char *base) {
   char errname[sizeof s->base + 4];
   snprintf(errname, sizeof errname, "%s.ERR", s->base);
   p_cputs("Opening error log file...\r\n");
-  s->log = f_dosfopenas(errname, "wt", 0, s->logname, sizeof s->logname);
+  const char *why = "";
+  s->log = f_logopen(errname, s->logname, sizeof s->logname, &why);
+  if (!s->log) {
+    char msg[160];
+    snprintf(msg, sizeof msg, "Log file '%.12s' cannot be made:\n\r%.60s", errname, why);
+    w_popmsg(msg, u_def.errattr, 0);
+  }
   return s->log;
 }
 
-/* the log closed; removed when it holds nothing worth keeping */
+/* the log closed; removed when it holds nothing worth keeping, or when
+** it could not be written whole (s->why then says why) */
 static void closelog(f_session *s, int keep) {
   if (!s->log) return;
-  fclose(s->log);
-  if (!keep) p_remove(s->logname);
+  FILE *fp = s->log;
+  s->log = nullptr;
+  const char *why = "";
+  if (f_logclose(fp, s->logname, &why) != 0) {
+    if (keep) snprintf(s->why, sizeof s->why, "%s", why);
+  } else if (!keep) {
+    p_remove(s->logname);
+  }
 }
 
 void f_sessionend(f_session *s, int reported, const char *plain, int waitplain) {
   int logged = s->log != nullptr;
   closelog(s, reported);
   if (reported) {
-    if (logged)
+    if (s->why[0])
+      p_cprintf("Log file '%s.ERR' could not be written:\r\n%s\r\nDone. Press any key...", s->base,
+                s->why);
+    else if (logged)
       p_cprintf("Done. See '%s.ERR' for warnings...", s->base);
     else
       p_cputs("Done. Press any key...");

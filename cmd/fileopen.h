@@ -30,6 +30,9 @@ FILE *f_dosfopenas(char *path, const char *mode, int ask, char *name, size_t nam
 ** (abandons it when bad is nonzero) and shows "Error writing file '%s'."
 ** with shown when it failed: 0 when the file holds the new content. */
 FILE *f_savebegin(char *path, int ask, p_saving *sv);
+/* the same for a file whose old content may be kept as path + bak
+** (p_savebeginkept) */
+FILE *f_savebeginkept(char *path, int ask, const char *bak, p_saving *sv);
 int f_saveend(p_saving *sv, int bad, const char *shown);
 /* Draws the status window of a file reader (frame on columns 15..65,
 ** lines 2..8 in infoattr, titled) and leaves the output window on its
@@ -43,13 +46,15 @@ void f_drawstatus(const char *title);
 **                    memory is short, else 0);
 **   f_drawstatus     draws the window;
 **   f_sessionlog     "Opening error log file..." and the log, which may
-**                    be null: a log that cannot be made stops nothing;
+**                    be null: a log that cannot be made is said so, with
+**                    the reason, and stops nothing;
 **   f_sessionend     closes the log, removes it when nothing was
 **                    reported, says "Done. See 'NAME.ERR' for
 **                    warnings..." (or, without a log, "Done. Press any
-**                    key...") and waits for a key; with nothing reported
-**                    it says plain and waits only when waitplain is set;
-**                    then restores the area;
+**                    key...", after the reason when the log could not be
+**                    written, which is then removed) and waits for a key;
+**                    with nothing reported it says plain and waits only
+**                    when waitplain is set; then restores the area;
 **   f_sessionquit    closes and removes the log, restores the area, says
 **                    nothing. */
 typedef struct f_session {
@@ -58,6 +63,7 @@ typedef struct f_session {
   FILE *log;
   char base[64];      /* NAME of the done message */
   char logname[1024]; /* the log file actually opened */
+  char why[80];       /* why the log could not be written, or "" */
 } f_session;
 
 int f_sessionbegin(f_session *s);

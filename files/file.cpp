@@ -1,10 +1,12 @@
 /*
 ** file.cpp
 ** The name rule of projects and of screen names from files, names from
-** files as they are printed, and the checked close of a written file.
+** files as they are printed, the checked close of a written file, and
+** the read logs.
 */
 #include "files/file.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -38,7 +40,34 @@ void f_shownname(char *out, size_t size, const char *name) {
 
 int f_closechecked(FILE *fp) {
   int bad = fflush(fp) != 0;
+  int e = errno;
   if (ferror(fp)) bad = 1;
-  if (fclose(fp) != 0) bad = 1;
+  /* the reason is the first failure's */
+  if (fclose(fp) != 0 && !bad) {
+    bad = 1;
+    e = errno;
+  }
+  if (bad) errno = e;
   return bad;
+}
+
+FILE *f_logopen(const char *name, char *real, size_t cap, const char **why) {
+  p_resolvename(name, real, cap);
+  /* a directory, FIFO or device is no log: opening it could hang */
+  if (p_fileexists(real) && !p_fileregular(real)) {
+    *why = p_direxists(real) ? strerror(EISDIR) : "Not a regular file";
+    return nullptr;
+  }
+  FILE *fp = p_fopen(real, "wt");
+  if (!fp) *why = strerror(errno);
+  return fp;
+}
+
+int f_logclose(FILE *fp, const char *real, const char **why) {
+  errno = 0;
+  if (f_closechecked(fp) == 0) return 0;
+  /* part of a log, or none of it, says less than no log at all */
+  *why = strerror(errno ? errno : EIO);
+  p_remove(real);
+  return 1;
 }

@@ -23,7 +23,16 @@ int f_nameok(const char *name);
 ** character. */
 void f_shownname(char *out, size_t size, const char *name);
 /* Flushes and closes a written file and reports whether every write,
-** the flush and the close succeeded: 0 when all went well. */
+** the flush and the close succeeded: 0 when all went well, else errno
+** tells the first failure. */
 int f_closechecked(FILE *fp);
+/* The log of a reader, NAME.ERR: f_logopen opens name for writing (an
+** existing file whose name differs only in letter case is the one
+** opened; real gets its name), never anything but a regular file; null,
+** with *why the reason, when it cannot be made.  f_logclose closes it:
+** 0 when all of it reached the file, else 1, *why the reason, and the
+** file removed, so that no empty or partial log is ever left. */
+FILE *f_logopen(const char *name, char *real, size_t cap, const char **why);
+int f_logclose(FILE *fp, const char *real, const char **why);
 
 #endif

@@ -1411,7 +1411,7 @@ void f_resetgen(void) {
 void f_genendof(f_genkeep *k, int saved) {
   if (!k->pending[0]) return;
   char bak[sizeof k->pending];
-  size_t n = strlen(k->pending) - strlen(".tel-new");
+  size_t n = strlen(k->pending) - strlen(P_KEEPNEW);
   memcpy(bak, k->pending, n);
   bak[n] = '\0';
   if (p_keepdone(k->pending, bak, saved) == 0 && saved && f_nkept < F_MAXKEPT)
@@ -1444,7 +1444,7 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fm
     int same = f_fmtsame(old, scr, dialect, cp);
     fclose(old);
     if (!same) {
-      snprintf(k->pending, sizeof k->pending, "%s.BAK.tel-new", sv->path);
+      snprintf(k->pending, sizeof k->pending, "%s" F_BAKEXT P_KEEPNEW, sv->path);
       if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
         k->pending[0] = '\0';
         return F_GENNOBAK;

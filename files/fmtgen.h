@@ -47,6 +47,7 @@ int f_fmtsame(FILE *old, scrinfo *scr, int dialect, int cp);
 ** F_GENNOBAK: the old content could not be kept (errno set), so the old
 ** file must stay.  F_GENNOMEM is the commands': the page being edited
 ** could not be stored, so nothing was written. */
+#define F_BAKEXT ".BAK" /* the old content's name: the file's and this */
 #define F_GENOK 0
 #define F_GENNOMEM 1
 #define F_GENNOBAK 2

@@ -387,10 +387,16 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
 /* ---- the compiler ------------------------------------------------------- */
 
 int f_hbcompile(const char *hbmk2, const char *dir, const char *prg) {
-  char log[F_HBPATH + 32];
+  char log[F_HBPATH + 32], exe[F_HBPATH + 32];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
+  /* the program is named after its source; one made before is no proof
+  ** that this compile made it */
+  snprintf(exe, sizeof exe, "%s/%.*s", dir, (int)strcspn(prg, "."), prg);
+  p_remove(exe);
   const char *argv[] = {hbmk2, "-q", "-w3", "-es2", "-gttrm", prg, nullptr};
-  return p_run(argv, dir, log);
+  int rc = p_run(argv, dir, log);
+  if (rc == 0 && !p_executable(exe)) return F_HBNOPROG;
+  return rc;
 }
 
 /* "FILE(N) Error|Warning TEXT": 1 and its parts */
@@ -451,26 +457,44 @@ int f_hbmessages(const char *logpath, hbmsg *m, int max) {
 
 /* ---- back to the screen ------------------------------------------------- */
 
-/* the generated file, whole, or null (too large, or unreadable) */
-static char *f_slurp(const char *path, long *size) {
+/* The generated file, whole and NUL-terminated, in *out (m_free it) and
+** its length in *size: 1; else 0 when it cannot be read, F_HBTOOBIG when
+** it holds more than F_HBMAXFMT bytes, M_NOMEM when its memory cannot be
+** had, and *out is null. */
+static int f_slurp(const char *path, char **out, long *size) {
+  *out = nullptr;
   FILE *fp = p_fopen(path, "rb");
-  if (!fp) return nullptr;
-  /* room for a NUL after the bytes; a screen never writes 16 MB */
+  if (!fp) return 0;
+  /* room for a NUL after the bytes, from the model's allocator, so that
+  ** memory running out is a status like any other; one byte past the
+  ** limit tells a file that is larger */
   m_buf b = {};
-  int whole = 0;
-  while (!whole && m_bufgrow(&b, b.n + 2, 1 << 16, nullptr)) {
-    b.n += fread(b.p + b.n, 1, b.cap - 1 - b.n, fp);
-    whole = b.n < b.cap - 1 || b.cap >= (1u << 24);
+  int r = M_NOMEM;
+  while (m_bufgrow(&b, b.n + 2, 1 << 16, m_malloc)) {
+    size_t room = b.cap - 1 - b.n, left = (size_t)F_HBMAXFMT + 1 - b.n;
+    size_t want = room < left ? room : left;
+    size_t got = fread(b.p + b.n, 1, want, fp);
+    b.n += got;
+    if (b.n > (size_t)F_HBMAXFMT) {
+      r = F_HBTOOBIG;
+      break;
+    }
+    if (got < want) {
+      r = ferror(fp) ? 0 : 1;
+      break;
+    }
   }
   fclose(fp);
-  if (!whole) {
+  if (r != 1) {
     m_buffree(&b);
-    return nullptr;
+    return r;
   }
   b.p[b.n] = '\0';
   *size = (long)b.n;
-  return (char *)b.p;
+  *out = (char *)b.p;
+  return 1;
 }
+
 /* the field part of a name: what follows "->", or all of it */
 static const char *f_fieldpart(const char *name) {
   const char *gt = strstr(name, "->");
@@ -481,12 +505,11 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
               char *where, int wherecap) {
   f_scopy(stmt, stmtcap, "");
   f_scopy(where, wherecap, "");
+  if (line < 1) return 0;
   long size = 0;
-  char *buf = f_slurp(fmtpath, &size);
-  if (!buf || line < 1) {
-    p_free(buf);
-    return 0;
-  }
+  char *buf;
+  int r = f_slurp(fmtpath, &buf, &size);
+  if (r != 1) return r;
   /* the starts of the lines up to the one asked for */
   enum { MAXBACK = 64 };
   const char *starts[MAXBACK];
@@ -494,7 +517,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   const char *p = buf;
   for (int l = 1; l <= line; l++) {
     if (p >= buf + size) {
-      p_free(buf);
+      m_free(buf);
       return 0;
     }
     starts[at] = p;
@@ -533,7 +556,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
     size_t k = strlen(stmt);
     snprintf(stmt + k, (size_t)stmtcap - k, "%s%s", l, b ? "\n" : "");
   }
-  p_free(buf);
+  m_free(buf);
   int row, col, used = 0;
   char kw[8];
   if (sscanf(first, "@ %d , %d %7s %n", &row, &col, kw, &used) != 3) return 1;

@@ -14,7 +14,8 @@
 
 #define F_FNAMELEN 8 /* project name, without extension */
 
-/* How the last read ended (0, F_READSIG, F_READCUT, F_READNOMEM). */
+/* How the last read ended (0, F_READSIG, F_READCUT, F_READNOMEM,
+** F_READTWICE). */
 static int rdbad;
 
 /* The name of a project whose file could not be read: saving it under

@@ -25,10 +25,12 @@ int f_loadproject(FILE *fp, FILE *log, f_tlfshow show);
 ** for its signature (nothing was read, nothing shown), F_READCUT the file
 ** ended before the end mark of its list of screens, F_READNOMEM the read
 ** stopped for want of memory (which m_nomem still tells; nothing was
-** shown) */
+** shown), F_READTWICE a list came twice, the second was not read (and
+** reported) */
 #define F_READSIG 2
 #define F_READCUT 1
 #define F_READNOMEM 3
+#define F_READTWICE 4
 int f_readbad(void);
 /* the project of that name could not be read from its file: the next
 ** save under that name asks before replacing the file ("" forgets it) */

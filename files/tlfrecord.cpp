@@ -669,9 +669,14 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
       int n = f_tlfgetdata(in, def, (int)sizeof def - 1);
       colspan c;
       s_spanunpack(&c, def);
-      /* a span that does not lie on the page is no part of it */
-      if (n >= 4 && c.row < scr->rows && c.col < scr->cols && c.width > 0)
-        if (s_addspanin(pg, scr->rows, scr->cols, c.row, c.col, c.width, c.color)) p_abort();
+      /* a span that does not lie on the page is no part of it; one that
+      ** finds no memory stops the read, as any other record does */
+      if (n >= 4 && c.row < scr->rows && c.col < scr->cols && c.width > 0 &&
+          s_addspanin(pg, scr->rows, scr->cols, c.row, c.col, c.width, c.color)) {
+        in->nomem = 1;
+        f_tlfstop(in);
+        return;
+      }
     } else if (t == T_PAGEKEEP) {
       pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {
@@ -807,11 +812,25 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   /* A file is whole only when the end mark of its list of screens was
   ** read: one that ends before it (even between two lists) lacks what a
   ** writer put after that point. */
-  int whole = 0;
+  int whole = 0, twice = 0;
+  /* the lists met so far: each comes once, and a second one (of a file
+  ** put together wrongly) is not read over the first */
+  static const struct {
+    int tag;
+    const char *what;
+  } lists[] = {{T_DBLIST, "databases"}, {T_MEMLIST, "memory variables"}, {T_SCRLIST, "screens"}};
+  int met[3] = {0, 0, 0};
   for (;;) {
     int t = f_tlfget8(&rd.in);
     if (t < 0) break;
-    if (t == T_CODEPAGE) {
+    int l = 0;
+    while (l < 3 && lists[l].tag != t) l++;
+    if (l < 3 && met[l]++) {
+      report(&rd, "The file holds a second list of %s: it is damaged. The first one is kept.\n",
+             lists[l].what);
+      f_skipitem(t, &rd.in);
+      twice = 1;
+    } else if (t == T_CODEPAGE) {
       char name[16];
       f_tlfgetstr(&rd.in, name, sizeof name);
       int cp = p_cpfind(name);
@@ -840,6 +859,8 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   } else if (!whole) {
     *bad = F_READCUT;
     report(&rd, "The file ends before the end mark of its screens: the project is incomplete.\n");
+  } else if (twice) {
+    *bad = F_READTWICE;
   }
   /* The fields are checked once every definition of the file is known,
   ** whatever the order of its lists, so that the project written from

@@ -165,17 +165,20 @@ int p_abspath(const char *path, char *out, size_t cap);
 ** current directory: what is found never comes from the working files. */
 int p_findonpath(const char *name, char *out, size_t cap);
 /* a new folder of mode 0700 in base (null: $TMPDIR or /tmp), named
-** prefix-XXXXXX; 1 and its path in out, or 0 */
+** prefix-XXXXXX; 1 and its path in out, or 0 with the folder it was to
+** be made in in out and errno set */
 int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap);
 /* removes dir and everything in it, links as links; 0 on success */
 int p_removetree(const char *dir);
 /* Runs argv[0] (a path, never looked up, no shell) with argv in the
 ** directory dir; its input is empty and its output and errors go to a
 ** new file outpath.  Its exit status (128 + the signal that ended it),
-** or -1 when it could not be started. */
+** or -1 when it could not be started, with errno saying why (the reason
+** the started process met, such as ENOEXEC for a file of no known
+** format, read back from it). */
 int p_run(const char *const *argv, const char *dir, const char *outpath);
 /* The same with the whole terminal, as the shell has it; the terminal
-** is given back afterwards. */
+** is given back afterwards (errno too, when it could not be started). */
 int p_runinterm(const char *const *argv, const char *dir);
 
 /* ---- files ----------------------------------------------------------- */
@@ -237,6 +240,13 @@ typedef struct p_saving {
   char tmp[4096 + 32]; /* the temporary file's name, when it has one */
 } p_saving;
 FILE *p_savebegin(const char *path, p_saving *sv);
+/* p_savebegin for a file whose old content may be kept as path + bak,
+** made first under path + bak + P_KEEPNEW (p_keepold): what a killed save
+** left under that second name is removed first, and a link under either
+** name to the file itself is the program's own, never one that makes the
+** file be written in place.  bak null: p_savebegin. */
+#define P_KEEPNEW ".tel-new"
+FILE *p_savebeginkept(const char *path, const char *bak, p_saving *sv);
 int p_saveend(p_saving *sv, int bad);
 /* Several saves finished together, each as p_saveend would: all the new
 ** contents are written out and started on their way to the disk first,

@@ -68,10 +68,17 @@ int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap) {
   const char *tmp = base ? base : getenv("TMPDIR");
   if (!base && (!tmp || tmp[0] != '/' || !p_direxists(tmp))) tmp = "/tmp";
   int n = snprintf(out, cap, "%s/%s-XXXXXX", tmp, prefix);
-  if (n < 0 || (size_t)n >= cap) return 0;
+  int e = ENAMETOOLONG;
   /* mkdtemp makes it with mode 0700: nobody else can look in or put
   ** anything there */
-  return mkdtemp(out) != nullptr;
+  if (n >= 0 && (size_t)n < cap) {
+    if (mkdtemp(out)) return 1;
+    e = errno;
+  }
+  /* what failed, for the message that says so */
+  snprintf(out, cap, "%s", tmp);
+  errno = e;
+  return 0;
 }
 
 static int p_rmentry(const char *path, const struct stat *, int, struct FTW *) {
@@ -90,6 +97,7 @@ int p_removetree(const char *dir) {
 int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) {
   int pfd[2];
   if (pipe2(pfd, O_CLOEXEC) != 0) return -1;
+  int why = 0; /* errno of a start that failed: the child's, or fork's */
   struct sigaction ign, oldint, oldquit;
   memset(&ign, 0, sizeof ign);
   ign.sa_handler = SIG_IGN;
@@ -119,6 +127,7 @@ int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) 
     (void)w;
     _exit(127);
   }
+  if (pid < 0) why = errno;
   close(pfd[1]);
   int result = -1;
   if (pid > 0) {
@@ -129,9 +138,10 @@ int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) 
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (r > 0)
-      result = -1; /* bytes on the pipe: chdir or exec failed */
-    else if (WIFEXITED(status))
+    if (r > 0) {
+      result = -1; /* bytes on the pipe: chdir or exec failed, and why */
+      why = r == (ssize_t)sizeof e && e ? e : ENOEXEC;
+    } else if (WIFEXITED(status))
       result = WEXITSTATUS(status);
     else
       result = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -139,6 +149,7 @@ int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) 
   close(pfd[0]);
   sigaction(SIGINT, &oldint, nullptr);
   sigaction(SIGQUIT, &oldquit, nullptr);
+  if (result < 0) errno = why ? why : ECHILD;
   return result;
 }
 
@@ -146,7 +157,9 @@ int p_run(const char *const *argv, const char *dir, const char *outpath) {
   int out = open(outpath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (out < 0) return -1;
   int r = p_spawn(argv, dir, -1, out, out);
+  int e = errno;
   close(out);
+  errno = e;
   return r;
 }
 

@@ -232,19 +232,33 @@ std::vector<std::string> th_cells(const std::string &line) {
   return v;
 }
 
-th_batchresult th_batch(std::vector<std::string> args) {
-  args.insert(args.begin(), "telarion");
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
+/* run(out, err) with both caught */
+static th_batchresult th_caught(const std::function<int(FILE *, FILE *)> &run) {
   char *ob = nullptr, *eb = nullptr;
   size_t on = 0, en = 0;
   FILE *out = open_memstream(&ob, &on);
   FILE *err = open_memstream(&eb, &en);
-  int rc = main_batch((int)argv.size(), argv.data(), out, err);
+  int rc = run(out, err);
   fclose(out);
   fclose(err);
   th_batchresult r{rc, std::string(ob, on), std::string(eb, en)};
   free(ob);
   free(eb);
+  return r;
+}
+
+th_batchresult th_batch(std::vector<std::string> args) {
+  args.insert(args.begin(), "telarion");
+  std::vector<char *> argv;
+  for (auto &a : args) argv.push_back(a.data());
+  return th_caught([&](FILE *out, FILE *err) { return main_batch((int)argv.size(), argv.data(), out, err); });
+}
+
+th_batchresult th_gen(const char *project) {
+  int rc = -1;
+  th_batchresult r = th_caught([&](FILE *out, FILE *err) {
+    if (th_run([&] { rc = main_gen(project, -1, nullptr, out, err); }) != TH_RETURNED) rc = -1;
+    return rc;
+  });
   return r;
 }

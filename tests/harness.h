@@ -88,5 +88,9 @@ struct th_batchresult {
   std::string out, err;
 };
 th_batchresult th_batch(std::vector<std::string> args);
+/* --gen of project as the command line runs it, but on the model as it
+** stands (no reset, so that an allocation failure armed stays armed); rc
+** -1 when the program ended instead of returning */
+th_batchresult th_gen(const char *project);
 
 #endif

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -834,6 +835,44 @@ TEST(ProjectRead, AFileCutBetweenItsListsIsIncomplete) {
   EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
 }
 
+/* Each list comes once in a file: a second one (an empty list of
+** screens, a list of one more table or variable) is not read over the
+** first.  The file is damaged: the log says so, the project is the one
+** of the first lists, and a save under its name asks first. */
+TEST(ProjectRead, AListThatComesTwiceIsDamaged) {
+  th_reset();
+  buildproject();
+  std::string bytes = th_writeproject(), want = describe();
+  struct {
+    const char *what;
+    std::string list;
+  } cases[] = {
+      {"screens", list(3, "")},
+      {"screens", list(3, list(6, str(132, "OTHER") + list(7, "")))},
+      {"databases", list(1, list(4, str(128, "CUSTOMER") + str(129, "CUSTOMER.DBF")))},
+      {"memory variables", list(2, list(5, str(130, "EXTRA") + byte(141, 'C') + byte(131, 5)))},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    f_deldefs();
+    std::string log;
+    EXPECT_EQ(readbytes(bytes + c.list, &log), 1);
+    EXPECT_EQ(f_readbad(), F_READTWICE);
+    EXPECT_EQ(log, std::string("The file holds a second list of ") + c.what +
+                       ": it is damaged. The first one is kept.\n");
+    EXPECT_EQ(describe(), want);
+    EXPECT_EQ(u_dbfiles[0].nfields, 4);
+  }
+  th_writefile("TWICE.TLF", bytes + list(3, ""));
+  f_deldefs();
+  th_type("TWICE");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_NE(th_readfile("TWICE.ERR").find("second list of screens"), std::string::npos);
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+}
+
 TEST(ProjectRead, WrongSignature) {
   th_reset();
   std::string bytes = SIG;
@@ -1091,6 +1130,62 @@ TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
   SKIPNOMOUNT(rc);
 }
 
+/* F2 and Write As with each allocation failing in turn, until a run
+** needs fewer: every run writes the whole project, or keeps the old file,
+** says so (error 200) and leaves the project changed.  The page being
+** edited is stored first, so a run that cannot store it writes nothing. */
+TEST(ProjectCommands, MemoryRunningOutInASaveKeepsTheOldFile) {
+  struct {
+    const char *name;
+    void (*command)(void);
+    std::vector<int> keys; /* up to the save */
+  } saves[] = {
+      {"F2", f_writetlr, {}},
+      {"Write As", f_writetlras, {K_ENTER, K_ENTER}}, /* the name offered, Yes to overwrite */
+      /* a save offered when quitting belongs in this table too */
+  };
+  for (const auto &c : saves) {
+    int n = 1;
+    for (;; n++) {
+      SCOPED_TRACE(std::string(c.name) + ", allocation " + std::to_string(n));
+      ASSERT_LT(n, 200);
+      th_reset();
+      buildproject();
+      snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+      std::string old = th_writeproject();
+      th_writefile("P.TLF", old);
+      /* rows typed on the page being edited, not stored yet */
+      s_expandscreen();
+      for (int row = 6; row < 20; row++) memcpy(&canvas[row][4], "typed text", 10);
+      u_canvasdirty = 1;
+      u_changed = 1;
+      for (int k : c.keys) th_keys({k});
+      th_takesaveslots(); /* the windows of the dialogs allocate too */
+      p_allocfailat(n);
+      int rc = th_run(c.command);
+      bool whole = p_allocfailpending() > 0;
+      p_allocfailat(0);
+      std::string file = th_readfile("P.TLF");
+      s_compressscreen();
+      std::string want = th_writeproject();
+      if (file == want) {
+        EXPECT_EQ(rc, TH_RETURNED);
+        EXPECT_EQ(u_changed, 0);
+      } else {
+        EXPECT_EQ(file, old) << "neither the old file nor the whole project";
+        EXPECT_EQ(rc, P_EXIT_SCRIPTEND) << "the message waits for a key";
+        EXPECT_TRUE(shows("Not enough memory for operation.")) << th_screen();
+        EXPECT_EQ(u_changed, 1);
+      }
+      if (whole) {
+        EXPECT_EQ(file, want);
+        break;
+      }
+    }
+    EXPECT_GT(n, 14) << c.name << ": the rows of the page are stored";
+  }
+}
+
 TEST(ProjectCommands, ClearAll) {
   th_reset();
   buildproject();
@@ -1150,20 +1245,27 @@ TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   EXPECT_STREQ(u_tlrfname, "P");
 }
 
-/* A log that cannot be made (a directory of its name) never stops the
-** read: the project is read in full, and its reports, which would have
-** gone to the log, are shown in the status window. */
-TEST(ProjectCommands, ReadWithoutALogGoesOn) {
+/* the project saved as P.TLF, whose read will report: the table of
+** ORDERS is gone, so its fields lose their database */
+static void savedwithareport(void) {
   th_reset();
   buildproject();
   snprintf(u_tlrfname, sizeof u_tlrfname, "P");
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  ASSERT_EQ(unlink("ORDERS.DBF"), 0); /* a report: its fields lose their database */
+  ASSERT_EQ(unlink("ORDERS.DBF"), 0);
+}
+
+/* A log that cannot be made (a directory of its name) never stops the
+** read: the project is read in full, and its reports, which would have
+** gone to the log, are shown in the status window. */
+TEST(ProjectCommands, ReadWithoutALogGoesOn) {
+  savedwithareport();
   ASSERT_EQ(mkdir("P.ERR", 0755), 0);
   th_type("P");
   th_keys({K_ENTER});
   EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(shows("Unable to open file.")) << th_screen();
+  EXPECT_TRUE(shows("Log file 'P.ERR' cannot be made:")) << th_screen();
+  EXPECT_TRUE(shows("Is a directory")) << th_screen();
   th_type("P");
   th_keys({K_ENTER, K_ENTER});
   EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
@@ -1181,6 +1283,56 @@ TEST(ProjectCommands, ReadWithoutALogGoesOn) {
   struct stat st;
   ASSERT_EQ(stat("P.ERR", &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+/* what fn gives, run in a child whose files cannot grow past a few bytes,
+** as a full disk stops them */
+static std::string withfulldisk(const std::function<std::string()> &fn) {
+  int pfd[2];
+  if (pipe(pfd) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pfd[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {8, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    std::string out = fn();
+    ssize_t w = write(pfd[1], out.data(), out.size());
+    _exit(w == (ssize_t)out.size() ? 0 : 1);
+  }
+  close(pfd[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(pfd[0], buf, sizeof buf)) > 0;) out.append(buf, (size_t)n);
+  close(pfd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+/* A log that cannot be written (the disk full) is said so, with the
+** reason, and never left behind empty or in part; --gen puts the
+** warnings on standard error all the same. */
+TEST(ProjectCommands, ALogThatCannotBeWrittenIsSaidSo) {
+  savedwithareport();
+  std::string why = strerror(EFBIG);
+  std::string scr = withfulldisk([] {
+    th_type("P");
+    th_keys({K_ENTER});
+    th_run([] { f_readtlr(); });
+    return th_screen();
+  });
+  EXPECT_NE(scr.find("Log file 'P.ERR' could not be written:"), std::string::npos) << scr;
+  EXPECT_NE(scr.find(why), std::string::npos) << scr;
+  EXPECT_NE(scr.find("Done. Press any key..."), std::string::npos) << scr;
+  EXPECT_FALSE(th_exists("P.ERR"));
+
+  std::string err = withfulldisk([] { return th_batch({"--gen", "P"}).err; });
+  EXPECT_NE(err.find("Database 'ORDERS' is undefined."), std::string::npos) << err;
+  EXPECT_NE(err.find("telarion: P.ERR: the log could not be written: " + why + "\n"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(th_exists("P.ERR"));
 }
 
 /* ---- saving: what is replaced, and how ---------------------------------- */

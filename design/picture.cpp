@@ -32,15 +32,18 @@ int s_picposition(char type, int c) {
   return c && strchr("ANXLY9#!", c) != nullptr;
 }
 
-/* an option string without its leading and trailing blanks, into out */
-static void s_trimopt(const fldinfo *fld, int i, char *out, int cap) {
-  const char *s = fld->opts ? s_optstring(fld->opts, i) : "";
+void s_trimcopy(char *out, int cap, const char *s) {
   while (*s == ' ' || *s == '\t') s++;
   int n = (int)strlen(s);
   while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) n--;
   if (n > cap - 1) n = cap - 1;
   memcpy(out, s, (size_t)n);
   out[n] = '\0';
+}
+
+/* an option string without its leading and trailing blanks, into out */
+static void s_trimopt(const fldinfo *fld, int i, char *out, int cap) {
+  s_trimcopy(out, cap, fld->opts ? s_optstring(fld->opts, i) : "");
 }
 
 /* the picture's literal, or null */

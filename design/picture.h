@@ -16,6 +16,10 @@
 ** not one or its contents do not fit. */
 const char *s_literal(const char *s, char *out, int cap);
 
+/* s without its leading and trailing blanks and tabs, into out (cap
+** bytes, cut to fit) */
+void s_trimcopy(char *out, int cap, const char *s);
+
 /* the numeric types: a value carries its own width and decimals */
 int s_numtype(char type);
 /* the types whose text is as long as the value, not as the field */

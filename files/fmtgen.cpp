@@ -365,16 +365,6 @@ static void f_cat(char *out, int cap, const char *s) {
   snprintf(out + k, (size_t)cap - k, "%s", s);
 }
 
-/* s without its leading and trailing blanks, into out */
-static void f_trim(char *out, int cap, const char *s) {
-  while (*s == ' ' || *s == '\t') s++;
-  int n = (int)strlen(s);
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) n--;
-  if (n > cap - 1) n = cap - 1;
-  memcpy(out, s, (size_t)n);
-  out[n] = '\0';
-}
-
 int f_hbliteral(char *out, int cap, const char *text, int n) {
   int dq = memchr(text, '"', (size_t)n) != nullptr;
   int sq = memchr(text, '\'', (size_t)n) != nullptr;
@@ -527,8 +517,8 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   char plit[S_OPTLEN + 1], flit[S_OPTLEN + 1], fl2[S_OPTLEN + 1];
   char scroll[16] = "";
   out[0] = '\0';
-  f_trim(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
-  f_trim(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
+  s_trimcopy(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
+  s_trimcopy(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
   if (s_numtype(fld->type)) {
     /* a number cannot scroll: one narrower than its field gets a
     ** template of its cells, with the table's decimals */
@@ -771,7 +761,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   int memo = fld->type == 'M' && !say;
 
   for (int i = 0; i < S_NOPTS; i++)
-    f_trim(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
+    s_trimcopy(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
   /* the checks of a GET, with dBASE dates in Harbour's form */
   char lo[3 * S_OPTLEN + 16], hi[3 * S_OPTLEN + 16], valid[3 * S_OPTLEN + 16],
       when[3 * S_OPTLEN + 16];

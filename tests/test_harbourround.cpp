@@ -151,6 +151,27 @@ std::string program(const std::string &fmt) {
          "   RETURN\n";
 }
 
+/* the text of a screen, its rows one line each */
+std::string alltext(const screen &s) {
+  std::string all;
+  for (auto &r : s.rows) {
+    for (auto &c : r) all += c;
+    all += "\n";
+  }
+  return all;
+}
+
+/* the current screen generated in the Harbour dialect as BACK.FMT, and
+** back.prg around it compiled with every warning an error */
+void compileback(const std::string &hb, std::string *back) {
+  *back = th_capture([](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, nullptr); });
+  th_writefile("BACK.FMT", *back);
+  th_writefile("back.prg", program("BACK.FMT"));
+  int rc = 0;
+  std::string out = run("'" + hb + "/bin/hbmk2' -q -w3 -es2 -gttrm back.prg", &rc);
+  ASSERT_EQ(rc, 0) << out << "\n" << *back;
+}
+
 struct sample {
   const char *file;                /* as typed at the import, extension and all */
   const char *shown;               /* text on the screen once it is up */
@@ -162,11 +183,22 @@ struct sample {
 
 }  // namespace
 
-TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
-  th_reset();
-  std::string hb = th_harbourdir();
-  if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
-  if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+/* Harbour and tmux found, or the test skipped; the model reset with the
+** memory variables the files use, in a folder of its own (cwd) */
+struct HarbourRound : ::testing::Test {
+  std::string hb;
+  char cwd[1024];
+  void SetUp() override {
+    th_reset();
+    hb = th_harbourdir();
+    if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+    if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+    definitions();
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  }
+};
+
+TEST_F(HarbourRound, ImportedScreensRunAsTheirOriginals) {
   const sample samples[] = {
       {"CLEARGET.FMT", "Day:", {"a", "b"}, "AB", {}},
       {"LINES.FMT", "Customers", {"1"}, "1", {{20, 50, 59}, {21, 2, 2}}},
@@ -190,7 +222,6 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
     SCOPED_TRACE(sm.file);
     th_reset();
     definitions();
-    char cwd[1024];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     std::string file = sm.file, name = file.substr(0, file.find('.'));
     std::string orig = th_readfile(th_srcdir() + "/tests/data/imports/" + file);
@@ -203,15 +234,12 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
     th_keys({K_ENTER, K_ENTER});
     ASSERT_EQ(th_run(f_importfmt), TH_RETURNED);
     ASSERT_STREQ(u_scrptr->impfrom, "") << th_readfile(name + ".ERR");
-    std::string back = th_capture([](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, nullptr); });
-    th_writefile("BACK.FMT", back);
+    std::string back;
+    ASSERT_NO_FATAL_FAILURE(compileback(hb, &back));
     th_writefile("orig.prg", program(name + ".FMT"));
-    th_writefile("back.prg", program("BACK.FMT"));
     int rc = 0;
     std::string out = run("'" + hb + "/bin/hbmk2' -q -gttrm orig.prg", &rc);
     ASSERT_EQ(rc, 0) << out;
-    out = run("'" + hb + "/bin/hbmk2' -q -w3 -es2 -gttrm back.prg", &rc);
-    ASSERT_EQ(rc, 0) << out << "\n" << back;
 
     screen seen[2];
     for (int k = 0; k < 2; k++) {
@@ -221,10 +249,8 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
       for (auto &key : sm.keys) run(t.cmd("send-keys -t hb " + key));
       seen[k] = t.settle(sm.after, sm.rows);
       /* the screen the keys lead to, not one the wait gave up on */
-      std::string all;
-      for (auto &r : seen[k].rows)
-        for (auto &c : r) all += c;
-      EXPECT_NE(all.find(sm.after), std::string::npos) << (k ? "generated" : "original");
+      EXPECT_NE(alltext(seen[k]).find(sm.after), std::string::npos)
+          << (k ? "generated" : "original");
     }
     ASSERT_EQ(seen[0].rows.size(), sm.rows);
     /* the cells only statements left out paint are no part of it; the
@@ -251,14 +277,7 @@ TEST(HarbourRound, ImportedScreensRunAsTheirOriginals) {
 
 /* Paging back in the generated form: a page that keeps the one before
 ** shows both again when PgUp comes back to it, and no more. */
-TEST(HarbourRound, PagingBackToAPageThatKeepsTheOneBefore) {
-  th_reset();
-  std::string hb = th_harbourdir();
-  if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
-  if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-  definitions();
-  char cwd[1024];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+TEST_F(HarbourRound, PagingBackToAPageThatKeepsTheOneBefore) {
   th_writefile("THREE.FMT",
                "CLEAR\n"
                "@ 1, 2 SAY \"Part one\" GET M->MNAME\n"
@@ -273,23 +292,11 @@ TEST(HarbourRound, PagingBackToAPageThatKeepsTheOneBefore) {
   ASSERT_EQ(th_run(f_importfmt), TH_RETURNED);
   ASSERT_EQ(u_scrptr->pagecount, 3);
   ASSERT_EQ(u_scrptr->pages[1].keep, 1);
-  std::string back = th_capture([](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, nullptr); });
-  th_writefile("BACK.FMT", back);
-  th_writefile("back.prg", program("BACK.FMT"));
-  int rc = 0;
-  std::string out = run("'" + hb + "/bin/hbmk2' -q -w3 -es2 -gttrm back.prg", &rc);
-  ASSERT_EQ(rc, 0) << out << "\n" << back;
+  std::string back;
+  ASSERT_NO_FATAL_FAILURE(compileback(hb, &back));
 
   tmux t{"telpb" + std::to_string(getpid())};
   ASSERT_TRUE(t.start(cwd, "back"));
-  auto text = [](const screen &s) {
-    std::string all;
-    for (auto &r : s.rows) {
-      for (auto &c : r) all += c;
-      all += "\n";
-    }
-    return all;
-  };
   struct {
     const char *keys, *shown;
     bool one, two, three;
@@ -301,7 +308,7 @@ TEST(HarbourRound, PagingBackToAPageThatKeepsTheOneBefore) {
                {"Enter", "Part two", true, true, false}};
   for (auto &st : steps) {
     if (*st.keys) run(t.cmd(std::string("send-keys -t hb ") + st.keys));
-    std::string all = text(t.settle(st.shown));
+    std::string all = alltext(t.settle(st.shown));
     SCOPED_TRACE(std::string("after ") + st.keys + ":\n" + all + "\n" + back);
     EXPECT_EQ(all.find("Part one") != std::string::npos, st.one);
     EXPECT_EQ(all.find("Part two") != std::string::npos, st.two);
@@ -313,14 +320,7 @@ TEST(HarbourRound, PagingBackToAPageThatKeepsTheOneBefore) {
 ** SetMode() may say it succeeded and change nothing, so the form tests
 ** the size again and says what it needs instead of drawing what does
 ** not fit.  Here 25 rows and the message row below them, in 80 x 25. */
-TEST(HarbourRound, AFormLargerThanTheTerminalSaysWhatItNeeds) {
-  th_reset();
-  std::string hb = th_harbourdir();
-  if (hb.empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
-  if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-  definitions();
-  char cwd[1024];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+TEST_F(HarbourRound, AFormLargerThanTheTerminalSaysWhatItNeeds) {
   th_writefile("TALL.FMT",
                "@ 0, 0 TO 24, 79 DOUBLE\n"
                "@ 3, 4 SAY \"Name:\" GET MNAME MESSAGE \"the name\"\n"
@@ -330,28 +330,16 @@ TEST(HarbourRound, AFormLargerThanTheTerminalSaysWhatItNeeds) {
   th_keys({K_ENTER, K_ENTER});
   ASSERT_EQ(th_run(f_importfmt), TH_RETURNED);
   ASSERT_EQ(u_scrptr->rows, 25);
-  std::string back = th_capture([](FILE *fp) { f_fmtscreenas(fp, u_scrptr, F_HARBOUR, nullptr); });
-  th_writefile("BACK.FMT", back);
-  th_writefile("back.prg", program("BACK.FMT"));
-  int rc = 0;
-  std::string out = run("'" + hb + "/bin/hbmk2' -q -w3 -es2 -gttrm back.prg", &rc);
-  ASSERT_EQ(rc, 0) << out << "\n" << back;
+  std::string back;
+  ASSERT_NO_FATAL_FAILURE(compileback(hb, &back));
   tmux t{"teltl" + std::to_string(getpid())};
   ASSERT_TRUE(t.start(cwd, "back"));
-  auto text = [](const screen &s) {
-    std::string all;
-    for (auto &r : s.rows) {
-      for (auto &c : r) all += c;
-      all += "\n";
-    }
-    return all;
-  };
-  std::string all = text(t.settle("This form needs", S_DEFROWS + 1));
+  std::string all = alltext(t.settle("This form needs", S_DEFROWS + 1));
   EXPECT_NE(all.find("This form needs a screen of 26 rows and 80 columns."), std::string::npos)
       << all << back;
   EXPECT_EQ(all.find("Name:"), std::string::npos) << all;
   /* the alert closed, the form ends as Esc ends it */
   run(t.cmd("send-keys -t hb Enter"));
-  all = text(t.settle("FORM DONE"));
+  all = alltext(t.settle("FORM DONE"));
   EXPECT_NE(all.find("FORM DONE"), std::string::npos) << all;
 }

@@ -539,15 +539,26 @@ static int f_takescroll(char *letters) {
 }
 
 /* A literal of function letters, and a template after them when tpl is
-** given, quoted as v was ("..", '..' or [..]): the scroll width among
-** the letters goes to *scroll and out of the text.  -1 when v is no
-** such literal or holds no scroll width; else 1 when the rest is longer
-** than an option holds (it is then left out), 0 when it is set. */
+** given, quoted as v was ("..", '..' or [..]), or function letters
+** written bare: the scroll width among the letters goes to *scroll and
+** out of the text.  -1 when v is none of these or holds no scroll width;
+** else 1 when the rest is longer than an option holds (it is then left
+** out), 0 when it is set. */
 static int f_scrollout(f_optset o, int i, const char *v, int tpl, int *scroll) {
   char lit[F_STMTBUF + 1], letters[F_STMTBUF + 1], text[F_STMTBUF + 8];
   const char *t;
-  f_trimmed(v, strlen(v), &t);
-  if (!f_literalof(v, lit, sizeof lit) || (tpl && lit[0] != '@')) return -1;
+  size_t n = f_trimmed(v, strlen(v), &t);
+  int bare = 0;
+  if (!tpl && n > 0 && !f_literalof(v, lit, sizeof lit)) {
+    /* letters, digits and the function signs alone, as dBASE takes them */
+    for (size_t j = 0; j < n; j++)
+      if (!isalnum((unsigned char)t[j]) && !strchr("!^$(", t[j])) return -1;
+    memcpy(lit, t, n);
+    lit[n] = '\0';
+    bare = 1;
+  } else if (!f_literalof(v, lit, sizeof lit) || (tpl && lit[0] != '@')) {
+    return -1;
+  }
   const char *from = tpl ? lit + 1 : lit;
   size_t k = tpl ? strcspn(from, " ") : strlen(from);
   memcpy(letters, from, k);
@@ -557,6 +568,7 @@ static int f_scrollout(f_optset o, int i, const char *v, int tpl, int *scroll) {
   *scroll = w;
   const char *rest = from + k;
   if (*rest == ' ') rest++;
+  if (bare) return f_setopt(o, i, letters, strlen(letters));
   char open = *t, close = open == '[' ? ']' : open;
   if (*letters)
     snprintf(text, sizeof text, "%c%s%s%s%s%c", open, tpl ? "@" : "", letters, *rest ? " " : "",

@@ -933,12 +933,13 @@ TEST(FmtImport, APictureSetsTheDisplayWidth) {
                "@ 5, 25 GET M->DESC PICTURE \"@S47\"\n"
                "@ 6, 25 GET M->DESC PICTURE \"@!S30\"\n"
                "@ 7, 25 GET M->DESC FUNCTION \"!S20\"\n"
-               "@ 8, 25 GET M->DESC PICTURE [@S40 XXXXXXXXXX]\n");
+               "@ 8, 25 GET M->DESC PICTURE [@S40 XXXXXXXXXX]\n"
+               "@ 9, 25 GET M->DESC FUNCTION !S25\n");
   EXPECT_EQ(runimport("PIC", {K_ENTER}), TH_RETURNED);
   EXPECT_FALSE(th_exists("PIC.ERR")) << th_readfile("PIC.ERR");
   const char *want = "M->PHONE C10/14 GET 3,9 a0;M->CPF C11/14 GET 4,7 a0;M->DESC C60/47 GET 5,25 a0;"
                      "M->DESC C60/30 GET 6,25 a0;M->DESC C60/20 GET 7,25 a0;"
-                     "M->DESC C60/40 GET 8,25 a0;";
+                     "M->DESC C60/40 GET 8,25 a0;M->DESC C60/25 GET 9,25 a0;";
   EXPECT_EQ(fields(u_pageptr), want);
   /* the screen is as wide as what shows */
   EXPECT_EQ(u_scrptr->cols, 80);
@@ -948,8 +949,8 @@ TEST(FmtImport, APictureSetsTheDisplayWidth) {
     funs.push_back(s_optstring(f->opts, S_OPTFUNCTION));
   }
   EXPECT_EQ(pics, (std::vector<std::string>{"\"@R (###) ###-####\"", "'@R 999.999.999-99'", "",
-                                            "\"@!\"", "", "[XXXXXXXXXX]"}));
-  EXPECT_EQ(funs, (std::vector<std::string>{"", "", "", "", "\"!\"", ""}));
+                                            "\"@!\"", "", "[XXXXXXXXXX]", ""}));
+  EXPECT_EQ(funs, (std::vector<std::string>{"", "", "", "", "\"!\"", "", "!"}));
   scrinfo *s = u_scrptr;
   std::string db = th_capture([&](FILE *fp) { f_fmtscreenas(fp, s, F_DBASE, nullptr); });
   std::string hb = th_capture([&](FILE *fp) { f_fmtscreenas(fp, s, F_HARBOUR, nullptr); });

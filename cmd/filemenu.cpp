@@ -27,6 +27,7 @@
 #include "files/genwarn.h"
 #include "files/project.h"
 #include "files/text.h"
+#include "files/tlt.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "ui/canvas.h"
@@ -37,6 +38,7 @@
 #include "ui/window.h"
 
 #define F_FNAMELEN 8 /* project name, without extension */
+#define F_FILELEN (F_FNAMELEN + 4) /* and with it */
 
 /* ---- the project -------------------------------------------------------- */
 
@@ -49,13 +51,41 @@ int f_readproject(FILE *fp, FILE *log) {
   return rep;
 }
 
+FILE *f_readtext(FILE *fp, f_tltbin *bin, const char *fname, f_session *ss) {
+  f_tltbad bad;
+  int st = f_tltparse(fp, bin, &bad);
+  fclose(fp);
+  if (st == F_TLTOK) return bin->fp;
+  /* the window goes first: the message is the read's last word */
+  f_sessionquit(ss);
+  if (st == F_TLTNOMEM) {
+    w_nomemmsg();
+    return nullptr;
+  }
+  char msg[320];
+  if (st == F_TLTLINE)
+    f_tltmessage(msg, sizeof msg, fname, &bad, 70);
+  else
+    snprintf(msg, sizeof msg, "Error reading file '%.40s'.", fname);
+  w_popmsg(msg, u_def.errattr, 0);
+  return nullptr;
+}
+
 /* A typed project name, cut at its first '.': it must make a file name
-** of the current directory and one word of the pick file. */
-static int typedname(char *name) {
+** of the current directory and one word of the pick file.  *form is the
+** form its extension asks for (F_FORMNONE without one). */
+static int typedname(char *name, int *form) {
+  *form = f_projform(name);
   name[strcspn(name, ".")] = '\0';
   if (f_nameok(name)) return 1;
   w_popmsg("Illegal name for project.", u_def.errattr, 0);
   return 0;
+}
+
+/* the prompts' preset: the project's name, with .TLT when it is kept in
+** the text form (the binary form's name goes without, as it always did) */
+static void presetname(char *name, size_t size) {
+  snprintf(name, size, "%.8s%s", u_tlrfname, u_tlrtext ? ".TLT" : "");
 }
 
 /* the name without extension, cut to the project name's length */
@@ -95,33 +125,42 @@ void f_readtlr(void) {
         yes != 1)
       return;
   }
-  char name[F_FNAMELEN + 1];
-  snprintf(name, sizeof name, "%.8s", u_tlrfname);
-  if (m_popfield("Telarion File to Read:", name, F_FNAMELEN, F_FNAMELEN, M_TEXT, 0) == 27)
-    return;
+  char name[F_FILELEN + 1];
+  presetname(name, sizeof name);
+  if (m_popfield("Telarion File to Read:", name, F_FILELEN, F_FILELEN, M_TEXT, 0) == 27) return;
   f_session ss;
   if (f_sessionbegin(&ss)) return;
-  if (!typedname(name)) {
+  int form;
+  if (!typedname(name, &form)) {
     f_sessionquit(&ss);
     return;
   }
-  char fname[F_FNAMELEN + 5];
-  snprintf(fname, sizeof fname, "%s.TLF", name);
+  int text = form == F_FORMTLT;
+  char fname[F_FILELEN + 1];
+  snprintf(fname, sizeof fname, "%s%s", name, f_projext(text));
   FILE *fp = f_dosfopen(fname, "rb", 0);
   if (!fp) {
     f_sessionquit(&ss);
     return;
   }
+  /* a text is read whole first: a line that cannot be read leaves the
+  ** project as it is */
+  f_tltbin bin;
+  if (text && !(fp = f_readtext(fp, &bin, fname, &ss))) return;
   f_drawstatus("Read Telarion File Status");
   p_cputs("Deleting current database definitions...\r\n");
   f_deldefs();
   snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
+  u_tlrtext = (short)text;
   w_updatestatus(W_STPOS);
   /* without a log the read goes on: its reports go to this window */
   FILE *log = f_sessionlog(&ss, name);
   int rep = f_readproject(fp, log);
-  fclose(fp);
-  if (f_readbad()) f_markunread(name);
+  if (text)
+    f_tltclose(&bin);
+  else
+    fclose(fp);
+  if (f_readbad()) f_markunread(fname);
   f_readsessionend(&ss, rep, "Done. Press any key...", 1);
 
   u_scrptr = &u_screens[0];
@@ -132,18 +171,19 @@ void f_readtlr(void) {
   s_showpage();
 }
 
-/* Writes the project to u_tlrfname + ".TLF".  The checks of the name
-** (directory, permission, the overwrite question) are made on the real
-** name; the data go to a file of their own in the same directory, which
-** replaces the old project only when it was written, flushed and closed
-** without an error, so a failed save leaves the old file as it was. */
+/* Writes the project to its file, u_tlrfname + ".TLF" or, in the text
+** form, + ".TLT".  The checks of the name (directory, permission, the
+** overwrite question) are made on the real name; the data go to a file of
+** their own in the same directory, which replaces the old project only
+** when it was written, flushed and closed without an error, so a failed
+** save leaves the old file as it was. */
 static void saveproject(int ask) {
   basename8(u_tlrfname, u_tlrfname);
+  char fname[F_FILELEN + 1];
+  f_projfile(fname, sizeof fname);
   /* a file that could not be read is not written over unasked: it may
   ** hold what this session never saw */
-  if (f_isunread(u_tlrfname)) ask = 1;
-  char fname[sizeof u_tlrfname + 4];
-  snprintf(fname, sizeof fname, "%s.TLF", u_tlrfname);
+  if (f_isunread(fname)) ask = 1;
   p_saving sv;
   FILE *fp = f_savebegin(fname, ask, &sv);
   if (!fp) return;
@@ -157,7 +197,7 @@ static void saveproject(int ask) {
     w_nomemmsg();
     return;
   }
-  int bad = f_writeproject(fp);
+  int bad = u_tlrtext ? f_tltwrite(fp) : f_writeproject(fp);
   if (!f_saveend(&sv, bad, fname)) {
     u_changed = 0;
     f_markunread("");
@@ -165,26 +205,36 @@ static void saveproject(int ask) {
   w_updatestatus(W_STALL);
 }
 
+/* the name typed for a save: the project's name, and its form when the
+** extension names one (without one the project keeps its form) */
+static void takename(const char *name, int form) {
+  snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
+  if (form != F_FORMNONE) u_tlrtext = (short)(form == F_FORMTLT);
+}
+
 void f_writetlr(void) {
   int ask = 0;
   if (strcasecmp(u_tlrfname, "NONAME") == 0) {
-    char name[F_FNAMELEN + 1] = "NONAME";
-    if (m_popfield("Rename NONAME ?", name, F_FNAMELEN, F_FNAMELEN, M_TEXT, 0) == 27) return;
-    if (!typedname(name)) return;
-    snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
+    char name[F_FILELEN + 1];
+    snprintf(name, sizeof name, "NONAME%s", u_tlrtext ? ".TLT" : "");
+    if (m_popfield("Rename NONAME ?", name, F_FILELEN, F_FILELEN, M_TEXT, 0) == 27) return;
+    int form;
+    if (!typedname(name, &form)) return;
+    takename(name, form);
     ask = 1;
   }
   saveproject(ask);
 }
 
 void f_writetlras(void) {
-  char name[F_FNAMELEN + 1];
-  snprintf(name, sizeof name, "%.8s", u_tlrfname);
-  if (m_popfield("Telarion File to Write (w/o ext):", name, F_FNAMELEN, F_FNAMELEN, M_TEXT,
-                 0) == 27)
+  char name[F_FILELEN + 1];
+  presetname(name, sizeof name);
+  if (m_popfield("Telarion File to Write (w/o ext):", name, F_FILELEN, F_FILELEN, M_TEXT, 0) ==
+      27)
     return;
-  if (!typedname(name)) return;
-  snprintf(u_tlrfname, sizeof u_tlrfname, "%s", name);
+  int form;
+  if (!typedname(name, &form)) return;
+  takename(name, form);
   saveproject(1);
 }
 

@@ -27,6 +27,13 @@ int f_readproject(FILE *fp, FILE *log);
 ** read short of memory says so once the window is gone; any other ends
 ** with f_sessionend(ss, reported, plain, waitplain). */
 void f_readsessionend(struct f_session *ss, int reported, const char *plain, int waitplain);
+/* The text form fname, open on fp (which is closed here), checked whole
+** into bin: the stream of its binary form, which f_readproject takes and
+** f_tltclose ends.  Null when it was refused; the read's session ss has
+** then ended, and the message said the line and what is wrong with it,
+** the want of memory or the read error. */
+struct f_tltbin;
+FILE *f_readtext(FILE *fp, struct f_tltbin *bin, const char *fname, struct f_session *ss);
 /* The format file of scr as it is being edited: the page being edited
 ** stored first, then f_fmtgen in the project's code page, in scr's
 ** dialect or a chosen one; count (may be null) gets what was written.

@@ -14,6 +14,7 @@
 #include "design/config.h"
 #include "design/screen.h"
 #include "design/undo.h"
+#include "design/words.h"
 #include "platform/platform.h"
 
 #define S_RUN 0xFF   /* marks a run of spaces; the next byte is its length */
@@ -26,6 +27,7 @@ fldinfo *u_fldptr;
 boxinfo *u_boxptr;
 short u_currx, u_curry;
 char u_tlrfname[13];
+short u_tlrtext;
 short u_changed;
 short u_insmode;
 char canvas[S_MAXROWS][S_MAXCOLS + 1];
@@ -36,29 +38,41 @@ short &u_codepage = p_cpindex;
 
 /* A byte 0xFF has no escape in the compressed form, so it is stored as
 ** a blank; at most S_MAXCOLS source characters are taken, and dst never
-** needs more bytes than the source has, plus its NUL. */
-void s_compressline(char *dst, const char *src) {
-  int n = 0;
-  while (n < S_MAXCOLS && src[n]) n++;
-  int i = 0, o = 0;
+** needs more bytes than the source has, plus its NUL.  Text without runs
+** is copied eight bytes at a time. */
+int s_compressline(char *dst, const char *src) {
+  const unsigned char *s = (const unsigned char *)src;
+  unsigned char *d = (unsigned char *)dst;
+  size_t n = strnlen(src, S_MAXCOLS), i = 0, o = 0;
   while (i < n) {
-    unsigned char c = (unsigned char)src[i];
+    /* eight that hold no 0xFF and no blank that starts a run */
+    while (i + 8 < n) {
+      uint64_t v = s_load8(s + i);
+      uint64_t blank = s_bytesof(v, ' ');
+      uint64_t next = (blank >> 8) | (uint64_t)(s[i + 8] == ' ' || s[i + 8] == S_RUN) << 63;
+      if (s_zerobytes(~v) || (blank & next)) break;
+      memcpy(d + o, s + i, 8);
+      i += 8;
+      o += 8;
+    }
+    if (i >= n) break;
+    unsigned char c = s[i];
     if (c == S_RUN) c = ' ';
     if (c == ' ') {
-      int j = i;
-      while (j < n && (src[j] == ' ' || (unsigned char)src[j] == S_RUN)) j++;
-      int run = j - i;
-      if (run >= 2) {
-        dst[o++] = (char)S_RUN;
-        dst[o++] = (char)run;
+      size_t j = i;
+      while (j < n && (s[j] == ' ' || s[j] == S_RUN)) j++;
+      if (j - i >= 2) {
+        d[o++] = S_RUN;
+        d[o++] = (unsigned char)(j - i);
         i = j;
         continue;
       }
     }
-    dst[o++] = (char)c;
+    d[o++] = c;
     i++;
   }
-  dst[o] = 0;
+  d[o] = 0;
+  return (int)o;
 }
 
 /* Never more than width characters: a run or text past the last column
@@ -550,6 +564,7 @@ void s_resetmodel(void) {
   u_currx = 0;
   u_curry = 0;
   copytext(u_tlrfname, sizeof u_tlrfname, "NONAME");
+  u_tlrtext = 0;
   u_changed = 0;
   u_insmode = 0;
   blankcanvas();

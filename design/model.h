@@ -111,6 +111,9 @@ extern fldinfo *u_fldptr;
 extern boxinfo *u_boxptr;
 extern short u_currx, u_curry;
 extern char u_tlrfname[13];
+/* the project's file is the text form, u_tlrfname + ".TLT", not the
+** binary u_tlrfname + ".TLF" */
+extern short u_tlrtext;
 extern short u_changed;
 extern short u_insmode;
 /* the current page's text: rows 0..rows-1, each cols characters and a
@@ -125,8 +128,9 @@ extern short &u_codepage;
 inline int s_rows(void) { return u_scrptr ? u_scrptr->rows : S_DEFROWS; }
 inline int s_cols(void) { return u_scrptr ? u_scrptr->cols : S_DEFCOLS; }
 
-/* compressed rows: runs of 2..S_MAXCOLS spaces as 0xFF and a count */
-void s_compressline(char *dst, const char *src);
+/* compressed rows: runs of 2..S_MAXCOLS spaces as 0xFF and a count; the
+** length of dst */
+int s_compressline(char *dst, const char *src);
 /* writes at most width characters and a NUL into dst */
 void s_expandline(char *dst, const char *src, int width);
 void s_blankscreencpy(void);

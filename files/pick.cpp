@@ -81,7 +81,8 @@ void f_pickplace(const f_pick *pk) {
 void f_writepickfile(void) {
   FILE *fp = p_fopen("TELAR.PIK", "wt");
   if (!fp) return;
-  fprintf(fp, "%s %s %d %d %d\n", u_tlrfname, u_scrptr->name, u_scrptr->curpage, u_curry,
-          u_currx);
+  /* the project's name, with .TLT when it is kept in the text form */
+  fprintf(fp, "%s%s %s %d %d %d\n", u_tlrfname, u_tlrtext ? ".TLT" : "", u_scrptr->name,
+          u_scrptr->curpage, u_curry, u_currx);
   fclose(fp);
 }

@@ -1,7 +1,8 @@
 /*
 ** project.h
-** The project file (.TLF): the read into the model and how it ended,
-** the write, the project back to empty.  Nothing here draws; the
+** The project file (NAME.TLF, or NAME.TLT in the text form of tlt.h): the
+** read into the model and how it ended, the write, the project back to
+** empty.  Nothing here draws; the
 ** commands that read and write projects are in cmd/filemenu.h.
 */
 #ifndef project_h
@@ -32,11 +33,16 @@ int f_loadproject(FILE *fp, FILE *log, f_tlfshow show);
 #define F_READNOMEM 3
 #define F_READTWICE 4
 int f_readbad(void);
-/* the project of that name could not be read from its file: the next
-** save under that name asks before replacing the file ("" forgets it) */
-void f_markunread(const char *name);
-/* 1 when name (case-blind) is the project marked unread */
-int f_isunread(const char *name);
+/* how many database records of the last read named a table that could
+** not be read (and so are not in the model) */
+int f_readlostdbs(void);
+/* the project file fname (NAME.TLF or NAME.TLT) could not be read: the
+** next save to it asks before replacing it ("" forgets it) */
+void f_markunread(const char *fname);
+/* 1 when fname (case-blind) is the project file marked unread */
+int f_isunread(const char *fname);
+/* the project's file: u_tlrfname with the extension of its form */
+void f_projfile(char *out, size_t size);
 /* the project module's own state back to start-up */
 void f_resetproject(void);
 /* 0 when every byte was written */

@@ -14,7 +14,9 @@
 
 void f_tlfbegin(f_tlfin *r, FILE *fp) {
   r->fp = fp;
-  setvbuf(fp, nullptr, _IONBF, 0);
+  /* a stream in memory keeps its buffer: unbuffered, it is read a byte
+  ** at a time */
+  if (fileno(fp) >= 0) setvbuf(fp, nullptr, _IONBF, 0);
   r->end = 0;
   r->nomem = 0;
   r->pos = 0;

@@ -20,6 +20,7 @@
 #include "design/model.h"
 #include "design/pack.h"
 #include "design/picture.h"
+#include "design/words.h"
 #include "files/dbf.h"
 #include "files/file.h"
 #include "files/memvar.h"
@@ -169,6 +170,7 @@ typedef struct tlfreader {
   FILE *log;
   f_tlfshow show;
   int reports;
+  int lostdbs;            /* database records whose table was not read */
   char names[3][4 * 128]; /* names from the file as a report writes them */
   defindex ix;
 } tlfreader;
@@ -248,6 +250,7 @@ static void dbrecord(tlfreader *rd) {
   }
   if (u_dbfsdefined >= F_MAXDBF) return;
   FILE *dbf = p_fopen(path, "rb");
+  if (!dbf) rd->lostdbs++;
   if (!dbf) {
     show(rd, "    **** Error opening database file:\r\n         %s\r\n", path);
     if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", shown(rd, 0, path));
@@ -262,6 +265,7 @@ static void dbrecord(tlfreader *rd) {
       f_tlfstop(&rd->in);
       return;
     }
+    rd->lostdbs++;
     /* the line names the table, the next one why it was refused */
     char why[100];
     f_dbfreason(st, why, sizeof why);
@@ -472,22 +476,6 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
   if (longlen > 255) f->len = (unsigned short)longlen;
 }
 
-/* the high bit of each byte of v that is 0, and no other bit */
-static inline uint64_t zerobytes(uint64_t v) {
-  const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
-  return ~(((v & lows) + lows) | v | lows);
-}
-
-/* eight bytes, the first in the lowest */
-static inline uint64_t load8(const unsigned char *p) {
-  uint64_t v;
-  memcpy(&v, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  return v;
-}
-
 /* The length of a stored row that is already as s_compressline makes it,
 ** or -1: its expansion exactly cols columns, characters other than 0xFF,
 ** runs of two or more, and no two blanks or runs side by side.  Rows
@@ -495,14 +483,13 @@ static inline uint64_t load8(const unsigned char *p) {
 ** are looked at eight at a time while none of them is a NUL or a 0xFF
 ** and no two blanks meet. */
 static int compressed(const unsigned char *src, int len, int cols) {
-  const uint64_t ones = 0x0101010101010101ull;
   int col = 0, i = 0, space = 0; /* space: the column before is blank */
   while (col < cols) {
     int left = len - i < cols - col ? len - i : cols - col;
     while (left >= 8) {
-      uint64_t v = load8(src + i);
-      if (zerobytes(v) | zerobytes(~v)) break;
-      uint64_t blank = zerobytes(v ^ (ones * ' '));
+      uint64_t v = s_load8(src + i);
+      if (s_zerobytes(v) | s_zerobytes(~v)) break;
+      uint64_t blank = s_bytesof(v, ' ');
       if (blank & (blank >> 8)) break;
       if (space && (blank & 0x80)) break;
       space = (int)(blank >> 63);
@@ -786,12 +773,14 @@ static int readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
   }
 }
 
-int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
+int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad, int *lostdbs) {
   tlfreader rd;
   f_tlfbegin(&rd.in, fp);
   rd.log = log;
   rd.show = showfn;
   rd.reports = 0;
+  rd.lostdbs = 0;
+  if (lostdbs) *lostdbs = 0;
   for (int d = 0; d < F_MAXDBF; d++) rd.ix.at[d] = -1;
   rd.ix.used = 0;
   for (int c = 0; c < 256; c++) rd.ix.fold[c] = (unsigned char)tolower(c);
@@ -880,5 +869,6 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];
   u_fldptr = nullptr;
   u_boxptr = nullptr;
+  if (lostdbs) *lostdbs = rd.lostdbs;
   return rd.reports != 0;
 }

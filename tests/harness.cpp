@@ -17,6 +17,7 @@
 #include "design/dbtab.h"
 #include "design/field.h"
 #include "design/screen.h"
+#include "files/dbf.h"
 #include "files/project.h"
 #include "ui/window.h"
 
@@ -157,6 +158,41 @@ void th_setdbf(const char *name, int nfields, int len) {
   }
   u_dbfsdefined = 2;
   u_currdbfile = 1;
+}
+
+void th_addtext(pageinfo *pg, int row, int col, const std::string &text) {
+  char line[S_MAXCOLS + 1];
+  memset(line, ' ', (size_t)s_cols());
+  line[s_cols()] = 0;
+  memcpy(line + col, text.data(), text.size());
+  char comp[S_MAXCOLS + 1];
+  size_t n = (size_t)s_compressline(comp, line) + 1;
+  txtline *t = (txtline *)m_malloc(sizeof(txtline) + n);
+  t->row = (unsigned char)row;
+  t->text = (char *)(t + 1);
+  memcpy(t->text, comp, n);
+  t->next = nullptr;
+  txtline **p = &pg->texts;
+  while (*p) p = &(*p)->next;
+  *p = t;
+}
+
+void th_readdb(const char *file, const char *name) {
+  std::string bytes = th_readfile(th_srcdir() + "/tests/data/" + file);
+  ASSERT_FALSE(bytes.empty()) << "missing fixture " << file;
+  th_writefile(file, bytes);
+  FILE *fp = p_fopen(file, "rb");
+  ASSERT_NE(fp, nullptr);
+  ASSERT_EQ(f_readdbfhdr(fp, name, file), 0);
+  fclose(fp);
+}
+
+void th_defmem(const char *name, char type, int len) {
+  memvar &v = u_memvars[u_dbfiles[0].nfields++];
+  memset(&v, 0, sizeof v);
+  snprintf(v.name, sizeof v.name, "%s", name);
+  v.type = type;
+  v.len = (unsigned char)len;
 }
 
 fldopts *th_mkopts(std::vector<std::string> s) {

@@ -43,21 +43,6 @@ std::string fixture(const std::string &name) {
 
 /* ---- building a model ------------------------------------------------ */
 
-void readdb(const char *file, const char *name) {
-  th_writefile(file, fixture(file));
-  FILE *fp = p_fopen(file, "rb");
-  ASSERT_NE(fp, nullptr);
-  ASSERT_EQ(f_readdbfhdr(fp, name, file), 0);
-  fclose(fp);
-}
-
-void defmem(const char *name, char type, int len) {
-  memvar &v = u_memvars[u_dbfiles[0].nfields++];
-  memset(&v, 0, sizeof v);
-  snprintf(v.name, sizeof v.name, "%s", name);
-  v.type = type;
-  v.len = (unsigned char)len;
-}
 
 fldinfo *addfield(pageinfo *pg, const char *name, char type, int col, int row, int len,
                   int displen, int action = 0, int aliasopt = 0,
@@ -94,24 +79,6 @@ void addbox(pageinfo *pg, int l, int t, int r, int b, int style) {
   *p = x;
 }
 
-void addtext(pageinfo *pg, int row, int col, const char *text) {
-  char line[S_MAXCOLS + 1];
-  memset(line, ' ', s_cols());
-  line[s_cols()] = 0;
-  memcpy(line + col, text, strlen(text));
-  char comp[S_MAXCOLS + 1];
-  s_compressline(comp, line);
-  size_t n = strlen(comp) + 1;
-  txtline *t = (txtline *)m_malloc(sizeof(txtline) + n);
-  t->row = (unsigned char)row;
-  t->text = (char *)(t + 1);
-  memcpy(t->text, comp, n);
-  t->next = nullptr;
-  txtline **p = &pg->texts;
-  while (*p) p = &(*p)->next;
-  *p = t;
-}
-
 scrinfo *newscreen(const char *name, const char *comment, const char *alias, int pages,
                    int curpage, int genflags) {
   scrinfo *s = &u_screens[u_scrsdefined == 1 && strcmp(u_screens[0].name, "NONAME") == 0
@@ -129,16 +96,16 @@ scrinfo *newscreen(const char *name, const char *comment, const char *alias, int
 /* Two databases, three memory variables, three screens of several
 ** pages with fields (with and without options), boxes and text. */
 void buildproject(void) {
-  readdb("CUSTOMER.DBF", "CUSTOMER");
-  readdb("ORDERS.DBF", "ORDERS");
-  defmem("AMOUNT", 'N', 8);
-  defmem("FLAG", 'L', 1);
-  defmem("NOTE", 'C', 40);
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("ORDERS.DBF", "ORDERS");
+  th_defmem("AMOUNT", 'N', 8);
+  th_defmem("FLAG", 'L', 1);
+  th_defmem("NOTE", 'C', 40);
 
   scrinfo *a = newscreen("MAIN", "Main screen", "CUST", 3, 1, 7);
-  addtext(&a->pages[0], 0, 30, "Customer  entry");
-  addtext(&a->pages[0], 2, 0, "Name:");
-  addtext(&a->pages[0], 23, 79, "x");
+  th_addtext(&a->pages[0], 0, 30, "Customer  entry");
+  th_addtext(&a->pages[0], 2, 0, "Name:");
+  th_addtext(&a->pages[0], 23, 79, "x");
   addfield(&a->pages[0], "CUSTOMER->CUST_NAME", 'C', 6, 2, 30, 25, 0, 1,
            {"@!", "", "", "", "!EMPTY(CUST_NAME)", "Name needed"});
   addfield(&a->pages[0], "CUSTOMER->ZIP", 'C', 6, 3, 5, 5, 1, 2);
@@ -146,17 +113,17 @@ void buildproject(void) {
   addbox(&a->pages[0], 10, 10, 20, 12, 0);
   addfield(&a->pages[1], "M->AMOUNT", 'N', 4, 7, 8, 8, 0, 3,
            {"", "", "0", "999", "", "", "", "1", "Enter amount", "o1", "o2", "o3"});
-  addtext(&a->pages[1], 5, 0, "Amount");
+  th_addtext(&a->pages[1], 5, 0, "Amount");
   addbox(&a->pages[2], 2, 2, 2, 9, 0);
 
   scrinfo *b = newscreen("ORDERS", "", "", 2, 0, 3);
   addfield(&b->pages[0], "ORDERS->AMOUNT", 'N', 70, 23, 8, 8);
   addfield(&b->pages[1], "M->FLAG", 'L', 0, 0, 1, 1, 1, 0);
   addfield(&b->pages[1], "m->note", 'C', 0, 1, 40, 20);
-  addtext(&b->pages[1], 1, 40, "with  two  runs   and one");
+  th_addtext(&b->pages[1], 1, 40, "with  two  runs   and one");
 
   scrinfo *c = newscreen("MEMO", "Fourth page current", "", 4, 3, 0);
-  addtext(&c->pages[3], 12, 10, "last page");
+  th_addtext(&c->pages[3], 12, 10, "last page");
   addbox(&c->pages[1], 0, 0, 79, 23, 1);
 
   u_scrptr = &u_screens[0];
@@ -315,7 +282,7 @@ TEST(ProjectWrite, ABoxColourIsAnItemOfItsOwn) {
 ** its own; the definition keeps 255, so older readers still read it. */
 TEST(ProjectWrite, LongFieldLengthInItsOwnItem) {
   th_reset();
-  readdb("HBNTX.dbf", "HBNTX");
+  th_readdb("HBNTX.dbf", "HBNTX");
   fldinfo *note = addfield(u_pageptr, "HBNTX->NOTE", 'C', 5, 2, 0, 75);
   note->len = 300;
   addfield(u_pageptr, "HBNTX->NAME", 'C', 5, 3, 20, 20);
@@ -361,8 +328,8 @@ ssize_t logwrite(void *c, const char *buf, size_t n) {
 /* A project of 25 screens of 10 pages, text on every row and fields:
 ** several hundred kilobytes, far more than the writer's first buffer. */
 void buildlarge(void) {
-  readdb("CUSTOMER.DBF", "CUSTOMER");
-  defmem("X", 'C', 10);
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_defmem("X", 'C', 10);
   for (int s = 0; s < S_MAXSCREENS; s++) {
     char name[9];
     snprintf(name, sizeof name, "S%02d", s);
@@ -372,7 +339,7 @@ void buildlarge(void) {
         char text[80];
         snprintf(text, sizeof text, "Row %02d of page %d of %s: name .... street ..... %d", row,
                  p, name, row * p);
-        addtext(&scr->pages[p], row, row % 7, text);
+        th_addtext(&scr->pages[p], row, row % 7, text);
         if (row % 2) addfield(&scr->pages[p], "CUSTOMER->CUST_NAME", 'C', 50, row, 30, 25);
         else addfield(&scr->pages[p], "M->X", 'C', 60, row, 10, 10);
       }
@@ -438,14 +405,14 @@ TEST(ProjectWrite, ALargeProjectGoesOutInOnePieceOrInWholeBlocks) {
 ** update in full, as the read command's pop-up does. */
 TEST(ProjectRead, StatusShowsTheFullYear) {
   th_reset();
-  readdb("HBNTX.dbf", "HBNTX"); /* last updated 29 February 2024 */
+  th_readdb("HBNTX.dbf", "HBNTX"); /* last updated 29 February 2024 */
   std::string bytes = th_writeproject();
   f_deldefs();
   static std::string shown;
   shown.clear();
   FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
   int bad = 0;
-  f_tlfreadproject(fp, nullptr, [](const char *text) { shown += text; }, &bad);
+  f_tlfreadproject(fp, nullptr, [](const char *text) { shown += text; }, &bad, nullptr);
   fclose(fp);
   EXPECT_NE(shown.find("Last Modified: 2/29/2024.\r\nTotal Number of Fields: 23.\r\n"),
             std::string::npos)
@@ -513,7 +480,7 @@ TEST(ProjectRead, CommandsRoundTripWithoutLog) {
 
 TEST(ProjectRead, FieldCheckOutcomes) {
   th_reset();
-  readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
   scrinfo *s = newscreen("CHK", "", "", 1, 0, 3);
   addfield(&s->pages[0], "GONE->X", 'N', 0, 0, 7, 6);              /* undefined */
   addfield(&s->pages[0], "CUSTOMER->NOPE", 'C', 0, 1, 9, 9);       /* deleted */
@@ -558,7 +525,7 @@ TEST(ProjectRead, FieldCheckOutcomes) {
 ** cells than its length: the read keeps them, and only them. */
 TEST(ProjectRead, ADisplayWiderByInsertedLiteralsIsKept) {
   th_reset();
-  readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
   scrinfo *s = newscreen("PIC", "", "", 1, 0, 3);
   addfield(&s->pages[0], "GONE->PHONE", 'C', 0, 0, 10, 14, 0, 0, {"\"@R (###) ###-####\""});
   addfield(&s->pages[0], "customer->zip", 'C', 0, 1, 5, 9, 0, 0, {"\"@R 99-999\""});
@@ -579,7 +546,7 @@ TEST(ProjectRead, ADisplayWiderByInsertedLiteralsIsKept) {
 ** taken as it is, with the table's decimals. */
 TEST(ProjectRead, FieldCheckOfTheNewTypes) {
   th_reset();
-  readdb("HBNTX.dbf", "HBNTX");
+  th_readdb("HBNTX.dbf", "HBNTX");
   scrinfo *s = newscreen("CHK", "", "", 1, 0, 3);
   addfield(&s->pages[0], "HBNTX->COUNT", 'I', 0, 0, 10, 10);  /* the same */
   addfield(&s->pages[0], "HBNTX->CASH", 'I', 0, 1, 20, 20);   /* now 25 wide */
@@ -605,8 +572,8 @@ TEST(ProjectRead, FieldCheckOfTheNewTypes) {
 
 TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
   th_reset();
-  readdb("CUSTOMER.DBF", "CUSTOMER");
-  readdb("ORDERS.DBF", "ORDERS");
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("ORDERS.DBF", "ORDERS");
   scrinfo *s = newscreen("S1", "", "", 1, 0, 3);
   addfield(&s->pages[0], "ORDERS->PAID", 'L', 3, 4, 1, 1);
   std::string bytes = th_writeproject();
@@ -958,7 +925,7 @@ TEST(ProjectCommands, SaveUnnamed) {
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 
   /* saved again under its name: no question */
-  defmem("ONE", 'C', 1);
+  th_defmem("ONE", 'C', 1);
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_GT(th_readfile("first.TLF").size(), 52u);
 }
@@ -1101,8 +1068,8 @@ TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
     ASSERT_EQ(chmod("P.TLF", 0640), 0);
 
     fill("FILLER");
-    defmem("MORE", 'C', 9);
-    addtext(&u_screens[2].pages[0], 4, 0, "a new line of text to save");
+    th_defmem("MORE", 'C', 9);
+    th_addtext(&u_screens[2].pages[0], 4, 0, "a new line of text to save");
     u_changed = 1;
     EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
     EXPECT_TRUE(shows("Error writing file 'P.TLF'.")) << th_screen();
@@ -1223,7 +1190,7 @@ TEST(ProjectCommands, ClearAll) {
 TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   th_reset();
   th_writefile("P.TLF", th_writeproject());
-  defmem("KEEP", 'C', 1);
+  th_defmem("KEEP", 'C', 1);
   u_changed = 1;
   th_keys({K_ENTER});  /* No, preselected */
   ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
@@ -1237,7 +1204,7 @@ TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   EXPECT_EQ(u_dbfiles[0].nfields, 1);
   EXPECT_STREQ(u_tlrfname, "P");
   /* a missing file: nothing changes */
-  defmem("KEEP", 'C', 1);
+  th_defmem("KEEP", 'C', 1);
   th_type("NONE");
   th_keys({K_ENTER, K_ENTER});
   ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
@@ -1571,7 +1538,7 @@ TEST(ProjectSave, InPlaceOntoAFullDiskLeavesTheOldFileWhole) {
     /* more than the one block the old file holds */
     for (int p = 0; p < 3; p++)
       for (int r = 0; r < s_rows(); r++)
-        addtext(&u_screens[0].pages[p], r, 0, std::string(79, (char)('a' + r)).c_str());
+        th_addtext(&u_screens[0].pages[p], r, 0, std::string(79, (char)('a' + r)).c_str());
     fill("FILLER");
     snprintf(u_tlrfname, sizeof u_tlrfname, "P");
     u_changed = 1;

@@ -8,9 +8,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "cmd/design.h"
 #include "design/config.h"
+#include "design/control.h"
 #include "design/field.h"
 #include "design/picture.h"
 #include "design/screen.h"
@@ -62,6 +64,7 @@ void s_getfield(void) {
   if (!fld) return;
   copyfldinfo(fld, i, room);
   s_insertfield(&u_pageptr->fields, fld);
+  s_orderfix(u_pageptr);
   s_undoname(fld->name);
   s_drawfield(fld, 0);
   u_changed = 1;
@@ -80,7 +83,14 @@ static choicelist actionchoice = {0, 2, actiontexts};
 static choicelist aliaschoice = {0, 4, aliastexts};
 static char optbuf[S_NOPTS][S_OPTLEN + 1];
 
-static formitem optform[15] = {
+/* the control, its values and caption, a push button's action, a lookup */
+static choicelist ctlchoice = {0, S_NCTL, s_ctlnames};
+static choicelist btnchoice = {0, 3, s_btnnames};
+static char valuesbuf[S_VALUESLEN + 1], captionbuf[S_CAPLEN + 1];
+static char lktablebuf[9], lkkeybuf[11], lkshowbuf[11];
+
+#define S_OPTFORMLEN 22
+static formitem optform[S_OPTFORMLEN] = {
     {M_DIGITS, 2, 2, 2, 2, 0, 0, "Display Length: ", lenbuf},
     {M_CHOICE, 0, 3, 2, 3, 0, 0, "Action: ", &actionchoice},
     {M_CHOICE, 0, 22, 2, 4, 0, 0, "Alias Option for FMT File Generation: ", &aliaschoice},
@@ -96,6 +106,14 @@ static formitem optform[15] = {
     {M_ANYTEXT, S_OPTLEN, 60, 2, 14, 0, 0, "Other    : ", optbuf[9]},
     {M_ANYTEXT, S_OPTLEN, 60, 2, 15, 0, 0, "Other... : ", optbuf[10]},
     {M_ANYTEXT, S_OPTLEN, 60, 2, 16, 0, 0, "Other... : ", optbuf[11]},
+    /* the control's entries come last, so that the others keep their keys */
+    {M_CHOICE, 0, 14, 24, 2, 0, 0, "Control: ", &ctlchoice},
+    {M_ANYTEXT, S_VALUESLEN, 34, 2, 17, 0, 0, "Values   : ", valuesbuf},
+    {M_ANYTEXT, S_CAPLEN, 15, 49, 17, 0, 0, "Caption: ", captionbuf},
+    {M_CHOICE, 0, 14, 24, 3, 0, 0, "Button : ", &btnchoice},
+    {M_TEXT, 8, 8, 50, 1, 0, 0, "Lookup: ", lktablebuf},
+    {M_TEXT, 10, 10, 50, 2, 0, 0, "Key   : ", lkkeybuf},
+    {M_TEXT, 10, 10, 50, 3, 0, 0, "Shows : ", lkshowbuf},
 };
 
 static void loadform(const fldinfo *fld) {
@@ -108,6 +126,64 @@ static void loadform(const fldinfo *fld) {
   aliaschoice.cur = (signed char)(fld->aliasopt < 4 ? fld->aliasopt : 0);
   for (int i = 0; i < S_NOPTS; i++)
     snprintf(optbuf[i], sizeof optbuf[i], "%s", s_optstring(fld->opts, i));
+  fldctl none;
+  memset(&none, 0, sizeof none);
+  const fldctl *c = fld->ctl ? fld->ctl : &none;
+  ctlchoice.cur = (signed char)(c->kind < S_NCTL ? c->kind : 0);
+  btnchoice.cur = (signed char)(c->action <= S_BTNLEAVE ? c->action : 0);
+  snprintf(valuesbuf, sizeof valuesbuf, "%s", c->values);
+  snprintf(captionbuf, sizeof captionbuf, "%s", c->caption);
+  snprintf(lktablebuf, sizeof lktablebuf, "%s", c->lktable);
+  snprintf(lkkeybuf, sizeof lkkeybuf, "%s", c->lkkey);
+  snprintf(lkshowbuf, sizeof lkshowbuf, "%s", c->lkshow);
+}
+
+/* s without its leading and trailing blanks, in place */
+static void trimname(char *s) {
+  m_purgelblanks(s);
+  size_t n = strlen(s);
+  while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
+}
+
+/* The control the form gives fld into c: 0 when it can stand, else 1
+** with the reason in why.  A lookup names a database of the project and
+** two of its fields. */
+static int formcontrol(const fldinfo *fld, fldctl *c, char *why, int cap) {
+  memset(c, 0, sizeof *c);
+  c->kind = (unsigned char)ctlchoice.cur;
+  c->action = (unsigned char)btnchoice.cur;
+  m_purgelblanks(valuesbuf);
+  snprintf(c->values, sizeof c->values, "%s", valuesbuf);
+  /* a caption keeps its blanks: " &OK " is a wider button */
+  snprintf(c->caption, sizeof c->caption, "%s", captionbuf);
+  trimname(lktablebuf);
+  trimname(lkkeybuf);
+  trimname(lkshowbuf);
+  snprintf(c->lktable, sizeof c->lktable, "%s", lktablebuf);
+  snprintf(c->lkkey, sizeof c->lkkey, "%s", lkkeybuf);
+  snprintf(c->lkshow, sizeof c->lkshow, "%s", lkshowbuf);
+  if (s_ctlcheck(fld->name, fld->type, fld->len, c, why, cap)) return 1;
+  if (!c->lktable[0]) return 0;
+  int d = f_finddbf(c->lktable);
+  if (d <= 0) {
+    snprintf(why, (size_t)cap, "The lookup table %s is not read: Fld/DBF, Read DBF.", c->lktable);
+    return 1;
+  }
+  const dbfinfo *db = &u_dbfiles[d];
+  const char *names[2] = {c->lkkey, c->lkshow};
+  for (int k = 0; k < 2; k++) {
+    if (!names[k][0]) continue;
+    const dbffield *def = nullptr;
+    for (int i = 0; db->fldtab && i < db->nfields && !def; i++)
+      if (strcasecmp(db->fldtab[i].name, names[k]) == 0) def = &db->fldtab[i];
+    if (!def) {
+      snprintf(why, (size_t)cap, "%s has no field %s.", db->name, names[k]);
+      return 1;
+    }
+    int w = s_typewidth(def->type, def->len, def->dec);
+    if (k == 1) c->lkwidth = (unsigned char)(w > 0 && w < 80 ? w : 10);
+  }
+  return 0;
 }
 
 /* The display length typed, bounded by the cells the field shows in
@@ -153,7 +229,7 @@ void s_editfield(void) {
   snprintf(title, sizeof title, "Enter Options for Field: [%c%d]%s", fld->type, fld->len,
            fld->name);
   /* F1 explains the options themselves, not only how to fill in a form */
-  int key = m_popform(3, 4, 78, 23, optform, 15, title, S_EDITFLDTOPIC);
+  int key = m_popform(3, 4, 78, 23, optform, S_OPTFORMLEN, title, S_EDITFLDTOPIC);
   if (key == K_ESC || key == 0) return;
   if (actionchoice.cur == 0 && s_typesayonly(fld->type)) {
     /* the value is the driver's or binary: a GET could not edit it */
@@ -162,6 +238,7 @@ void s_editfield(void) {
     w_popmsg(msg, u_def.errattr, 0);
     actionchoice.cur = 1;
   }
+  int oldrows = s_fldheight(fld);
   fld->action = (unsigned char)actionchoice.cur;
   fld->aliasopt = (unsigned char)aliaschoice.cur;
   int wasfull = atoi(lenbuf) == s_fullwidth(fld);
@@ -171,8 +248,34 @@ void s_editfield(void) {
   fld->opts = nullptr;
   fld->opts = makeopts();
   fld->displen = (unsigned char)newdisplen(fld, wasfull);
+  /* the control: one that cannot stand, or finds no room, leaves the one
+  ** the field had */
+  fldctl c, *old = fld->ctl;
+  char why[120];
+  if (formcontrol(fld, &c, why, sizeof why)) {
+    w_popmsg(why, u_def.errattr, S_EDITFLDTOPIC);
+  } else if (s_ctlempty(&c)) {
+    fld->ctl = nullptr;
+    if (old) m_free(old);
+  } else {
+    fld->ctl = &c;
+    if (s_fixedsize(fld) && !s_roomfor(fld, fld->col, fld->row)) {
+      snprintf(why, sizeof why, "No room here for the control: it takes %d columns and %d rows.",
+               s_fldwidth(fld), s_fldheight(fld));
+      fld->ctl = old;
+      w_popmsg(why, u_def.errattr, S_EDITFLDTOPIC);
+    } else if (old) {
+      *old = c;
+      fld->ctl = old;
+    } else {
+      fld->ctl = (fldctl *)w_malloc(sizeof(fldctl));
+      if (fld->ctl) *fld->ctl = c;
+    }
+  }
+  s_orderfix(u_pageptr);
   w_nomemmsg();
-  s_drawscreen(fld->row, fld->row);
+  int rows = s_fldheight(fld) > oldrows ? s_fldheight(fld) : oldrows;
+  s_drawscreen(fld->row, fld->row + rows - 1);
   u_changed = 1;
   /* kept as typed, but a string left open would make a file no xBase
   ** reads */
@@ -206,8 +309,9 @@ void s_delfield(void) {
   fldinfo **link = s_fieldlink(fld);
   if (!link) return;
   *link = fld->next;
-  s_drawscreen(fld->row, fld->row);
+  s_drawscreen(fld->row, fld->row + s_fldheight(fld) - 1);
   s_freefield(fld);
+  s_orderfix(u_pageptr);
   u_fldptr = nullptr;
   u_changed = 1;
 }
@@ -223,7 +327,7 @@ void s_movefield(void) {
   fldinfo **link = s_fieldlink(fld);
   if (!link) return;
   *link = fld->next;
-  s_drawscreen(fld->row, fld->row);
+  s_drawscreen(fld->row, fld->row + s_fldheight(fld) - 1);
 
   int oldcol = fld->col, oldrow = fld->row;
   int oldx = u_currx, oldy = u_curry;
@@ -237,7 +341,7 @@ void s_movefield(void) {
   unsigned char save[2 * S_MAXCOLS];
   int key;
   for (;;) {
-    int n = fld->displen;
+    int n = s_fldwidth(fld);
     s_viewfollow();
     s_getcells(fld->col, fld->row, n, save);
     s_drawfield(fld, 1);
@@ -248,13 +352,15 @@ void s_movefield(void) {
     if (key == K_ENTER || key == K_SPACE || key == K_ESC) break;
     u_fldptr = s_getfldptr();
     if (s_cursorkey(key, 0)) {
-      if (u_currx + fld->displen > s_cols()) u_currx = (short)(s_cols() - fld->displen);
+      if (u_currx + s_fldwidth(fld) > s_cols()) u_currx = (short)(s_cols() - s_fldwidth(fld));
       fld->col = (unsigned char)u_currx;
       fld->row = (unsigned char)u_curry;
     }
   }
 
   int room = s_placementok(u_currx, u_curry);
+  /* a control keeps its size: all its cells must be free */
+  if (s_fixedsize(fld) && !s_roomfor(fld, u_currx, u_curry)) room = 0;
   if (room == 0 && key != K_ESC) w_popmsg(noplace, u_def.errattr, 60);
   if (room == 0 || key == K_ESC) {
     fld->col = (unsigned char)oldcol;
@@ -266,10 +372,12 @@ void s_movefield(void) {
   } else {
     if (fld->displen > room) fld->displen = (unsigned char)room;
     s_insertfield(&u_pageptr->fields, fld);
+    /* it keeps its place in the order */
+    s_orderfix(u_pageptr);
     u_changed = 1;
   }
   u_fldptr = fld;
-  s_drawscreen(fld->row, fld->row);
+  s_drawscreen(fld->row, fld->row + s_fldheight(fld) - 1);
   w_updatestatus(W_STALL);
 }
 

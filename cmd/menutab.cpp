@@ -149,6 +149,8 @@ static menuitem pageitems[] = {
   SEP,
   {"Set Gen ~Opt   ", "Set options for generating format files for current screen.",
    w_alwaysok, 120, 0, f_setgenopts},
+  {"~GET Order     ", "Show and change the order in which the form reads the page's GETs.",
+   s_getorderok, 450, 0, s_getordermode},
   {"~Quick Gen     ",
    "Automatically generate a screen based on fields from the current database.",
    s_createscrok, 420, 0, s_quickgen},

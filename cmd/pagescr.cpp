@@ -2,20 +2,26 @@
 ** pagescr.cpp
 ** The page and screen entries of the Page/Scr menu: insert, delete and
 ** turn pages; create, delete, rename and switch screens, edit a screen's
-** comment, and Quick Gen with its form.
+** comment, Quick Gen with its form, and the GET order of a page.
 */
 #include "cmd/pagescr.h"
 
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include "cmd/design.h"
+#include "design/alloc.h"
 #include "design/config.h"
+#include "design/control.h"
 #include "design/model.h"
 #include "design/pages.h"
 #include "design/quickgen.h"
+#include "design/screen.h"
 #include "design/undo.h"
 #include "ui/canvas.h"
+#include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/misc.h"
 #include "ui/status.h"
@@ -191,4 +197,110 @@ void s_quickgen(void) {
     s_showpage();
     if (err == S_QGPAGES) w_popmsg("Maximum page count exceeded.", u_def.errattr, 0);
   }
+}
+
+/* ---- the GET order ---------------------------------------------------- */
+
+#define S_ORDERTOPIC 450
+
+int s_getorderok(void) { return u_pageptr && s_ngets(u_pageptr) > 0; }
+
+/* each GET's place in the order, from its first cell on, the one under
+** the cursor highlighted */
+static void showplaces(const fldinfo **seq, int n) {
+  for (int i = 0; i < n; i++) {
+    char num[8];
+    int k = snprintf(num, sizeof num, "%d", i + 1);
+    unsigned char cells[2 * sizeof num];
+    int attr = seq[i] == u_fldptr ? u_def.selattr : u_def.hotattr;
+    for (int j = 0; j < k; j++) {
+      cells[2 * j] = (unsigned char)num[j];
+      cells[2 * j + 1] = (unsigned char)attr;
+    }
+    s_putcells(seq[i]->col, seq[i]->row, k, cells);
+  }
+}
+
+/* the place of fld among the n of seq, 1 up; 0 when it is not there */
+static int placeof(const fldinfo *const *seq, int n, const fldinfo *fld) {
+  for (int i = 0; i < n; i++)
+    if (seq[i] == fld) return i + 1;
+  return 0;
+}
+
+/* GET Order: the design area shows each GET's place in the order the
+** form reads the page's GETs; on a GET, a number typed and Enter gives it
+** that place, + and - move it one later or earlier; Tab and Shift-Tab go
+** to the next and the one before in the order; Esc leaves. */
+void s_getordermode(void) {
+  s_undobegin(S_UPAGE, "GET order");
+  int n = s_ngets(u_pageptr);
+  if (n == 0) return;
+  /* room for the GETs of the page, kept for the next time */
+  static const fldinfo **seq;
+  static int room;
+  if (n > room) {
+    const fldinfo **more = (const fldinfo **)w_malloc((size_t)n * sizeof *seq);
+    if (!more) return;
+    if (seq) m_free(seq);
+    seq = more;
+    room = n;
+  }
+  char typed[8] = "";
+  for (;;) {
+    n = s_getorder(u_pageptr, seq);
+    if (n < 0) {
+      w_nomemmsg();
+      break;
+    }
+    u_fldptr = s_getfldptr();
+    s_viewfollow();
+    s_drawscreen(0, s_rows() - 1);
+    showplaces(seq, n);
+    char prompt[80];
+    int here = u_fldptr ? placeof(seq, n, u_fldptr) : 0;
+    if (here)
+      snprintf(prompt, sizeof prompt, "[ORDER] %d of %d; place: %-5s+/- move; Esc ends.", here, n,
+               typed);
+    else
+      snprintf(prompt, sizeof prompt, "[ORDER] Move to a GET; Tab next; Esc ends.");
+    w_dispmsg2(prompt, 0);
+    w_updatestatus(W_STPOS);
+    s_gotocell(u_currx, u_curry);
+    int key = w_getch(S_ORDERTOPIC, W_MDESIGN);
+    if (key == K_ESC) break;
+    if (key == K_TAB || key == K_SHIFTTAB) {
+      /* the next GET in the order, or the one before */
+      int at = here ? here - 1 : (key == K_TAB ? -1 : 0);
+      at = (at + (key == K_TAB ? 1 : n - 1)) % n;
+      u_currx = seq[at]->col;
+      u_curry = seq[at]->row;
+      typed[0] = '\0';
+      continue;
+    }
+    if (key >= '0' && key <= '9' && here) {
+      size_t k = strlen(typed);
+      if (k + 1 < sizeof typed) {
+        typed[k] = (char)key;
+        typed[k + 1] = '\0';
+      }
+      continue;
+    }
+    if (key == K_BACKSPACE) {
+      size_t k = strlen(typed);
+      if (k) typed[k - 1] = '\0';
+      continue;
+    }
+    if (here && (key == K_ENTER || key == '+' || key == '-')) {
+      int to = key == '+' ? here + 1 : key == '-' ? here - 1 : atoi(typed);
+      typed[0] = '\0';
+      if (to >= 1 && s_orderset(u_pageptr, u_fldptr, to)) u_changed = 1;
+      continue;
+    }
+    typed[0] = '\0';
+    s_cursorkey(key, 0);
+  }
+  u_fldptr = s_getfldptr();
+  s_drawscreen(0, s_rows() - 1);
+  w_updatestatus(W_STALL);
 }

@@ -17,6 +17,10 @@ void s_renamescreen(void);
 void s_movetoscreen(void);
 void s_editcomment(void);
 void s_quickgen(void);
+/* GET Order: the places of the current page's GETs shown and changed;
+** its menu entry is enabled where the page has a GET */
+void s_getordermode(void);
+int s_getorderok(void);
 /* the settings of Quick Gen back to their start-up values */
 void s_resetquickgen(void);
 

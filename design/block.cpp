@@ -9,6 +9,7 @@
 
 #include "design/alloc.h"
 #include "design/box.h"
+#include "design/control.h"
 #include "design/field.h"
 #include "design/screen.h"
 
@@ -41,7 +42,9 @@ int s_extractblock(void) {
     fldinfo *f = s_getfldptr();
     if (f) {
       pb->left = f->col;
-      pb->width = f->displen;
+      pb->top = f->row;
+      pb->width = (short)s_fldwidth(f);
+      pb->height = (short)s_fldheight(f);
     }
   }
   /* the block is kept on the canvas whatever was marked */
@@ -86,7 +89,7 @@ int s_extractblock(void) {
   fldinfo **flink = &u_pageptr->fields, **ftail = &pb->fields;
   while (*flink) {
     fldinfo *f = *flink;
-    if (t <= f->row && f->row < b && l <= f->col && f->col + f->displen <= r) {
+    if (t <= f->row && f->row + s_fldheight(f) <= b && l <= f->col && f->col + s_fldwidth(f) <= r) {
       *flink = f->next;
       f->next = nullptr;
       f->col = (unsigned char)(f->col - l);
@@ -97,6 +100,7 @@ int s_extractblock(void) {
       flink = &f->next;
     }
   }
+  s_orderfix(u_pageptr);
   boxinfo **blink = &u_pageptr->boxes, **btail = &pb->boxes;
   while (*blink) {
     boxinfo *x = *blink;
@@ -160,6 +164,7 @@ int s_placeblock(int col, int row) {
   for (const fldinfo *f = pb->fields; f; f = f->next) {
     int x = f->col + col, y = f->row + row;
     int room = s_placementok(x, y);
+    if (room > 0 && s_fixedsize(f) && !s_roomfor(f, x, y)) room = 0;
     if (room == 0) {
       notplaced = 1;
       continue;
@@ -169,8 +174,11 @@ int s_placeblock(int col, int row) {
     d->col = (unsigned char)x;
     d->row = (unsigned char)y;
     if (d->displen > room) d->displen = (unsigned char)room;
+    /* a GET pasted is a new one: it goes after the GETs before it */
+    d->order = 0;
     s_insertfield(&u_pageptr->fields, d);
   }
+  s_orderfix(u_pageptr);
   for (const boxinfo *b = pb->boxes; b; b = b->next) {
     int l = b->left + col, t = b->top + row, r = b->right + col, m = b->bottom + row;
     if (l < 0 || t < 0 || r >= s_cols() || m >= s_rows()) continue;
@@ -212,6 +220,7 @@ void s_copyblock(void) {
     f->row = (unsigned char)(f->row + pb->top);
     s_insertfield(&u_pageptr->fields, f);
   }
+  s_orderfix(u_pageptr);
 
   boxinfo *borig = pb->boxes, **btail = &pb->boxes;
   pb->boxes = nullptr;

@@ -13,6 +13,7 @@
 
 #include "design/alloc.h"
 #include "design/config.h"
+#include "design/control.h"
 #include "design/dbtab.h"
 
 /* ---- placement ------------------------------------------------------- */
@@ -23,18 +24,39 @@ int onperimeter(int col, int row, int left, int top, int right, int bottom) {
   return 0;
 }
 
+/* the cells from (col, row) on that no field but self takes, up to the
+** next field of the row or its end; 0 when another field takes the cell */
+static int rowroom(int col, int row, const fldinfo *self) {
+  int room = s_cols() - col;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
+    /* a control may take rows below its first */
+    if (f == self || f->row > row || (f->row != row && f->row + s_fldheight(f) <= row)) continue;
+    if (f->col <= col && col < f->col + s_fldwidth(f)) return 0;
+    if (f->col > col && f->col - col < room) room = f->col - col;
+  }
+  return room;
+}
+
 /* A cell outside the canvas never starts a field. */
 int s_placementok(int col, int row) {
   if (col < 0 || col >= s_cols() || row < 0 || row >= s_rows()) return 0;
-  int room = s_cols() - col;
-  for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
-    if (f->row != row) continue;
-    if (f->col <= col && col < f->col + f->displen) return 0;
-    if (f->col > col && f->col - col < room) room = f->col - col;
-  }
+  int room = rowroom(col, row, nullptr);
+  if (room == 0) return 0;
   for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
     if (onperimeter(col, row, b->left, b->top, b->right, b->bottom)) return 0;
   return room;
+}
+
+int s_fixedsize(const fldinfo *f) { return f->ctl && s_isget(f) && !s_ctlempty(f->ctl); }
+
+int s_roomfor(const fldinfo *f, int col, int row) {
+  int w = s_fldwidth(f), h = s_fldheight(f);
+  if (col < 0 || row < 0 || col + w > s_cols() || row + h > s_rows()) return 0;
+  for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
+    if (onperimeter(col, row, b->left, b->top, b->right, b->bottom)) return 0;
+  for (int y = row; y < row + h; y++)
+    if (rowroom(col, y, f) < w) return 0;
+  return 1;
 }
 
 static short fldkey(const fldinfo *f) { return (short)(f->row * s_cols() + f->col); }
@@ -90,6 +112,8 @@ void copyfldinfo(fldinfo *fld, int index, int width) {
   if (s_typesayonly(def->type)) fld->action = 1;
   fld->aliasopt = (unsigned char)(u_def.defaliasopt & 0xFF);
   fld->opts = nullptr;
+  fld->ctl = nullptr;
+  fld->order = 0;
   fld->next = nullptr;
 }
 
@@ -125,6 +149,15 @@ fldinfo *s_dupfield(const fldinfo *fld) {
       return nullptr;
     }
     memcpy(copy->opts, fld->opts, (size_t)size);
+  }
+  if (fld->ctl) {
+    copy->ctl = (fldctl *)m_malloc(sizeof(fldctl));
+    if (!copy->ctl) {
+      if (copy->opts) m_free(copy->opts);
+      m_free(copy);
+      return nullptr;
+    }
+    *copy->ctl = *fld->ctl;
   }
   return copy;
 }

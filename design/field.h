@@ -12,6 +12,12 @@
 ** most width cells wide */
 void copyfldinfo(fldinfo *fld, int index, int width);
 int s_placementok(int col, int row);
+/* A field of a control (or of a lookup) has the size of its look and is
+** never cut to the room it finds: s_roomfor is 1 when all its cells from
+** (col, row) lie on the screen and no other field takes them, and its
+** first cell is on no frame. */
+int s_fixedsize(const fldinfo *f);
+int s_roomfor(const fldinfo *f, int col, int row);
 int onperimeter(int col, int row, int left, int top, int right, int bottom);
 void s_insertfield(fldinfo **head, fldinfo *fld);
 /* a copy of fld with its options, linked nowhere; null when memory ran out */

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "design/control.h"
 #include "design/model.h"
 #include "platform/platform.h"
 
@@ -41,7 +42,9 @@ int s_insrow(int y) {
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
     fldinfo *f = *link;
-    if (f->row == s_rows() - 1) {
+    /* a field pushed off the screen goes, a control that would pass
+    ** its last row with it */
+    if (f->row >= y && f->row + s_fldheight(f) - 1 >= s_rows() - 1) {
       *link = f->next;
       s_freefield(f);
       continue;
@@ -49,6 +52,7 @@ int s_insrow(int y) {
     if (f->row >= y) f->row++;
     link = &f->next;
   }
+  s_orderfix(u_pageptr);
   u_changed = 1;
   u_canvasdirty = 1;
   return 1;
@@ -63,7 +67,8 @@ int s_delrow(int y) {
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
     fldinfo *f = *link;
-    if (f->row == y) {
+    /* a control goes with any of its rows */
+    if (f->row <= y && y < f->row + s_fldheight(f)) {
       *link = f->next;
       s_freefield(f);
       continue;
@@ -71,6 +76,7 @@ int s_delrow(int y) {
     if (f->row > y) f->row--;
     link = &f->next;
   }
+  s_orderfix(u_pageptr);
   u_changed = 1;
   u_canvasdirty = 1;
   return 1;

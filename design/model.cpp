@@ -12,6 +12,8 @@
 
 #include "design/alloc.h"
 #include "design/config.h"
+#include "design/control.h"
+#include "design/field.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "design/words.h"
@@ -205,6 +207,7 @@ void s_nonamescreen(scrinfo *scr, int keepnotes) {
 void s_freefield(fldinfo *fld) {
   if (!fld) return;
   if (fld->opts) m_free(fld->opts);
+  if (fld->ctl) m_free(fld->ctl);
   m_free(fld);
 }
 
@@ -418,13 +421,17 @@ int s_resizescreen(scrinfo *scr, int rows, int cols, s_sizecut *cut, int apply) 
     pageinfo *pg = &scr->pages[p];
     sizelist(&pg->fields, apply, &cut->fields, s_freefield, [&](fldinfo **link) {
       fldinfo *f = *link;
+      /* a control is cut whole when it no longer fits */
       if (f->row >= rows || f->col >= cols) return -1;
+      if (s_fixedsize(f) && (f->row + s_fldheight(f) > rows || f->col + s_fldwidth(f) > cols))
+        return -1;
       if (f->col + f->displen > cols) {
         cut->shortened++;
         if (apply) f->displen = (unsigned char)(cols - f->col);
       }
       return 0;
     });
+    if (apply) s_orderfix(pg);
     sizelist(&pg->boxes, apply, &cut->boxes, freerecord<boxinfo>, [&](boxinfo **link) {
       return (*link)->right >= cols || (*link)->bottom >= rows ? -1 : 0;
     });
@@ -465,7 +472,8 @@ void s_usedsize(const scrinfo *scr, int *rows, int *cols) {
   } while (0)
   for (int p = 0; p < n; p++) {
     const pageinfo *pg = &scr->pages[p];
-    for (const fldinfo *f = pg->fields; f; f = f->next) S_HOLD(f->row, f->col + f->displen - 1);
+    for (const fldinfo *f = pg->fields; f; f = f->next)
+      S_HOLD(f->row + s_fldheight(f) - 1, f->col + s_fldwidth(f) - 1);
     for (const boxinfo *b = pg->boxes; b; b = b->next) S_HOLD(b->bottom, b->right);
     for (const colspan *k = pg->spans; k; k = k->next) S_HOLD(k->row, k->col + k->width - 1);
     for (const txtline *t = pg->texts; t; t = t->next) {

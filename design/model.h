@@ -43,6 +43,40 @@
 ** in one allocation of (sum of lengths) + 12 bytes */
 typedef char fldopts;
 
+/* the control a GET is read with */
+#define S_CTLGET 0    /* a plain GET */
+#define S_CTLCHECK 1  /* a check box, of a logical field */
+#define S_CTLRADIO 2  /* radio buttons, one per value */
+#define S_CTLLIST 3   /* a list of the values in a frame */
+#define S_CTLDROP 4   /* a drop-down list, opened by a key */
+#define S_CTLBUTTON 5 /* a push button, of a memory variable */
+#define S_NCTL 6
+/* what a push button does */
+#define S_BTNNONE 0
+#define S_BTNSAVE 1  /* ends the form as Ctrl-W ends it */
+#define S_BTNLEAVE 2 /* leaves it as Esc leaves it */
+#define S_CAPLEN 40
+#define S_VALUESLEN 150
+#define S_VISIBLE 8   /* values a list shows at most in its frame */
+#define S_LOOKROWS 5  /* rows a list of a lookup table shows */
+
+/* A field's control, its values and its lookup; a field without any of
+** them has none.  values is "A=Active;I=Inactive": each value stored,
+** '=', the label shown, ';' between them; a value without '=' is its own
+** label.  A lookup names a database definition, its key field (the
+** value) and a field shown beside the GET; lkwidth is that field's width
+** as its definition gives it. */
+typedef struct fldctl {
+  unsigned char kind;   /* S_CTL... */
+  unsigned char action; /* a push button's: S_BTN... */
+  unsigned char lkwidth;
+  char caption[S_CAPLEN + 1];
+  char values[S_VALUESLEN + 1];
+  char lktable[9];
+  char lkkey[11];
+  char lkshow[11];
+} fldctl;
+
 typedef struct fldinfo {
   char name[21];          /* alias "->" field name */
   char type;
@@ -53,6 +87,10 @@ typedef struct fldinfo {
   unsigned char action;   /* 0 GET, 1 SAY */
   unsigned char aliasopt; /* 0..3 */
   fldopts *opts;          /* null when all twelve strings are empty */
+  fldctl *ctl;            /* null for a plain GET or SAY without a lookup */
+  /* the GET's place in the order of its page's GETs, 1 up; 0 on every
+  ** field of a page read in row and column order, and on SAYs */
+  unsigned short order;
   struct fldinfo *next;
 } fldinfo;
 

@@ -11,6 +11,7 @@
 
 #include "design/alloc.h"
 #include "design/box.h"
+#include "design/control.h"
 #include "design/config.h"
 #include "design/field.h"
 
@@ -24,7 +25,7 @@ void s_clampcursor(void) {
 
 fldinfo *s_getfldptr(void) {
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
-    if (f->row == u_curry && f->col <= u_currx && u_currx < f->col + f->displen) return f;
+    if (s_fldat(f, u_currx, u_curry)) return f;
   return nullptr;
 }
 
@@ -69,19 +70,31 @@ static void spanshift(int y, int x, int ins) {
   }
 }
 
+/* The fields right of column x on row y follow the text typed or deleted
+** there: when they float, and no control of more than one row stands on
+** the row right of x (moved, its other rows would run into the fields
+** there; left, the fields of the row would run into it). */
+static int floating(int x, int y) {
+  if (u_def.anchored) return 0;
+  for (const fldinfo *f = u_pageptr->fields; f && f->row <= y; f = f->next)
+    if (s_fldheight(f) > 1 && y < f->row + s_fldheight(f) && f->col + s_fldwidth(f) > x) return 0;
+  return 1;
+}
+
 int s_typeat(int ch) {
   s_clampcursor();
   int x = u_currx, y = u_curry;
   char *row = canvas[y];
   int shifted = 0;
   if (u_insmode) {
-    if (!u_def.anchored)
+    int floats = floating(x, y);
+    if (floats)
       for (fldinfo *f = u_pageptr->fields; f; f = f->next)
-        if (f->row == y && f->col > x && f->col + f->displen >= s_cols()) return -1;
+        if (f->row == y && f->col > x && f->col + s_fldwidth(f) >= s_cols()) return -1;
     memmove(row + x + 1, row + x, (size_t)(s_cols() - 1 - x));
     row[x] = (char)ch;
     spanshift(y, x, 1);
-    if (!u_def.anchored)
+    if (floats)
       for (fldinfo *f = u_pageptr->fields; f; f = f->next)
         if (f->row == y && f->col > x) f->col++;
     shifted = 1;
@@ -102,7 +115,7 @@ void s_delat(void) {
   memmove(row + x, row + x + 1, (size_t)(s_cols() - 1 - x));
   row[s_cols() - 1] = ' ';
   spanshift(y, x, 0);
-  if (!u_def.anchored)
+  if (floating(x, y))
     for (fldinfo *f = u_pageptr->fields; f; f = f->next)
       if (f->row == y && f->col > x) f->col--;
   u_canvasdirty = 1;

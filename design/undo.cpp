@@ -30,6 +30,7 @@
 #include <string.h>
 
 #include "design/alloc.h"
+#include "design/control.h"
 #include "design/dbtab.h"
 #include "design/field.h"
 #include "design/pack.h"
@@ -101,7 +102,8 @@ static boxinfo *snapboxes;
 static colspan *snapspans;
 static size_t snapspancap;
 static char *snapopts;
-static size_t snapfldcap, snapboxcap, snapoptcap;
+static fldctl *snapctls;
+static size_t snapfldcap, snapboxcap, snapoptcap, snapctlcap;
 
 /* the design as last saved, read or cleared, as a hash */
 static uint64_t cleanhash;
@@ -242,6 +244,14 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_MAXCOLS + 
     for (int i = 0; i < 4; i++) v[S_FLDPACKLEN + i] = (unsigned char)(size >> (8 * i));
     put(w, m, sizeof m);
     if (size) put(w, f->opts, size);
+    /* its place in the order, and its control as the project file packs it */
+    unsigned char c[4 + S_CTLPACKMAX];
+    int k = f->ctl ? s_ctlpack(f->ctl, c + 4) : 0;
+    c[0] = (unsigned char)(f->order & 0xFF);
+    c[1] = (unsigned char)(f->order >> 8);
+    c[2] = (unsigned char)(k & 0xFF);
+    c[3] = (unsigned char)(k >> 8);
+    put(w, c, 4 + (size_t)k);
   }
   n = 0;
   for (const boxinfo *b = pg->boxes; b; b = b->next) n++;
@@ -506,6 +516,9 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
       const unsigned char *m = take(r, S_FLDPACKLEN);
       uint32_t size = get32(r);
       const unsigned char *opts = take(r, size);
+      const unsigned char *oc = take(r, 4);
+      unsigned k = oc ? (unsigned)(oc[2] | oc[3] << 8) : 0;
+      const unsigned char *ctl = take(r, k);
       if (r->bad) break;
       fldinfo *f = (fldinfo *)p_malloc(sizeof(fldinfo));
       if (!f) goto short_;
@@ -513,6 +526,8 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
       f->name[sizeof f->name - 1] = 0;
       s_fldunpack(f, m, S_FLDPACKLEN);
       f->opts = nullptr;
+      f->ctl = nullptr;
+      f->order = (unsigned short)(oc[0] | oc[1] << 8);
       f->next = nullptr;
       *ftail = f;
       ftail = &f->next;
@@ -520,6 +535,11 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
         f->opts = (fldopts *)p_malloc(size);
         if (!f->opts) goto short_;
         memcpy(f->opts, opts, size);
+      }
+      if (k) {
+        f->ctl = (fldctl *)p_malloc(sizeof(fldctl));
+        if (!f->ctl) goto short_;
+        s_ctlunpack(f->ctl, ctl, (int)k);
       }
     }
   }
@@ -606,10 +626,11 @@ static int nsnaprow;
 static int takesnapshot(void) {
   scratchsnap = 0;
   rowsnap = 0;
-  size_t nf = 0, nb = 0, no = 0;
+  size_t nf = 0, nb = 0, no = 0, nc = 0;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
     nf++;
     no += (size_t)s_optsize(f->opts);
+    nc += f->ctl != nullptr;
   }
   for (const boxinfo *b = u_pageptr->boxes; b; b = b->next) nb++;
   size_t ns = 0;
@@ -617,12 +638,13 @@ static int takesnapshot(void) {
   if (!grow((void **)&snapspans, &snapspancap, ns, sizeof(colspan)) ||
       !grow((void **)&snapflds, &snapfldcap, nf, sizeof(fldinfo)) ||
       !grow((void **)&snapboxes, &snapboxcap, nb, sizeof(boxinfo)) ||
-      !grow((void **)&snapopts, &snapoptcap, no, 1))
+      !grow((void **)&snapopts, &snapoptcap, no, 1) ||
+      !grow((void **)&snapctls, &snapctlcap, nc, sizeof(fldctl)))
     return 0;
   /* the rows of the screen only: those below it are never used */
   snaprows = s_rows();
   memcpy(snapcanvas, canvas, (size_t)snaprows * sizeof canvas[0]);
-  size_t i = 0, o = 0;
+  size_t i = 0, o = 0, k = 0;
   fldinfo **ftail = &snappage.fields;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next, i++) {
     fldinfo *c = &snapflds[i];
@@ -632,6 +654,10 @@ static int takesnapshot(void) {
       c->opts = snapopts + o;
       memcpy(c->opts, f->opts, (size_t)size);
       o += (size_t)size;
+    }
+    if (f->ctl) {
+      snapctls[k] = *f->ctl;
+      c->ctl = &snapctls[k++];
     }
     *ftail = c;
     ftail = &c->next;
@@ -697,6 +723,12 @@ static int samefield(const fldinfo *a, const fldinfo *b) {
   s_fldpack(a, pa);
   s_fldpack(b, pb);
   if (memcmp(a->name, b->name, sizeof a->name) != 0 || memcmp(pa, pb, sizeof pa) != 0) return 0;
+  if (a->order != b->order || !a->ctl != !b->ctl) return 0;
+  if (a->ctl) {
+    unsigned char ca[S_CTLPACKMAX], cb[S_CTLPACKMAX];
+    int na = s_ctlpack(a->ctl, ca), nb = s_ctlpack(b->ctl, cb);
+    if (na != nb || memcmp(ca, cb, (size_t)na) != 0) return 0;
+  }
   int size = s_optsize(a->opts);
   return size == s_optsize(b->opts) && (size == 0 || memcmp(a->opts, b->opts, (size_t)size) == 0);
 }
@@ -1382,6 +1414,9 @@ void s_resetundo(void) {
   snapspans = nullptr;
   snapspancap = 0;
   p_free(snapopts);
+  p_free(snapctls);
+  snapctls = nullptr;
+  snapctlcap = 0;
   snapflds = nullptr;
   snapboxes = nullptr;
   snapopts = nullptr;

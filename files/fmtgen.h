@@ -93,6 +93,20 @@ void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld);
 void f_hbmemoblock(char *out, int cap, const char *var);
 void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld,
                    int rows = S_DEFROWS, int cols = S_DEFCOLS);
+/* A label of a control as Harbour literals: "&" + "Married" where a
+** name follows the '&' of a hot letter, which in one literal would be a
+** macro; a label without one is one literal. */
+void f_hblabel(char *out, int cap, const char *s);
+/* The arguments a Harbour form hands its lookup blocks for fld: table,
+** key field and field shown as literals, then where the field shown
+** stands (a GET), or the GET's width (a list); returns their length. */
+int f_hblookupargs(char *out, int cap, const fldinfo *fld);
+/* The dBASE form of a control: the check of its values that its VALID
+** ends with, and the comment line below its GET that names the control
+** ("* CONTROL RADIOGROUP VALUES ..."), or with lookup set its lookup
+** ("* LOOKUP table key shown"); an empty line when there is none. */
+void f_dbvalues(char *out, int cap, const char *var, const fldinfo *fld);
+void f_ctlnote(char *out, int cap, const fldinfo *fld, int lookup);
 /* the message after writing a file: "NAME.FMT: 2 pages, 14 fields, 3 boxes" */
 void f_countmsg(char *out, int cap, const char *path, const fmtcount *count);
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);

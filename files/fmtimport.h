@@ -49,6 +49,7 @@ typedef struct f_fmtreader {
   int lastroom;       /* the cells it may take on its row */
   char notes[F_MAXNOTES][F_NOTELEN + 1]; /* comment lines since then */
   int nnotes;
+  int getseq;         /* GETs made on the current page so far */
 } f_fmtreader;
 
 /* a reader of fp into the current screen, at the file's first line */

@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include "design/alloc.h"
+#include "design/control.h"
 #include "files/fmtgen.h"
 #include "files/memvar.h"
 #include "platform/platform.h"
@@ -70,15 +71,23 @@ int f_hbtables(const scrinfo *scr, int needfiles, hbtable *t, int *n, char *bad,
   *n = 0;
   f_scopy(bad, badcap, "");
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+  /* the tables of the fields, then those their lookups name: the form
+  ** finds these open under their names, with all their records */
+  for (int pass = 0; pass < 2; pass++)
   for (int p = 0; p < pages; p++)
     for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
-      size_t namelen = strnlen(fld->name, sizeof fld->name);
-      const char *gt = (const char *)memchr(fld->name, '>', namelen);
-      if (!gt || gt == fld->name || gt[-1] != '-') continue;
       char alias[sizeof fld->name];
-      int k = (int)(gt - 1 - fld->name);
-      memcpy(alias, fld->name, (size_t)k);
-      alias[k] = '\0';
+      if (pass == 1) {
+        if (!s_isget(fld) || !s_haslookup(fld)) continue;
+        f_scopy(alias, sizeof alias, fld->ctl->lktable);
+      } else {
+        size_t namelen = strnlen(fld->name, sizeof fld->name);
+        const char *gt = (const char *)memchr(fld->name, '>', namelen);
+        if (!gt || gt == fld->name || gt[-1] != '-') continue;
+        int k = (int)(gt - 1 - fld->name);
+        memcpy(alias, fld->name, (size_t)k);
+        alias[k] = '\0';
+      }
       if (strcasecmp(alias, "M") == 0) continue;
       int d = f_finddbf(alias);
       if (d <= 0) {
@@ -86,7 +95,11 @@ int f_hbtables(const scrinfo *scr, int needfiles, hbtable *t, int *n, char *bad,
         return F_HBUNDEFINED;
       }
       int seen = 0;
-      for (int i = 0; i < *n; i++) seen |= t[i].dbf == d;
+      for (int i = 0; i < *n; i++)
+        if (t[i].dbf == d) {
+          seen = 1;
+          if (pass == 1) t[i].whole = 1;
+        }
       if (seen || *n >= F_MAXDBF) continue;
       hbtable *e = &t[(*n)++];
       memset(e, 0, sizeof *e);
@@ -105,6 +118,7 @@ int f_hbtables(const scrinfo *scr, int needfiles, hbtable *t, int *n, char *bad,
         f_scopy(e->path, sizeof e->path, real);
       }
       e->driver = f_hbmemodriver(e->path, e->memoext, sizeof e->memoext);
+      e->whole = (unsigned char)pass;
     }
   /* fields written with the screen's one alias find the first table
   ** under that name */
@@ -175,11 +189,11 @@ static void f_memvalue(FILE *fp, const memvar *v) {
 static const char *const f_hbtail =
     "\n"
     "/* the table's structure and first record (its memos with it), or one\n"
-    "   blank record, in a table of this folder opened as cAlias; the\n"
-    "   user's table is opened shared and read-only; cPage, when given, is\n"
-    "   the code page of both */\n"
-    "STATIC PROCEDURE TLR_Copy( cFrom, cDriver, cMemoExt, cTo, cAlias, cPage )\n"
-    "   LOCAL aStruct, aRecord := {}, cOld, i\n"
+    "   blank record, in a table of this folder opened as cAlias; with lAll\n"
+    "   (a lookup's table) every record; the user's table is opened shared\n"
+    "   and read-only; cPage, when given, is the code page of both */\n"
+    "STATIC PROCEDURE TLR_Copy( cFrom, cDriver, cMemoExt, cTo, cAlias, cPage, lAll )\n"
+    "   LOCAL aStruct, aRecords := {}, aRecord, cOld, i\n"
     "   IF ! Empty( cMemoExt )\n"
     "      cOld := rddInfo( RDDI_MEMOEXT, cMemoExt, cDriver )\n"
     "   ENDIF\n"
@@ -189,22 +203,34 @@ static const char *const f_hbtail =
     "   ENDIF\n"
     "   aStruct := dbStruct()\n"
     "   dbGoTop()\n"
-    "   IF ! Eof()\n"
+    "   DO WHILE ! Eof()\n"
+    "      aRecord := {}\n"
     "      FOR i := 1 TO FCount()\n"
     "         AAdd( aRecord, FieldGet( i ) )\n"
     "      NEXT\n"
-    "   ENDIF\n"
+    "      AAdd( aRecords, aRecord )\n"
+    "      IF Empty( lAll )\n"
+    "         EXIT\n"
+    "      ENDIF\n"
+    "      dbSkip()\n"
+    "   ENDDO\n"
     "   dbCloseArea()\n"
     "   dbCreate( cTo, aStruct, cDriver )\n"
     "   dbUseArea( .T., cDriver, cTo, cAlias, .F., .F., cPage )\n"
-    "   dbAppend()\n"
-    "   /* a field the driver fills itself (auto-increment, row version)\n"
-    "      refuses a value and keeps its own */\n"
-    "   FOR i := 1 TO Len( aRecord )\n"
-    "      BEGIN SEQUENCE WITH {| e | Break( e ) }\n"
-    "         FieldPut( i, aRecord[ i ] )\n"
-    "      END SEQUENCE\n"
+    "   IF Empty( aRecords )\n"
+    "      AAdd( aRecords, {} )\n"
+    "   ENDIF\n"
+    "   FOR EACH aRecord IN aRecords\n"
+    "      dbAppend()\n"
+    "      /* a field the driver fills itself (auto-increment, row version)\n"
+    "         refuses a value and keeps its own */\n"
+    "      FOR i := 1 TO Len( aRecord )\n"
+    "         BEGIN SEQUENCE WITH {| e | Break( e ) }\n"
+    "            FieldPut( i, aRecord[ i ] )\n"
+    "         END SEQUENCE\n"
+    "      NEXT\n"
     "   NEXT\n"
+    "   dbGoTop()\n"
     "   RETURN\n"
     "\n"
     "STATIC FUNCTION TLR_Show( x )\n"
@@ -353,9 +379,10 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
     f_lit(fp, t[i].memoext);
     fprintf(fp, ", \"%s\", \"%s\", ", copy, t[i].alias);
     if (scr->fmtutf8)
-      fprintf(fp, "\"%s\" )\n", page);
+      fprintf(fp, "\"%s\"", page);
     else
-      fputs("NIL )\n", fp);
+      fputs("NIL", fp);
+    fputs(t[i].whole ? ", .T. )\n" : " )\n", fp);
   }
   if (n > 0) fprintf(fp, "      dbSelectArea( \"%s\" )\n", t[0].alias);
   fputs("   RECOVER USING oErr\n"

@@ -33,6 +33,7 @@ typedef struct hbtable {
   char path[F_HBPATH];   /* the user's table, absolute when it was found */
   char memoext[5];       /* the memo file's extension as found, or "" */
   const char *driver;    /* DBFNTX for .DBT memos, DBFCDX for .FPT */
+  unsigned char whole;   /* copied with all its records: a lookup's table */
 } hbtable;
 
 /* f_hbtables results */

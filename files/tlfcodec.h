@@ -58,6 +58,12 @@
 /* a box's colour, the string with its NUL; absent for a box in the
 ** standard colour */
 #define T_BOXCOLOR 163
+/* a field's control, its values and its lookup, packed as s_ctlpack
+** packs them; absent for a plain GET or SAY */
+#define T_FLDCTL 170
+/* a GET's place in the order of its page's GETs: two bytes, low first;
+** written only where it is not the GET's place in row and column order */
+#define T_FLDORDER 171
 
 /* The window holds the largest item whole (its tag, length and 65,535
 ** bytes of data), so the data of every item is read in one piece. */

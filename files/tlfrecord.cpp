@@ -16,6 +16,7 @@
 
 #include "design/alloc.h"
 #include "design/config.h"
+#include "design/control.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/pack.h"
@@ -37,6 +38,7 @@
 ** each go to the buffer in one piece. */
 static void putpage(f_tlfout *w, const pageinfo *pg) {
   f_tlfput8(w, T_PAGE);
+  int ordered = s_pageordered(pg), rank = 0;
   for (const fldinfo *f = pg->fields; f; f = f->next) {
     /* the field's start, its name with the NUL, its 7-byte definition;
     ** the definition is packed where it goes, the rest of the pack falling
@@ -60,6 +62,14 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
       f_tlfputdata(w, T_FLDLEN, len, 2);
     }
     if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
+    if (f->ctl) {
+      unsigned char c[S_CTLPACKMAX];
+      f_tlfputdata(w, T_FLDCTL, c, s_ctlpack(f->ctl, c));
+    }
+    if (ordered && s_isget(f) && f->order != ++rank) {
+      unsigned char o[2] = {(unsigned char)(f->order & 0xFF), (unsigned char)(f->order >> 8)};
+      f_tlfputdata(w, T_FLDORDER, o, 2);
+    }
     f_tlfput8(w, T_END);
   }
   for (const boxinfo *b = pg->boxes; b; b = b->next) {
@@ -415,6 +425,37 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
   u_changed = 1;
 }
 
+/* The check of a lookup: its table is a database of the project, and
+** its key and shown fields are fields of it; the width of the field it
+** shows is taken from the definition as it is now. */
+static void checklookup(tlfreader *rd, fldinfo *f, const char *scrname) {
+  fldctl *c = f->ctl;
+  if (!c || !c->lktable[0]) return;
+  int d = f_finddbf(c->lktable);
+  if (d <= 0) {
+    report(rd, "Lookup table '%s' of field '%s' in screen '%s' is undefined.\n",
+           shown(rd, 0, c->lktable), shown(rd, 1, f->name), shown(rd, 2, scrname));
+    return;
+  }
+  const char *names[2] = {c->lkkey, c->lkshow};
+  for (int i = 0; i < 2; i++) {
+    if (!names[i][0]) continue;
+    const dbffield *def = finddef(&rd->ix, d, names[i]);
+    if (!def) {
+      report(rd, "Field '%s' of lookup table '%s' used in screen '%s' has been deleted from database.\n",
+             shown(rd, 0, names[i]), shown(rd, 1, c->lktable), shown(rd, 2, scrname));
+      continue;
+    }
+    int w = s_typewidth(def->type, def->len, def->dec);
+    if (i == 1 && w > 0 && w <= 255 && w != c->lkwidth) {
+      report(rd, "Field definition for '%s->%s' in screen '%s' has changed. Using new.\n",
+             shown(rd, 0, c->lktable), shown(rd, 1, c->lkshow), shown(rd, 2, scrname));
+      c->lkwidth = (unsigned char)w;
+      u_changed = 1;
+    }
+  }
+}
+
 /* ---- pages and screens ------------------------------------------------- */
 
 /* An option block built from the bytes of an item: twelve strings, each
@@ -447,7 +488,7 @@ static fldopts *makeopts(f_tlfin *in, const unsigned char *data, int len) {
   return block;
 }
 
-static void fieldrecord(f_tlfin *in, fldinfo *f) {
+static void fieldrecord(f_tlfin *in, fldinfo *f, int *ordered) {
   int longlen = 0; /* from item 150, in whatever order the items come */
   for (;;) {
     int t = f_tlfget8(in);
@@ -469,6 +510,24 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
       if (f->opts) m_free(f->opts);
       f->opts = nullptr;
       f->opts = makeopts(in, data, n);
+    } else if (t == T_FLDCTL) {
+      int n;
+      const unsigned char *data = f_tlfdata(in, &n);
+      if (!data) break;
+      if (!f->ctl) f->ctl = (fldctl *)need(in, sizeof(fldctl));
+      if (!f->ctl) break;
+      s_ctlunpack(f->ctl, data, n);
+      /* a record that says nothing is none */
+      if (s_ctlnone(f->ctl)) {
+        m_free(f->ctl);
+        f->ctl = nullptr;
+      }
+    } else if (t == T_FLDORDER) {
+      unsigned char o[2] = {0, 0};
+      if (f_tlfgetdata(in, o, 2) < 0) break;
+      /* marked as read from the file: a GET without it takes its rank */
+      f->order = (unsigned short)(o[0] | o[1] << 8);
+      *ordered = 1;
     } else {
       f_skipitem(t, in);
     }
@@ -591,6 +650,19 @@ static int boxfits(const boxinfo *b, const scrinfo *scr) {
   return b->left <= b->right && b->top <= b->bottom && b->right < scr->cols && b->bottom < scr->rows;
 }
 
+/* The places of a page's GETs as the file gives them: a GET without one
+** is where row and column order puts it, among the GETs that have one; a
+** file whose places do not make one order gets the nearest that does. */
+static void readorder(pageinfo *pg) {
+  int rank = 0;
+  for (fldinfo *f = pg->fields; f; f = f->next)
+    if (s_isget(f)) {
+      ++rank;
+      if (!f->order) f->order = (unsigned short)rank;
+    }
+  s_orderfix(pg);
+}
+
 /* Each record is linked into its list as soon as it is made, so that the
 ** page owns it whatever happens while its items are read; one that
 ** cannot stand on the page is taken out again. */
@@ -603,16 +675,20 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
   fldinfo **ftail = &pg->fields;
   boxinfo **btail = &pg->boxes;
   txtline **ttail = &pg->texts;
+  int ordered = 0;
   for (;;) {
     int t = f_tlfget8(in);
-    if (t < 0 || t == T_END) return;
+    if (t < 0 || t == T_END) {
+      if (ordered) readorder(pg);
+      return;
+    }
     if (t == T_FIELD) {
       fldinfo *f = (fldinfo *)need(in, sizeof(fldinfo));
       if (!f) return;
       memset(f, 0, sizeof *f);
       f->dec = S_NODEC; /* until the check finds its definition */
       *ftail = f;
-      fieldrecord(in, f);
+      fieldrecord(in, f, &ordered);
       if (in->end || !fieldfits(f, scr)) {
         *ftail = nullptr;
         s_freefield(f);
@@ -856,8 +932,13 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad, int *lostd
   ** what was read reads back the same. */
   for (int s = 0; s < u_scrsdefined; s++)
     for (int p = 0; p < u_screens[s].pagecount; p++)
-      for (fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next)
+      for (fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next) {
         checkfield(&rd, f, u_screens[s].name);
+        checklookup(&rd, f, u_screens[s].name);
+      }
+  /* a field that the check made a SAY has no place in its page's order */
+  for (int s = 0; s < u_scrsdefined; s++)
+    for (int p = 0; p < u_screens[s].pagecount; p++) s_orderfix(&u_screens[s].pages[p]);
   /* a list of screens that held none leaves one empty screen; unlike
   ** s_nonamescreen's it is made as a newly created screen is, with the
   ** configured generation flags */

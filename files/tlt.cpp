@@ -24,6 +24,7 @@
 #include <strings.h>
 
 #include "design/config.h"
+#include "design/control.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/pack.h"
@@ -78,6 +79,8 @@ static const char *const optkeys[S_NOPTS] = {"picture", "function", "lowrange", 
                                              "valid",   "error",    "when",     "default",
                                              "message", "other1",   "other2",   "other3"};
 static const char *const actionwords[] = {"get", "say"};
+static const char *const ctlwords[] = {"get", "checkbox", "radio", "list", "dropdown", "button"};
+static const char *const buttonwords[] = {"none", "save", "leave"};
 static const char *const aliaswords[] = {"default", "true", "none", "m"};
 
 /* ---- writing ------------------------------------------------------------ */
@@ -240,9 +243,28 @@ static void puttext(f_tlfout *w, const tltpage *t, const txtline *tl) {
   done(w, p);
 }
 
-static void putfield(f_tlfout *w, const tltpage *t, const fldinfo *f) {
+/* the control of a field, its values and its lookup, as attributes */
+static char *putctl(const tltpage *t, char *p, const fldctl *c) {
+  if (c->kind != S_CTLGET) p = putword(p, "control", c->kind, ctlwords, S_NCTL);
+  if (c->values[0]) p = putcstr(t, putkey(p, "values"), c->values, sizeof c->values);
+  if (c->caption[0]) p = putcstr(t, putkey(p, "caption"), c->caption, sizeof c->caption);
+  if (c->action) p = putword(p, "button", c->action, buttonwords, 3);
+  if (c->lktable[0]) {
+    p = putcstr(t, putkey(p, "lookup"), c->lktable, sizeof c->lktable);
+    p = putcstr(t, putkey(p, "key"), c->lkkey, sizeof c->lkkey);
+    if (c->lkshow[0]) p = putcstr(t, putkey(p, "shows"), c->lkshow, sizeof c->lkshow);
+    p = putnum(putkey(p, "showwidth"), c->lkwidth);
+  }
+  return p;
+}
+
+/* rank: the GET's place in row and column order (0 for a SAY); its own
+** place is written only where the page has an order of its own and the
+** two differ */
+static void putfield(f_tlfout *w, const tltpage *t, const fldinfo *f, int ordered, int rank) {
   size_t need = 128 + TLT_VALMAX(sizeof f->name) + TLT_VALMAX(1);
   for (int i = 0; f->opts && i < S_NOPTS; i++) need += 16 + TLT_VALMAX(S_OPTLEN);
+  if (f->ctl) need += 160 + TLT_VALMAX(S_VALUESLEN) + TLT_VALMAX(S_CAPLEN) + 3 * TLT_VALMAX(10);
   char *p = room(w, need);
   p = putlit(p, LIT("field "));
   p = putcstr(t, p, f->name, sizeof f->name);
@@ -266,6 +288,8 @@ static void putfield(f_tlfout *w, const tltpage *t, const fldinfo *f) {
       s += strlen(s) + 1;
     }
   }
+  if (f->ctl) p = putctl(t, p, f->ctl);
+  if (ordered && rank && f->order != rank) p = putnum(putkey(p, "order"), f->order);
   *p++ = '\n';
   done(w, p);
 }
@@ -279,7 +303,8 @@ static void putpage(f_tlfout *w, const tltpage *t, const scrinfo *scr, int index
   *p++ = '\n';
   done(w, p);
   for (const txtline *tl = pg->texts; tl; tl = tl->next) puttext(w, t, tl);
-  for (const fldinfo *f = pg->fields; f; f = f->next) putfield(w, t, f);
+  int ordered = s_pageordered(pg), rank = 0;
+  for (const fldinfo *f = pg->fields; f; f = f->next) putfield(w, t, f, ordered, s_isget(f) ? ++rank : 0);
   for (const boxinfo *b = pg->boxes; b; b = b->next) {
     p = room(w, 80 + TLT_VALMAX(S_COLORLEN));
     p = putstr(p, "box");
@@ -933,11 +958,15 @@ static int onpage(tltreader *rd, const char *rec) {
 }
 
 enum { FK_TYPE, FK_ROW, FK_COL, FK_LEN, FK_WIDTH, FK_ACTION, FK_ALIAS, FK_OPTS };
+/* the keys of a control and of the GET order, after the options */
+enum { FK_CONTROL = FK_OPTS + S_NOPTS, FK_VALUES, FK_CAPTION, FK_BUTTON, FK_LOOKUP, FK_KEY,
+       FK_SHOWS, FK_SHOWWIDTH, FK_ORDER };
 
 /* the items of a field: its name and definition, its length where it
 ** passes 255, its option block when a holds an option that is not empty */
 static void putfield(tltreader *rd, const tltval *name, unsigned char type, long row, long col,
-                     long len, long width, long action, long alias, const tltattrs *a) {
+                     long len, long width, long action, long alias, const tltattrs *a,
+                     const fldctl *ctl = nullptr, long order = 0) {
   size_t nl = name->n + 1;
   unsigned char *q = f_tlfroom(&rd->w, nl + 20);
   q[0] = T_FIELD;
@@ -986,6 +1015,14 @@ static void putfield(tltreader *rd, const tltval *name, unsigned char type, long
       *q++ = 0;
     }
     rd->w.n += n + 3;
+  }
+  if (ctl) {
+    unsigned char c[S_CTLPACKMAX];
+    putitem(rd, T_FLDCTL, c, (size_t)s_ctlpack(ctl, c));
+  }
+  if (order) {
+    unsigned char o[2] = {(unsigned char)(order & 0xFF), (unsigned char)(order >> 8)};
+    putitem(rd, T_FLDORDER, o, 2);
   }
   put8(rd, T_END);
 }
@@ -1036,7 +1073,9 @@ static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *
                                 K("width"),    K("action"),   K("alias"),     K("picture"),
                                 K("function"), K("lowrange"), K("highrange"), K("valid"),
                                 K("error"),    K("when"),     K("default"),   K("message"),
-                                K("other1"),   K("other2"),   K("other3")};
+                                K("other1"),   K("other2"),   K("other3"),    K("control"),
+                                K("values"),   K("caption"),  K("button"),    K("lookup"),
+                                K("key"),      K("shows"),    K("showwidth"), K("order")};
   const int nkeys = (int)(sizeof keys / sizeof keys[0]);
   if (plainfield(rd, p, end)) return 0;
   tltattrs a;
@@ -1065,7 +1104,47 @@ static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *
     snprintf(what, sizeof what, "a field's %s", optkeys[i]);
     if (getstring(rd, &a.val[FK_OPTS + i], S_OPTLEN, what)) return -1;
   }
-  putfield(rd, &a.first, a.val[FK_TYPE].s[0], row, col, len, width, action, alias, &a);
+  /* the control, its values and lookup, and the GET's place */
+  fldctl c;
+  memset(&c, 0, sizeof c);
+  long v = 0, order = 0;
+  struct {
+    int key;
+    char *to;
+    size_t cap;
+    const char *what;
+  } texts[] = {{FK_VALUES, c.values, sizeof c.values, "a field's values"},
+               {FK_CAPTION, c.caption, sizeof c.caption, "a field's caption"},
+               {FK_LOOKUP, c.lktable, sizeof c.lktable, "a lookup's table"},
+               {FK_KEY, c.lkkey, sizeof c.lkkey, "a lookup's key"},
+               {FK_SHOWS, c.lkshow, sizeof c.lkshow, "the field a lookup shows"}};
+  for (auto &x : texts) {
+    if (!(a.got & 1u << x.key)) continue;
+    if (getstring(rd, &a.val[x.key], x.cap - 1, x.what)) return -1;
+    memcpy(x.to, a.val[x.key].s, a.val[x.key].n);
+  }
+  if ((a.got & 1u << FK_CONTROL) &&
+      getword(rd, &a, FK_CONTROL, ctlwords, S_NCTL, 0, "a field's control",
+              "get, checkbox, radio, list, dropdown or button", &v))
+    return -1;
+  c.kind = (unsigned char)v;
+  v = 0;
+  if ((a.got & 1u << FK_BUTTON) &&
+      getword(rd, &a, FK_BUTTON, buttonwords, 3, 0, "a field's button", "none, save or leave", &v))
+    return -1;
+  c.action = (unsigned char)v;
+  v = 0;
+  if ((a.got & 1u << FK_SHOWWIDTH) && getnum(rd, &a, FK_SHOWWIDTH, 0, 255, "a lookup's showwidth", &v))
+    return -1;
+  c.lkwidth = (unsigned char)v;
+  /* as the binary form keeps it: a lookup's parts only with its table, no
+  ** record that says nothing */
+  s_ctltidy(&c);
+  int anyctl = !s_ctlnone(&c);
+  if ((a.got & 1u << FK_ORDER) && getnum(rd, &a, FK_ORDER, 1, 65535, "a GET's order", &order))
+    return -1;
+  putfield(rd, &a.first, a.val[FK_TYPE].s[0], row, col, len, width, action, alias, &a,
+           anyctl ? &c : nullptr, order);
   return 0;
 }
 

@@ -134,6 +134,15 @@ fldinfo *th_addfield(int col, int row, int displen, const char *name, int len) {
   return f;
 }
 
+fldctl *th_setctl(fldinfo *f, int kind, const char *values, const char *caption) {
+  if (!f->ctl) f->ctl = (fldctl *)m_malloc(sizeof(fldctl));
+  memset(f->ctl, 0, sizeof *f->ctl);
+  f->ctl->kind = (unsigned char)kind;
+  snprintf(f->ctl->values, sizeof f->ctl->values, "%s", values);
+  snprintf(f->ctl->caption, sizeof f->ctl->caption, "%s", caption);
+  return f->ctl;
+}
+
 boxinfo *th_addbox(int left, int top, int right, int bottom, int style) {
   boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
   *b = {(unsigned char)left, (unsigned char)top, (unsigned char)right,

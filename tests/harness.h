@@ -53,6 +53,9 @@ fldinfo *th_newfield(int col, int row, int displen, const char *name = "CUST->X"
 /* such a field on the current page, linked in reading order */
 fldinfo *th_addfield(int col, int row, int displen, const char *name = "CUST->X",
                      int len = 0);
+/* f's control record, of kind with those values and caption (made when
+** f has none) */
+fldctl *th_setctl(fldinfo *f, int kind, const char *values = "", const char *caption = "");
 /* a text row appended to the texts of pg, a page of the current screen:
 ** text from column col on, blanks elsewhere, compressed */
 void th_addtext(pageinfo *pg, int row, int col, const std::string &text);

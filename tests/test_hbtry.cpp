@@ -19,6 +19,7 @@
 #include "cmd/filemenu.h"
 #include "cmd/trycmd.h"
 #include "design/alloc.h"
+#include "design/control.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
@@ -82,6 +83,32 @@ std::string prog(const hbtable *t, int n) {
 }
 
 }  // namespace
+
+TEST(TryTables, ALookupsTableIsCopiedWithAllItsRecords) {
+  th_reset();
+  readcustomer();
+  fldinfo *f = th_addfield(10, 2, 2, "M->DEFAULT", 10);
+  th_setctl(f, S_CTLGET);
+  snprintf(f->ctl->lktable, sizeof f->ctl->lktable, "CUSTOMER");
+  snprintf(f->ctl->lkkey, sizeof f->ctl->lkkey, "CUST_NO");
+  static hbtable t[F_MAXDBF];
+  int n = -1;
+  char bad[64];
+  ASSERT_EQ(f_hbtables(u_scrptr, 1, t, &n, bad, sizeof bad), F_HBOK);
+  ASSERT_EQ(n, 1);
+  EXPECT_STREQ(t[0].alias, "CUSTOMER");
+  EXPECT_EQ(t[0].whole, 1);
+  EXPECT_NE(prog(t, n).find("\"tlr1\", \"CUSTOMER\", NIL, .T. )\n"), std::string::npos);
+  /* a table of the fields too is whole for its lookup */
+  th_addfield(10, 4, 20, "CUSTOMER->NAME", 20);
+  ASSERT_EQ(f_hbtables(u_scrptr, 1, t, &n, bad, sizeof bad), F_HBOK);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(t[0].whole, 1);
+  /* one that is not defined is refused by its name */
+  snprintf(f->ctl->lktable, sizeof f->ctl->lktable, "STATES");
+  EXPECT_EQ(f_hbtables(u_scrptr, 1, t, &n, bad, sizeof bad), F_HBUNDEFINED);
+  EXPECT_STREQ(bad, "STATES");
+}
 
 TEST(TryTables, EveryDatabaseNamedOnceAndAnUndefinedOneRefused) {
   th_reset();

@@ -8,9 +8,11 @@
 #include "ui/canvas.h"
 
 #include <string.h>
+#include <strings.h>
 
 #include "design/box.h"
 #include "design/config.h"
+#include "design/control.h"
 #include "platform/platform.h"
 #include "ui/status.h"
 #include "ui/window.h"
@@ -169,7 +171,7 @@ void s_drawscreen(int first, int last) {
       while (r >= l && canvas[y][r] == ' ') r--;
       for (int x = l; x <= r; x++) text[x] = 1;
       if (!f || f->row != y) break;
-      from = f->col + f->displen;
+      from = f->col + s_fldwidth(f);
       f = f->next;
     }
     for (const colspan *c = u_pageptr->spans; c; c = c->next)
@@ -190,13 +192,63 @@ void s_drawscreen(int first, int last) {
   }
   w_noclip();
   for (fldinfo *f = u_pageptr->fields; f; f = f->next)
-    if (f->row >= ffirst && f->row <= flast) s_drawfield(f, 0);
+    if (f->row <= flast && f->row + s_fldheight(f) - 1 >= ffirst) s_drawfield(f, 0);
   p_settextinfo(&ti);
+}
+
+/* the colour of a field: that of its COLOR clause, else the design's */
+static int fieldattr(const fldinfo *fld) {
+  for (int i = S_OPTOTHER1; i <= S_OPTOTHER3 && fld->opts; i++) {
+    const char *s = s_optstring(fld->opts, i);
+    while (*s == ' ') s++;
+    if (strncasecmp(s, "COLOR", 5) != 0) continue;
+    s += strncasecmp(s, "COLOUR", 6) == 0 ? 6 : 5;
+    while (*s == ' ' || *s == '"' || *s == '\'') s++;
+    return s_colorattr(s, u_def.designattr);
+  }
+  return u_def.designattr;
+}
+
+/* A control as it looks under Harbour, row by row: its frames and marks
+** in Telarion's own glyphs, its labels in the project's page, the cells
+** of a value shaded as a GET's. */
+static void drawcontrol(const fldinfo *fld, int highlighted) {
+  int w = s_fldwidth(fld), h = s_fldheight(fld);
+  unsigned char ch[S_MAXCOLS], glyph[S_MAXCOLS], cells[2 * S_MAXCOLS];
+  unsigned char attr = highlighted ? u_def.selattr : (unsigned char)fieldattr(fld);
+  if (fld->col + w > s_cols()) w = s_cols() - fld->col;
+  for (int i = 0; i < h && fld->row + i < s_rows(); i++) {
+    s_fldlook(fld, i, ch, glyph);
+    for (int page = 0; page < 2; page++) {
+      /* a run of cells of one page at a time */
+      for (int x = 0; x < w;) {
+        int text = !glyph[x] && ch[x] != 0;
+        if (text != page) {
+          x++;
+          continue;
+        }
+        int e = x;
+        while (e < w && (!glyph[e] && ch[e] != 0) == page) {
+          cells[2 * (e - x)] = ch[e] ? ch[e] : (highlighted ? ' ' : GETCHAR);
+          cells[2 * (e - x) + 1] = attr;
+          e++;
+        }
+        p_textpage(page);
+        s_putcells(fld->col + x, fld->row + i, e - x, cells);
+        x = e;
+      }
+    }
+    p_textpage(0);
+  }
 }
 
 /* Cells are put directly, so the window and cursor of the caller stay
 ** as they were and a field that ends in column 79 cannot wrap. */
 void s_drawfield(const fldinfo *fld, int highlighted) {
+  if (fld->ctl && s_isget(fld)) {
+    drawcontrol(fld, highlighted);
+    return;
+  }
   int n = fld->displen;
   if (fld->col >= s_cols() || fld->row >= s_rows() || n <= 0) return;
   if (fld->col + n > s_cols()) n = s_cols() - fld->col;

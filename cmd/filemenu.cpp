@@ -499,8 +499,9 @@ void f_genapp(void) {
 
 /* ---- import ------------------------------------------------------------ */
 
-/* the name typed for the previous import */
-static char f_lastimport[9] = "";
+/* the name typed for the previous import: a name of eight characters
+** and its extension (CUSTOMER.PRG) */
+static char f_lastimport[13] = "";
 
 void f_resetimport(void) { f_lastimport[0] = '\0'; }
 
@@ -544,7 +545,7 @@ void f_importfmt(void) {
   char msg[80];
 
   snprintf(typed, sizeof typed, "%s", f_lastimport);
-  if (m_popfield("FMT File to import:", typed, 8, 8, M_TEXT, 0) == 27) return;
+  if (m_popfield("FMT File to import:", typed, 12, 12, M_TEXT, 0) == 27) return;
   snprintf(f_lastimport, sizeof f_lastimport, "%s", typed);
 
   snprintf(path, sizeof path, "%s%s", typed, strchr(typed, '.') ? "" : ".FMT");
@@ -607,6 +608,7 @@ void f_importfmt(void) {
   int level = f_textimport(&fp, log);
   static f_fmtreader rd; /* the statement buffer is large for a stack */
   f_fmtbegin(&rd, fp, log, f_showstatus);
+  rd.program = f_isprogram(path);
   int read = f_fmtread(&rd);
   if (read > level) level = read;
   /* a record that could not be made stopped the read: error 200 */

@@ -99,6 +99,8 @@ typedef struct boxinfo {
   unsigned char left, top, right, bottom;
   unsigned char style;    /* 0 single, 1 double */
   struct boxinfo *next;
+  /* its colour as xBase writes it ("W/B"); empty: the standard colour */
+  char color[S_COLORLEN + 1];
 } boxinfo;
 
 typedef struct txtline {

@@ -9,11 +9,17 @@
 
 #include "design/model.h"
 
-/* a box: left, top, right, bottom, style */
-#define S_BOXPACKLEN 5
+/* A box: left, top, right, bottom, style, then its colour string
+** zero-filled to S_COLORLEN + 1 bytes.  The project file keeps the first
+** S_BOXDEFLEN in the box's definition and the colour, where it has one,
+** in an item of its own; the undo image keeps all S_BOXPACKLEN. */
+#define S_BOXDEFLEN 5
+#define S_BOXPACKLEN (S_BOXDEFLEN + S_COLORLEN + 1)
 void s_boxpack(const boxinfo *b, unsigned char out[S_BOXPACKLEN]);
-/* the style read as single (0) or double (any other byte) */
-void s_boxunpack(boxinfo *b, const unsigned char in[S_BOXPACKLEN]);
+/* n bytes of a pack: the style read as single (0) or double (any other
+** byte); the colour only from a whole pack, ending at its last byte
+** whatever the bytes (with fewer the box keeps the colour it has) */
+void s_boxunpack(boxinfo *b, const unsigned char *in, int n);
 
 /* A colour span: row, column, width, then the colour string zero-filled
 ** to S_COLORLEN + 1 bytes.  s_spanpack returns the bytes up to the

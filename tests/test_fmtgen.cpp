@@ -172,6 +172,11 @@ TEST(FmtGen, Clauses) {
       {5, {"", "!"}, "FUNCTION !+\"S5\" "},
       {5, {"\"@!\""}, "PICTURE \"@!\" FUNCTION \"S5\" "},
       {5, {"", "\"!\""}, "FUNCTION \"!\"+\"S5\" "},
+      /* R shows the template's literals between the value's ten
+      ** positions: fourteen cells, and a scroll width only when fewer */
+      {14, {"\"@R (###) ###-####\""}, "PICTURE \"@R (###) ###-####\" "},
+      {10, {"\"@R (###) ###-####\""}, "PICTURE \"@R (###) ###-####\" FUNCTION \"S10\" "},
+      {14, {"\"(###) ###-####\"", "R"}, "PICTURE \"(###) ###-####\" FUNCTION R "},
       {10, {"", "", "1"}, "RANGE 1 "},
       {10, {"", "", "", "9"}, "RANGE ,9 "},
       {10, {"", "", "1", "9"}, "RANGE 1 ,9 "},

@@ -83,7 +83,7 @@ tl_keys M-a f
 tl_waitline 25 'SHOP.PRG and 2 FMT files written\.'
 [ -f "$work/SHOP.TLF" ] || tl_fail "the project was not written"
 for f in PEOPLE.FMT ITEMS.FMT; do
-  grep -qx 'READ MSG AT 24, 0, 79' "$work/$f" || tl_fail "$f is not in the Harbour dialect"
+  grep -q '^__mvPrivate( "TELAR_SB" )' "$work/$f" || tl_fail "$f is not in the Harbour dialect"
 done
 tl_keys M-x
 tl_waitexit >/dev/null

@@ -35,7 +35,7 @@ static inline void bench_busypage(void) {
   boxinfo **btail = &u_pageptr->boxes;
   for (int i = 0; i < 8; i++) {
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-    *b = boxinfo{(unsigned char)(i * 10), 2, (unsigned char)(i * 10 + 8), 10, 0, nullptr};
+    *b = boxinfo{(unsigned char)(i * 10), 2, (unsigned char)(i * 10 + 8), 10, 0, nullptr, ""};
     *btail = b;
     btail = &b->next;
   }
@@ -66,7 +66,7 @@ static inline void bench_densepage(void) {
   for (int i = 0; i < 4; i++) {
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
     *b = boxinfo{(unsigned char)(i * 20), (unsigned char)(2 + i), (unsigned char)(i * 20 + 15),
-                 (unsigned char)(12 + i), (unsigned char)(i & 1), nullptr};
+                 (unsigned char)(12 + i), (unsigned char)(i & 1), nullptr, ""};
     *btail = b;
     btail = &b->next;
   }
@@ -101,7 +101,7 @@ static inline void bench_bigpage(int s, int p) {
   for (int i = 0; i < 4; i++) {
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
     *b = boxinfo{(unsigned char)(i * 20), (unsigned char)(1 + i), (unsigned char)(i * 20 + 15),
-                 (unsigned char)(10 + i), (unsigned char)(i & 1), nullptr};
+                 (unsigned char)(10 + i), (unsigned char)(i & 1), nullptr, ""};
     *btail = b;
     btail = &b->next;
   }

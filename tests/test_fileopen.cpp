@@ -204,7 +204,8 @@ TEST(FileOpen, ThePromptsForAFileOfferTheirFiles) {
       ** not add */
       {"Read TLF, text form", f_readtlr, "PICKME.TLT", " Files *.TLF *.TLT ", "PICKME.TLT"},
       {"Write As", f_writetlras, "PICKME.TLF", " Files *.TLF *.TLT ", "PICKME"},
-      {"Import FMT", f_importfmt, "PICKME.FMT", " Files *.FMT ", "PICKME"},
+      {"Import FMT", f_importfmt, "PICKME.FMT", " Files *.FMT *.PRG ", "PICKME"},
+      {"Import FMT, a program", f_importfmt, "PICKME.PRG", " Files *.FMT *.PRG ", "PICKME.PRG"},
       {"Import Text", s_importtext, "PICKME.TXT", " Files *.TXT ", "PICKME.TXT"},
   };
   for (auto &c : cases) {

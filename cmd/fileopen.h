@@ -37,8 +37,8 @@ int f_saveend(p_saving *sv, int bad, const char *shown);
 /* Draws the status window of a file reader (frame on columns 15..65,
 ** lines 2..8 in infoattr, titled; centred on a larger console, see
 ** w_cx) and leaves the output window on its text area, columns 17..62,
-** lines 3..6, in infoattr.  The caller has
-** saved the area (f_sessionbegin). */
+** lines 3..6, in infoattr.  The caller has saved the area
+** (f_sessionbegin). */
 void f_drawstatus(const char *title);
 
 /* The frame of a reader that shows its progress in the status window and

@@ -197,10 +197,13 @@ typedef struct filelist {
 
 static char m_files[M_MAXFILES][M_FILENAME];
 
+/* (a name with a control character could not be typed, nor shown) */
 static void addfile(const char *name, void *ctx) {
   filelist *fl = (filelist *)ctx;
   size_t n = strlen(name) - fl->extlen;
   if (fl->count >= M_MAXFILES || n >= M_FILENAME || n > fl->room) return;
+  for (size_t i = 0; i < n; i++)
+    if ((unsigned char)name[i] < 32) return;
   memcpy(fl->names[fl->count], name, n);
   fl->names[fl->count][n] = '\0';
   fl->count++;

@@ -666,9 +666,9 @@ static rowplan planrow(int y) {
   while (p + L <= w && (p_scr[y][p][0] == ' ' || memcmp(p_scr[y][p], p_scr[y][p + L - 1], 2) == 0)) p++;
   while (q + L <= w && (front[y][q][0] == ' ' || memcmp(front[y][q], front[y][q + L - 1], 2) == 0)) q++;
   for (int k = 1, found = 0; p + L <= w && k <= w - L - p && found < 2; k++)
-    if (samecells(y, p, p + k, L)) cand[n++] = k, found++;
+    if (p_scr[y][p][0] == front[y][p + k][0] && samecells(y, p, p + k, L)) cand[n++] = k, found++;
   for (int m = 1, found = 0; q + L <= w && m <= w - L - q && found < 2; m++)
-    if (samecells(y, q + m, q, L)) cand[n++] = -m, found++;
+    if (p_scr[y][q + m][0] == front[y][q][0] && samecells(y, q + m, q, L)) cand[n++] = -m, found++;
   for (int i = 0; i < n; i++) {
     int k = cand[i] > 0 ? cand[i] : -cand[i];
     if (x0 + k >= w || shiftlen(cand[i]) >= 1 << 20) continue;
@@ -750,11 +750,19 @@ static int linescrolllen(int top, int bottom, int n) {
   return len;
 }
 
+/* the bytes of moving lines top..bottom up by n: by a scroll region where
+** the terminal has one, which leaves the lines outside it in place while
+** it moves; else by deleting and inserting lines */
+static int scrolllen(int top, int bottom, int n) {
+  int len = csrscrolllen(top, bottom, n);
+  return len < 1 << 20 ? len : linescrolllen(top, bottom, n);
+}
+
 /* moves the terminal's lines top..bottom up by n (down where n < 0), and
 ** front with them */
 static void scrolllines(int top, int bottom, int n) {
   int k = n > 0 ? n : -n;
-  if (csrscrolllen(top, bottom, n) <= linescrolllen(top, bottom, n)) {
+  if (csrscrolllen(top, bottom, n) < 1 << 20) {
     int region = top != 0 || bottom != trows - 1;
     if (region) outbuf += tiparm(cap.csr.c_str(), top, bottom);
     moveto(n > 0 ? bottom : top, 0);
@@ -810,9 +818,11 @@ static void moverows(void) {
     if (planned[y]) plans[y] = planrow(y);
     cost[y] = planned[y] ? plans[y].cost : 0;
   }
+  static int bcost[P_MAXROWS]; /* about the bytes of the row over an erased line, or -1 */
   for (int y = 0; y < h; y++) {
     oh[y] = rowhash(front[y][0], frontpage[y], w);
-    nh[y] = p_rowdirty[y] ? rowhash(p_scr[y][0], p_scrpage[y], w) : oh[y];
+    nh[y] = cost[y] ? rowhash(p_scr[y][0], p_scrpage[y], w) : oh[y];
+    bcost[y] = -1;
   }
   int retries = 0;
   for (int pass = 0; pass < 4; pass++) {
@@ -831,8 +841,11 @@ static void moverows(void) {
         /* the region, and the rows that come in blank */
         int top = k > 0 ? a : a + k, bottom = k > 0 ? b - 1 + k : b - 1;
         int e0 = k > 0 ? b : a + k, e1 = k > 0 ? b - 1 + k : a - 1;
-        int net = gain - std::min(csrscrolllen(top, bottom, k), linescrolllen(top, bottom, k));
-        for (int y = e0; y <= e1 && net > bestnet; y++) net -= blankcost(y, p_scr[y][w - 1][1]) - cost[y];
+        int net = gain - scrolllen(top, bottom, k);
+        for (int y = e0; y <= e1 && net > bestnet; y++) {
+          if (bcost[y] < 0) bcost[y] = blankcost(y, p_scr[y][w - 1][1]);
+          net -= bcost[y] - cost[y];
+        }
         if (net > bestnet) bestnet = net, btop = top, bbottom = bottom, bn = k;
         a = b;
       }
@@ -868,6 +881,10 @@ static void moverows(void) {
 ** where the terminal has one. */
 static void drawrow(int y, int all) {
   int w = p_ccols, from = 0;
+  if (!all && samerow(y, y)) {
+    planned[y] = 0;
+    return;
+  }
   if (!all) shiftrow(y);
   auto changed = [&](int x) { return all || !sameasfront(y, x); };
   int tail = w, head = -1, ta = p_scr[y][w - 1][1], ha = p_scr[y][0][1], ntail = 0;

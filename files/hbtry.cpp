@@ -261,7 +261,8 @@ static const char *const f_hbtail =
     "   Inkey( 0 )\n"
     "   RETURN\n";
 
-void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n) {
+void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n,
+                 const char *entry) {
   static hbnames names;
   names.n = 0;
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
@@ -302,8 +303,8 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
       vars[nv++] = u_memvars[j].name;
   f_declare(fp, "MEMVAR", nullptr, vars, nv);
 
-  fputs("\nPROCEDURE Main()\n"
-        "   LOCAL GetList := {}\n"
+  fprintf(fp, "\nPROCEDURE %s()\n", entry ? entry : "Main");
+  fputs("   LOCAL GetList := {}\n"
         "   LOCAL aValues := {}, nLast, oErr, cStop := \"\"\n",
         fp);
   for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
@@ -375,9 +376,18 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
 /* ---- the compiler ------------------------------------------------------- */
 
 int f_hbcompile(const char *hbmk2, const char *dir, const char *prg) {
-  char log[F_HBPATH + 32];
+  return f_hbcompileall(hbmk2, dir, &prg, 1, 1);
+}
+
+int f_hbcompileall(const char *hbmk2, const char *dir, const char *const *prgs, int n, int jobs) {
+  char log[F_HBPATH + 32], opt[24];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
-  const char *argv[] = {hbmk2, "-q", "-w3", "-es2", "-gttrm", prg, nullptr};
+  snprintf(opt, sizeof opt, "-jobs=%d", jobs < 1 ? 1 : jobs);
+  const char *argv[S_MAXSCREENS + 8] = {hbmk2, "-q", "-w3", "-es2", "-gttrm"};
+  int k = 5;
+  if (jobs > 1) argv[k++] = opt;
+  for (int i = 0; i < n && k < (int)(sizeof argv / sizeof *argv) - 1; i++) argv[k++] = prgs[i];
+  argv[k] = nullptr;
   return p_run(argv, dir, log);
 }
 
@@ -589,6 +599,11 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
 }
 
 int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtable *t, int n) {
+  return f_hbtrywriteas(dir, fmtname, F_HBPRG, nullptr, scr, t, n);
+}
+
+int f_hbtrywriteas(const char *dir, const char *fmtname, const char *prg, const char *entry,
+                   scrinfo *scr, const hbtable *t, int n) {
   char path[F_HBPATH + 32];
   snprintf(path, sizeof path, "%s/%s", dir, fmtname);
   FILE *fp = p_fopen(path, "wb");
@@ -596,10 +611,10 @@ int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtab
   f_fmtscreenas(fp, scr, F_HARBOUR, nullptr);
   int bad = ferror(fp) != 0;
   bad |= fclose(fp) != 0;
-  snprintf(path, sizeof path, "%s/%s", dir, F_HBPRG);
+  snprintf(path, sizeof path, "%s/%s", dir, prg);
   fp = p_fopen(path, "wb");
   if (!fp) return -1;
-  f_hbtryprog(fp, scr, fmtname, t, n);
+  f_hbtryprog(fp, scr, fmtname, t, n, entry);
   bad |= ferror(fp) != 0;
   bad |= fclose(fp) != 0;
   return bad ? -1 : 0;

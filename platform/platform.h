@@ -164,6 +164,8 @@ int p_findonpath(const char *name, char *out, size_t cap);
 /* a new folder of mode 0700 in base (null: $TMPDIR or /tmp), named
 ** prefix-XXXXXX; 1 and its path in out, or 0 */
 int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap);
+/* a new folder of mode 0700; 1 when made */
+int p_makedir(const char *path);
 /* removes dir and everything in it, links as links; 0 on success */
 int p_removetree(const char *dir);
 /* Runs argv[0] (a path, never looked up, no shell) with argv in the
@@ -171,6 +173,16 @@ int p_removetree(const char *dir);
 ** new file outpath.  Its exit status (128 + the signal that ended it),
 ** or -1 when it could not be started. */
 int p_run(const char *const *argv, const char *dir, const char *outpath);
+/* Runs the jobs as p_run runs one, at most atonce of them at a time, in
+** their order; results[i] gets job i's status as p_run gives it. */
+typedef struct p_runjob {
+  const char *const *argv;
+  const char *dir;
+  const char *outpath;
+} p_runjob;
+void p_runmany(const p_runjob *jobs, int n, int atonce, int *results);
+/* the processors this process may run on (at least 1) */
+int p_cpus(void);
 /* The same with the whole terminal, as the shell has it; the terminal
 ** is given back afterwards. */
 int p_runinterm(const char *const *argv, const char *dir);
@@ -243,6 +255,11 @@ int p_saveend(p_saving *sv, int bad);
 ** new content, else the error number.  No two of the saves may replace
 ** the same file. */
 void p_saveendall(p_saving **sv, int n, int *bad);
+/* What a save's stream holds so far, written out and started on its way
+** to the disk (where the new content goes to a file of its own): the
+** disk works on it while the next file is made.  Errors show at the end
+** of the save, as any. */
+void p_savepush(p_saving *sv);
 /* Keeps the content path holds now as bak (an older file of that name
 ** replaced): a hard link to path when link is set and the system allows,
 ** else a copy.  Call it between p_savebegin and p_saveend, with link =

@@ -801,7 +801,10 @@ TEST(Writer, RandomChangesAreShownRight) {
         ASSERT_EQ(emu.diff(), "");
         p_textinfo ti;
         p_gettextinfo(&ti);
-        if (shown) EXPECT_TRUE(emu.cx == ti.winleft + ti.curx - 2 && emu.cy == ti.wintop + ti.cury - 2) << emu.cx << "," << emu.cy << " want " << ti.winleft + ti.curx - 2 << "," << ti.wintop + ti.cury - 2;
+        if (shown) {
+          EXPECT_EQ(emu.cx, ti.winleft + ti.curx - 2);
+          EXPECT_EQ(emu.cy, ti.wintop + ti.cury - 2);
+        }
       }
     }
 }

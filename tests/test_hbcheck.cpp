@@ -157,3 +157,54 @@ TEST(Check, AScreenInUtf8OrAnotherCodePageCompiles) {
     EXPECT_EQ(r.out, "CUSTEDIT: ok\n") << c.page;
   }
 }
+
+/* Screens that compile, one with a broken VALID, one whose VALID calls a
+** procedure that only a program of every screen together would have,
+** one whose field names a database the project lacks: each line says
+** what that screen's own compilation says, in the order of the screens. */
+TEST(Check, EveryScreenIsSaidOfInItsOrder) {
+  if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
+  ASSERT_NE(fp, nullptr);
+  f_readproject(fp, nullptr);
+  fclose(fp);
+  scrinfo copy = u_screens[0];
+  fldinfo *f = copy.pages[0].fields;
+  ASSERT_NE(f, nullptr);
+  std::vector<std::string> opts;
+  for (int i = 0; i < S_NOPTS; i++) opts.push_back(f->opts ? s_optstring(f->opts, i) : "");
+  static fldinfo broken, calls, nodb;
+  broken = calls = nodb = *f;
+  opts[S_OPTVALID] = "CUST_NO > 0 )";
+  broken.opts = th_mkopts(opts);
+  opts[S_OPTVALID] = "TLR_CHECK_01()";
+  calls.opts = th_mkopts(opts);
+  snprintf(nodb.name, sizeof nodb.name, "NODB->CUST_NO");
+  static const char *const names[] = {"ONE", "BROKEN", "TWO", "CALLS", "NODB", "THREE"};
+  fldinfo *first[] = {f, &broken, f, &calls, &nodb, f};
+  for (int i = 0; i < 6; i++) {
+    u_screens[i] = copy;
+    snprintf(u_screens[i].name, sizeof u_screens[i].name, "%s", names[i]);
+    u_screens[i].pages[0].fields = first[i];
+  }
+  u_scrsdefined = 6;
+  fp = fopen("MANY.TLF", "wb");
+  ASSERT_NE(fp, nullptr);
+  ASSERT_EQ(f_writeproject(fp), 0);
+  fclose(fp);
+  m_free(broken.opts);
+  m_free(calls.opts);
+  memset(&u_screens[1], 0, 5 * sizeof u_screens[1]);
+  u_screens[0] = copy;
+  u_scrsdefined = 1;
+
+  th_batchresult r = check({"MANY"});
+  EXPECT_EQ(r.rc, 1) << r.out << r.err;
+  std::regex want("ONE: ok\n"
+                  "BROKEN: line [0-9]+: Error E[0-9]+ .*\n"
+                  "TWO: ok\n"
+                  "CALLS: .*TLR_CHECK_01.*\n"
+                  "NODB: the database NODB is not defined\n"
+                  "THREE: ok\n");
+  EXPECT_TRUE(std::regex_match(r.out, want)) << r.out << r.err;
+}

@@ -230,6 +230,7 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
                          &bf->keep);
     bf->err = errno;
     bf->nomem = m_nomemtake() || bf->r == F_GENNOMEM;
+    if (bf->r == F_GENOK && !bf->nomem) p_savepush(&bf->sv);
   }
   status |= b_finish(n, out, err);
   for (int i = 0; f_warnline(i); i++)

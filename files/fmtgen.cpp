@@ -33,27 +33,39 @@ typedef struct fmtout {
   char *buf;
   size_t n, cap;
   int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
-  int compare;  /* fp is read and compared, not written */
-  int differs;  /* a compared byte was not the same */
 } fmtout;
 
-/* s[0..len) against the next bytes of the file compared */
-static void f_ocompare(fmtout *o, const char *s, size_t len) {
-  char old[4096];
-  while (len > 0 && !o->differs) {
-    size_t k = len < sizeof old ? len : sizeof old;
-    if (fread(old, 1, k, o->fp) != k || memcmp(old, s, k) != 0) o->differs = 1;
-    s += k;
-    len -= k;
+/* The content of a file made in memory (no stream): kept from one file
+** to the next, so that it grows once; a growth that fails marks it. */
+static char *f_mem;
+static size_t f_memlen, f_memcap;
+static int f_memfailed;
+
+static void f_memadd(const char *s, size_t len) {
+  if (f_memfailed) return;
+  if (len > f_memcap - f_memlen) {
+    size_t cap = f_memcap ? f_memcap : 65536;
+    while (cap - f_memlen < len && cap < ((size_t)-1) / 4) cap *= 2;
+    char *p = cap - f_memlen >= len ? (char *)p_malloc(cap) : nullptr;
+    if (!p) {
+      f_memfailed = 1;
+      return;
+    }
+    if (f_memlen) memcpy(p, f_mem, f_memlen);
+    p_free(f_mem);
+    f_mem = p;
+    f_memcap = cap;
   }
+  memcpy(f_mem + f_memlen, s, len);
+  f_memlen += len;
 }
 
-/* bytes as they go to the file: written, or compared */
+/* bytes as they go to the file, or to memory */
 static void f_oout(fmtout *o, const char *s, size_t len) {
-  if (o->compare)
-    f_ocompare(o, s, len);
-  else
+  if (o->fp)
     fwrite(s, 1, len, o->fp);
+  else
+    f_memadd(s, len);
 }
 
 /* bytes to the file, in its encoding */
@@ -322,7 +334,7 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
 
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_obox(&o, box);
   f_oflush(&o);
 }
@@ -1190,7 +1202,7 @@ static const fmtdialect f_dialect[] = {
 static void f_onefield(FILE *fp, const fldinfo *fld, int genflags, const char *alias,
                        int dialect) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_genname(fld, genflags, alias, dialect, name, sizeof name);
   f_dialect[dialect].field(&o, fld, name);
   f_oflush(&o);
@@ -1207,7 +1219,7 @@ void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
 /* the text of row from column from to column to in a dialect */
 static void f_onetext(FILE *fp, int row, int from, int to, const char *line, int dialect) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  fmtout o = {fp, buf, 0, sizeof buf, -1};
   f_dialect[dialect].text(&o, row, from, to, line);
   f_oflush(&o);
 }
@@ -1300,8 +1312,7 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
   f_genrows = scr->rows;
   f_gencols = scr->cols;
   d->open(o, scr, pages);
-  /* a comparison ends at the first byte that differs */
-  for (int p = 0; p < pages && !o->differs; p++) {
+  for (int p = 0; p < pages; p++) {
     const pageinfo *page = &scr->pages[p];
     const txtline *txt = page->texts;
     const fldinfo *fld = page->fields;
@@ -1365,21 +1376,23 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
 
 int f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
   char buf[F_OUTBUF];
-  fmtout out = {fp, buf, 0, sizeof buf, -1, 0, 0};
+  fmtout out = {fp, buf, 0, sizeof buf, -1};
   return f_oscreen(&out, scr, dialect, count);
 }
 
-int f_fmtsame(FILE *old, scrinfo *scr, int dialect) {
-  char buf[F_OUTBUF];
-  fmtout out = {old, buf, 0, sizeof buf, -1, 1, 0};
-  f_warnhold(1);
-  int r = f_oscreen(&out, scr, dialect, nullptr);
-  f_warnhold(0);
-  if (r != 0) return 0;
-  return !out.differs && fgetc(old) == EOF;
-}
-
 /* ---- replacing a format file ------------------------------------------- */
+
+/* the rest of fp is exactly s[0..len) */
+static int f_samebytes(FILE *fp, const char *s, size_t len) {
+  char buf[65536];
+  size_t k;
+  while ((k = fread(buf, 1, sizeof buf, fp)) > 0) {
+    if (k > len || memcmp(buf, s, k) != 0) return 0;
+    s += k;
+    len -= k;
+  }
+  return len == 0 && !ferror(fp);
+}
 
 /* the files whose old content this run has kept, by a hash of the name */
 #define F_MAXKEPT 256
@@ -1425,12 +1438,18 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *
   unsigned long long h = f_namehash(sv->path);
   int kept = !backup;
   for (int i = 0; i < f_nkept && !kept; i++) kept = f_kept[i] == h;
+  /* the new content is made once, in memory: compared with the old
+  ** file's, then written */
+  f_memlen = 0;
+  f_memfailed = 0;
+  char buf[F_OUTBUF];
+  fmtout out = {nullptr, buf, 0, sizeof buf, -1};
+  if (f_oscreen(&out, scr, dialect, count) != 0 || f_memfailed) return F_GENNOMEM;
   FILE *old = kept ? nullptr : p_fopen(sv->path, "rb");
   if (old) {
-    int same = f_fmtsame(old, scr, dialect);
+    int same = f_samebytes(old, f_mem, f_memlen);
     fclose(old);
     if (!same) {
-      if (u_canvasdirty && u_scrptr == scr) return F_GENNOMEM;
       snprintf(k->pending, sizeof k->pending, "%s.BAK.tel-new", sv->path);
       if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
         k->pending[0] = '\0';
@@ -1439,7 +1458,7 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *
       k->hash = h;
     }
   }
-  if (f_fmtscreenas(sv->fp, scr, dialect, count) != 0) return F_GENNOMEM;
+  if (f_memlen) fwrite(f_mem, 1, f_memlen, sv->fp);
   return F_GENOK;
 }
 

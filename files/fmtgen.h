@@ -35,8 +35,6 @@ extern const char *const f_dialects[];
 int f_fmtscreen(FILE *fp, scrinfo *scr);
 /* the same in a chosen dialect; count (may be null) gets what was written */
 int f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count);
-/* 1 when old (read from where it stands) holds exactly what scr makes */
-int f_fmtsame(FILE *old, scrinfo *scr, int dialect);
 
 /* Writes scr's file in dialect to the stream of a save begun with
 ** p_savebegin (the caller ends it).  With backup, the first time in the

@@ -9,17 +9,20 @@
 #include "app/batch.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
 #include "app/check.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/alloc.h"
 #include "design/model.h"
 #include "files/file.h"
 #include "files/fmtgen.h"
 #include "files/genwarn.h"
 #include "files/project.h"
+#include "files/tlt.h"
 #include "platform/platform.h"
 
 #define B_PATHMAX 1024
@@ -30,24 +33,31 @@ static const char *const b_usage =
     "                                     write the format file of every screen\n"
     "       telarion --check PROJECT [--dir DIR]\n"
     "                                     compile every screen with Harbour\n"
+    "       telarion --convert FROM TO    write project FROM in the form of TO\n"
     "       telarion --help | --version\n"
     "\n"
-    "--gen reads PROJECT.TLF (the extension may be left out) as File Read\n"
-    "does, writes NAME.FMT for every screen into DIR (default: the current\n"
-    "directory) and prints one line per file.  Warnings of the read go to\n"
-    "standard error and stay in PROJECT.ERR.  --dialect overrides the\n"
-    "dialect each screen has chosen.  The first time a run replaces a\n"
-    "format file with different content, the old one is kept as\n"
-    "NAME.FMT.BAK, unless --no-backup is given.  Exit code: 0 done, 1 a read\n"
-    "or write failed (or memory ran out), 2 bad arguments.\n"
+    "--gen reads PROJECT.TLF (the extension may be left out), or\n"
+    "PROJECT.TLT, the project in its text form, as File Read does, writes\n"
+    "NAME.FMT for every screen into DIR (default: the current directory) and\n"
+    "prints one line per file.  Warnings of the read go to standard error and\n"
+    "stay in PROJECT.ERR.  --dialect overrides the dialect each screen has\n"
+    "chosen.  The first time a run replaces a format file with different\n"
+    "content, the old one is kept as NAME.FMT.BAK, unless --no-backup is\n"
+    "given.  Exit code: 0 done, 1 a read or write failed (or memory ran out),\n"
+    "2 bad arguments.\n"
     "\n"
-    "--check reads PROJECT.TLF as --gen does, writes every screen in the\n"
-    "Harbour dialect with a small program into a temporary folder (under\n"
-    "DIR when given), compiles each with hbmk2 -w3 -es2 and prints\n"
-    "NAME: ok or NAME: line N: the compiler's message.  Harbour is\n"
+    "--check reads PROJECT.TLF or PROJECT.TLT as --gen does, writes every\n"
+    "screen in the Harbour dialect with a small program into a temporary\n"
+    "folder (under DIR when given), compiles each with hbmk2 -w3 -es2 and\n"
+    "prints NAME: ok or NAME: line N: the compiler's message.  Harbour is\n"
     "TELARION_HARBOUR (a Harbour folder or hbmk2 itself), else hbmk2 on\n"
     "PATH.  Exit code: 0 all compile, 1 one does not or the read failed,\n"
-    "2 bad arguments or no Harbour.\n";
+    "2 bad arguments or no Harbour.\n"
+    "\n"
+    "--convert reads FROM as --gen does and writes the same project to TO,\n"
+    "each in the form its extension names: .TLF binary, .TLT text.  Nothing\n"
+    "is written when FROM cannot be read whole (a list twice included) or\n"
+    "one of its databases is missing.  Exit code: 0 done, 1 a read or write failed, 2 bad arguments.\n";
 
 #define B_SHOWN (4 * B_PATHMAX + 64)
 
@@ -57,13 +67,14 @@ static const char *b_shown(char *buf, const char *text) {
   return buf;
 }
 
-/* the log's lines, copied to err */
-static void b_copylog(const char *path, FILE *err) {
-  FILE *fp = p_fopen(path, "rt");
-  if (!fp) return;
-  char line[512];
-  while (fgets(line, sizeof line, fp)) fputs(line, err);
-  fclose(fp);
+/* the log of n bytes written to path: null, or why it could not be */
+static const char *b_writelog(const char *path, const char *text, size_t n) {
+  char real[B_PATHMAX];
+  const char *why = nullptr;
+  FILE *fp = f_logopen(path, real, sizeof real, &why);
+  if (!fp) return why;
+  fwrite(text, 1, n, fp);
+  return f_logclose(fp, real, &why) == 0 ? nullptr : why;
 }
 
 int main_batchread(const char *project, FILE *err) {
@@ -79,6 +90,7 @@ int main_batchread(const char *project, FILE *err) {
   }
   snprintf(tlf, sizeof tlf, "%s%s", project, dot ? "" : ".TLF");
   snprintf(errname, sizeof errname, "%.*s.ERR", (int)stem, project);
+  int text = f_projform(tlf) == F_FORMTLT;
 
   char sh[B_SHOWN];
   FILE *fp = p_fopen(tlf, "rb");
@@ -86,30 +98,60 @@ int main_batchread(const char *project, FILE *err) {
     fprintf(err, "telarion: %s: cannot open: %s\n", b_shown(sh, tlf), strerror(errno));
     return 1;
   }
-  /* the signature is checked here, where a mismatch is an error line
-  ** and not a message box that waits for a key */
-  char sig[16] = "";
-  size_t got = fread(sig, 1, sizeof sig, fp);
-  sig[15] = '\0';
-  if (got != sizeof sig || strcmp(sig, F_TLFSIG) != 0) {
-    fprintf(err, "telarion: %s: Illegal format for file.\n", b_shown(sh, tlf));
+  f_tltbin bin;
+  if (text) {
+    /* the text is read whole first; a line that cannot be read is said
+    ** with its number */
+    f_tltbad bad;
+    int st = f_tltparse(fp, &bin, &bad);
+    int e = errno;
     fclose(fp);
-    return 1;
+    if (st == F_TLTLINE) {
+      char msg[320];
+      f_tltmessage(msg, sizeof msg, tlf, &bad, 0);
+      fprintf(err, "telarion: %s\n", b_shown(sh, msg));
+    } else if (st == F_TLTNOMEM) {
+      fprintf(err, "telarion: %s: Not enough memory for operation.\n", b_shown(sh, tlf));
+    } else if (st != F_TLTOK) {
+      fprintf(err, "telarion: %s: read error: %s\n", b_shown(sh, tlf), strerror(e));
+    }
+    if (st != F_TLTOK) return 1;
+    fp = bin.fp;
+  } else {
+    /* the signature is checked here, where a mismatch is an error line
+    ** and not a message box that waits for a key */
+    char sig[16] = "";
+    size_t got = fread(sig, 1, sizeof sig, fp);
+    sig[15] = '\0';
+    if (got != sizeof sig || strcmp(sig, F_TLFSIG) != 0) {
+      fprintf(err, "telarion: %s: Illegal format for file.\n", b_shown(sh, tlf));
+      fclose(fp);
+      return 1;
+    }
+    rewind(fp);
   }
-  rewind(fp);
-  /* a log that cannot be made does not stop the read: its lines then go
-  ** to standard error alone */
-  FILE *log = p_fopen(errname, "wt");
+  /* The warnings are gathered, then go to standard error and to the log;
+  ** a log that cannot be made or written stops nothing and is said so. */
+  char *logtext = nullptr;
+  size_t textlen = 0;
+  FILE *log = open_memstream(&logtext, &textlen);
+  int logerr = errno;
   int reported = f_readproject(fp, log ? log : err);
   int readbad = ferror(fp) != 0 ? errno : 0;
-  fclose(fp);
-  if (log) {
-    fclose(log);
-    if (reported)
-      b_copylog(errname, err);
-    else
-      p_remove(errname);
+  if (text)
+    f_tltclose(&bin);
+  else
+    fclose(fp);
+  if (log) fclose(log);
+  if (!reported) {
+    p_remove(errname);
+  } else {
+    if (log) fwrite(logtext, 1, textlen, err);
+    const char *why = log ? b_writelog(errname, logtext, textlen) : strerror(logerr);
+    if (why)
+      fprintf(err, "telarion: %s: the log could not be written: %s\n", b_shown(sh, errname), why);
   }
+  free(logtext);
   if (readbad) {
     fprintf(err, "telarion: %s: read error: %s\n", b_shown(sh, tlf), strerror(readbad));
     return 1;
@@ -212,11 +254,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
         break;
       }
     n++;
-    /* the page being written is the page read, not a canvas */
-    u_scrptr = scr;
-    u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
-    u_canvasdirty = 0;
-    bf->fp = p_savebegin(bf->real, &bf->sv);
+    /* with or without backups, what a killed run left of one goes */
+    bf->fp = p_savebeginkept(bf->real, F_BAKEXT, &bf->sv);
     bf->r = F_GENOK;
     bf->nomem = 0;
     if (!bf->fp) {
@@ -226,8 +265,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
     /* with the old content kept as NAME.FMT.BAK the first time it
     ** changes; a generation that ran short of memory is not whole, and a
     ** backup that cannot be made leaves the old file too */
-    bf->r = f_genwriteto(&bf->sv, scr, dialect >= 0 ? dialect : scr->dialect, backup, &bf->count,
-                         &bf->keep);
+    bf->r = f_genwriteto(&bf->sv, scr, dialect >= 0 ? dialect : scr->dialect, u_codepage, backup,
+                         &bf->count, &bf->keep);
     bf->err = errno;
     bf->nomem = m_nomemtake() || bf->r == F_GENNOMEM;
     if (bf->r == F_GENOK && !bf->nomem) p_savepush(&bf->sv);
@@ -259,8 +298,75 @@ int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE 
   return b_gen(project, dialect, dir, 1, out, err);
 }
 
+/* the form a name of --convert names: its extension, .TLF or .TLT (in any
+** letter case); -1 for any other */
+static int b_form(const char *name) {
+  const char *slash = strrchr(name, '/');
+  const char *dot = strrchr(slash ? slash + 1 : name, '.');
+  if (!dot) return -1;
+  if (strcasecmp(dot, ".TLT") == 0) return F_FORMTLT;
+  if (strcasecmp(dot, ".TLF") == 0) return F_FORMTLF;
+  return -1;
+}
+
+/* telarion --convert FROM TO */
+static int b_convert(int argc, char **argv, FILE *out, FILE *err) {
+  if (argc != 4) {
+    fprintf(err, "telarion: --convert needs FROM and TO\n%s", b_usage);
+    return 2;
+  }
+  const char *from = argv[2], *to = argv[3];
+  int form = b_form(to);
+  if (b_form(from) < 0 || form < 0) {
+    fprintf(err, "telarion: --convert takes names ending in .TLF or .TLT\n%s", b_usage);
+    return 2;
+  }
+  main_batchstart(err);
+  if (main_batchread(from, err) != 0) return 1;
+  char sh[B_SHOWN];
+  /* a list read twice, or a database that was not read, is not in the
+  ** model: the project written would lack it */
+  if (f_readbad() == F_READTWICE) {
+    fprintf(err, "telarion: %s: a list of the file comes twice; nothing written\n",
+            b_shown(sh, from));
+    return 1;
+  }
+  if (f_readlostdbs()) {
+    fprintf(err, "telarion: %s: %d database%s could not be read; nothing written\n",
+            b_shown(sh, from), f_readlostdbs(), f_readlostdbs() == 1 ? "" : "s");
+    return 1;
+  }
+  char real[B_PATHMAX + 16];
+  p_resolvename(to, real, sizeof real);
+  p_saving sv;
+  FILE *fp = p_savebegin(real, &sv);
+  if (!fp) {
+    fprintf(err, "telarion: %s: cannot write: %s\n", b_shown(sh, to), strerror(errno));
+    return 1;
+  }
+  int bad = form == F_FORMTLT ? f_tltwrite(fp) : f_writeproject(fp);
+  int e = errno;
+  if (m_nomemtake()) bad = 1;
+  if (p_saveend(&sv, bad) != 0) {
+    if (!bad) e = errno;
+    fprintf(err, "telarion: %s: write error: %s\n", b_shown(sh, to), strerror(e));
+    return 1;
+  }
+  int pages = 0, fields = 0;
+  for (int s = 0; s < u_scrsdefined; s++) {
+    pages += u_screens[s].pagecount;
+    for (int p = 0; p < u_screens[s].pagecount; p++)
+      for (const fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next) fields++;
+  }
+  fprintf(out, "%s: %d screen%s, %d page%s, %d field%s\n", b_shown(sh, to), u_scrsdefined,
+          u_scrsdefined == 1 ? "" : "s", pages, pages == 1 ? "" : "s", fields,
+          fields == 1 ? "" : "s");
+  return 0;
+}
+
 static int b_run(int argc, char **argv, FILE *out, FILE *err) {
   if (strcmp(argv[1], "--check") == 0) return main_check(argc, argv, out, err);
+  if (strcmp(argv[1], "--convert") == 0) return b_convert(argc, argv, out, err);
   const char *project = nullptr, *dir = nullptr;
   int dialect = -1;
   int gen = 0, backup = 1;

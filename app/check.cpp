@@ -9,6 +9,7 @@
 */
 #include "app/check.h"
 
+#include <errno.h>
 #include <string.h>
 #include <strings.h>
 
@@ -38,15 +39,10 @@ static void c_join(char *out, size_t cap, const char *dir, const char *name) {
 /* the procedure screen i's program runs in where all are one program */
 static void c_entry(char *out, size_t cap, int i) { snprintf(out, cap, "TLR_CHECK_%02d", i + 1); }
 
-/* the tables of screen i, the page it writes made current; 0, or 1 with
-** its line said */
+/* the tables of screen i; 0, or 1 with its line said */
 static int c_tables(int i, hbtable *tabs, int *n) {
   scrinfo *scr = &u_screens[i];
   char bad[F_HBPATH];
-  /* the page written is the page read, not a canvas */
-  u_scrptr = scr;
-  u_pageptr = &scr->pages[scr->curpage < scr->pagecount ? scr->curpage : 0];
-  u_canvasdirty = 0;
   if (f_hbtables(scr, 0, tabs, n, bad, sizeof bad) == F_HBOK) return 0;
   snprintf(c_lines[i], sizeof c_lines[i], "%.8s: the database %s is not defined\n", scr->name, bad);
   return 1;
@@ -71,27 +67,32 @@ static int c_namesentry(const char *path) {
   return found;
 }
 
-/* the line of a screen compiled by itself in dir, whose compiler ended
-** with status rc; 0 when it compiled */
-static int c_said(int i, const char *dir, const char *hbmk2, int rc) {
+/* The line of a screen compiled by itself in dir, whose compiler ended
+** with status rc (-1: it could not be started, for the reason e); 0 when
+** it compiled, which is only when the compiler made the program. */
+static int c_said(int i, const char *dir, const char *hbmk2, int rc, int e) {
   static hbmsg msgs[8];
   scrinfo *scr = &u_screens[i];
   char *line = c_lines[i];
   size_t cap = sizeof c_lines[i];
   char fmtname[16];
   snprintf(fmtname, sizeof fmtname, "%.8s.FMT", scr->name);
+  char path[F_HBPATH + 32];
+  c_join(path, sizeof path, dir, F_HBEXE);
+  if (rc == 0 && !p_executable(path)) rc = F_HBNOPROG;
   if (rc == 0) {
     snprintf(line, cap, "%.8s: ok\n", scr->name);
     return 0;
   }
-  if (rc < 0) {
-    snprintf(line, cap, "%.8s: %s could not be started\n", scr->name, hbmk2);
+  if (rc == -1) {
+    snprintf(line, cap, "%.8s: %s could not be started: %s\n", scr->name, hbmk2, strerror(e));
     return 1;
   }
-  char log[F_HBPATH + 32];
-  c_join(log, sizeof log, dir, F_HBLOG);
-  int k = f_hbmessages(log, msgs, 8);
-  if (k == 0)
+  c_join(path, sizeof path, dir, F_HBLOG);
+  int k = f_hbmessages(path, msgs, 8);
+  if (k == 0 && rc == F_HBNOPROG)
+    snprintf(line, cap, "%.8s: hbmk2 ended with status 0 but made no program\n", scr->name);
+  else if (k == 0)
     snprintf(line, cap, "%.8s: hbmk2 ended with status %d\n", scr->name, rc);
   else if (msgs[0].line > 0 && strcasecmp(msgs[0].file, fmtname) == 0)
     snprintf(line, cap, "%.8s: line %d: %s\n", scr->name, msgs[0].line, msgs[0].text);
@@ -162,7 +163,7 @@ static int c_compile(const char *tmp, const char *hbmk2) {
   static p_runjob jobs[S_MAXSCREENS];
   static const char *argv[S_MAXSCREENS][8];
   static char logs[S_MAXSCREENS][F_HBPATH + 32];
-  static int which[S_MAXSCREENS], rc[S_MAXSCREENS];
+  static int which[S_MAXSCREENS], rc[S_MAXSCREENS], why[S_MAXSCREENS];
   int njobs = 0;
   for (int i = 0; i < nscr; i++) {
     if (c_lines[i][0]) continue;
@@ -176,7 +177,8 @@ static int c_compile(const char *tmp, const char *hbmk2) {
     snprintf(sub, sizeof sub, "s%02d", i + 1);
     c_join(dirs[i], sizeof dirs[i], tmp, sub);
     if (!p_makedir(dirs[i]) || f_hbtrywrite(dirs[i], named[i], &u_screens[i], tabs, n) != 0) {
-      snprintf(c_lines[i], sizeof c_lines[i], "%.8s: cannot write in %s\n", u_screens[i].name, tmp);
+      snprintf(c_lines[i], sizeof c_lines[i], "%.8s: cannot write in %s: %s\n", u_screens[i].name, tmp,
+               strerror(errno));
       status = 1;
       continue;
     }
@@ -186,8 +188,8 @@ static int c_compile(const char *tmp, const char *hbmk2) {
     jobs[njobs] = p_runjob{argv[njobs], dirs[i], logs[njobs]};
     which[njobs++] = i;
   }
-  if (njobs > 0) p_runmany(jobs, njobs, cpus, rc);
-  for (int j = 0; j < njobs; j++) status |= c_said(which[j], dirs[which[j]], hbmk2, rc[j]);
+  if (njobs > 0) p_runmany(jobs, njobs, cpus, rc, why);
+  for (int j = 0; j < njobs; j++) status |= c_said(which[j], dirs[which[j]], hbmk2, rc[j], why[j]);
   return status;
 }
 
@@ -223,7 +225,7 @@ int main_check(int argc, char **argv, FILE *out, FILE *err) {
   if (main_batchread(project, err) != 0) return 1;
   char tmp[F_HBPATH];
   if (!p_maketempdir(dir ? base : nullptr, "telarion-check", tmp, sizeof tmp)) {
-    fprintf(err, "telarion: no temporary folder could be made\n");
+    fprintf(err, "telarion: no temporary folder could be made in %s: %s\n", tmp, strerror(errno));
     return 1;
   }
   int status = c_compile(tmp, hbmk2);

@@ -47,8 +47,9 @@ static int readline(FILE *fp, char *buf) {
 }
 
 /* Parses up to max numbers of base from s into out; returns how many were
-** read before the first missing or malformed item. */
-static int parsenums(const char *s, int base, long *out, int max) {
+** read before the first missing or malformed item, and in *rest, when
+** given, where that item starts (blanks passed over). */
+static int parsenums(const char *s, int base, long *out, int max, const char **rest = nullptr) {
   int n = 0;
   while (n < max) {
     char *end;
@@ -57,6 +58,8 @@ static int parsenums(const char *s, int base, long *out, int max) {
     out[n++] = v;
     s = end;
   }
+  while (*s == ' ' || *s == '\t') s++;
+  if (rest) *rest = s;
   return n;
 }
 
@@ -146,34 +149,51 @@ static char *trim(char *s) {
   return s;
 }
 
-/* one line after the first two; number is its line number */
-static void setting(char *line, int number) {
-  char *s = trim(line);
-  if (!*s) return;
-  char *eq = strchr(s, '=');
-  if (!eq) {
-    /* a third line of one word is the dialect, as the word or its number */
-    if (number == 3) {
-      if (strncasecmp(s, "harbour", 7) == 0 || (s[0] == '1' && !isdigit((unsigned char)s[1]))) {
-        u_def.defdialect = 1;
-        return;
-      }
-      if (strncasecmp(s, "dbase", 5) == 0 || (s[0] == '0' && !isdigit((unsigned char)s[1]))) {
-        u_def.defdialect = 0;
-        return;
-      }
-    }
-    note(number, "'%s' is not name=value, ignored\n", s, "");
-    return;
-  }
+/* a bare word of the dialect: the word anywhere, its number only on
+** line 3, where earlier versions took it; -1 for anything else */
+static int bareddialect(const char *s, int number) {
+  if (strcasecmp(s, "harbour") == 0) return 1;
+  if (strcasecmp(s, "dbase") == 0) return 0;
+  if (number == 3 && (strcmp(s, "1") == 0 || strcmp(s, "0") == 0)) return s[0] - '0';
+  return -1;
+}
+
+/* One name=value line; the name is looked up in the table. */
+static void setting(char *s, char *eq, int number) {
   *eq = '\0';
   char *name = trim(s), *value = trim(eq + 1);
   for (const cfgsetting &c : settings) {
     if (strcasecmp(name, c.name) != 0) continue;
-    if (!c.set(value)) note(number, "%s takes %s, ignored\n", c.name, c.takes);
+    if (!c.set(value)) note(number, "%s takes %s.\n", c.name, c.takes);
     return;
   }
-  note(number, "unknown setting '%s' ignored\n", name, "");
+  note(number, "unknown setting '%s'.\n", name, "");
+}
+
+/* the kinds of line a file holds, each known by its form */
+enum { CFG_BLANK, CFG_SETTING, CFG_COLOURS, CFG_NUMBERS, CFG_OTHER };
+
+/* What a trimmed line is: a comment or nothing, a name=value setting,
+** eight hexadecimal colours, six decimal numbers, or neither.  A line of
+** numbers that is neither whole group is taken by its place, as files
+** of two positional lines have always been read (line 1 the colours,
+** line 2 the numbers); a hexadecimal letter marks colours anywhere. */
+static int linekind(const char *s, int number) {
+  if (!*s || *s == '#' || *s == ';') return CFG_BLANK;
+  if (strchr(s, '=')) return CFG_SETTING;
+  long v[9];
+  const char *rest;
+  int hex = parsenums(s, 16, v, 9, &rest);
+  if (hex == 0) return CFG_OTHER;
+  int dec = parsenums(s, 10, v, 7);
+  int letters = 0; /* a hexadecimal letter among the numbers read */
+  for (const char *p = s; p < rest; p++)
+    if (isalpha((unsigned char)*p)) letters = 1;
+  if (hex == 8) return CFG_COLOURS;
+  if (dec == 6 && !letters) return CFG_NUMBERS;
+  if (number == 1 || letters) return CFG_COLOURS; /* "1f" alone, "1ff 0x2A" */
+  if (number == 2) return CFG_NUMBERS;
+  return CFG_OTHER;
 }
 
 void main_readcfg(FILE *fp) {
@@ -185,13 +205,34 @@ void main_readcfg(FILE *fp) {
   short *numbers[6] = {&u_def.mousedelay,  &u_def.defaction, &u_def.defaliasopt,
                        &u_def.defgenflags, &u_def.anchored,  &u_def.fmtwidth};
   u_cfgnote[0] = '\0';
-  if (!readline(fp, line)) return;
-  int n = parsenums(line, 16, v, 8);
-  for (int i = 0; i < n; i++) *colours[i] = (unsigned char)(v[i] & 0xFF);
-  if (!readline(fp, line)) return;
-  n = parsenums(line, 10, v, 6);
-  for (int i = 0; i < n; i++) *numbers[i] = (short)(unsigned short)(v[i] & 0xFFFF);
-  for (int number = 3; readline(fp, line); number++) setting(line, number);
+  for (int number = 1; readline(fp, line); number++) {
+    char *s = trim(line);
+    int n, d;
+    const char *rest;
+    switch (linekind(s, number)) {
+    case CFG_BLANK:
+      break;
+    case CFG_SETTING:
+      setting(s, strchr(s, '='), number);
+      break;
+    case CFG_COLOURS:
+      n = parsenums(s, 16, v, 8, &rest);
+      for (int i = 0; i < n; i++) *colours[i] = (unsigned char)(v[i] & 0xFF);
+      if (*rest) note(number, "'%s' is not a colour; the colours from it on are left as they were.\n", rest, "");
+      break;
+    case CFG_NUMBERS:
+      n = parsenums(s, 10, v, 6, &rest);
+      for (int i = 0; i < n; i++) *numbers[i] = (short)(unsigned short)(v[i] & 0xFFFF);
+      if (*rest) note(number, "'%s' is not a number; the numbers from it on are left as they were.\n", rest, "");
+      break;
+    default:
+      d = bareddialect(s, number);
+      if (d >= 0)
+        u_def.defdialect = (short)d;
+      else
+        note(number, "'%s' is not a setting (name=value), eight colours or six numbers.\n", s, "");
+    }
+  }
 }
 
 void main_loadcfg(void) {

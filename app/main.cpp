@@ -8,21 +8,24 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "cmd/design.h"
+#include "cmd/filemenu.h"
+#include "cmd/menutab.h"
+#include "cmd/pagescr.h"
+#include "cmd/pickread.h"
 #include "design/alloc.h"
 #include "design/block.h"
 #include "design/model.h"
-#include "design/quickgen.h"
-#include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
 #include "files/genwarn.h"
 #include "files/memvar.h"
-#include "files/pick.h"
 #include "files/text.h"
 #include "files/project.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/help.h"
 #include "ui/input.h"
 #include "ui/keys.h"
@@ -101,7 +104,7 @@ static void shownote(void) {
     f_readpickfile(pick);
     fclose(pick);
   }
-  s_expandscreen();
+  s_showpage();
   s_design();
 }
 
@@ -115,6 +118,7 @@ void u_resetall(void) {
   s_resetpaste();
   s_resetundo();
   s_resetmodel();
+  s_viewreset();
   f_resetdbf();
   f_resetmemvars();
   s_resetquickgen();
@@ -123,6 +127,7 @@ void u_resetall(void) {
   f_resetgen();
   f_resetproject();
   f_resettext();
+  c_installmenu();
   w_resetmenu();
   w_resetinput();
   w_resetstatus();

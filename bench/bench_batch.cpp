@@ -1,12 +1,12 @@
 /* bench_batch.cpp: what tools/benchbatch.sh times as whole processes.
 **
 **   bench_batch --make DIR [--pages N]   writes into DIR the table
-**       CUST.DBF (128 character fields) and two projects on it:
-**       CHECK25.TLF, 25 screens of 24 x 80 of two pages (text on every
-**       row, 20 fields a page, two boxes), for --check; and GEN25.TLF, 25
-**       screens of 100 x 250 in the Harbour dialect of N pages (1 unless
-**       given; text on every row, a field on every row, 8 boxes), for
-**       --gen.  In DIR/one, the 25 programs --check compiles, as one
+**       CUST.DBF of the large project (bench/benchpage.h) and two
+**       projects on it: CHECK25.TLF, 25 screens of 24 x 80 of two pages
+**       (text on every row, 20 fields a page, two boxes), for --check; and
+**       GEN25.TLF, 25 screens of 100 x 250 in the Harbour dialect of N
+**       pages (1 unless given; text on every row, a field on every row, 8
+**       boxes), for --gen.  In DIR/one, the 25 programs --check compiles, as one
 **       program (tlrmain.prg first) for one run of hbmk2, and the table.
 **   bench_batch --durable-copy FROM TO   copies the .FMT files of FROM
 **       into TO as durably as --gen makes them: each a new file, all
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "bench/benchpage.h"
 #include "design/alloc.h"
 #include "design/model.h"
 #include "files/dbf.h"
@@ -33,75 +34,10 @@
 #include "files/project.h"
 #include "platform/platform.h"
 
-#define NDEFS 128
-
-/* a dBASE III header with NDEFS character fields F000.. of length 10 */
-static void writedbf(const char *path) {
-  std::string h(32, '\0');
-  h[0] = 0x03;
-  h[1] = 90;
-  h[2] = 5;
-  h[3] = 17;
-  int hsize = 32 + 32 * NDEFS + 1;
-  h[8] = (char)(hsize & 0xFF);
-  h[9] = (char)(hsize >> 8);
-  h[10] = 1 + 10 * NDEFS % 256;
-  h[11] = (char)((1 + 10 * NDEFS) >> 8);
-  for (int i = 0; i < NDEFS; i++) {
-    std::string d(32, '\0');
-    char name[11];
-    snprintf(name, sizeof name, "F%03d", i);
-    memcpy(&d[0], name, strlen(name));
-    d[11] = 'C';
-    d[16] = 10;
-    h += d;
-  }
-  h += '\x0D';
-  FILE *fp = fopen(path, "wb");
-  if (!fp || fwrite(h.data(), 1, h.size(), fp) != h.size() || fclose(fp) != 0) abort();
-}
-
-/* text on every row, a field every few rows (every row with step 1),
-** and boxes */
-static void fillpage(int s, int p, int fields, int step, int boxes) {
-  static const char text[] = "Customer .... Street ........ City ...... Zip ..... Phone .......... Notes ...";
-  for (int y = 0; y < s_rows(); y++) {
-    for (int x = 0; x < s_cols(); x++) canvas[y][x] = text[(x + y * 7 + s + p) % (sizeof text - 1)];
-    canvas[y][s_cols()] = 0;
-  }
-  u_canvasdirty = 1;
-  s_compressscreen();
-  fldinfo **tail = &u_pageptr->fields;
-  for (int k = 0; k < fields; k++) {
-    fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-    memset(f, 0, sizeof *f);
-    snprintf(f->name, sizeof f->name, "CUST->F%03d", (k * 37 + s * 11 + p) % NDEFS);
-    f->type = 'C';
-    f->row = (unsigned char)(k * step % s_rows());
-    f->col = (unsigned char)(k % 2 ? s_cols() / 2 + 10 : 10);
-    f->len = f->displen = 10;
-    f->action = (unsigned char)(k % 3 == 2);
-    *tail = f;
-    tail = &f->next;
-  }
-  boxinfo **btail = &u_pageptr->boxes;
-  for (int i = 0; i < boxes; i++) {
-    boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-    int w = s_cols() / boxes;
-    *b = boxinfo{(unsigned char)(i * w), (unsigned char)(1 + i % 4), (unsigned char)(i * w + w - 2),
-                 (unsigned char)(s_rows() / 2 + i % 4), (unsigned char)(i & 1), nullptr};
-    *btail = b;
-    btail = &b->next;
-  }
-}
-
 /* 25 screens named PREFIX00.. of rows x cols, each of pages pages */
-static void buildproject(const char *prefix, int rows, int cols, int pages, int fields, int step, int boxes,
-                         int dialect) {
+static void buildproject(const char *prefix, int rows, int cols, int pages, int fields, int boxes, int dialect) {
   u_resetall();
-  FILE *fp = fopen("CUST.DBF", "rb");
-  if (!fp || f_readdbfhdr(fp, "CUST", "CUST.DBF") != 0) abort();
-  fclose(fp);
+  if (bench_bigdbf() != 0) abort();
   for (int s = 0; s < S_MAXSCREENS; s++) {
     scrinfo *scr = &u_screens[s];
     char name[9];
@@ -117,7 +53,7 @@ static void buildproject(const char *prefix, int rows, int cols, int pages, int 
       scr->curpage = (unsigned char)p;
       u_pageptr = &scr->pages[p];
       s_blankscreencpy();
-      fillpage(s, p, fields, step, boxes);
+      bench_sizedpage(s, p, fields, boxes);
     }
     scr->curpage = 0;
   }
@@ -156,12 +92,11 @@ static void writeprograms(const char *dir) {
 static int make(const char *dir, int pages) {
   if (chdir(dir) != 0) return 1;
   p_openheadless();
-  writedbf("CUST.DBF");
-  buildproject("C", S_DEFROWS, S_DEFCOLS, 2, 20, 1, 2, F_DBASE);
+  buildproject("C", S_DEFROWS, S_DEFCOLS, 2, 20, 2, F_DBASE);
   writeproject("CHECK25.TLF");
   writeprograms("one");
-  writedbf("one/CUST.DBF");
-  buildproject("G", S_MAXROWS, S_MAXCOLS, pages, S_MAXROWS, 1, 8, F_HARBOUR);
+  if (chdir("one") != 0 || bench_bigdbf() != 0 || chdir("..") != 0) return 1;
+  buildproject("G", S_MAXROWS, S_MAXCOLS, pages, S_MAXROWS, 8, F_HARBOUR);
   writeproject("GEN25.TLF");
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "app/main.h"
 #include "bench/benchpage.h"
+#include "cmd/design.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "platform/platform.h"

@@ -5,10 +5,12 @@
 
 #include "app/main.h"
 #include "bench/benchpage.h"
+#include "cmd/design.h"
+#include "cmd/pagescr.h"
 #include "design/model.h"
+#include "design/pages.h"
 #include "design/screen.h"
 #include "platform/pinternal.h"
-#include "design/pages.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 

@@ -21,73 +21,17 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "bench/benchpage.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
-#include "files/gencmd.h"
 #include "files/project.h"
+#include "files/tlt.h"
 #include "platform/platform.h"
 #include "ui/window.h"
 
-#define NDEFS 128
-
 static std::string workdir;
-
-/* a dBASE III header with NDEFS character fields F000.. of length 10 */
-static void writedbf(const char *path) {
-  std::string h(32, '\0');
-  h[0] = 0x03;
-  h[1] = 90;
-  h[2] = 5;
-  h[3] = 17;
-  int hsize = 32 + 32 * NDEFS + 1;
-  h[8] = (char)(hsize & 0xFF);
-  h[9] = (char)(hsize >> 8);
-  for (int i = 0; i < NDEFS; i++) {
-    std::string d(32, '\0');
-    char name[11];
-    snprintf(name, sizeof name, "F%03d", i);
-    memcpy(&d[0], name, strlen(name));
-    d[11] = 'C';
-    d[16] = 10;
-    h += d;
-  }
-  h += '\x0D';
-  FILE *fp = fopen(path, "wb");
-  fwrite(h.data(), 1, h.size(), fp);
-  fclose(fp);
-}
-
-static void fillpage(int s, int p) {
-  static const char text[] = "Customer .... Street ........ City ...... Zip ..... Phone .......... Notes ...";
-  for (int y = 0; y < s_rows(); y++) {
-    for (int x = 0; x < s_cols(); x++) canvas[y][x] = text[(x + y * 7 + s + p) % (sizeof text - 1)];
-    canvas[y][s_cols()] = 0;
-  }
-  u_canvasdirty = 1;
-  s_compressscreen();
-  fldinfo **tail = &u_pageptr->fields;
-  for (int k = 0; k < 40; k++) {
-    fldinfo *f = (fldinfo *)m_malloc(sizeof(fldinfo));
-    memset(f, 0, sizeof *f);
-    snprintf(f->name, sizeof f->name, "CUST->F%03d", (k * 37 + s * 11 + p) % NDEFS);
-    f->type = 'C';
-    f->row = (unsigned char)(k * 24 / 40);
-    f->col = (unsigned char)(k % 2 ? 50 : 10);
-    f->len = f->displen = 10;
-    f->action = (unsigned char)(k & 1);
-    *tail = f;
-    tail = &f->next;
-  }
-  boxinfo **btail = &u_pageptr->boxes;
-  for (int i = 0; i < 4; i++) {
-    boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-    *b = boxinfo{(unsigned char)(i * 20), (unsigned char)(1 + i), (unsigned char)(i * 20 + 15),
-                 (unsigned char)(10 + i), (unsigned char)(i & 1), nullptr};
-    *btail = b;
-    btail = &b->next;
-  }
-}
 
 /* the project in memory, its database read; once per process */
 static void buildproject(void) {
@@ -97,29 +41,7 @@ static void buildproject(void) {
   workdir = tmpl;
   p_openheadless();
   u_resetall();
-  writedbf("CUST.DBF");
-  FILE *fp = fopen("CUST.DBF", "rb");
-  if (!fp || f_readdbfhdr(fp, "CUST", "CUST.DBF") != 0) abort();
-  fclose(fp);
-  for (int s = 0; s < S_MAXSCREENS; s++) {
-    scrinfo *scr = &u_screens[s];
-    char name[9];
-    snprintf(name, sizeof name, "SCR%02d", s);
-    if (s > 0) s_initscr(scr, name, "");
-    snprintf(scr->name, sizeof scr->name, "%s", name);
-    scr->pagecount = S_MAXPAGES;
-    u_scrsdefined = (short)(s + 1);
-    u_scrptr = scr;
-    for (int p = 0; p < S_MAXPAGES; p++) {
-      scr->curpage = (unsigned char)p;
-      u_pageptr = &scr->pages[p];
-      fillpage(s, p);
-    }
-    scr->curpage = 0;
-  }
-  u_scrptr = &u_screens[0];
-  u_pageptr = &u_scrptr->pages[0];
-  s_expandscreen();
+  if (bench_bigproject() != 0) abort();
 }
 
 static long filesize(const char *path) {
@@ -131,66 +53,123 @@ static long filesize(const char *path) {
   return n;
 }
 
-static void writeproject(const char *path) {
+/* the two forms of the project file: its name and writer */
+typedef struct projform {
+  const char *file;
+  int (*write)(FILE *);
+  int text;
+} projform;
+static const projform binform = {"BIG.TLF", f_writeproject, 0};
+static const projform textform = {"BIG.TLT", f_tltwrite, 1};
+
+static void writeas(const projform *pf, const char *path) {
   FILE *fp = fopen(path, "wb");
-  if (!fp || f_writeproject(fp) != 0) abort();
+  if (!fp || pf->write(fp) != 0) abort();
   fclose(fp);
 }
+static void writeproject(const char *path) { writeas(&binform, path); }
 
 /* the project saved as Write makes it: a new file of its own, synced,
-** renamed over the old one, the folder synced; beside it the copy that
-** makes a file as durable (BM_CopyProjectFile/synced:1) */
-static void BM_ProjectWrite(benchmark::State &state) {
+** renamed over the old one, the folder synced */
+static void saves(benchmark::State &state, const projform *pf) {
   buildproject();
-  writeproject("BIG.TLF");
+  writeas(pf, pf->file);
   for (auto _ : state) {
     p_saving sv;
-    FILE *fp = p_savebegin("BIG.TLF", &sv);
+    FILE *fp = p_savebegin(pf->file, &sv);
     if (!fp) abort();
-    int bad = f_writeproject(fp);
+    int bad = pf->write(fp);
     if (p_saveend(&sv, bad) != 0) state.SkipWithError("the save failed");
   }
-  state.counters["bytes"] = (double)filesize("BIG.TLF");
+  state.counters["bytes"] = (double)filesize(pf->file);
 }
-BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond);
 
-/* the writer alone into one file truncated over and over, beside the
-** copy that truncates its file as well (BM_CopyProjectFile/synced:0) */
-static void BM_ProjectWriteInPlace(benchmark::State &state) {
+/* the writer alone into one file truncated over and over */
+static void inplace(benchmark::State &state, const projform *pf) {
   buildproject();
-  for (auto _ : state) writeproject("BIG.TLF");
-  state.counters["bytes"] = (double)filesize("BIG.TLF");
+  for (auto _ : state) writeas(pf, pf->file);
+  state.counters["bytes"] = (double)filesize(pf->file);
 }
-BENCHMARK(BM_ProjectWriteInPlace)->Unit(benchmark::kMillisecond);
 
 /* the writer's own work: the same bytes into /dev/null */
-static void BM_ProjectWriteNull(benchmark::State &state) {
+static void tonull(benchmark::State &state, const projform *pf) {
   buildproject();
-  for (auto _ : state) writeproject("/dev/null");
+  for (auto _ : state) writeas(pf, "/dev/null");
 }
-BENCHMARK(BM_ProjectWriteNull)->Unit(benchmark::kMillisecond);
 
-static void BM_ProjectRead(benchmark::State &state) {
+/* The project read as Read reads it: a text checked whole and made into
+** the binary form first, then the project emptied, the binary form read,
+** and last the current page put onto the canvas. */
+static void reads(benchmark::State &state, const projform *pf) {
   buildproject();
-  writeproject("BIG.TLF");
+  writeas(pf, pf->file);
   for (auto _ : state) {
-    f_deldefs(); /* as the read command does first */
-    FILE *fp = fopen("BIG.TLF", "rb");
+    FILE *fp = fopen(pf->file, "rb");
+    f_tltbin bin;
+    f_tltbad bad;
+    if (pf->text) {
+      int st = f_tltparse(fp, &bin, &bad);
+      fclose(fp);
+      if (st != F_TLTOK) {
+        state.SkipWithError("the text was refused");
+        break;
+      }
+      fp = bin.fp;
+    }
+    f_deldefs();
     FILE *log = fopen("BIG.ERR", "wt");
     int r = f_readproject(fp, log);
     fclose(log);
-    fclose(fp);
+    if (pf->text)
+      f_tltclose(&bin);
+    else
+      fclose(fp);
     if (r != 0) state.SkipWithError("the read reported problems");
-    s_expandscreen(); /* and last, the current page onto the canvas */
+    s_expandscreen();
   }
   int fields = 0;
   for (int s = 0; s < u_scrsdefined; s++)
     for (int p = 0; p < u_screens[s].pagecount; p++)
       for (fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next) fields++;
   state.counters["fields"] = fields;
-  state.counters["bytes"] = (double)filesize("BIG.TLF");
+  state.counters["bytes"] = (double)filesize(pf->file);
 }
+
+/* each beside the copy of the same durability: BM_CopyProjectFile/synced:1
+** for the save, synced:0 for the write in place and the read */
+static void BM_ProjectWrite(benchmark::State &state) { saves(state, &binform); }
+BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond);
+static void BM_ProjectWriteInPlace(benchmark::State &state) { inplace(state, &binform); }
+BENCHMARK(BM_ProjectWriteInPlace)->Unit(benchmark::kMillisecond);
+static void BM_ProjectWriteNull(benchmark::State &state) { tonull(state, &binform); }
+BENCHMARK(BM_ProjectWriteNull)->Unit(benchmark::kMillisecond);
+static void BM_ProjectRead(benchmark::State &state) { reads(state, &binform); }
 BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond);
+
+/* the text form, beside the binary one */
+static void BM_ProjectTextWrite(benchmark::State &state) { saves(state, &textform); }
+BENCHMARK(BM_ProjectTextWrite)->Unit(benchmark::kMillisecond);
+static void BM_ProjectTextWriteInPlace(benchmark::State &state) { inplace(state, &textform); }
+BENCHMARK(BM_ProjectTextWriteInPlace)->Unit(benchmark::kMillisecond);
+static void BM_ProjectTextWriteNull(benchmark::State &state) { tonull(state, &textform); }
+BENCHMARK(BM_ProjectTextWriteNull)->Unit(benchmark::kMillisecond);
+static void BM_ProjectTextRead(benchmark::State &state) { reads(state, &textform); }
+BENCHMARK(BM_ProjectTextRead)->Unit(benchmark::kMillisecond);
+
+/* the text's check alone, into the bytes of the binary form */
+static void BM_ProjectTextCheck(benchmark::State &state) {
+  buildproject();
+  writeas(&textform, textform.file);
+  for (auto _ : state) {
+    FILE *fp = fopen(textform.file, "rb");
+    f_tltbin bin;
+    f_tltbad bad;
+    if (f_tltparse(fp, &bin, &bad) != F_TLTOK) state.SkipWithError("the text was refused");
+    fclose(fp);
+    f_tltclose(&bin);
+  }
+}
+BENCHMARK(BM_ProjectTextCheck)->Unit(benchmark::kMillisecond);
 
 static void BM_GenAllFmt(benchmark::State &state) {
   buildproject();

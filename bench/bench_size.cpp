@@ -9,9 +9,11 @@
 
 #include "app/main.h"
 #include "bench/benchpage.h"
+#include "cmd/design.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "platform/pinternal.h"
+#include "ui/canvas.h"
 #include "ui/keys.h"
 #include "ui/status.h"
 

@@ -13,6 +13,7 @@
 
 #include "app/main.h"
 #include "bench/benchpage.h"
+#include "cmd/design.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "design/undo.h"

@@ -30,10 +30,13 @@
 
 #include "app/main.h"
 #include "bench/benchpage.h"
+#include "cmd/design.h"
+#include "cmd/pagescr.h"
 #include "design/model.h"
 #include "design/pages.h"
 #include "design/screen.h"
 #include "platform/pinternal.h"
+#include "ui/canvas.h"
 #include "ui/keys.h"
 
 static const char *const term = "xterm-256color";

@@ -26,4 +26,19 @@ int m_nomemtake(void);
 /* the allocator's state back to start-up */
 void m_resetalloc(void);
 
+/* A buffer that grows: n bytes held in p, of cap.  fixed, when set, is
+** a buffer of the caller's (a static one) that is never freed. */
+typedef struct m_buf {
+  unsigned char *p;
+  size_t n, cap;
+  unsigned char *fixed;
+} m_buf;
+/* Room for need bytes in all: cap doubled (from first when the buffer
+** has none) until it holds them, a new block taken from alloc (p_malloc
+** when null) and the n bytes held moved into it.  0, the buffer as it
+** was, when the size would pass SIZE_MAX or alloc gives nothing. */
+int m_bufgrow(m_buf *b, size_t need, size_t first, void *(*alloc)(size_t));
+/* the block given back (not a fixed one), the buffer empty */
+void m_buffree(m_buf *b);
+
 #endif

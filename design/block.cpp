@@ -7,15 +7,11 @@
 
 #include <string.h>
 
-#include "design/config.h"
+#include "design/alloc.h"
 #include "design/box.h"
+#include "design/control.h"
 #include "design/field.h"
 #include "design/screen.h"
-#include "design/undo.h"
-#include "platform/platform.h"
-#include "ui/keys.h"
-#include "ui/status.h"
-#include "ui/window.h"
 
 pastebuf u_pastebuf;
 
@@ -46,7 +42,9 @@ int s_extractblock(void) {
     fldinfo *f = s_getfldptr();
     if (f) {
       pb->left = f->col;
-      pb->width = f->displen;
+      pb->top = f->row;
+      pb->width = (short)s_fldwidth(f);
+      pb->height = (short)s_fldheight(f);
     }
   }
   /* the block is kept on the canvas whatever was marked */
@@ -59,7 +57,7 @@ int s_extractblock(void) {
     return 1;
   }
 
-  char *text = (char *)w_malloc((size_t)pb->height * (size_t)pb->width);
+  char *text = (char *)m_malloc((size_t)pb->height * (size_t)pb->width);
   if (!text) {
     pb->hasblock = 0;
     return 1;
@@ -91,7 +89,7 @@ int s_extractblock(void) {
   fldinfo **flink = &u_pageptr->fields, **ftail = &pb->fields;
   while (*flink) {
     fldinfo *f = *flink;
-    if (t <= f->row && f->row < b && l <= f->col && f->col + f->displen <= r) {
+    if (t <= f->row && f->row + s_fldheight(f) <= b && l <= f->col && f->col + s_fldwidth(f) <= r) {
       *flink = f->next;
       f->next = nullptr;
       f->col = (unsigned char)(f->col - l);
@@ -102,6 +100,7 @@ int s_extractblock(void) {
       flink = &f->next;
     }
   }
+  s_orderfix(u_pageptr);
   boxinfo **blink = &u_pageptr->boxes, **btail = &pb->boxes;
   while (*blink) {
     boxinfo *x = *blink;
@@ -165,6 +164,7 @@ int s_placeblock(int col, int row) {
   for (const fldinfo *f = pb->fields; f; f = f->next) {
     int x = f->col + col, y = f->row + row;
     int room = s_placementok(x, y);
+    if (room > 0 && s_fixedsize(f) && !s_roomfor(f, x, y)) room = 0;
     if (room == 0) {
       notplaced = 1;
       continue;
@@ -174,8 +174,11 @@ int s_placeblock(int col, int row) {
     d->col = (unsigned char)x;
     d->row = (unsigned char)y;
     if (d->displen > room) d->displen = (unsigned char)room;
+    /* a GET pasted is a new one: it goes after the GETs before it */
+    d->order = 0;
     s_insertfield(&u_pageptr->fields, d);
   }
+  s_orderfix(u_pageptr);
   for (const boxinfo *b = pb->boxes; b; b = b->next) {
     int l = b->left + col, t = b->top + row, r = b->right + col, m = b->bottom + row;
     if (l < 0 || t < 0 || r >= s_cols() || m >= s_rows()) continue;
@@ -216,6 +219,7 @@ void s_copyblock(void) {
     f->row = (unsigned char)(f->row + pb->top);
     s_insertfield(&u_pageptr->fields, f);
   }
+  s_orderfix(u_pageptr);
 
   boxinfo *borig = pb->boxes, **btail = &pb->boxes;
   pb->boxes = nullptr;
@@ -223,7 +227,7 @@ void s_copyblock(void) {
     boxinfo *b = borig;
     borig = borig->next;
     b->next = nullptr;
-    boxinfo *d = (boxinfo *)w_malloc(sizeof(boxinfo));
+    boxinfo *d = (boxinfo *)m_malloc(sizeof(boxinfo));
     if (d) {
       *d = *b;
       *btail = d;
@@ -238,54 +242,17 @@ void s_copyblock(void) {
   u_canvasdirty = dirty;
   u_changed = changed;
 }
-
-void s_cutblock(void) {
-  s_undobegin(S_UPAGE, "cut or copy block");
-  w_dispmsg2("[BLK] Move cursor; Enter to copy; Ctl-End to cut.", 0);
-  int ax = u_currx, ay = u_curry;
-  int key = s_rubberband(ax, ay, 0, 40, K_CTRLEND);
-  w_updatestatus(W_STALL);
-  if (key == K_ESC) {
-    u_currx = (short)ax;
-    u_curry = (short)ay;
-    return;
-  }
-
+void s_takeblock(int left, int top, int width, int height, int cut) {
   pastebuf *pb = &u_pastebuf;
-  pb->left = (short)(ax < u_currx ? ax : u_currx);
-  pb->top = (short)(ay < u_curry ? ay : u_curry);
-  pb->height = (short)((ay < u_curry ? u_curry - ay : ay - u_curry) + 1);
-  pb->width = (short)((ax < u_currx ? u_currx - ax : ax - u_currx) + 1);
+  pb->left = (short)left;
+  pb->top = (short)top;
+  pb->width = (short)width;
+  pb->height = (short)height;
   emptybuf();
-  if (key == K_CTRLEND) {
-    if (s_extractblock() == 0) {
-      u_canvasdirty = 1;
-      u_changed = 1;
-    }
-  } else {
+  if (!cut) {
     s_copyblock();
+  } else if (s_extractblock() == 0) {
+    u_canvasdirty = 1;
+    u_changed = 1;
   }
-  s_drawscreen(ay < u_curry ? ay : u_curry, ay < u_curry ? u_curry : ay);
-}
-
-/* ---- paste ------------------------------------------------------------ */
-
-void s_pasteblock(void) {
-  s_undobegin(S_UPAGE, "paste block");
-  pastebuf *pb = &u_pastebuf;
-  if (!s_pasteok()) return;
-  w_dispmsg2("[PASTE] Move cursor; Enter to paste; Esc aborts.", 0);
-  int w = pb->width, h = pb->height;
-  int px, py;
-  int key = s_dragrect(w, h, 0, w > 1 || h > 1, 310, &px, &py);
-  w_updatestatus(W_STALL);
-  if (key == K_ESC) return;
-  u_currx = (short)px;
-  u_curry = (short)py;
-  int notplaced = s_placeblock(px, py);
-  s_drawscreen(py, py + h - 1);
-  if (notplaced)
-    w_popmsg("Some fields were not placeable at new location.", u_def.errattr, 0);
-  u_canvasdirty = 1;
-  u_changed = 1;
 }

@@ -19,12 +19,13 @@ typedef struct pastebuf {
 
 extern pastebuf u_pastebuf;
 
-void s_cutblock(void);
 int s_extractblock(void);
 void s_copyblock(void);
 int s_placeblock(int col, int row);
-void s_pasteblock(void);
 int s_pasteok(void);
+/* The block of width x height at (left, top) into the buffer, emptied
+** first: taken off the page when cut is set, else copied. */
+void s_takeblock(int left, int top, int width, int height, int cut);
 /* empties the paste buffer and clears the has-block mark */
 void s_resetpaste(void);
 

@@ -1,8 +1,8 @@
 /*
 ** field.cpp
 ** Fields on the current page: the placement rule, the frame test, the
-** ordered insertion, drawing, Get Field, the options form, moving,
-** deleting and duplicating a field, and the anchor setting.
+** ordered insertion, the field types, a record from a table's
+** definition, duplicating a field, and its packed members.
 */
 #include "design/field.h"
 
@@ -11,22 +11,10 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
-#include "design/screen.h"
-#include "design/undo.h"
-#include "files/dbf.h"
-#include "files/fmtgen.h"
-#include "platform/platform.h"
-#include "ui/input.h"
-#include "ui/keys.h"
-#include "ui/misc.h"
-#include "ui/status.h"
-#include "ui/window.h"
-
-#define GETCHAR 0xB1
-#define SAYCHAR 0xB0
-
-static const char *const noplace = "Can not place a field at this location.";
+#include "design/control.h"
+#include "design/dbtab.h"
 
 /* ---- placement ------------------------------------------------------- */
 
@@ -36,18 +24,39 @@ int onperimeter(int col, int row, int left, int top, int right, int bottom) {
   return 0;
 }
 
+/* the cells from (col, row) on that no field but self takes, up to the
+** next field of the row or its end; 0 when another field takes the cell */
+static int rowroom(int col, int row, const fldinfo *self) {
+  int room = s_cols() - col;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
+    /* a control may take rows below its first */
+    if (f == self || f->row > row || (f->row != row && f->row + s_fldheight(f) <= row)) continue;
+    if (f->col <= col && col < f->col + s_fldwidth(f)) return 0;
+    if (f->col > col && f->col - col < room) room = f->col - col;
+  }
+  return room;
+}
+
 /* A cell outside the canvas never starts a field. */
 int s_placementok(int col, int row) {
   if (col < 0 || col >= s_cols() || row < 0 || row >= s_rows()) return 0;
-  int room = s_cols() - col;
-  for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
-    if (f->row != row) continue;
-    if (f->col <= col && col < f->col + f->displen) return 0;
-    if (f->col > col && f->col - col < room) room = f->col - col;
-  }
+  int room = rowroom(col, row, nullptr);
+  if (room == 0) return 0;
   for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
     if (onperimeter(col, row, b->left, b->top, b->right, b->bottom)) return 0;
   return room;
+}
+
+int s_fixedsize(const fldinfo *f) { return f->ctl && s_isget(f) && !s_ctlempty(f->ctl); }
+
+int s_roomfor(const fldinfo *f, int col, int row) {
+  int w = s_fldwidth(f), h = s_fldheight(f);
+  if (col < 0 || row < 0 || col + w > s_cols() || row + h > s_rows()) return 0;
+  for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
+    if (onperimeter(col, row, b->left, b->top, b->right, b->bottom)) return 0;
+  for (int y = row; y < row + h; y++)
+    if (rowroom(col, y, f) < w) return 0;
+  return 1;
 }
 
 static short fldkey(const fldinfo *f) { return (short)(f->row * s_cols() + f->col); }
@@ -58,24 +67,6 @@ void s_insertfield(fldinfo **head, fldinfo *fld) {
   while (*link && fldkey(*link) < key) link = &(*link)->next;
   fld->next = *link;
   *link = fld;
-}
-
-/* ---- drawing ---------------------------------------------------------- */
-
-/* Cells are put directly, so the window and cursor of the caller stay
-** as they were and a field that ends in column 79 cannot wrap. */
-void s_drawfield(const fldinfo *fld, int highlighted) {
-  int n = fld->displen;
-  if (fld->col >= s_cols() || fld->row >= s_rows() || n <= 0) return;
-  if (fld->col + n > s_cols()) n = s_cols() - fld->col;
-  unsigned char cells[2 * S_MAXCOLS];
-  unsigned char ch = highlighted ? ' ' : (fld->action ? SAYCHAR : GETCHAR);
-  unsigned char attr = highlighted ? u_def.selattr : u_def.designattr;
-  for (int i = 0; i < n; i++) {
-    cells[2 * i] = ch;
-    cells[2 * i + 1] = attr;
-  }
-  s_putcells(fld->col, fld->row, n, cells);
 }
 
 /* ---- field types ------------------------------------------------------ */
@@ -121,167 +112,9 @@ void copyfldinfo(fldinfo *fld, int index, int width) {
   if (s_typesayonly(def->type)) fld->action = 1;
   fld->aliasopt = (unsigned char)(u_def.defaliasopt & 0xFF);
   fld->opts = nullptr;
+  fld->ctl = nullptr;
+  fld->order = 0;
   fld->next = nullptr;
-}
-
-void s_getfield(void) {
-  s_undobegin(S_UPAGE, "place field");
-  int room = s_placementok(u_currx, u_curry);
-  if (room == 0) {
-    w_popmsg(noplace, u_def.errattr, 60);
-    return;
-  }
-  dbfinfo *db = &u_dbfiles[u_currdbfile];
-  if (db->nfields <= 0 || !db->fldtab) {
-    w_popmsg("No fields defined in current database.", u_def.errattr, 0);
-    return;
-  }
-  int initial = db->nextfield;
-  if (initial < 0 || initial >= db->nfields) initial = 0;
-  char title[16];
-  snprintf(title, sizeof title, "%.8s->", db->name);
-  /* each definition with its type letter and width; a header's size
-  ** leaves room for at most 2046 of them */
-  typedef struct pickline {
-    char text[20];
-  } pickline;
-  static pickline lines[2048];
-  int n = db->nfields < 2048 ? db->nfields : 2048;
-  if (initial >= n) initial = 0;
-  for (int k = 0; k < n; k++)
-    snprintf(lines[k].text, sizeof lines[k].text, "%-10.10s %c%3d", db->fldtab[k].name,
-             db->fldtab[k].type, db->fldtab[k].len);
-  int i = m_popchoices(title, lines, (int)sizeof(pickline), 0, n, initial, 33, 8, 10, 0);
-  if (i < 0) return;
-  if (i < db->nfields - 1) db->nextfield = (short)(i + 1);
-  fldinfo *fld = (fldinfo *)w_malloc(sizeof(fldinfo));
-  if (!fld) return;
-  copyfldinfo(fld, i, room);
-  s_insertfield(&u_pageptr->fields, fld);
-  s_undoname(fld->name);
-  s_drawfield(fld, 0);
-  u_changed = 1;
-}
-
-/* ---- the options form ------------------------------------------------- */
-
-#define S_EDITFLDTOPIC 200 /* help on the field options */
-
-static const char *const actiontexts[] = {"GET", "SAY", nullptr};
-static const char *const aliastexts[] = {"Use Default for Screen", "Generate True Alias",
-                                         "Generate No Alias", "Generate M-> alias", nullptr};
-
-static char lenbuf[4];
-static choicelist actionchoice = {0, 2, actiontexts};
-static choicelist aliaschoice = {0, 4, aliastexts};
-static char optbuf[S_NOPTS][S_OPTLEN + 1];
-
-static formitem optform[15] = {
-    {M_DIGITS, 2, 2, 2, 2, 0, 0, "Display Length: ", lenbuf},
-    {M_CHOICE, 0, 3, 2, 3, 0, 0, "Action: ", &actionchoice},
-    {M_CHOICE, 0, 22, 2, 4, 0, 0, "Alias Option for FMT File Generation: ", &aliaschoice},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 5, 0, 0, "Picture  : ", optbuf[0]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 6, 0, 0, "Function : ", optbuf[1]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 7, 0, 0, "Low Range: ", optbuf[2]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 8, 0, 0, "Hi Range : ", optbuf[3]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 9, 0, 0, "Valid    : ", optbuf[4]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 10, 0, 0, "Error    : ", optbuf[5]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 11, 0, 0, "When     : ", optbuf[6]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 12, 0, 0, "Default  : ", optbuf[7]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 13, 0, 0, "Message  : ", optbuf[8]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 14, 0, 0, "Other    : ", optbuf[9]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 15, 0, 0, "Other... : ", optbuf[10]},
-    {M_ANYTEXT, S_OPTLEN, 60, 2, 16, 0, 0, "Other... : ", optbuf[11]},
-};
-
-static void loadform(const fldinfo *fld) {
-  snprintf(lenbuf, sizeof lenbuf, "%d", fld->displen);
-  /* three digits where the field has room for a hundred cells or more */
-  int room = s_cols() - fld->col < fld->len ? s_cols() - fld->col : fld->len;
-  optform[0].maxlen = optform[0].width = (unsigned char)(room >= 100 ? 3 : 2);
-  actionchoice.cur = (signed char)(fld->action < 2 ? fld->action : 0);
-  aliaschoice.cur = (signed char)(fld->aliasopt < 4 ? fld->aliasopt : 0);
-  for (int i = 0; i < S_NOPTS; i++)
-    snprintf(optbuf[i], sizeof optbuf[i], "%s", s_optstring(fld->opts, i));
-}
-
-/* the display length typed, bounded by the definition, the right edge
-** and the next field of the row */
-static int newdisplen(const fldinfo *fld) {
-  int v = atoi(lenbuf);
-  if (v == 0) v = 1;
-  if (v > fld->len) v = fld->len;
-  if (fld->col + v > s_cols()) v = s_cols() - fld->col;
-  const fldinfo *nx = fld->next;
-  if (nx && nx->row == fld->row && fld->col + v > nx->col) v = nx->col - fld->col;
-  return v;
-}
-
-/* the twelve buffers as one option block, or null when all are empty */
-static fldopts *makeopts(void) {
-  size_t size = 0;
-  for (int i = 0; i < S_NOPTS; i++) {
-    m_purgelblanks(optbuf[i]);
-    size += strlen(optbuf[i]) + 1;
-  }
-  if (size <= S_NOPTS) return nullptr;
-  char *block = (char *)w_malloc(size);
-  if (!block) return nullptr;
-  char *p = block;
-  for (int i = 0; i < S_NOPTS; i++) {
-    size_t n = strlen(optbuf[i]) + 1;
-    memcpy(p, optbuf[i], n);
-    p += n;
-  }
-  return block;
-}
-
-void s_editfield(void) {
-  s_undobegin(S_UPAGE, "edit field", u_fldptr ? u_fldptr->name : nullptr);
-  fldinfo *fld = u_fldptr;
-  if (!fld) return;
-  loadform(fld);
-  char title[64];
-  snprintf(title, sizeof title, "Enter Options for Field: [%c%d]%s", fld->type, fld->len,
-           fld->name);
-  /* F1 explains the options themselves, not only how to fill in a form */
-  int key = m_popform(3, 4, 78, 23, optform, 15, title, S_EDITFLDTOPIC);
-  if (key == K_ESC || key == 0) return;
-  if (actionchoice.cur == 0 && s_typesayonly(fld->type)) {
-    /* the value is the driver's or binary: a GET could not edit it */
-    char msg[64];
-    snprintf(msg, sizeof msg, "A field of type %c can not be a GET.", fld->type);
-    w_popmsg(msg, u_def.errattr, 0);
-    actionchoice.cur = 1;
-  }
-  fld->action = (unsigned char)actionchoice.cur;
-  fld->aliasopt = (unsigned char)aliaschoice.cur;
-  fld->displen = (unsigned char)newdisplen(fld);
-  /* the old block goes first: when the new one cannot be allocated the
-  ** field has no options */
-  if (fld->opts) m_free(fld->opts);
-  fld->opts = nullptr;
-  fld->opts = makeopts();
-  s_drawscreen(fld->row, fld->row);
-  u_changed = 1;
-  /* kept as typed, but a string left open would make a file no xBase
-  ** reads */
-  static const char *const names[S_NOPTS] = {"Picture", "Function", "Low Range", "Hi Range",
-                                             "Valid",   "Error",    "When",      "Default",
-                                             "Message", "Other",    "Other",     "Other"};
-  for (int i = 0; i < S_NOPTS; i++)
-    if (!s_quotesok(s_optstring(fld->opts, i))) {
-      char msg[80];
-      snprintf(msg, sizeof msg, "The quotes of %s do not balance.", names[i]);
-      w_popmsg(msg, u_def.errattr, 0);
-      break;
-    }
-  /* a template the value cannot fill: kept, but said */
-  if (fld->opts && f_picturetoolong(fld)) {
-    char msg[80];
-    snprintf(msg, sizeof msg, "The picture has more positions than the field's %d.", fld->len);
-    w_popmsg(msg, u_def.errattr, 0);
-  }
 }
 
 int s_quotesok(const char *s) {
@@ -304,114 +137,36 @@ int s_quotesok(const char *s) {
 /* ---- duplicate, delete ------------------------------------------------ */
 
 fldinfo *s_dupfield(const fldinfo *fld) {
-  fldinfo *copy = (fldinfo *)w_malloc(sizeof(fldinfo));
+  fldinfo *copy = (fldinfo *)m_malloc(sizeof(fldinfo));
   if (!copy) return nullptr;
   *copy = *fld;
   copy->next = nullptr;
   if (fld->opts) {
     int size = s_optsize(fld->opts);
-    copy->opts = (fldopts *)w_malloc((size_t)size);
+    copy->opts = (fldopts *)m_malloc((size_t)size);
     if (!copy->opts) {
       m_free(copy);
       return nullptr;
     }
     memcpy(copy->opts, fld->opts, (size_t)size);
   }
+  if (fld->ctl) {
+    copy->ctl = (fldctl *)m_malloc(sizeof(fldctl));
+    if (!copy->ctl) {
+      if (copy->opts) m_free(copy->opts);
+      m_free(copy);
+      return nullptr;
+    }
+    *copy->ctl = *fld->ctl;
+  }
   return copy;
 }
 
 /* the link of the current page that points at fld, or null */
-static fldinfo **linkof(const fldinfo *fld) {
+fldinfo **s_fieldlink(const fldinfo *fld) {
   fldinfo **link = &u_pageptr->fields;
   while (*link && *link != fld) link = &(*link)->next;
   return *link ? link : nullptr;
-}
-
-void s_delfield(void) {
-  s_undobegin(S_UPAGE, "delete field", u_fldptr ? u_fldptr->name : nullptr);
-  fldinfo *fld = u_fldptr;
-  if (!fld) return;
-  int sel = 1;
-  if (m_popfewchoices("Delete Field ?", m_noyes, &sel, 0) == K_ESC || sel == 0) return;
-  fldinfo **link = linkof(fld);
-  if (!link) return;
-  *link = fld->next;
-  s_drawscreen(fld->row, fld->row);
-  s_freefield(fld);
-  u_fldptr = nullptr;
-  u_changed = 1;
-}
-
-/* ---- move ------------------------------------------------------------- */
-
-static void putcursor(void) { s_gotocell(u_currx, u_curry); }
-
-void s_movefield(void) {
-  s_undobegin(S_UPAGE, "move field", u_fldptr ? u_fldptr->name : nullptr);
-  fldinfo *fld = u_fldptr;
-  if (!fld) return;
-  fldinfo **link = linkof(fld);
-  if (!link) return;
-  *link = fld->next;
-  s_drawscreen(fld->row, fld->row);
-
-  int oldcol = fld->col, oldrow = fld->row;
-  int oldx = u_currx, oldy = u_curry;
-  u_currx = fld->col;
-  u_curry = fld->row;
-  w_dispmsg2("[MOVE] Move cursor. Enter to end; Esc Aborts.", 0);
-
-  /* The moving field is in no list, so the jump to the next field must
-  ** not start from it: u_fldptr names only fields of the page here. */
-  u_fldptr = nullptr;
-  unsigned char save[2 * S_MAXCOLS];
-  int key;
-  for (;;) {
-    int n = fld->displen;
-    s_viewfollow();
-    s_getcells(fld->col, fld->row, n, save);
-    s_drawfield(fld, 1);
-    putcursor();
-    w_updatestatus(W_STPOS);
-    key = w_getch(80, W_MDESIGN);
-    s_putcells(fld->col, fld->row, n, save);
-    if (key == K_ENTER || key == K_SPACE || key == K_ESC) break;
-    u_fldptr = s_getfldptr();
-    if (s_cursorkey(key, 0)) {
-      if (u_currx + fld->displen > s_cols()) u_currx = (short)(s_cols() - fld->displen);
-      fld->col = (unsigned char)u_currx;
-      fld->row = (unsigned char)u_curry;
-    }
-  }
-
-  int room = s_placementok(u_currx, u_curry);
-  if (room == 0 && key != K_ESC) w_popmsg(noplace, u_def.errattr, 60);
-  if (room == 0 || key == K_ESC) {
-    fld->col = (unsigned char)oldcol;
-    fld->row = (unsigned char)oldrow;
-    u_currx = (short)oldx;
-    u_curry = (short)oldy;
-    fld->next = *link;
-    *link = fld;
-  } else {
-    if (fld->displen > room) fld->displen = (unsigned char)room;
-    s_insertfield(&u_pageptr->fields, fld);
-    u_changed = 1;
-  }
-  u_fldptr = fld;
-  s_drawscreen(fld->row, fld->row);
-  w_updatestatus(W_STALL);
-}
-
-/* ---- predicates, anchor ----------------------------------------------- */
-
-int s_cursoronfld(void) { return u_fldptr != nullptr; }
-
-void s_anchorflds(void) {
-  int sel = 0;
-  if (m_popfewchoices("Anchor Fields to Screen?", m_noyes, &sel, 260) == K_ESC) return;
-  u_def.anchored = sel == 1 ? 1 : 0;
-  w_updatestatus(W_STINSERT);
 }
 
 /* ---- packed members ---------------------------------------------------- */

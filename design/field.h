@@ -1,25 +1,29 @@
 /*
 ** field.h
 ** Fields on the page: placement rule, frame test, ordered insertion,
-** drawing, Get Field, the options form, move, delete, duplicate, anchor.
+** field types, duplicate, packed members.
 */
 #ifndef field_h
 #define field_h
 
 #include "design/model.h"
 
-void s_getfield(void);
+/* fld from definition index of the current database, at the cursor, at
+** most width cells wide */
 void copyfldinfo(fldinfo *fld, int index, int width);
 int s_placementok(int col, int row);
+/* A field of a control (or of a lookup) has the size of its look and is
+** never cut to the room it finds: s_roomfor is 1 when all its cells from
+** (col, row) lie on the screen and no other field takes them, and its
+** first cell is on no frame. */
+int s_fixedsize(const fldinfo *f);
+int s_roomfor(const fldinfo *f, int col, int row);
 int onperimeter(int col, int row, int left, int top, int right, int bottom);
 void s_insertfield(fldinfo **head, fldinfo *fld);
-void s_drawfield(const fldinfo *fld, int highlighted);
-void s_editfield(void);
+/* a copy of fld with its options, linked nowhere; null when memory ran out */
 fldinfo *s_dupfield(const fldinfo *fld);
-void s_delfield(void);
-void s_movefield(void);
-int s_cursoronfld(void);
-void s_anchorflds(void);
+/* the link of the current page that points at fld, or null */
+fldinfo **s_fieldlink(const fldinfo *fld);
 
 /* A field's members other than its name and options as bytes: type,
 ** col, row, length (255 when it passes 255), displen, action, aliasopt,

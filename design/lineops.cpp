@@ -2,31 +2,24 @@
 ** lineops.cpp
 ** Whole-row operations on the current page: centre the cursor row,
 ** insert or delete a row (fields and colours on the shifted rows move
-** with their text; boxes stay), and import a plain text file as background text.
+** with their text; boxes stay), and the rows of a text file as background
+** text.
 */
 #include "design/lineops.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include "design/control.h"
 #include "design/model.h"
-#include "design/screen.h"
-#include "design/undo.h"
-#include "files/file.h"
-#include "files/text.h"
 #include "platform/platform.h"
-#include "ui/keys.h"
-#include "ui/misc.h"
-#include "ui/status.h"
 
-void s_centertext(void) {
-  s_undobegin(S_UPAGE, "centre row");
-  int y = u_curry;
-  if (y < 0 || y >= s_rows()) return;
+int s_centerrow(int y) {
+  if (y < 0 || y >= s_rows()) return 0;
   char *row = canvas[y];
   int i = 0, j = s_cols() - 1;
   while (i < s_cols() && row[i] == ' ') i++;
-  if (i == s_cols()) return;
+  if (i == s_cols()) return 0;
   while (row[j] == ' ') j--;
   int len = j - i + 1;
   char text[S_MAXCOLS];
@@ -36,22 +29,22 @@ void s_centertext(void) {
   /* the colours go with their text */
   for (colspan *c = u_pageptr->spans; c; c = c->next)
     if (c->row == y) c->col = (unsigned char)(c->col + (s_cols() - len) / 2 - i);
-  s_drawscreen(y, y);
   u_canvasdirty = 1;
   u_changed = 1;
+  return 1;
 }
 
-void s_insline(void) {
-  s_undobegin(S_UPAGE, "insert row");
-  int y = u_curry;
-  if (y < 0 || y >= s_rows()) return;
+int s_insrow(int y) {
+  if (y < 0 || y >= s_rows()) return 0;
   for (int r = s_rows() - 1; r > y; r--) memcpy(canvas[r], canvas[r - 1], s_cols());
   memset(canvas[y], ' ', s_cols());
   s_movespans(u_pageptr, y, 1);
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
     fldinfo *f = *link;
-    if (f->row == s_rows() - 1) {
+    /* a field pushed off the screen goes, a control that would pass
+    ** its last row with it */
+    if (f->row >= y && f->row + s_fldheight(f) - 1 >= s_rows() - 1) {
       *link = f->next;
       s_freefield(f);
       continue;
@@ -59,15 +52,14 @@ void s_insline(void) {
     if (f->row >= y) f->row++;
     link = &f->next;
   }
-  s_drawscreen(y, s_rows() - 1);
+  s_orderfix(u_pageptr);
   u_changed = 1;
   u_canvasdirty = 1;
+  return 1;
 }
 
-void s_delline(void) {
-  s_undobegin(S_UPAGE, "delete row");
-  int y = u_curry;
-  if (y < 0 || y >= s_rows()) return;
+int s_delrow(int y) {
+  if (y < 0 || y >= s_rows()) return 0;
   for (int r = y; r < s_rows() - 1; r++) memcpy(canvas[r], canvas[r + 1], s_cols());
   memset(canvas[s_rows() - 1], ' ', s_cols());
   s_cutspans(u_pageptr, y, 0, s_cols());
@@ -75,7 +67,8 @@ void s_delline(void) {
   fldinfo **link = &u_pageptr->fields;
   while (*link) {
     fldinfo *f = *link;
-    if (f->row == y) {
+    /* a control goes with any of its rows */
+    if (f->row <= y && y < f->row + s_fldheight(f)) {
       *link = f->next;
       s_freefield(f);
       continue;
@@ -83,25 +76,17 @@ void s_delline(void) {
     if (f->row > y) f->row--;
     link = &f->next;
   }
-  s_drawscreen(y, s_rows() - 1);
+  s_orderfix(u_pageptr);
   u_changed = 1;
   u_canvasdirty = 1;
+  return 1;
 }
 
-/* Each read takes at most 80 characters, so a longer line goes on over
-** the next rows, and the newline left behind by a line of exactly 80
-** characters reads as an empty line.  0xFF would mark a run of spaces
-** in the stored row, so it is put in as a blank.  A UTF-8 file comes in
-** as code page 437 and tabs as blanks (f_textdecode); characters without
-** a glyph are counted on the message line. */
-void s_importtext(void) {
-  s_undobegin(S_UPAGE, "import text");
-  char name[13] = "";
-  if (m_popfield("Text File to Import:", name, 12, 12, M_TEXT, 0) == K_ESC) return;
-  FILE *fp = f_dosfopen(name, "rt", 0);
-  if (!fp) return;
-  long unmapped = 0;
-  fp = f_textdecode(fp, &unmapped);
+/* Each read takes at most a row's characters, so a longer line goes on
+** over the next rows, and the newline left behind by a line of exactly
+** that many characters reads as an empty line.  0xFF would mark a run of
+** spaces in the stored row, so it is put in as a blank. */
+void s_readrows(FILE *fp) {
   char line[S_MAXCOLS + 1];
   for (int y = 0; y < s_rows(); y++) {
     if (!p_fgets(line, s_cols() + 1, fp)) break;
@@ -110,15 +95,6 @@ void s_importtext(void) {
     for (size_t x = 0; x < len && x < (size_t)s_cols(); x++)
       canvas[y][x] = (unsigned char)line[x] == 0xFF ? ' ' : line[x];
   }
-  fclose(fp);
   u_canvasdirty = 1;
   u_changed = 1;
-  s_compressscreen();
-  s_expandscreen();
-  if (unmapped > 0) {
-    char msg[64];
-    snprintf(msg, sizeof msg, "%ld character%s without a glyph read as '?'", unmapped,
-             unmapped == 1 ? "" : "s");
-    w_dispmsg2(msg, 0);
-  }
 }

@@ -1,13 +1,18 @@
 /*
 ** lineops.h
-** Whole-row operations: centre, insert, delete, import a text file.
+** Whole-row operations on the current page: centre, insert, delete a
+** row; the rows of a text file onto the canvas.
 */
 #ifndef lineops_h
 #define lineops_h
 
-void s_centertext(void);
-void s_insline(void);
-void s_delline(void);
-void s_importtext(void);
+#include <stdio.h>
+
+/* row y of the current page: 1 when it changed */
+int s_centerrow(int y);
+int s_insrow(int y);
+int s_delrow(int y);
+/* the lines of fp over the canvas from its first row, as many as fit */
+void s_readrows(FILE *fp);
 
 #endif

@@ -10,12 +10,14 @@
 #include <string.h>
 #include <time.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
+#include "design/control.h"
+#include "design/field.h"
 #include "design/screen.h"
 #include "design/undo.h"
+#include "design/words.h"
 #include "platform/platform.h"
-#include "ui/status.h"
-#include "ui/window.h"
 
 #define S_RUN 0xFF   /* marks a run of spaces; the next byte is its length */
 
@@ -27,39 +29,52 @@ fldinfo *u_fldptr;
 boxinfo *u_boxptr;
 short u_currx, u_curry;
 char u_tlrfname[13];
+short u_tlrtext;
 short u_changed;
 short u_insmode;
 char canvas[S_MAXROWS][S_MAXCOLS + 1];
 short u_canvasdirty;
-short u_codepage;
+short &u_codepage = p_cpindex;
 
 /* ---- compressed rows ------------------------------------------------- */
 
 /* A byte 0xFF has no escape in the compressed form, so it is stored as
 ** a blank; at most S_MAXCOLS source characters are taken, and dst never
-** needs more bytes than the source has, plus its NUL. */
-void s_compressline(char *dst, const char *src) {
-  int n = 0;
-  while (n < S_MAXCOLS && src[n]) n++;
-  int i = 0, o = 0;
+** needs more bytes than the source has, plus its NUL.  Text without runs
+** is copied eight bytes at a time. */
+int s_compressline(char *dst, const char *src) {
+  const unsigned char *s = (const unsigned char *)src;
+  unsigned char *d = (unsigned char *)dst;
+  size_t n = strnlen(src, S_MAXCOLS), i = 0, o = 0;
   while (i < n) {
-    unsigned char c = (unsigned char)src[i];
+    /* eight that hold no 0xFF and no blank that starts a run */
+    while (i + 8 < n) {
+      uint64_t v = s_load8(s + i);
+      uint64_t blank = s_bytesof(v, ' ');
+      uint64_t next = (blank >> 8) | (uint64_t)(s[i + 8] == ' ' || s[i + 8] == S_RUN) << 63;
+      if (s_zerobytes(~v) || (blank & next)) break;
+      memcpy(d + o, s + i, 8);
+      i += 8;
+      o += 8;
+    }
+    if (i >= n) break;
+    unsigned char c = s[i];
     if (c == S_RUN) c = ' ';
     if (c == ' ') {
-      int j = i;
-      while (j < n && (src[j] == ' ' || (unsigned char)src[j] == S_RUN)) j++;
-      int run = j - i;
-      if (run >= 2) {
-        dst[o++] = (char)S_RUN;
-        dst[o++] = (char)run;
+      size_t j = i;
+      while (j < n && (s[j] == ' ' || s[j] == S_RUN)) j++;
+      if (j - i >= 2) {
+        d[o++] = S_RUN;
+        d[o++] = (unsigned char)(j - i);
         i = j;
         continue;
       }
     }
-    dst[o++] = (char)c;
+    d[o++] = c;
     i++;
   }
-  dst[o] = 0;
+  d[o] = 0;
+  return (int)o;
 }
 
 /* Never more than width characters: a run or text past the last column
@@ -140,8 +155,6 @@ void s_expandscreen(void) {
   /* records named under the cursor may belong to a page just freed */
   u_fldptr = u_pageptr ? s_getfldptr() : nullptr;
   u_boxptr = u_pageptr ? s_getboxptr() : nullptr;
-  s_drawscreen(0, s_rows() - 1);
-  w_updatestatus(W_STALL);
 }
 
 /* ---- screens --------------------------------------------------------- */
@@ -194,6 +207,7 @@ void s_nonamescreen(scrinfo *scr, int keepnotes) {
 void s_freefield(fldinfo *fld) {
   if (!fld) return;
   if (fld->opts) m_free(fld->opts);
+  if (fld->ctl) m_free(fld->ctl);
   m_free(fld);
 }
 
@@ -357,94 +371,89 @@ void s_freescreen(scrinfo *scr) {
 
 /* ---- the size of a screen -------------------------------------------- */
 
+/* Each record of a list that trim finds off a screen (-1) is counted in
+** *gone and, with apply, unlinked and freed; trim itself counts and, with
+** apply, cuts what only leaves the screen in part, and may put a record
+** of its own in the link. */
+template <class T, class F>
+static void sizelist(T **head, int apply, int *gone, void (*freeone)(T *), F trim) {
+  for (T **link = head; *link;) {
+    T *r = *link;
+    if (trim(link) < 0) {
+      (*gone)++;
+      if (apply) {
+        *link = r->next;
+        freeone(r);
+        continue;
+      }
+    }
+    link = &(*link)->next;
+  }
+}
+
+/* a text row stored again at a new width, in place when it fits */
+static void restorerow(txtline **link, char *line, int cols) {
+  txtline *t = *link;
+  char buf[S_MAXCOLS + 1];
+  size_t n = strlen(line);
+  memset(line + n, ' ', (size_t)(S_MAXCOLS - n));
+  line[cols] = 0;
+  s_compressline(buf, line);
+  size_t k = strlen(buf);
+  if (k <= strlen(t->text)) {
+    memcpy(t->text, buf, k + 1);
+    return;
+  }
+  txtline *nt = (txtline *)m_malloc(sizeof(txtline) + k + 1);
+  if (!nt) return;
+  nt->row = t->row;
+  nt->text = (char *)(nt + 1);
+  memcpy(nt->text, buf, k + 1);
+  nt->next = t->next;
+  *link = nt;
+  m_free(t);
+}
+
 int s_resizescreen(scrinfo *scr, int rows, int cols, s_sizecut *cut, int apply) {
   memset(cut, 0, sizeof *cut);
   int n = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   for (int p = 0; p < n; p++) {
     pageinfo *pg = &scr->pages[p];
-    for (fldinfo **link = &pg->fields; *link;) {
+    sizelist(&pg->fields, apply, &cut->fields, s_freefield, [&](fldinfo **link) {
       fldinfo *f = *link;
-      if (f->row >= rows || f->col >= cols) {
-        cut->fields++;
-        if (apply) {
-          *link = f->next;
-          s_freefield(f);
-          continue;
-        }
-      } else if (f->col + f->displen > cols) {
+      /* a control is cut whole when it no longer fits */
+      if (f->row >= rows || f->col >= cols) return -1;
+      if (s_fixedsize(f) && (f->row + s_fldheight(f) > rows || f->col + s_fldwidth(f) > cols))
+        return -1;
+      if (f->col + f->displen > cols) {
         cut->shortened++;
         if (apply) f->displen = (unsigned char)(cols - f->col);
       }
-      link = &f->next;
-    }
-    for (boxinfo **link = &pg->boxes; *link;) {
-      boxinfo *b = *link;
-      if (b->right >= cols || b->bottom >= rows) {
-        cut->boxes++;
-        if (apply) {
-          *link = b->next;
-          m_free(b);
-          continue;
-        }
-      }
-      link = &b->next;
-    }
-    for (txtline **link = &pg->texts; *link;) {
-      txtline *t = *link;
+      return 0;
+    });
+    if (apply) s_orderfix(pg);
+    sizelist(&pg->boxes, apply, &cut->boxes, freerecord<boxinfo>, [&](boxinfo **link) {
+      return (*link)->right >= cols || (*link)->bottom >= rows ? -1 : 0;
+    });
+    sizelist(&pg->texts, apply, &cut->textrows, freerecord<txtline>, [&](txtline **link) {
       char line[S_MAXCOLS + 1];
-      s_expandline(line, t->text, S_MAXCOLS);
+      s_expandline(line, (*link)->text, S_MAXCOLS);
       size_t len = strlen(line);
       while (len > 0 && line[len - 1] == ' ') len--;
-      if (t->row >= rows) {
-        cut->textrows++;
-        if (apply) {
-          *link = t->next;
-          m_free(t);
-          continue;
-        }
-      } else if (len > (size_t)cols) {
-        cut->textrows++;
-      }
-      if (apply) {
-        /* stored again at the new width */
-        char buf[S_MAXCOLS + 1];
-        size_t n = strlen(line);
-        memset(line + n, ' ', (size_t)(S_MAXCOLS - n));
-        line[cols] = 0;
-        s_compressline(buf, line);
-        size_t k = strlen(buf);
-        if (k <= strlen(t->text)) {
-          memcpy(t->text, buf, k + 1);
-        } else {
-          txtline *nt = (txtline *)m_malloc(sizeof(txtline) + k + 1);
-          if (nt) {
-            nt->row = t->row;
-            nt->text = (char *)(nt + 1);
-            memcpy(nt->text, buf, k + 1);
-            nt->next = t->next;
-            *link = nt;
-            m_free(t);
-            t = nt;
-          }
-        }
-      }
-      link = &t->next;
-    }
-    for (colspan **link = &pg->spans; *link;) {
+      if ((*link)->row >= rows) return -1;
+      if (len > (size_t)cols) cut->textrows++;
+      if (apply) restorerow(link, line, cols);
+      return 0;
+    });
+    sizelist(&pg->spans, apply, &cut->spans, freerecord<colspan>, [&](colspan **link) {
       colspan *c = *link;
-      if (c->row >= rows || c->col >= cols) {
-        cut->spans++;
-        if (apply) {
-          *link = c->next;
-          m_free(c);
-          continue;
-        }
-      } else if (c->col + c->width > cols) {
+      if (c->row >= rows || c->col >= cols) return -1;
+      if (c->col + c->width > cols) {
         cut->spans++;
         if (apply) c->width = (unsigned char)(cols - c->col);
       }
-      link = &c->next;
-    }
+      return 0;
+    });
   }
   if (apply) {
     scr->rows = (unsigned char)rows;
@@ -463,7 +472,8 @@ void s_usedsize(const scrinfo *scr, int *rows, int *cols) {
   } while (0)
   for (int p = 0; p < n; p++) {
     const pageinfo *pg = &scr->pages[p];
-    for (const fldinfo *f = pg->fields; f; f = f->next) S_HOLD(f->row, f->col + f->displen - 1);
+    for (const fldinfo *f = pg->fields; f; f = f->next)
+      S_HOLD(f->row + s_fldheight(f) - 1, f->col + s_fldwidth(f) - 1);
     for (const boxinfo *b = pg->boxes; b; b = b->next) S_HOLD(b->bottom, b->right);
     for (const colspan *k = pg->spans; k; k = k->next) S_HOLD(k->row, k->col + k->width - 1);
     for (const txtline *t = pg->texts; t; t = t->next) {
@@ -561,8 +571,8 @@ void s_resetmodel(void) {
   u_boxptr = nullptr;
   u_currx = 0;
   u_curry = 0;
-  s_viewreset();
   copytext(u_tlrfname, sizeof u_tlrfname, "NONAME");
+  u_tlrtext = 0;
   u_changed = 0;
   u_insmode = 0;
   blankcanvas();
@@ -570,10 +580,4 @@ void s_resetmodel(void) {
   s_setcodepage(0);
 }
 
-void s_setcodepage(int index) {
-  int n = 0;
-  while (p_cpnames[n].name) n++;
-  if (index < 0 || index >= n) index = 0;
-  u_codepage = (short)index;
-  p_setcodepage(p_cpnames[index].page);
-}
+void s_setcodepage(int index) { p_setcpindex(index); }

@@ -43,6 +43,40 @@
 ** in one allocation of (sum of lengths) + 12 bytes */
 typedef char fldopts;
 
+/* the control a GET is read with */
+#define S_CTLGET 0    /* a plain GET */
+#define S_CTLCHECK 1  /* a check box, of a logical field */
+#define S_CTLRADIO 2  /* radio buttons, one per value */
+#define S_CTLLIST 3   /* a list of the values in a frame */
+#define S_CTLDROP 4   /* a drop-down list, opened by a key */
+#define S_CTLBUTTON 5 /* a push button, of a memory variable */
+#define S_NCTL 6
+/* what a push button does */
+#define S_BTNNONE 0
+#define S_BTNSAVE 1  /* ends the form as Ctrl-W ends it */
+#define S_BTNLEAVE 2 /* leaves it as Esc leaves it */
+#define S_CAPLEN 40
+#define S_VALUESLEN 150
+#define S_VISIBLE 8   /* values a list shows at most in its frame */
+#define S_LOOKROWS 5  /* rows a list of a lookup table shows */
+
+/* A field's control, its values and its lookup; a field without any of
+** them has none.  values is "A=Active;I=Inactive": each value stored,
+** '=', the label shown, ';' between them; a value without '=' is its own
+** label.  A lookup names a database definition, its key field (the
+** value) and a field shown beside the GET; lkwidth is that field's width
+** as its definition gives it. */
+typedef struct fldctl {
+  unsigned char kind;   /* S_CTL... */
+  unsigned char action; /* a push button's: S_BTN... */
+  unsigned char lkwidth;
+  char caption[S_CAPLEN + 1];
+  char values[S_VALUESLEN + 1];
+  char lktable[9];
+  char lkkey[11];
+  char lkshow[11];
+} fldctl;
+
 typedef struct fldinfo {
   char name[21];          /* alias "->" field name */
   char type;
@@ -53,6 +87,10 @@ typedef struct fldinfo {
   unsigned char action;   /* 0 GET, 1 SAY */
   unsigned char aliasopt; /* 0..3 */
   fldopts *opts;          /* null when all twelve strings are empty */
+  fldctl *ctl;            /* null for a plain GET or SAY without a lookup */
+  /* the GET's place in the order of its page's GETs, 1 up; 0 on every
+  ** field of a page read in row and column order, and on SAYs */
+  unsigned short order;
   struct fldinfo *next;
 } fldinfo;
 
@@ -109,6 +147,9 @@ extern fldinfo *u_fldptr;
 extern boxinfo *u_boxptr;
 extern short u_currx, u_curry;
 extern char u_tlrfname[13];
+/* the project's file is the text form, u_tlrfname + ".TLT", not the
+** binary u_tlrfname + ".TLF" */
+extern short u_tlrtext;
 extern short u_changed;
 extern short u_insmode;
 /* the current page's text: rows 0..rows-1, each cols characters and a
@@ -116,15 +157,16 @@ extern short u_insmode;
 extern char canvas[S_MAXROWS][S_MAXCOLS + 1];
 extern short u_canvasdirty;
 /* the code page of the project's text, an index into p_cpnames (0, "EN",
-** is code page 437) */
-extern short u_codepage;
+** is code page 437): the platform's one state of it (p_cpindex) */
+extern short &u_codepage;
 
 /* the size of the current screen */
 inline int s_rows(void) { return u_scrptr ? u_scrptr->rows : S_DEFROWS; }
 inline int s_cols(void) { return u_scrptr ? u_scrptr->cols : S_DEFCOLS; }
 
-/* compressed rows: runs of 2..S_MAXCOLS spaces as 0xFF and a count */
-void s_compressline(char *dst, const char *src);
+/* compressed rows: runs of 2..S_MAXCOLS spaces as 0xFF and a count; the
+** length of dst */
+int s_compressline(char *dst, const char *src);
 /* writes at most width characters and a NUL into dst */
 void s_expandline(char *dst, const char *src, int width);
 void s_blankscreencpy(void);
@@ -187,7 +229,7 @@ void s_usedsize(const scrinfo *scr, int *rows, int *cols);
 /* frees every screen and puts the model back to its start-up state:
 ** one empty screen NONAME, project NONAME, cursor 0,0, overwrite mode */
 void s_resetmodel(void);
-/* makes p_cpnames[index] the project's code page (u_codepage) and the
+/* makes p_cpnames[index] the project's code page (u_codepage), the
 ** page the platform types and draws the project's text in; an index out
 ** of range is "EN" */
 void s_setcodepage(int index);

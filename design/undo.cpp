@@ -29,12 +29,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "design/alloc.h"
+#include "design/control.h"
+#include "design/dbtab.h"
 #include "design/field.h"
-#include "design/screen.h"
-#include "files/dbf.h"
-#include "files/memvar.h"
+#include "design/pack.h"
 #include "platform/platform.h"
-#include "ui/status.h"
 
 /* longest description of a step */
 #define S_UWHAT 44
@@ -102,7 +102,8 @@ static boxinfo *snapboxes;
 static colspan *snapspans;
 static size_t snapspancap;
 static char *snapopts;
-static size_t snapfldcap, snapboxcap, snapoptcap;
+static fldctl *snapctls;
+static size_t snapfldcap, snapboxcap, snapoptcap, snapctlcap;
 
 /* the design as last saved, read or cleared, as a hash */
 static uint64_t cleanhash;
@@ -152,15 +153,10 @@ static void *ualloc(size_t size) {
 /* grows a scratch array to hold n items, keeping what it held; 0 when
 ** memory is short */
 static int grow(void **buf, size_t *cap, size_t n, size_t item) {
-  if (n <= *cap) return 1;
-  size_t want = *cap ? *cap : 16;
-  while (want < n) want *= 2;
-  void *p = ualloc(want * item);
-  if (!p) return 0;
-  if (*buf) memcpy(p, *buf, *cap * item);
-  p_free(*buf);
-  *buf = p;
-  *cap = want;
+  m_buf b = {(unsigned char *)*buf, *cap * item, *cap * item, nullptr};
+  if (!m_bufgrow(&b, n * item, 16 * item, ualloc)) return 0;
+  *buf = b.p;
+  *cap = b.cap / item;
   return 1;
 }
 
@@ -168,8 +164,7 @@ static int grow(void **buf, size_t *cap, size_t n, size_t item) {
 
 /* where the bytes of an image go: a buffer that grows, or only a hash */
 typedef struct wbuf {
-  unsigned char *p;
-  size_t n, cap;
+  m_buf b;
   int hashonly, failed;
   uint64_t hash;
 } wbuf;
@@ -183,12 +178,12 @@ static void put(wbuf *w, const void *src, size_t n) {
     for (size_t i = 0; i < n; i++) w->hash = (w->hash ^ s[i]) * 1099511628211ULL;
     return;
   }
-  if (w->n + n > w->cap && !grow((void **)&w->p, &w->cap, w->n + n, 1)) {
+  if (w->b.n + n > w->b.cap && !m_bufgrow(&w->b, w->b.n + n, 16, ualloc)) {
     w->failed = 1;
     return;
   }
-  memcpy(w->p + w->n, s, n);
-  w->n += n;
+  memcpy(w->b.p + w->b.n, s, n);
+  w->b.n += n;
 }
 
 static void put8(wbuf *w, unsigned v) {
@@ -204,7 +199,7 @@ static void put32(wbuf *w, uint32_t v) {
 
 static void patch32(wbuf *w, size_t at, uint32_t v) {
   if (w->failed || w->hashonly) return;
-  for (int i = 0; i < 4; i++) w->p[at + i] = (unsigned char)(v >> (8 * i));
+  for (int i = 0; i < 4; i++) w->b.p[at + i] = (unsigned char)(v >> (8 * i));
 }
 
 /* a row without its trailing blanks, unless it is blank */
@@ -249,12 +244,21 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_MAXCOLS + 
     for (int i = 0; i < 4; i++) v[S_FLDPACKLEN + i] = (unsigned char)(size >> (8 * i));
     put(w, m, sizeof m);
     if (size) put(w, f->opts, size);
+    /* its place in the order, and its control as the project file packs it */
+    unsigned char c[4 + S_CTLPACKMAX];
+    int k = f->ctl ? s_ctlpack(f->ctl, c + 4) : 0;
+    c[0] = (unsigned char)(f->order & 0xFF);
+    c[1] = (unsigned char)(f->order >> 8);
+    c[2] = (unsigned char)(k & 0xFF);
+    c[3] = (unsigned char)(k >> 8);
+    put(w, c, 4 + (size_t)k);
   }
   n = 0;
   for (const boxinfo *b = pg->boxes; b; b = b->next) n++;
   put32(w, n);
   for (const boxinfo *b = pg->boxes; b; b = b->next) {
-    unsigned char m[5] = {b->left, b->top, b->right, b->bottom, b->style};
+    unsigned char m[S_BOXPACKLEN];
+    s_boxpack(b, m);
     put(w, m, sizeof m);
   }
   /* the colours of its text and whether it keeps the page before it */
@@ -262,13 +266,9 @@ static void putpage(wbuf *w, const pageinfo *pg, const char (*rows)[S_MAXCOLS + 
   for (const colspan *c = pg->spans; c; c = c->next) n++;
   put32(w, n);
   for (const colspan *c = pg->spans; c; c = c->next) {
-    put8(w, c->row);
-    put8(w, c->col);
-    put8(w, c->width);
-    /* zero-filled past its end, as a field's name */
-    char color[sizeof c->color] = {0};
-    memcpy(color, c->color, strnlen(c->color, sizeof c->color));
-    put(w, color, sizeof color);
+    unsigned char m[S_SPANPACKLEN];
+    s_spanpack(c, m);
+    put(w, m, sizeof m);
   }
   put8(w, pg->keep);
 }
@@ -283,14 +283,9 @@ static void putlivepage(wbuf *w, int scr, int page) {
 }
 
 static void putheader(wbuf *w, const scrinfo *s) {
-  put(w, s->name, sizeof s->name);
-  put(w, s->comment, sizeof s->comment);
-  put(w, s->alias, sizeof s->alias);
-  put8(w, s->genflags);
-  put8(w, s->dialect);
-  put8(w, s->fmtutf8);
-  put8(w, s->rows);
-  put8(w, s->cols);
+  unsigned char m[S_HDRPACKLEN];
+  s_hdrpack(s, m);
+  put(w, m, sizeof m);
 }
 
 /* a screen: its names and settings, then each page with its length; the
@@ -301,11 +296,11 @@ static void putscreen(wbuf *w, int scr) {
   if (!w->hashonly) put8(w, s->curpage);
   put8(w, s->pagecount);
   for (int p = 0; p < s->pagecount && p < S_MAXPAGES; p++) {
-    size_t at = w->n;
+    size_t at = w->b.n;
     put32(w, 0);
-    size_t start = w->n;
+    size_t start = w->b.n;
     putlivepage(w, scr, p);
-    patch32(w, at, (uint32_t)(w->n - start));
+    patch32(w, at, (uint32_t)(w->b.n - start));
   }
 }
 
@@ -316,11 +311,11 @@ static unsigned char *takeimage(void) {
     scratch.failed = 0;
     return nullptr;
   }
-  unsigned char *img = (unsigned char *)ualloc(scratch.n + 4);
+  unsigned char *img = (unsigned char *)ualloc(scratch.b.n + 4);
   if (!img) return nullptr;
-  uint32_t n = (uint32_t)scratch.n;
+  uint32_t n = (uint32_t)scratch.b.n;
   memcpy(img, &n, 4);
-  memcpy(img + 4, scratch.p, scratch.n);
+  memcpy(img + 4, scratch.b.p, scratch.b.n);
   return img;
 }
 
@@ -328,7 +323,7 @@ static unsigned char *takeimage(void) {
 static int scratchsnap;
 
 static void startimage(void) {
-  scratch.n = 0;
+  scratch.b.n = 0;
   scratch.failed = 0;
   scratchsnap = 0;
 }
@@ -521,6 +516,9 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
       const unsigned char *m = take(r, S_FLDPACKLEN);
       uint32_t size = get32(r);
       const unsigned char *opts = take(r, size);
+      const unsigned char *oc = take(r, 4);
+      unsigned k = oc ? (unsigned)(oc[2] | oc[3] << 8) : 0;
+      const unsigned char *ctl = take(r, k);
       if (r->bad) break;
       fldinfo *f = (fldinfo *)p_malloc(sizeof(fldinfo));
       if (!f) goto short_;
@@ -528,6 +526,8 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
       f->name[sizeof f->name - 1] = 0;
       s_fldunpack(f, m, S_FLDPACKLEN);
       f->opts = nullptr;
+      f->ctl = nullptr;
+      f->order = (unsigned short)(oc[0] | oc[1] << 8);
       f->next = nullptr;
       *ftail = f;
       ftail = &f->next;
@@ -536,17 +536,23 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
         if (!f->opts) goto short_;
         memcpy(f->opts, opts, size);
       }
+      if (k) {
+        f->ctl = (fldctl *)p_malloc(sizeof(fldctl));
+        if (!f->ctl) goto short_;
+        s_ctlunpack(f->ctl, ctl, (int)k);
+      }
     }
   }
   {
     uint32_t n = get32(r);
     boxinfo **btail = &pg->boxes;
     for (uint32_t i = 0; i < n && !r->bad; i++) {
-      const unsigned char *m = take(r, 5);
+      const unsigned char *m = take(r, S_BOXPACKLEN);
       if (!m) break;
       boxinfo *b = (boxinfo *)p_malloc(sizeof(boxinfo));
       if (!b) goto short_;
-      *b = boxinfo{m[0], m[1], m[2], m[3], m[4], nullptr};
+      s_boxunpack(b, m);
+      b->next = nullptr;
       *btail = b;
       btail = &b->next;
     }
@@ -555,15 +561,11 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
     uint32_t n = get32(r);
     colspan **stail = &pg->spans;
     for (uint32_t i = 0; i < n && !r->bad; i++) {
-      const unsigned char *m = take(r, 3 + sizeof ((colspan *)0)->color);
+      const unsigned char *m = take(r, S_SPANPACKLEN);
       if (!m) break;
       colspan *c = (colspan *)p_malloc(sizeof(colspan));
       if (!c) goto short_;
-      c->row = m[0];
-      c->col = m[1];
-      c->width = m[2];
-      memcpy(c->color, m + 3, sizeof c->color);
-      c->color[sizeof c->color - 1] = 0;
+      s_spanunpack(c, m);
       c->next = nullptr;
       *stail = c;
       stail = &c->next;
@@ -582,22 +584,8 @@ static int pagefrom(const unsigned char *img, pageinfo *pg, const scrinfo *scr) 
 }
 
 static void getheader(rbuf *r, scrinfo *s) {
-  const unsigned char *m = take(r, sizeof s->name + sizeof s->comment + sizeof s->alias);
-  if (m) {
-    memcpy(s->name, m, sizeof s->name);
-    memcpy(s->comment, m + sizeof s->name, sizeof s->comment);
-    memcpy(s->alias, m + sizeof s->name + sizeof s->comment, sizeof s->alias);
-    s->name[sizeof s->name - 1] = 0;
-    s->comment[sizeof s->comment - 1] = 0;
-    s->alias[sizeof s->alias - 1] = 0;
-  }
-  s->genflags = (unsigned char)get8(r);
-  s->dialect = (unsigned char)get8(r);
-  s->fmtutf8 = (unsigned char)get8(r);
-  s->rows = (unsigned char)get8(r);
-  s->cols = (unsigned char)get8(r);
-  if (s->rows < S_DEFROWS || s->rows > S_MAXROWS) s->rows = S_DEFROWS;
-  if (s->cols < S_DEFCOLS || s->cols > S_MAXCOLS) s->cols = S_DEFCOLS;
+  const unsigned char *m = take(r, S_HDRPACKLEN);
+  if (m) s_hdrunpack(s, m);
 }
 
 static int screenfrom(const unsigned char *img, scrinfo *s) {
@@ -638,10 +626,11 @@ static int nsnaprow;
 static int takesnapshot(void) {
   scratchsnap = 0;
   rowsnap = 0;
-  size_t nf = 0, nb = 0, no = 0;
+  size_t nf = 0, nb = 0, no = 0, nc = 0;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
     nf++;
     no += (size_t)s_optsize(f->opts);
+    nc += f->ctl != nullptr;
   }
   for (const boxinfo *b = u_pageptr->boxes; b; b = b->next) nb++;
   size_t ns = 0;
@@ -649,12 +638,13 @@ static int takesnapshot(void) {
   if (!grow((void **)&snapspans, &snapspancap, ns, sizeof(colspan)) ||
       !grow((void **)&snapflds, &snapfldcap, nf, sizeof(fldinfo)) ||
       !grow((void **)&snapboxes, &snapboxcap, nb, sizeof(boxinfo)) ||
-      !grow((void **)&snapopts, &snapoptcap, no, 1))
+      !grow((void **)&snapopts, &snapoptcap, no, 1) ||
+      !grow((void **)&snapctls, &snapctlcap, nc, sizeof(fldctl)))
     return 0;
   /* the rows of the screen only: those below it are never used */
   snaprows = s_rows();
   memcpy(snapcanvas, canvas, (size_t)snaprows * sizeof canvas[0]);
-  size_t i = 0, o = 0;
+  size_t i = 0, o = 0, k = 0;
   fldinfo **ftail = &snappage.fields;
   for (const fldinfo *f = u_pageptr->fields; f; f = f->next, i++) {
     fldinfo *c = &snapflds[i];
@@ -664,6 +654,10 @@ static int takesnapshot(void) {
       c->opts = snapopts + o;
       memcpy(c->opts, f->opts, (size_t)size);
       o += (size_t)size;
+    }
+    if (f->ctl) {
+      snapctls[k] = *f->ctl;
+      c->ctl = &snapctls[k++];
     }
     *ftail = c;
     ftail = &c->next;
@@ -729,6 +723,12 @@ static int samefield(const fldinfo *a, const fldinfo *b) {
   s_fldpack(a, pa);
   s_fldpack(b, pb);
   if (memcmp(a->name, b->name, sizeof a->name) != 0 || memcmp(pa, pb, sizeof pa) != 0) return 0;
+  if (a->order != b->order || !a->ctl != !b->ctl) return 0;
+  if (a->ctl) {
+    unsigned char ca[S_CTLPACKMAX], cb[S_CTLPACKMAX];
+    int na = s_ctlpack(a->ctl, ca), nb = s_ctlpack(b->ctl, cb);
+    if (na != nb || memcmp(ca, cb, (size_t)na) != 0) return 0;
+  }
   int size = s_optsize(a->opts);
   return size == s_optsize(b->opts) && (size == 0 || memcmp(a->opts, b->opts, (size_t)size) == 0);
 }
@@ -819,13 +819,19 @@ static void observe(void) {
 
 /* ---- messages ---------------------------------------------------------- */
 
+/* the history's last word, until the command floor takes it */
+static char msgtext[S_UWHAT + 64];
+static int msgset;
+
 static void message(const char *text) {
-  /* the field or box section is brought up to date first, so that the
-  ** next turn of the loop leaves the message standing */
-  u_fldptr = s_getfldptr();
-  u_boxptr = s_getboxptr();
-  w_updatestatus(W_STFIELD);
-  w_dispmsg2(text, 0);
+  snprintf(msgtext, sizeof msgtext, "%s", text);
+  msgset = 1;
+}
+
+const char *s_undotakemsg(void) {
+  if (!msgset) return nullptr;
+  msgset = 0;
+  return msgtext;
 }
 
 static void dropped(void) {
@@ -880,7 +886,7 @@ static int closeopen(s_ustep *s, int fromsnap) {
   s_uop *op = &s->ops[0];
   keep = s;
   int ok = fromsnap ? fillsnapshot() : fillpage(op->scr, op->page);
-  long more = ok ? packop(op, scratch.p, scratch.n) : 0;
+  long more = ok ? packop(op, scratch.b.p, scratch.b.n) : 0;
   if (ok && !op->delta) {
     op->after = takeimage();
     ok = op->after != nullptr;
@@ -1204,7 +1210,7 @@ void s_undofreeing(const scrinfo *scr) {
   pend.failed = pend.scr == nullptr;
 }
 
-void s_undoturn(void) {
+void s_undoclose(void) {
   if (pend.active) s_undoflush();
   else runlive = 0;
   observe();
@@ -1293,7 +1299,7 @@ static int pagefromdelta(const s_uop *op, int forward, pageinfo *pg, int *stale)
     return 0;
   }
   if (!fillpage(op->scr, op->page)) return 0;
-  unsigned char *img = applydelta(op->delta, forward, scratch.p, scratch.n, stale);
+  unsigned char *img = applydelta(op->delta, forward, scratch.b.p, scratch.b.n, stale);
   if (!img) return 0;
   int ok = pagefrom(img, pg, &u_screens[op->scr]);
   p_free(img);
@@ -1339,14 +1345,14 @@ static void setchanged(void) {
   cleanseen = u_changed == 0;
 }
 
-static void undoredo(int forward) {
+int s_undostep(int forward) {
   s_undoflush();
   observe();
   runlive = 0;
   s_ustep *s = forward ? (cur ? cur->next : head) : cur;
   if (!s) {
     message(forward ? "Nothing to redo." : "Nothing to undo.");
-    return;
+    return 0;
   }
   int r = apply(s, forward);
   if (r < 0) {
@@ -1354,22 +1360,19 @@ static void undoredo(int forward) {
     s_undoclear();
     message(forward ? "Redo: the page has changed since; the undo steps are dropped."
                     : "Undo: the page has changed since; the undo steps are dropped.");
-    return;
+    return 0;
   }
   if (r == 0) {
     message(forward ? "Redo: not enough memory." : "Undo: not enough memory.");
-    return;
+    return 0;
   }
   cur = forward ? s : s->prev;
   setchanged();
   char text[S_UWHAT + 8];
   snprintf(text, sizeof text, "%s: %s", forward ? "Redo" : "Undo", s->what);
   message(text);
+  return 1;
 }
-
-void s_undo(void) { undoredo(0); }
-
-void s_redo(void) { undoredo(1); }
 
 /* ---- the history as a whole ---------------------------------------------- */
 
@@ -1403,6 +1406,7 @@ long s_undobytes(void) { return nbytes; }
 
 void s_resetundo(void) {
   s_undoclear();
+  msgset = 0;
   recording = 1;
   p_free(snapflds);
   p_free(snapboxes);
@@ -1410,6 +1414,9 @@ void s_resetundo(void) {
   snapspans = nullptr;
   snapspancap = 0;
   p_free(snapopts);
+  p_free(snapctls);
+  snapctls = nullptr;
+  snapctlcap = 0;
   snapflds = nullptr;
   snapboxes = nullptr;
   snapopts = nullptr;
@@ -1417,7 +1424,7 @@ void s_resetundo(void) {
   snappage = pageinfo{};
   rowsnap = 0;
   nsnaprow = 0;
-  p_free(scratch.p);
+  m_buffree(&scratch.b);
   scratch = wbuf{};
   scratchsnap = 0;
   keep = nullptr;
@@ -1426,5 +1433,5 @@ void s_resetundo(void) {
   grow((void **)&snapflds, &snapfldcap, 128, sizeof(fldinfo));
   grow((void **)&snapboxes, &snapboxcap, 64, sizeof(boxinfo));
   grow((void **)&snapopts, &snapoptcap, 4096, 1);
-  grow((void **)&scratch.p, &scratch.cap, 16384, 1);
+  m_bufgrow(&scratch.b, 16384, 16384, ualloc);
 }

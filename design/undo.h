@@ -38,11 +38,16 @@ void s_undobegin(int kind, const char *what, const char *name = nullptr);
 void s_undoname(const char *name);
 /* the command has ended: keeps a step when it changed the design */
 void s_undoflush(void);
-/* start of a turn of the design loop */
-void s_undoturn(void);
-/* Ctrl-Z and Ctrl-Y */
-void s_undo(void);
-void s_redo(void);
+/* start of a turn of the design loop: the command begun before ends */
+void s_undoclose(void);
+/* Undoes (forward 0) or redoes (forward 1) the step at hand: 1 when
+** done, the user back where the step puts them and the canvas expanded;
+** 0 when there was none or it could not be (the message says why) */
+int s_undostep(int forward);
+/* what the history has to say since it was last asked (a step undone or
+** redone, or none kept for want of memory), or null; the command floor
+** shows it */
+const char *s_undotakemsg(void);
 /* empties the history (a project read or cleared) */
 void s_undoclear(void);
 /* a screen's pages are about to be freed */

@@ -16,10 +16,6 @@
 #include "design/field.h"
 #include "files/memvar.h"
 
-dbfinfo u_dbfiles[F_MAXDBF] = {{"M", nullptr, 1, 0, 0, 0, 0, u_memvars}};
-short u_dbfsdefined = 1;
-short u_currdbfile = 0;
-
 #define DBF_HDRLEN 32
 #define DBF_DESCLEN 32
 #define DBF_TERMINATOR 0x0D

@@ -8,31 +8,8 @@
 
 #include <stdio.h>
 
-#define F_MAXDBF 25
+#include "design/dbtab.h"
 
-/* A field definition.  len is the design width: the cells the field's
-** value takes on a screen, which for most types is the length in the
-** file and for the binary types what the xBase runtime shows for them
-** (see s_typewidth); a character field's length may pass 255. */
-typedef struct dbffield {
-  char name[11];
-  char type;
-  unsigned short len;
-  unsigned char dec;     /* decimals as the file gives them */
-} dbffield;
-
-typedef struct dbfinfo {
-  char name[9];
-  char *path;            /* none for entry 0 */
-  short nfields;
-  short nextfield;
-  unsigned char year, month, day; /* year: since 1900 */
-  dbffield *fldtab;      /* with path, one allocation (entries 1..) */
-} dbfinfo;
-
-extern dbfinfo u_dbfiles[F_MAXDBF];
-extern short u_dbfsdefined;
-extern short u_currdbfile;
 
 /* what f_readdbfhdr found: 0 read, otherwise why the header was refused */
 #define F_DBFOK 0

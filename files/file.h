@@ -1,7 +1,7 @@
 /*
 ** file.h
-** Checked opening of files on the user's behalf, the fatal stop of a
-** project read, and the status window of the file readers.
+** The name rule of projects and of screen names from files, names from
+** files as they are printed, and the checked close of a written file.
 */
 #ifndef file_h
 #define file_h
@@ -9,34 +9,12 @@
 #include <stddef.h>
 #include <stdio.h>
 
-#include "platform/platform.h"
-
-/* Opens path with mode after checking the name; shows what is wrong and
-** returns null when it cannot.  ask: ask before overwriting. */
-FILE *f_dosfopen(char *path, const char *mode, int ask);
-/* The checks of f_dosfopen without the opening: 1 when path may be
-** opened with mode (the overwrite question, if asked, was answered Yes),
-** 0 when the reason has been shown or the overwrite was declined.  name
-** gets the name to open: an existing file whose name differs from path
-** only in letter case, else path itself. */
-int f_checkopenas(char *path, const char *mode, int ask, char *name,
-                  size_t namesize);
-/* f_dosfopen that also gives the name opened (see f_checkopenas) */
-FILE *f_dosfopenas(char *path, const char *mode, int ask, char *name, size_t namesize);
-/* Saving a file safely (p_savebegin): the checks of f_dosfopen for
-** writing, then a stream for the new content; null when the reason has
-** been shown or the overwrite was declined.  f_saveend finishes the save
-** (abandons it when bad is nonzero) and shows "Error writing file '%s'."
-** with shown when it failed: 0 when the file holds the new content. */
-FILE *f_savebegin(char *path, int ask, p_saving *sv);
-int f_saveend(p_saving *sv, int bad, const char *shown);
 /* The rule of project names and of screen names that come from files:
 ** 1 to 8 characters that the screen-name rule allows (no blank, no
 ** slash, backslash or dot, ...) and no control character, so that the
 ** name makes a file name of the current directory and one word of the
 ** pick file. */
 int f_nameok(const char *name);
-[[noreturn]] void f_abort(void);
 /* A name that comes from a file as it is printed and logged: the UTF-8
 ** of its bytes in the project's code page, with C0 control bytes, DEL
 ** and bytes the page leaves undefined written as \xNN, so that no byte
@@ -44,41 +22,17 @@ int f_nameok(const char *name);
 ** terminated; what does not fit is left out whole, never half a
 ** character. */
 void f_shownname(char *out, size_t size, const char *name);
-/* Draws the status window of a file reader (frame on columns 15..65,
-** lines 2..8 in infoattr, titled) and leaves the output window on its
-** text area, columns 17..62, lines 3..6, in infoattr.  The caller has
-** saved the area (f_sessionbegin). */
-void f_drawstatus(const char *title);
-
-/* The frame of a reader that shows its progress in the status window and
-** writes its warnings to a log named after the file read (NAME.ERR):
-**   f_sessionbegin   saves the area of the window (error 200 and 1 when
-**                    memory is short, else 0);
-**   f_drawstatus     draws the window;
-**   f_sessionlog     "Opening error log file..." and the log, which may
-**                    be null: a log that cannot be made stops nothing;
-**   f_sessionend     closes the log, removes it when nothing was
-**                    reported, says "Done. See 'NAME.ERR' for
-**                    warnings..." (or, without a log, "Done. Press any
-**                    key...") and waits for a key; with nothing reported
-**                    it says plain and waits only when waitplain is set;
-**                    then restores the area;
-**   f_sessionquit    closes and removes the log, restores the area, says
-**                    nothing. */
-typedef struct f_session {
-  unsigned char *save;
-  p_textinfo ti;
-  FILE *log;
-  char base[64];      /* NAME of the done message */
-  char logname[1024]; /* the log file actually opened */
-} f_session;
-
-int f_sessionbegin(f_session *s);
-FILE *f_sessionlog(f_session *s, const char *base);
-void f_sessionend(f_session *s, int reported, const char *plain, int waitplain);
-void f_sessionquit(f_session *s);
 /* Flushes and closes a written file and reports whether every write,
-** the flush and the close succeeded: 0 when all went well. */
+** the flush and the close succeeded: 0 when all went well, else errno
+** tells the first failure. */
 int f_closechecked(FILE *fp);
+/* The log of a reader, NAME.ERR: f_logopen opens name for writing (an
+** existing file whose name differs only in letter case is the one
+** opened; real gets its name), never anything but a regular file; null,
+** with *why the reason, when it cannot be made.  f_logclose closes it:
+** 0 when all of it reached the file, else 1, *why the reason, and the
+** file removed, so that no empty or partial log is ever left. */
+FILE *f_logopen(const char *name, char *real, size_t cap, const char **why);
+int f_logclose(FILE *fp, const char *real, const char **why);
 
 #endif

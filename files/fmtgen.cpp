@@ -4,7 +4,7 @@
 ** (background text as SAY of quoted text, fields as SAY or GET with
 ** their clauses, boxes as TO, READ between pages) in the dialect the
 ** screen has chosen.  Nothing here draws or asks: the commands that
-** write the files are in gencmd.cpp.
+** write the files are in cmd/filemenu.cpp.
 */
 #include "files/fmtgen.h"
 
@@ -13,7 +13,9 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
+#include "design/control.h"
 #include "design/field.h"
 #include "files/genwarn.h"
 #include "files/text.h"
@@ -29,14 +31,20 @@ static const char *const f_keywords[S_NOPTS] = {
 #define F_OUTBUF 65536
 
 typedef struct fmtout {
-  FILE *fp;
+  FILE *fp;     /* null: into the memory of the file being made */
   char *buf;
   size_t n, cap;
   int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
+  int rows, cols; /* the size of the screen the statements are for */
 } fmtout;
 
-/* The content of a file made in memory (no stream): kept from one file
-** to the next, so that it grows once; a growth that fails marks it. */
+/* an output to fp through buf, for a screen of rows x cols */
+static fmtout f_out(FILE *fp, char *buf, size_t cap, int rows, int cols) {
+  return fmtout{fp, buf, 0, cap, -1, rows, cols};
+}
+
+/* The content of a file made in memory: kept from one file to the next,
+** so that it grows once; a growth that fails marks it. */
 static char *f_mem;
 static size_t f_memlen, f_memcap;
 static int f_memfailed;
@@ -332,9 +340,97 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
   f_ochar(o, '\n');
 }
 
+static void f_cat(char *out, int cap, const char *s);
+static void f_catn(char *out, int cap, const char *s, size_t n);
+
+void f_dbvalues(char *out, int cap, const char *var, const fldinfo *fld) {
+  const fldctl *c = fld->ctl;
+  int n = s_nvalues(c->values);
+  if (fld->type != 'C') {
+    snprintf(out, (size_t)cap, "%s >= 1 .AND. %s <= %d", var, var, n);
+    return;
+  }
+  char v[S_VALUESLEN + 1], l[S_VALUESLEN + 1], list[2 * S_VALUESLEN + 4] = "|";
+  for (int i = 0; s_value(c->values, i, v, sizeof v, l, sizeof l); i++) {
+    f_catn(list, sizeof list, v, strlen(v));
+    f_catn(list, sizeof list, "|", 1);
+  }
+  snprintf(out, (size_t)cap, "\"|\" + TRIM( %s ) + \"|\" $ \"%s\"", var, list);
+}
+
+void f_ctlnote(char *out, int cap, const fldinfo *fld, int lookup) {
+  static const char *const words[] = {"", "CHECKBOX", "RADIOGROUP", "LISTBOX", "DROPDOWN",
+                                      "PUSHBUTTON"};
+  const fldctl *c = fld->ctl;
+  char lit[2 * S_VALUESLEN + 8];
+  out[0] = '\0';
+  if (lookup) {
+    snprintf(out, (size_t)cap, "* LOOKUP %s %s%s%s", c->lktable, c->lkkey, c->lkshow[0] ? " " : "",
+             c->lkshow);
+    return;
+  }
+  if (c->kind == S_CTLGET || c->kind >= S_NCTL) return;
+  snprintf(out, (size_t)cap, "* CONTROL %s", words[c->kind]);
+  if (c->values[0]) {
+    f_hbliteral(lit, sizeof lit, c->values, (int)strlen(c->values));
+    f_cat(out, cap, " VALUES ");
+    f_cat(out, cap, lit);
+  }
+  if (c->caption[0]) {
+    f_hbliteral(lit, sizeof lit, c->caption, (int)strlen(c->caption));
+    f_cat(out, cap, " CAPTION ");
+    f_cat(out, cap, lit);
+  }
+  if (c->kind == S_CTLBUTTON && c->action != S_BTNNONE)
+    f_cat(out, cap, c->action == S_BTNSAVE ? " ACTION SAVE" : " ACTION LEAVE");
+}
+
+/* dBASE has no controls: a GET of one is a plain GET, its values checked
+** by its VALID (after the field's own check), and comment lines below it
+** say what it is, so that an import makes it again */
+static void f_odbfield(fmtout *o, const fldinfo *fld, const char *name) {
+  if (!s_isget(fld) || !fld->ctl || s_ctlempty(fld->ctl)) {
+    f_ofield(o, fld, name);
+    return;
+  }
+  char block[S_NOPTS * (S_OPTLEN + 1) + 4 * S_VALUESLEN + 64];
+  char valid[3 * S_OPTLEN + 4 * S_VALUESLEN + 64] = "";
+  int k = s_ctlkind(fld);
+  if ((k == S_CTLRADIO || k == S_CTLLIST || k == S_CTLDROP) && fld->ctl->values[0]) {
+    char check[4 * S_VALUESLEN + 64];
+    f_dbvalues(check, sizeof check, name, fld);
+    const char *own = fld->opts ? s_optstring(fld->opts, S_OPTVALID) : "";
+    if (*own)
+      snprintf(valid, sizeof valid, "( %s ) .AND. %s", own, check);
+    else
+      snprintf(valid, sizeof valid, "%s", check);
+  }
+  size_t at = 0;
+  for (int i = 0; i < S_NOPTS; i++) {
+    const char *str = i == S_OPTVALID && *valid ? valid : fld->opts ? s_optstring(fld->opts, i) : "";
+    size_t len = strlen(str);
+    memcpy(block + at, str, len + 1);
+    at += len + 1;
+  }
+  fldinfo f = *fld;
+  f.opts = at > S_NOPTS ? block : nullptr;
+  f_ofield(o, &f, name);
+  char note[3 * S_VALUESLEN + 64];
+  f_ctlnote(note, sizeof note, fld, 0);
+  if (*note) {
+    f_oputs(o, note);
+    f_ochar(o, '\n');
+  }
+  if (s_haslookup(fld)) {
+    f_ctlnote(note, sizeof note, fld, 1);
+    f_oputs(o, note);
+    f_ochar(o, '\n');
+  }
+}
+
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  fmtout o = f_out(fp, buf, sizeof buf, S_DEFROWS, S_DEFCOLS);
   f_obox(&o, box);
   f_oflush(&o);
 }
@@ -768,18 +864,15 @@ void f_hbmemoblock(char *out, int cap, const char *var) {
            var, var, var, var, var, var, var);
 }
 
-/* the size of the screen being generated; 24 x 80 outside a run */
-static int f_genrows = S_DEFROWS, f_gencols = S_DEFCOLS;
-
 /* The window a memo is edited in, for the file's window block: from the
 ** field's cell, at least 42 columns and 9 rows, moved back to stay on
 ** the design area; and the memo itself, read and written. */
-void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld) {
+void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld, int rows, int cols) {
   int w = fld->displen + 2 > 42 ? fld->displen + 2 : 42, h = 9;
-  if (w > f_gencols) w = f_gencols;
+  if (w > cols) w = cols;
   int t = fld->row, l = fld->col;
-  if (t + h > f_genrows) t = f_genrows - h;
-  if (l + w > f_gencols) l = f_gencols - w;
+  if (t + h > rows) t = rows - h;
+  if (l + w > cols) l = cols - w;
   if (t < 0) t = 0;
   if (l < 0) l = 0;
   snprintf(out, (size_t)cap,
@@ -791,6 +884,156 @@ void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld) {
 void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *) {
   snprintf(out, (size_t)cap,
            "( !( Chr( 10 ) $ %s ) .OR. Eval( __mvGet( \"TELAR_MW\" ), GetActive() ) )", var);
+}
+
+/* ---- controls ------------------------------------------------------------ */
+
+/* piece appended to a statement, on a continuation line when it would
+** pass the line width */
+static void f_hbpiece(fmtout *o, const char *piece, int *n) {
+  int len = (int)strlen(piece);
+  if (*n + len + 2 > u_def.fmtwidth && *n > 4) {
+    f_owrite(o, " ;\n    ", 7);
+    *n = 4;
+    if (*piece == ' ') piece++;
+  }
+  f_put(o, piece, n);
+}
+
+/* the literal of s */
+static void f_lit(char *out, int cap, const char *s) { f_hbliteral(out, cap, s, (int)strlen(s)); }
+
+void f_hblabel(char *out, int cap, const char *s) {
+  /* Harbour expands "&name" inside a literal as a macro (and refuses one
+  ** of a declared name): a literal ends after each '&' that a name
+  ** follows, the rest joined to it */
+  out[0] = '\0';
+  int k = 0;
+  const char *p = s;
+  do {
+    const char *amp = p;
+    while (*amp && !(*amp == '&' && (isalnum((unsigned char)amp[1]) || amp[1] == '_'))) amp++;
+    int n = (int)(amp - p) + (*amp ? 1 : 0);
+    if (k && k < cap - 3) {
+      memcpy(out + k, " + ", 3);
+      k += 3;
+    }
+    if (k < cap) k += f_hbliteral(out + k, cap - k, p, n);
+    p += n;
+  } while (*p);
+}
+
+/* a value of a character field as the field holds it: padded to its length */
+static void f_padvalue(char *out, int cap, const char *v, int len) {
+  char pad[S_MAXCOLS * 2 + 1];
+  int n = (int)strlen(v);
+  if (len > (int)sizeof pad - 1) len = (int)sizeof pad - 1;
+  if (n > len) n = len;
+  memcpy(pad, v, (size_t)n);
+  memset(pad + n, ' ', (size_t)(len - n));
+  pad[len] = '\0';
+  f_lit(out, cap, pad);
+}
+
+/* the last row of a drop-down list's frame when it is open: below its
+** own row, as many values as it shows, kept on the screen */
+static int f_dropbottom(const fldinfo *fld, int rows) {
+  int k = s_haslookup(fld) ? S_LOOKROWS : s_nvalues(fld->ctl->values);
+  if (k > S_VISIBLE) k = S_VISIBLE;
+  if (k < 1) k = 1;
+  int b = fld->row + k + 2;
+  if (b > rows - 1) b = rows - 1;
+  if (b < fld->row + 2) b = fld->row + 2;
+  return b;
+}
+
+int f_hblookupargs(char *out, int cap, const fldinfo *fld) {
+  const fldctl *c = fld->ctl;
+  char t[32], k[32], sh[32];
+  f_lit(t, sizeof t, c->lktable);
+  f_lit(k, sizeof k, c->lkkey);
+  f_lit(sh, sizeof sh, c->lkshow);
+  int w = s_ctlkind(fld) == S_CTLGET ? fld->displen + 1 : 0;
+  if (s_ctlkind(fld) == S_CTLGET)
+    return snprintf(out, (size_t)cap, "%s, %s, %s, %d, %d", t, k, sh, fld->row, fld->col + w);
+  return snprintf(out, (size_t)cap, "%s, %s, %s, %d", t, k, sh, fld->len);
+}
+
+/* "@ row, col GET var" and the clauses of its control, written when the
+** field's control is not a plain GET; its length is added to *n */
+static void f_ohbcontrol(fmtout *o, const fldinfo *fld, const char *var, int *n) {
+  const fldctl *c = fld->ctl;
+  int kind = c->kind, w = s_fldwidth(fld), h = s_fldheight(fld);
+  int num = fld->type != 'C';
+  char buf[2048], lit[4 * S_VALUESLEN + 16], lv[2 * S_MAXCOLS + 8];
+  char v[S_VALUESLEN + 1], l[S_VALUESLEN + 1];
+  if (kind == S_CTLRADIO || kind == S_CTLLIST || kind == S_CTLDROP) {
+    /* a group or a list: the corners of its frame */
+    int b = kind == S_CTLDROP ? f_dropbottom(fld, o->rows) : fld->row + h - 1;
+    snprintf(buf, sizeof buf, "@ %02d, %02d, %02d, %02d ", fld->row, fld->col, b, fld->col + w - 1);
+    f_put(o, buf, n);
+  } else {
+    f_oat(o, fld->row, fld->col);
+    *n += 2 + f_numlen(fld->row, 2) + 2 + f_numlen(fld->col, 2) + 1;
+  }
+  f_put(o, "GET ", n);
+  f_put(o, var, n);
+  switch (kind) {
+    case S_CTLCHECK: f_put(o, " CHECKBOX", n); break;
+    case S_CTLRADIO:
+      f_put(o, " RADIOGROUP {", n);
+      for (int i = 0; s_value(c->values, i, v, sizeof v, l, sizeof l); i++) {
+        f_hblabel(lit, sizeof lit, l);
+        if (num)
+          snprintf(buf, sizeof buf, " RadioButto( %02d, %02d, %s )", fld->row + 1 + i, fld->col + 2, lit);
+        else {
+          f_padvalue(lv, sizeof lv, v, fld->len);
+          snprintf(buf, sizeof buf, " RadioButto( %02d, %02d, %s, %s )", fld->row + 1 + i,
+                   fld->col + 2, lit, lv);
+        }
+        if (s_nvalues(c->values) > i + 1) f_cat(buf, sizeof buf, ",");
+        f_hbpiece(o, buf, n);
+      }
+      f_hbpiece(o, " }", n);
+      break;
+    case S_CTLLIST:
+    case S_CTLDROP:
+      f_put(o, " LISTBOX", n);
+      if (s_haslookup(fld)) {
+        char args[128];
+        f_hblookupargs(args, sizeof args, fld);
+        snprintf(buf, sizeof buf, " Eval( __mvGet( \"TELAR_LI\" ), %s )", args);
+        f_hbpiece(o, buf, n);
+      } else {
+        f_hbpiece(o, " {", n);
+        for (int i = 0; s_value(c->values, i, v, sizeof v, l, sizeof l); i++) {
+          f_hblabel(lit, sizeof lit, l);
+          /* a numeric field stores the item's number, a character one its value */
+          if (num) {
+            snprintf(buf, sizeof buf, " %s", lit);
+          } else {
+            f_padvalue(lv, sizeof lv, v, fld->len);
+            snprintf(buf, sizeof buf, " { %s, %s }", lit, lv);
+          }
+          if (s_nvalues(c->values) > i + 1) f_cat(buf, sizeof buf, ",");
+          f_hbpiece(o, buf, n);
+        }
+        f_hbpiece(o, " }", n);
+      }
+      if (kind == S_CTLDROP) f_hbpiece(o, " DROPDOWN", n);
+      break;
+    case S_CTLBUTTON: f_put(o, " PUSHBUTTON", n); break;
+    default: break;
+  }
+  if (c->caption[0] && kind != S_CTLLIST && kind != S_CTLDROP) {
+    f_hblabel(lit, sizeof lit, c->caption);
+    snprintf(buf, sizeof buf, " CAPTION %s", lit);
+    f_hbpiece(o, buf, n);
+  }
+  if (kind == S_CTLBUTTON && c->action != S_BTNNONE)
+    f_hbpiece(o, c->action == S_BTNSAVE ? " STATE {|| hb_keyPut( K_CTRL_W ) }"
+                                        : " STATE {|| hb_keyPut( K_ESC ) }", n);
+  f_put(o, " ", n);
 }
 
 static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
@@ -811,10 +1054,17 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   f_hbdates(valid, sizeof valid, opt[S_OPTVALID]);
   f_hbdates(when, sizeof when, opt[S_OPTWHEN]);
 
-  f_ohead(o, fld, say, var, (int)strlen(var), &n);
-
-  f_hbpicture(fld, buf, sizeof buf);
-  if (*buf) f_hbclause(o, "PICTURE", buf, &n);
+  int kind = say ? S_CTLGET : s_ctlkind(fld);
+  int lookup = !say && s_haslookup(fld) && kind == S_CTLGET;
+  if (kind != S_CTLGET) {
+    /* a control has no picture, nor a memo window */
+    f_ohbcontrol(o, fld, var, &n);
+    memo = 0;
+  } else {
+    f_ohead(o, fld, say, var, (int)strlen(var), &n);
+    f_hbpicture(fld, buf, sizeof buf);
+    if (*buf) f_hbclause(o, "PICTURE", buf, &n);
+  }
 
   /* the range, the valid check and the error text make one check */
   char cond[12 * S_OPTLEN + 256] = "";
@@ -839,7 +1089,16 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
       f_cat(cond, sizeof cond, range);
       f_cat(cond, sizeof cond, F_HBERRTAIL);
     }
-    if (*cond) f_hbclause(o, "VALID", cond, &n);
+    if (lookup) {
+      /* the value looked up first; the checks of the field's own after it */
+      char args[128], lk[sizeof cond + 200];
+      f_hblookupargs(args, sizeof args, fld);
+      snprintf(lk, sizeof lk, "Eval( __mvGet( \"TELAR_LK\" ), GetActive(), %s )%s%s", args,
+               *cond ? " .AND. " : "", cond);
+      f_hbclause(o, "VALID", lk, &n);
+    } else if (*cond) {
+      f_hbclause(o, "VALID", cond, &n);
+    }
     /* a memo of more than one line is edited in a window */
     char whenall[sizeof when + 540] = "";
     if (memo) {
@@ -862,12 +1121,27 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   /* a memo: its window, and its first line edited in the GET */
   if (memo) {
     char mb[512];
-    f_hbmemocargo(mb, sizeof mb, var, fld);
+    f_hbmemocargo(mb, sizeof mb, var, fld, o->rows, o->cols);
     f_hbclause(o, "", mb, &n);
     f_hbmemoblock(mb, sizeof mb, var);
     f_hbclause(o, "", mb, &n);
   }
   f_ochar(o, '\n');
+  /* the field a lookup shows, for the value the form starts with */
+  if (lookup && fld->ctl->lkshow[0]) {
+    char args[128];
+    f_hblookupargs(args, sizeof args, fld);
+    f_oputs(o, "Eval( __mvGet( \"TELAR_LS\" ), ");
+    f_oputs(o, var);
+    f_oputs(o, ", ");
+    f_oputs(o, args);
+    f_oputs(o, " )\n");
+  }
+  /* a control shows no picture: kept below it */
+  if (kind != S_CTLGET) {
+    if (*opt[S_OPTPICTURE]) f_hbkeep(o, "PICTURE", opt[S_OPTPICTURE]);
+    if (*opt[S_OPTFUNCTION]) f_hbkeep(o, "FUNCTION", opt[S_OPTFUNCTION]);
+  }
 
   /* what Harbour cannot say here stays visible below the statement */
   if (say) {
@@ -882,7 +1156,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   if (say && *opt[S_OPTWHEN]) f_hbkeep(o, "WHEN", opt[S_OPTWHEN]);
   if (*opt[S_OPTDEFAULT]) f_hbkeep(o, "DEFAULT", opt[S_OPTDEFAULT]);
   /* function letters Harbour's GET lacks: the whole function as typed */
-  if (*opt[S_OPTFUNCTION]) {
+  if (*opt[S_OPTFUNCTION] && kind == S_CTLGET) {
     char lit[S_OPTLEN + 1];
     const char *fl = f_literal(opt[S_OPTFUNCTION], lit, sizeof lit);
     if (!fl && f_isletters(opt[S_OPTFUNCTION])) fl = opt[S_OPTFUNCTION];
@@ -973,7 +1247,9 @@ enum {
   F_HBINKEYCH, F_HBPRIVATE, F_HBSAVE, F_HBRESTORE, F_HBDO, F_HBIFPGUP, F_HBIFLEAVE,
   F_HBIFNOTPGUP, F_HBLOOP, F_HBEXIT, F_HBENDIF, F_HBENDDO, F_HBKSPRIVATE, F_HBKSINIT, F_HBELSE,
   F_HBKSREST, F_HBKSSAVE, F_HBKSPOP, F_HBUNUSED, F_HBMWPRIVATE, F_HBMWINIT, F_HBMKPRIVATE,
-  F_HBMKINIT, F_HBMKREST
+  F_HBMKINIT, F_HBMKREST, F_HBLOPRIVATE, F_HBLOINIT, F_HBLUPRIVATE, F_HBLUINIT, F_HBLVPRIVATE,
+  F_HBLMPRIVATE, F_HBLMINIT, F_HBLFPRIVATE, F_HBLFINIT, F_HBLKPRIVATE, F_HBLKINIT, F_HBLSPRIVATE,
+  F_HBLSINIT, F_HBLWPRIVATE, F_HBLAPRIVATE, F_HBLAINIT, F_HBLIPRIVATE, F_HBLIINIT, F_HBLOCLOSE
 };
 static const char *const f_hbcontrol[] = {
     "#include \"inkey.ch\"",
@@ -1013,6 +1289,61 @@ static const char *const f_hbcontrol[] = {
     "__mvPut( \"TELAR_MK\", SetKey( K_CTRL_PGDN, {|| iif( GetActive() != NIL .AND. "
     "HB_ISARRAY( GetActive():cargo ), Eval( __mvGet( \"TELAR_MW\" ), GetActive() ), .T. ) } ) )",
     "SetKey( K_CTRL_PGDN, __mvGet( \"TELAR_MK\" ) )",
+    /* Lookups.  The tables the form opens itself, closed after it */
+    "__mvPrivate( \"TELAR_LO\" )",
+    "__mvPut( \"TELAR_LO\", {} )",
+    /* a table opened when first needed, shared and read-only, in an area of
+    ** its own; an order of its own on the key field, where it has one (a
+    ** block inside a block cannot see the outer one's parameters: what it
+    ** needs it is handed, or finds in a private) */
+    "__mvPrivate( \"TELAR_LU\" )",
+    "__mvPut( \"TELAR_LU\", {| t, k, a | iif( Select( t ) == 0, ( a := Select(), "
+    "dbUseArea( .T., NIL, t, t, .T., .T. ), AAdd( __mvGet( \"TELAR_LO\" ), t ), dbSelectArea( a ) ), ), "
+    "( t )->( AEval( AFill( Array( ordCount() ), k ), {| x, i | "
+    "iif( Upper( AllTrim( ordKey( i ) ) ) == Upper( x ), ordSetFocus( i ), ) } ) ), .T. } )",
+    /* the record whose key is v: sought through that order, else by a
+    ** scan; not found, the table stands at its end (blank fields) */
+    "__mvPrivate( \"TELAR_LV\" )",
+    "__mvPrivate( \"TELAR_LM\" )",
+    "__mvPut( \"TELAR_LM\", {| a | a := __mvGet( \"TELAR_LV\" ), iif( ValType( a[ 2 ] ) == \"C\", "
+    "RTrim( FieldGet( a[ 1 ] ) ) == RTrim( a[ 2 ] ), FieldGet( a[ 1 ] ) == a[ 2 ] ) } )",
+    "__mvPrivate( \"TELAR_LF\" )",
+    "__mvPut( \"TELAR_LF\", {| t, k, v | __mvPut( \"TELAR_LV\", { ( t )->( FieldPos( k ) ), v } ), "
+    "( t )->( iif( Upper( AllTrim( ordKey() ) ) == Upper( k ), "
+    "dbSeek( iif( ValType( v ) == \"C\", RTrim( v ), v ) ), "
+    "( dbGoTop(), __dbLocate( __mvGet( \"TELAR_LM\" ) ) ) ) ), "
+    "iif( ( t )->( Found() .AND. Eval( __mvGet( \"TELAR_LM\" ) ) ), .T., "
+    "( ( t )->( dbGoTo( LastRec() + 1 ) ), .F. ) ) } )",
+    /* the valid check of a GET with a lookup: a value not found opens a
+    ** pick list of the table (its browse), where Enter takes the key; the
+    ** field shown stands beside the GET */
+    "__mvPrivate( \"TELAR_LK\" )",
+    "__mvPut( \"TELAR_LK\", {| g, t, k, s, r, c, ok, w, y, x | Eval( __mvGet( \"TELAR_LU\" ), t, k ), "
+    "ok := Eval( __mvGet( \"TELAR_LF\" ), t, k, g:varGet() ), iif( ok, , ( "
+    "y := Max( 0, Min( r + 1, MaxRow() - 12 ) ), x := Max( 0, Min( c, MaxCol() - 50 ) ), "
+    "w := SaveScreen( y, x, y + 12, x + 50 ), DispBox( y, x, y + 12, x + 50, 1 ), "
+    "( t )->( dbGoTop(), dbEdit( y + 1, x + 1, y + 11, x + 49, iif( Empty( s ), { k }, { k, s } ) ) ), "
+    "RestScreen( y, x, y + 12, x + 50, w ), iif( LastKey() == K_ENTER .AND. !( t )->( Eof() ), "
+    "( g:varPut( iif( ValType( g:varGet() ) == \"C\", PadR( ( t )->( FieldGet( FieldPos( k ) ) ), "
+    "Len( g:varGet() ) ), ( t )->( FieldGet( FieldPos( k ) ) ) ) ), g:updateBuffer(), ok := .T. ), "
+    "( t )->( dbGoTo( LastRec() + 1 ) ) ) ) ), iif( Empty( s ), , "
+    "hb_DispOutAt( r, c, ( t )->( FieldGet( FieldPos( s ) ) ) ) ), ok } )",
+    /* the field shown for the value the form starts with */
+    "__mvPrivate( \"TELAR_LS\" )",
+    "__mvPut( \"TELAR_LS\", {| v, t, k, s, r, c | Eval( __mvGet( \"TELAR_LU\" ), t, k ), "
+    "Eval( __mvGet( \"TELAR_LF\" ), t, k, v ), hb_DispOutAt( r, c, ( t )->( FieldGet( FieldPos( s ) ) ) ) } )",
+    /* the items of a list of a lookup table: the field shown, the key as
+    ** wide as the GET */
+    "__mvPrivate( \"TELAR_LW\" )",
+    "__mvPrivate( \"TELAR_LA\" )",
+    "__mvPut( \"TELAR_LA\", {| a | a := __mvGet( \"TELAR_LW\" ), AAdd( a[ 4 ], { "
+    "iif( Empty( a[ 2 ] ), FieldGet( FieldPos( a[ 1 ] ) ), FieldGet( FieldPos( a[ 2 ] ) ) ), "
+    "PadR( FieldGet( FieldPos( a[ 1 ] ) ), a[ 3 ] ) } ) } )",
+    "__mvPrivate( \"TELAR_LI\" )",
+    "__mvPut( \"TELAR_LI\", {| t, k, s, n | Eval( __mvGet( \"TELAR_LU\" ), t, k ), "
+    "__mvPut( \"TELAR_LW\", { k, s, n, {} } ), ( t )->( dbGoTop(), dbEval( __mvGet( \"TELAR_LA\" ) ) ), "
+    "__mvGet( \"TELAR_LW\" )[ 4 ] } )",
+    "AEval( __mvGet( \"TELAR_LO\" ), {| t | ( t )->( dbCloseArea() ) } )",
     nullptr};
 
 int f_hbiscontrol(const char *stmt) {
@@ -1060,14 +1391,29 @@ static void f_hbgets(const scrinfo *scr, int pages, int *gets, int *memos) {
       }
 }
 
+/* the GETs of the pages written that have a lookup, and the push buttons
+** that save or leave the form (and so name its keys) */
+static void f_hbcontrols(const scrinfo *scr, int pages, int *lookups, int *buttons) {
+  *lookups = *buttons = 0;
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *f = scr->pages[p].fields; f; f = f->next) {
+      if (!s_isget(f)) continue;
+      *lookups += s_haslookup(f);
+      *buttons += s_ctlkind(f) == S_CTLBUTTON && f->ctl->action != S_BTNNONE;
+    }
+}
+
 static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
-  int gets, memos;
+  int gets, memos, lookups, buttons;
   f_hbgets(scr, pages, &gets, &memos);
-  if (pages > 1 || memos) f_hbline(o, F_HBINKEYCH);
+  f_hbcontrols(scr, pages, &lookups, &buttons);
+  if (pages > 1 || memos || lookups || buttons) f_hbline(o, F_HBINKEYCH);
   f_hbline(o, F_HBPRIVATE);
   f_hbline(o, F_HBSAVE);
   if (memos)
     for (int i = F_HBMWPRIVATE; i <= F_HBMKINIT; i++) f_hbline(o, i);
+  if (lookups)
+    for (int i = F_HBLOPRIVATE; i <= F_HBLIINIT; i++) f_hbline(o, i);
   int keeps = 0;
   for (int p = 0; p < pages; p++) keeps |= f_hbkeeps(&scr->pages[p], p, pages);
   if (keeps) {
@@ -1105,6 +1451,9 @@ static void f_hbclose(fmtout *o, const scrinfo *scr, int pages) {
   int gets, memos;
   f_hbgets(scr, pages, &gets, &memos);
   if (memos) f_hbline(o, F_HBMKREST);
+  int lookups, buttons;
+  f_hbcontrols(scr, pages, &lookups, &buttons);
+  if (lookups) f_hbline(o, F_HBLOCLOSE);
   if (!gets) f_hbline(o, F_HBUNUSED);
 }
 
@@ -1159,6 +1508,18 @@ static void f_dbcheck(const scrinfo *scr, int pages) {
       }
     }
   if (*types) f_warn(scr, nullptr, "fields of types dBASE IV lacks (%s), written as they are", types);
+  int controls = 0, lookups = 0;
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *f = scr->pages[p].fields; f; f = f->next)
+      if (s_isget(f) && f->ctl) {
+        controls += f->ctl->kind != S_CTLGET;
+        lookups += s_haslookup(f);
+      }
+  if (controls || lookups)
+    f_warn(scr, nullptr,
+           "dBASE has no controls%s: %s written as plain GETs%s", lookups ? " or lookups" : "",
+           controls && lookups ? "controls and lookups" : controls ? "controls" : "lookups",
+           controls ? ", their values checked by VALID" : "");
   if (f_largescreen(scr))
     f_warn(scr, nullptr, "a screen of %d x %d, larger than dBASE shows (24 x 80), written as it is",
            scr->rows, scr->cols);
@@ -1192,7 +1553,7 @@ static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
 }
 
 static const fmtdialect f_dialect[] = {
-    {f_nofile, f_nofile, f_dbpagestart, f_nopageend, f_ofield, f_otext, f_dbcolortext, f_obox,
+    {f_nofile, f_nofile, f_dbpagestart, f_nopageend, f_odbfield, f_otext, f_dbcolortext, f_obox,
      f_dbcheck, 0},
     {f_hbopen, f_hbclose, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext,
      f_obox, f_nocheck, 1},
@@ -1202,7 +1563,7 @@ static const fmtdialect f_dialect[] = {
 static void f_onefield(FILE *fp, const fldinfo *fld, int genflags, const char *alias,
                        int dialect) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  fmtout o = f_out(fp, buf, sizeof buf, S_DEFROWS, S_DEFCOLS);
   f_genname(fld, genflags, alias, dialect, name, sizeof name);
   f_dialect[dialect].field(&o, fld, name);
   f_oflush(&o);
@@ -1219,7 +1580,7 @@ void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
 /* the text of row from column from to column to in a dialect */
 static void f_onetext(FILE *fp, int row, int from, int to, const char *line, int dialect) {
   char buf[512];
-  fmtout o = {fp, buf, 0, sizeof buf, -1};
+  fmtout o = f_out(fp, buf, sizeof buf, S_DEFROWS, S_DEFCOLS);
   f_dialect[dialect].text(&o, row, from, to, line);
   f_oflush(&o);
 }
@@ -1264,6 +1625,45 @@ static void f_orowtext(fmtout *o, const fmtdialect *d, const pageinfo *page, int
   }
 }
 
+/* Text of row r from column from to column to, less the cells that
+** controls of rows above take on it (a group's or a list's lower rows):
+** the design hides them, and the control stands there. */
+static void f_ocuttext(fmtout *o, const fmtdialect *d, const pageinfo *page, int r, int from,
+                       int to, const char *line) {
+  while (from < to) {
+    int cut = to, end = to;
+    for (const fldinfo *f = page->fields; f && f->row < r; f = f->next) {
+      if (r >= f->row + s_fldheight(f)) continue;
+      int l = f->col, e = f->col + s_fldwidth(f);
+      if (e <= from || l >= to) continue;
+      if (l <= from) {
+        /* the control takes the cell at from: past it */
+        if (e > from) {
+          cut = from;
+          end = e;
+          break;
+        }
+      } else if (l < cut) {
+        cut = l;
+        end = e;
+      }
+    }
+    if (cut > from) f_orowtext(o, d, page, r, from, cut, line);
+    from = end > cut ? end : cut;
+  }
+}
+
+/* one field's statement in its dialect, with what it warns of */
+static void f_ofieldof(fmtout *o, const fmtdialect *d, const scrinfo *scr, const fldinfo *fld,
+                       int dialect, int *gets) {
+  char name[F_NAMELEN];
+  f_genname(fld, scr->genflags, scr->alias, dialect, name, sizeof name);
+  d->field(o, fld, name);
+  if (f_picturetoolong(fld))
+    f_warn(scr, fld, "the picture has more positions than the field's %d", fld->len);
+  if (s_isget(fld)) ++*gets;
+}
+
 /* some text of the page lies on a line of one of its boxes */
 static int f_textonframe(const pageinfo *page) {
   char line[S_MAXCOLS + 1];
@@ -1290,17 +1690,15 @@ static int f_textonframe(const pageinfo *page) {
   return 0;
 }
 
-/* Every statement of scr into o; -1, and nothing written, when the page
-** being edited cannot be stored (no memory). */
-static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
+/* Every statement of scr, as its pages are stored, into o, the text in
+** code page cp (an index of p_cpnames). */
+static void f_oscreen(fmtout *o, scrinfo *scr, int dialect, int cp, fmtcount *count) {
   const fmtdialect *d = &f_dialect[dialect == F_HARBOUR ? F_HARBOUR : F_DBASE];
   /* a Harbour file may be UTF-8, and its first line says how it is
   ** encoded; a dBASE file is always in the project's page, as it is */
   int harbour = dialect == F_HARBOUR, utf8 = harbour && scr->fmtutf8;
-  o->utf8page = utf8 ? p_codepage() : -1;
+  o->utf8page = utf8 ? p_cpnames[cp].page : -1;
   fmtcount c = {0, 0, 0};
-  s_compressscreen();
-  if (u_canvasdirty && u_scrptr == scr) return -1;
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   /* a file that ended with READ gave an empty last page: no page waits
   ** on a cleared screen for it */
@@ -1308,17 +1706,24 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
     while (pages > 1 && f_pageempty(&scr->pages[pages - 1])) pages--;
   d->check(scr, pages);
   char enc[80];
-  if (harbour && f_encodingline(enc, sizeof enc, u_codepage, utf8) > 0) f_oputs(o, enc);
-  f_genrows = scr->rows;
-  f_gencols = scr->cols;
+  if (harbour && f_encodingline(enc, sizeof enc, cp, utf8) > 0) f_oputs(o, enc);
   d->open(o, scr, pages);
   for (int p = 0; p < pages; p++) {
     const pageinfo *page = &scr->pages[p];
     const txtline *txt = page->texts;
     const fldinfo *fld = page->fields;
-    char line[S_MAXCOLS + 1], name[F_NAMELEN];
+    char line[S_MAXCOLS + 1];
     int r;
     int gets = 0;
+    /* the GETs in the order of their places: room for all of them */
+    int ordered = s_pageordered(page);
+    const fldinfo **seq = nullptr;
+    if (ordered) {
+      /* without memory (which the command that writes the file is told
+      ** of) the file is not kept: the GETs go in row order */
+      seq = (const fldinfo **)m_malloc((size_t)s_ngets(page) * sizeof *seq);
+      if (!seq) ordered = 0;
+    }
     d->pagestart(o, page, p, pages);
     /* Harbour: a page with text on a frame's line has its frames drawn
     ** first, so that the text shows over them, as in the design */
@@ -1344,40 +1749,43 @@ static int f_oscreen(fmtout *o, scrinfo *scr, int dialect, fmtcount *count) {
       }
       last = r;
       int col = 0;
-      /* the fields above the text row, then those on it between its pieces */
+      /* the fields above the text row, then those on it between its pieces;
+      ** on a page with a GET order of its own the GETs come after */
       for (; fld && fld->row <= r; fld = fld->next) {
         if (fld->row == r) {
-          f_orowtext(o, d, page, r, col, fld->col, line);
-          col = fld->col + fld->displen;
+          f_ocuttext(o, d, page, r, col, fld->col, line);
+          col = fld->col + s_fldwidth(fld);
         }
-        f_genname(fld, scr->genflags, scr->alias, dialect, name, sizeof name);
-        d->field(o, fld, name);
-        if (f_picturetoolong(fld))
-          f_warn(scr, fld, "the picture has more positions than the field's %d", fld->len);
-        if (fld->action != 1 && !s_typesayonly(fld->type)) gets++;
+        if (ordered && s_isget(fld)) continue;
+        f_ofieldof(o, d, scr, fld, dialect, &gets);
         c.fields++;
       }
-      if (r < scr->rows) f_orowtext(o, d, page, r, col, scr->cols, line);
+      if (r < scr->rows) f_ocuttext(o, d, page, r, col, scr->cols, line);
     } while (r < scr->rows);
+    if (ordered) {
+      int n = s_getorder(page, seq);
+      for (int i = 0; i < n; i++) {
+        f_ofieldof(o, d, scr, seq[i], dialect, &gets);
+        c.fields++;
+      }
+    }
     for (const boxinfo *box = page->boxes; box && !boxesfirst; box = box->next) {
       d->box(o, box);
       c.boxes++;
     }
     d->pageend(o, scr, p, pages, gets);
     c.pages++;
+    if (seq) m_free(seq);
   }
   d->close(o, scr, pages);
-  f_genrows = S_DEFROWS;
-  f_gencols = S_DEFCOLS;
   f_oflush(o);
   if (count) *count = c;
-  return 0;
 }
 
-int f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count) {
+void f_fmtgen(FILE *fp, scrinfo *scr, int dialect, int cp, fmtcount *count) {
   char buf[F_OUTBUF];
-  fmtout out = {fp, buf, 0, sizeof buf, -1};
-  return f_oscreen(&out, scr, dialect, count);
+  fmtout out = f_out(fp, buf, sizeof buf, scr->rows, scr->cols);
+  f_oscreen(&out, scr, dialect, cp, count);
 }
 
 /* ---- replacing a format file ------------------------------------------- */
@@ -1410,7 +1818,7 @@ void f_resetgen(void) {
 void f_genendof(f_genkeep *k, int saved) {
   if (!k->pending[0]) return;
   char bak[sizeof k->pending];
-  size_t n = strlen(k->pending) - strlen(".tel-new");
+  size_t n = strlen(k->pending) - strlen(P_KEEPNEW);
   memcpy(bak, k->pending, n);
   bak[n] = '\0';
   if (p_keepdone(k->pending, bak, saved) == 0 && saved && f_nkept < F_MAXKEPT)
@@ -1426,11 +1834,11 @@ static unsigned long long f_namehash(const char *s) {
   return h;
 }
 
-int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count) {
-  return f_genwriteto(sv, scr, dialect, backup, count, &f_cur);
+int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count) {
+  return f_genwriteto(sv, scr, dialect, cp, backup, count, &f_cur);
 }
 
-int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count,
+int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
                  f_genkeep *k) {
   k->pending[0] = '\0';
   /* the old content is kept before a byte of the new is written: a file
@@ -1440,17 +1848,18 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *
   for (int i = 0; i < f_nkept && !kept; i++) kept = f_kept[i] == h;
   /* the new content is made once, in memory: compared with the old
   ** file's, then written */
+  char buf[F_OUTBUF];
+  fmtout out = f_out(nullptr, buf, sizeof buf, scr->rows, scr->cols);
   f_memlen = 0;
   f_memfailed = 0;
-  char buf[F_OUTBUF];
-  fmtout out = {nullptr, buf, 0, sizeof buf, -1};
-  if (f_oscreen(&out, scr, dialect, count) != 0 || f_memfailed) return F_GENNOMEM;
+  f_oscreen(&out, scr, dialect, cp, count);
+  if (f_memfailed) return F_GENNOMEM;
   FILE *old = kept ? nullptr : p_fopen(sv->path, "rb");
   if (old) {
     int same = f_samebytes(old, f_mem, f_memlen);
     fclose(old);
     if (!same) {
-      snprintf(k->pending, sizeof k->pending, "%s.BAK.tel-new", sv->path);
+      snprintf(k->pending, sizeof k->pending, "%s" F_BAKEXT P_KEEPNEW, sv->path);
       if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
         k->pending[0] = '\0';
         return F_GENNOBAK;
@@ -1462,4 +1871,3 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *
   return F_GENOK;
 }
 
-int f_fmtscreen(FILE *fp, scrinfo *scr) { return f_fmtscreenas(fp, scr, scr->dialect, nullptr); }

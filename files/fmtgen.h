@@ -1,7 +1,9 @@
 /*
 ** fmtgen.h
 ** Format-file generation: the statements of a screen in its dialect,
-** written to a stream.  Never draws; the commands are in gencmd.h.
+** written to a stream.  Never draws, and reads the screen it is given
+** as its pages are stored: the command stores the page being edited
+** first.  The commands are in cmd/filemenu.h.
 */
 #ifndef fmtgen_h
 #define fmtgen_h
@@ -28,25 +30,25 @@ typedef struct fmtcount {
 /* the names of the dialects, for forms and messages */
 extern const char *const f_dialects[];
 
-/* every page of scr: text and fields row by row, then boxes, READ
-** between pages; the caller checks the stream for errors.  -1, with
-** nothing written, when the page being edited cannot be stored for want
-** of memory; else 0. */
-int f_fmtscreen(FILE *fp, scrinfo *scr);
-/* the same in a chosen dialect; count (may be null) gets what was written */
-int f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count);
+/* Every page of scr, of its size (scr->rows x scr->cols), in dialect:
+** text and fields row by row, then boxes, READ between pages; the text
+** in code page cp (an index of p_cpnames, as u_codepage).  count (may be
+** null) gets what was written; the caller checks the stream for errors. */
+void f_fmtgen(FILE *fp, scrinfo *scr, int dialect, int cp, fmtcount *count);
 
-/* Writes scr's file in dialect to the stream of a save begun with
-** p_savebegin (the caller ends it).  With backup, the first time in the
-** run that the file's content changes, its old content is kept as
-** NAME.FMT.BAK (p_keepold; f_genend finishes it).  F_GENNOMEM: the page being edited could not
-** be stored, nothing was written and the save must be abandoned;
+/* Writes scr's file in dialect and code page cp (as f_fmtgen) to the
+** stream of a save begun with p_savebegin (the caller ends it).  With
+** backup, the first time in the run that the file's content changes, its
+** old content is kept as NAME.FMT.BAK (p_keepold; f_genend finishes it).
 ** F_GENNOBAK: the old content could not be kept (errno set), so the old
-** file must stay. */
+** file must stay.  F_GENNOMEM: the new content could not be made for want
+** of memory (and is the commands' too: the page being edited could not be
+** stored), so nothing was written. */
+#define F_BAKEXT ".BAK" /* the old content's name: the file's and this */
 #define F_GENOK 0
 #define F_GENNOMEM 1
 #define F_GENNOBAK 2
-int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count);
+int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count);
 /* after the save's end: the old content kept by f_genwrite becomes
 ** NAME.FMT.BAK when the save succeeded (saved), else it goes */
 void f_genend(int saved);
@@ -56,12 +58,13 @@ typedef struct f_genkeep {
   char pending[sizeof ((p_saving *)nullptr)->path + 16];
   unsigned long long hash;
 } f_genkeep;
-int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int backup, fmtcount *count,
+int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
                  f_genkeep *k);
 void f_genendof(f_genkeep *k, int saved);
 /* forgets which files this run has kept the old content of */
 void f_resetgen(void);
-/* the Harbour forms of a field statement and of background text */
+/* the Harbour forms of a field statement (of a 24 x 80 screen) and of
+** background text */
 void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);
 void f_hbtext(FILE *fp, int row, int from, int to, const char *line);
 /* Writes a Harbour literal of text[0..n) into out (cap bytes): between
@@ -79,11 +82,27 @@ int f_picturetoolong(const fldinfo *fld);
 ** back out: the message of a range refused when the field has no error
 ** text (lo or hi may be empty); the WHEN that opens the window of a memo
 ** of more than one line; the SEND that edits a memo's first line in a
-** padded copy; the SEND that gives the memo's window and the memo. */
+** padded copy; the SEND that gives the memo's window (kept on a screen
+** of rows x cols) and the memo. */
 void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi);
 void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld);
 void f_hbmemoblock(char *out, int cap, const char *var);
-void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld);
+void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld,
+                   int rows = S_DEFROWS, int cols = S_DEFCOLS);
+/* A label of a control as Harbour literals: "&" + "Married" where a
+** name follows the '&' of a hot letter, which in one literal would be a
+** macro; a label without one is one literal. */
+void f_hblabel(char *out, int cap, const char *s);
+/* The arguments a Harbour form hands its lookup blocks for fld: table,
+** key field and field shown as literals, then where the field shown
+** stands (a GET), or the GET's width (a list); returns their length. */
+int f_hblookupargs(char *out, int cap, const fldinfo *fld);
+/* The dBASE form of a control: the check of its values that its VALID
+** ends with, and the comment line below its GET that names the control
+** ("* CONTROL RADIOGROUP VALUES ..."), or with lookup set its lookup
+** ("* LOOKUP table key shown"); an empty line when there is none. */
+void f_dbvalues(char *out, int cap, const char *var, const fldinfo *fld);
+void f_ctlnote(char *out, int cap, const fldinfo *fld, int lookup);
 /* the message after writing a file: "NAME.FMT: 2 pages, 14 fields, 3 boxes" */
 void f_countmsg(char *out, int cap, const char *path, const fmtcount *count);
 void f_fmtfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias);

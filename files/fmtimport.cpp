@@ -16,6 +16,7 @@
 #include <strings.h>
 
 #include "design/config.h"
+#include "design/control.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"
@@ -27,6 +28,7 @@
 #define F_MAXALIAS 8
 #define F_MAXFLDNAME 10
 #define F_TABSTOP 8
+#define S_STMTLIT (S_VALUESLEN + 1) /* the longest text of a control clause kept */
 
 static int f_isblank(int c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' ||
@@ -385,6 +387,10 @@ static int f_importfield(f_fmtreader *rd, int row, int col, const char *name, in
   fld->action = say ? 1 : 0;
   fld->aliasopt = (unsigned char)(u_def.defaliasopt & 0xFF);
   fld->opts = nullptr;
+  fld->ctl = nullptr;
+  /* a GET's place is where the file reads it; the page's order is made
+  ** of them once the file is read */
+  fld->order = say ? 0 : (unsigned short)++rd->getseq;
   fld->next = nullptr;
   s_insertfield(&u_pageptr->fields, fld);
   rd->lastfld = fld;
@@ -793,7 +799,9 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
             fldinfo f = *fld;
             if (scroll > 0 && scroll < f.displen) f.displen = (unsigned char)scroll;
             f_hbmemoblock(mb, sizeof mb, name);
-            f_hbmemocargo(mc, sizeof mc, name, &f);
+            /* the window as a 24 x 80 screen keeps it: the file does not
+            ** say the size of the screen it was made for */
+            f_hbmemocargo(mc, sizeof mc, name, &f, S_DEFROWS, S_DEFCOLS);
           }
           if (rd->hb && ((strlen(mb) == m && strncmp(mb, t, m) == 0) ||
                          (strlen(mc) == m && strncmp(mc, t, m) == 0))) {
@@ -851,19 +859,26 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
   return level;
 }
 
+static int f_dbcontrol(f_fmtreader *rd, fldinfo *fld, int n);
+
 /* The clause comment lines below a Harbour field statement: "* KEYWORD
 ** text" for what Harbour has no place for.  Other comments are left. */
 static int f_applynotes(f_fmtreader *rd) {
   int n = rd->nnotes;
   rd->nnotes = 0;
-  if (!rd->hb || !rd->lastfld || n == 0) return 0;
+  if (!rd->lastfld || n == 0) return 0;
+  /* the control of a GET in a dBASE file */
+  int level = rd->hb ? 0 : f_dbcontrol(rd, rd->lastfld, n);
+  if (!rd->hb || level >= 2) return level;
   f_optset o;
   int cut = 0;
   f_getopts(rd->lastfld, o);
   for (int i = 0; i < n; i++) {
     const char *t = f_skipblanks(rd->notes[i]);
     const char *v;
-    if (f_isword(t, "RANGE"))
+    if (f_isword(t, "PICTURE") && (v = f_skipblanks(t + 7)) && *v)
+      cut |= f_setopt(o, S_OPTPICTURE, v, strlen(v));
+    else if (f_isword(t, "RANGE"))
       cut |= f_setrange(o, t + 5);
     else if (f_isword(t, "FUNCTION") && (v = f_skipblanks(t + 8)) && *v)
       cut |= f_setopt(o, S_OPTFUNCTION, v, strlen(v));
@@ -874,7 +889,7 @@ static int f_applynotes(f_fmtreader *rd) {
         if (f_isword(t, f_clausekw[k])) cut |= f_setopt(o, k, t + strlen(f_clausekw[k]), strlen(t + strlen(f_clausekw[k])));
   }
   if (f_putopts(rd->lastfld, o)) return 2;
-  if (!cut) return 0;
+  if (!cut) return level;
   f_log(rd, "A clause of field '%s' is longer than %d characters and was left out.\n",
         rd->lastfld->name, S_OPTLEN);
   return 1;
@@ -902,6 +917,7 @@ static int f_newpage(f_fmtreader *rd) {
   scr->pagecount++;
   u_pageptr = page;
   rd->placed = 0;
+  rd->getseq = 0;
   return 0;
 }
 
@@ -1157,10 +1173,380 @@ static int f_textclauses(f_fmtreader *rd, const char *s, size_t n, int row, int 
   return level;
 }
 
+/* ---- controls ------------------------------------------------------------- */
+
+/* past the group opened at p by '(', '{' or '[', or null when it is not
+** closed */
+static const char *f_pastgroup(const char *p) {
+  int depth = 0;
+  for (; *p; p++) {
+    if (*p == '"' || *p == '\'') {
+      p = f_pastquote(p) - 1;
+      if (!*p) return nullptr;
+      continue;
+    }
+    if (*p == '(' || *p == '{' || *p == '[') depth++;
+    else if ((*p == ')' || *p == '}' || *p == ']') && --depth == 0) return p + 1;
+  }
+  return nullptr;
+}
+
+/* A literal at p (blanks before it skipped), or literals joined by '+',
+** into out: the position after it, or null. */
+static const char *f_readlit(const char *p, char *out, size_t cap) {
+  size_t k = 0;
+  for (;;) {
+    p = f_skipblanks(p);
+    char close = *p == '"' ? '"' : *p == '\'' ? '\'' : *p == '[' ? ']' : 0;
+    if (!close) return nullptr;
+    const char *q = strchr(p + 1, close);
+    if (!q || k + (size_t)(q - p - 1) >= cap) return nullptr;
+    memcpy(out + k, p + 1, (size_t)(q - p - 1));
+    k += (size_t)(q - p - 1);
+    out[k] = '\0';
+    p = q + 1;
+    const char *r = f_skipblanks(p);
+    if (*r != '+') return p;
+    r = f_skipblanks(r + 1);
+    if (*r != '"' && *r != '\'' && *r != '[') return p;
+    p = r;
+  }
+}
+
+/* text at p, blanks aside: the position after it, or null */
+static const char *f_expect(const char *p, const char *text) {
+  for (; *text; text++) {
+    if (*text == ' ') {
+      p = f_skipblanks(p);
+      continue;
+    }
+    p = f_skipblanks(p);
+    if (toupper((unsigned char)*p) != toupper((unsigned char)*text)) return nullptr;
+    p++;
+  }
+  return p;
+}
+
+/* s without its trailing blanks into out */
+static void f_rtrimcopy(char *out, size_t cap, const char *s) {
+  size_t n = strlen(s);
+  while (n > 0 && s[n - 1] == ' ') n--;
+  if (n > cap - 1) n = cap - 1;
+  memcpy(out, s, n);
+  out[n] = '\0';
+}
+
+/* one more value of a values list: "value=label", the label alone when
+** it is its value; 1 when the list has no room for it */
+static int f_addvalue(fldctl *c, const char *value, const char *label) {
+  char plain[S_VALUESLEN + 1], item[2 * S_VALUESLEN + 4];
+  s_plainlabel(plain, sizeof plain, label);
+  snprintf(item, sizeof item, "%s%s%s%s", c->values[0] ? ";" : "",
+           strcmp(plain, value) == 0 ? "" : value, strcmp(plain, value) == 0 ? "" : "=", label);
+  if (strlen(c->values) + strlen(item) > S_VALUESLEN) return 1;
+  strcat(c->values, item);
+  return 0;
+}
+
+/* The arguments of a lookup block: table, key field and field shown as
+** literals, then places numbers (the row and column where the field is
+** shown, or the GET's width), then the closing parenthesis; the position
+** after it, or null. */
+static const char *f_lookupargs(const char *p, fldctl *c, int places) {
+  char t[S_STMTLIT], k[S_STMTLIT], sh[S_STMTLIT];
+  if (!(p = f_readlit(p, t, sizeof t)) || !(p = f_expect(p, ",")) ||
+      !(p = f_readlit(p, k, sizeof k)) || !(p = f_expect(p, ",")) ||
+      !(p = f_readlit(p, sh, sizeof sh)))
+    return nullptr;
+  for (int i = 0; i < places; i++) {
+    int v;
+    if (!(p = f_expect(p, ",")) || !(p = f_readnum(p, &v))) return nullptr;
+  }
+  if (!(p = f_expect(p, ")"))) return nullptr;
+  if (strlen(t) >= sizeof c->lktable || strlen(k) >= sizeof c->lkkey ||
+      strlen(sh) >= sizeof c->lkshow || !*t || !*k)
+    return nullptr;
+  strcpy(c->lktable, t);
+  strcpy(c->lkkey, k);
+  strcpy(c->lkshow, sh);
+  return p;
+}
+
+/* the width of the field a lookup shows, from its table's definition */
+static void f_lookupwidth(f_fmtreader *rd, fldctl *c) {
+  c->lkwidth = 10;
+  int d = f_finddbf(c->lktable);
+  if (d <= 0) {
+    f_log(rd, "Warning: Lookup table '%s' on line %d is undefined.\n", c->lktable, rd->first);
+    return;
+  }
+  const dbfinfo *db = &u_dbfiles[d];
+  for (int i = 0; db->fldtab && i < db->nfields && c->lkshow[0]; i++)
+    if (strcasecmp(db->fldtab[i].name, c->lkshow) == 0) {
+      int w = s_typewidth(db->fldtab[i].type, db->fldtab[i].len, db->fldtab[i].dec);
+      if (w > 0 && w <= 255) c->lkwidth = (unsigned char)w;
+    }
+}
+
+/* the text of s from a to b taken out, one blank left between */
+static char *f_cutout(char *a, const char *b) {
+  *a = ' ';
+  memmove(a + 1, b, strlen(b) + 1);
+  return a;
+}
+
+#define F_LKCALL "Eval( __mvGet( \"TELAR_LK\" ), GetActive(),"
+#define F_LICALL "Eval( __mvGet( \"TELAR_LI\" ),"
+
+/* The radio buttons of a group, { RadioButto( row, col, label[, value] ), .. }
+** at p: their values into c; the position after the group, or null. */
+static const char *f_radiobuttons(const char *p, fldctl *c) {
+  p = f_skipblanks(p);
+  const char *end = *p == '{' ? f_pastgroup(p) : nullptr;
+  if (!end) return nullptr;
+  const char *q = p + 1;
+  for (int i = 1;; i++) {
+    q = f_skipblanks(q);
+    if (*q == '}') break;
+    char label[S_VALUESLEN + 1], value[S_VALUESLEN + 1], num[16];
+    int r, col;
+    if (!(q = f_expect(q, "RadioButto(")) || !(q = f_readnum(q, &r)) || !(q = f_expect(q, ",")) ||
+        !(q = f_readnum(q, &col)) || !(q = f_expect(q, ",")) ||
+        !(q = f_readlit(q, label, sizeof label)))
+      return nullptr;
+    q = f_skipblanks(q);
+    if (*q == ',') {
+      char v[S_VALUESLEN + 1];
+      if (!(q = f_readlit(q + 1, v, sizeof v))) return nullptr;
+      f_rtrimcopy(value, sizeof value, v);
+    } else {
+      /* a group of a numeric field: the button's number */
+      snprintf(num, sizeof num, "%d", i);
+      snprintf(value, sizeof value, "%s", num);
+    }
+    if (!(q = f_expect(q, ")")) || f_addvalue(c, value, label)) return nullptr;
+    q = f_skipblanks(q);
+    if (*q == ',') q++;
+  }
+  return end;
+}
+
+/* The items of a list: { { label, value }, .. }, { label, .. } (of a
+** numeric field), or the lookup block's call; the position after them. */
+static const char *f_listitems(const char *p, fldctl *c) {
+  p = f_skipblanks(p);
+  const char *q;
+  if ((q = f_expect(p, F_LICALL)) != nullptr) return f_lookupargs(q, c, 1);
+  const char *end = *p == '{' ? f_pastgroup(p) : nullptr;
+  if (!end) return nullptr;
+  q = p + 1;
+  for (int i = 1;; i++) {
+    q = f_skipblanks(q);
+    if (*q == '}') break;
+    char label[S_VALUESLEN + 1], value[S_VALUESLEN + 1];
+    if (*q == '{') {
+      char v[S_VALUESLEN + 1];
+      if (!(q = f_readlit(q + 1, label, sizeof label)) || !(q = f_expect(q, ",")) ||
+          !(q = f_readlit(q, v, sizeof v)) || !(q = f_expect(q, "}")))
+        return nullptr;
+      f_rtrimcopy(value, sizeof value, v);
+    } else {
+      if (!(q = f_readlit(q, label, sizeof label))) return nullptr;
+      snprintf(value, sizeof value, "%d", i);
+    }
+    if (f_addvalue(c, value, label)) return nullptr;
+    q = f_skipblanks(q);
+    if (*q == ',') q++;
+  }
+  return end;
+}
+
+/* The clauses of a Harbour control, and the lookup a VALID starts with,
+** read out of the clauses of a GET (text, which keeps the others) into
+** c.  1 when text holds one, 0 when it holds none, -1 when one cannot be
+** read (text is then as it was). */
+static int f_hbctlclauses(char *text, fldctl *c) {
+  static const char *const kinds[] = {"CHECKBOX", "RADIOGROUP", "LISTBOX", "PUSHBUTTON"};
+  static const int kindof[] = {S_CTLCHECK, S_CTLRADIO, S_CTLLIST, S_CTLBUTTON};
+  char copy[F_STMTBUF + 1];
+  snprintf(copy, sizeof copy, "%s", text);
+  memset(c, 0, sizeof *c);
+  int found = 0;
+  for (int k = 0; k < 4; k++) {
+    char *w = (char *)f_findword(copy, kinds[k]);
+    if (!w) continue;
+    if (found) return -1;
+    found = 1;
+    c->kind = (unsigned char)kindof[k];
+    const char *after = w + strlen(kinds[k]);
+    if (c->kind == S_CTLRADIO) after = f_radiobuttons(after, c);
+    if (c->kind == S_CTLLIST) after = f_listitems(after, c);
+    if (!after) return -1;
+    f_cutout(w, after);
+  }
+  char *w;
+  if (c->kind == S_CTLLIST && (w = (char *)f_findword(copy, "DROPDOWN")) != nullptr) {
+    c->kind = S_CTLDROP;
+    f_cutout(w, w + 8);
+  }
+  if (found && (w = (char *)f_findword(copy, "CAPTION")) != nullptr) {
+    char cap[S_STMTLIT];
+    const char *after = f_readlit(w + 7, cap, sizeof cap);
+    if (!after || strlen(cap) > S_CAPLEN) return -1;
+    strcpy(c->caption, cap);
+    f_cutout(w, after);
+  }
+  if (c->kind == S_CTLBUTTON && (w = (char *)f_findword(copy, "STATE")) != nullptr) {
+    const char *after;
+    if ((after = f_expect(w + 5, "{|| hb_keyPut( K_CTRL_W ) }")) != nullptr)
+      c->action = S_BTNSAVE;
+    else if ((after = f_expect(w + 5, "{|| hb_keyPut( K_ESC ) }")) != nullptr)
+      c->action = S_BTNLEAVE;
+    else
+      return -1;
+    f_cutout(w, after);
+  }
+  /* a lookup of a plain GET: its VALID begins with the lookup's check */
+  if ((!found || c->kind == S_CTLGET) && (w = (char *)f_findword(copy, "VALID")) != nullptr) {
+    const char *q = f_expect(w + 5, F_LKCALL);
+    if (q) {
+      q = f_lookupargs(q, c, 2);
+      if (!q) return -1;
+      const char *rest = f_expect(q, ".AND.");
+      if (rest) {
+        /* the field's own check stays the VALID */
+        memmove(w + 6, rest, strlen(rest) + 1);
+      } else {
+        f_cutout(w, q);
+      }
+      found = 1;
+    }
+  }
+  if (!found) return 0;
+  snprintf(text, F_STMTBUF + 1, "%s", copy);
+  return 1;
+}
+
+/* The control read for fld: checked against the field and its room; a
+** control that cannot stand is left out, the field a plain GET.  Returns
+** the level. */
+static int f_setcontrol(f_fmtreader *rd, fldinfo *fld, fldctl *c) {
+  char why[160];
+  if (fld->action == 1) {
+    f_log(rd, "The control of field '%s' on line %d is left out: a SAY has none.\n", fld->name,
+          rd->first);
+    return 1;
+  }
+  if (c->lktable[0]) f_lookupwidth(rd, c);
+  if (s_ctlcheck(fld->name, fld->type, fld->len, c, why, sizeof why)) {
+    f_log(rd, "The control of field '%s' on line %d is left out: %s\n", fld->name, rd->first, why);
+    return 1;
+  }
+  if (!fld->ctl) fld->ctl = (fldctl *)m_malloc(sizeof(fldctl));
+  if (!fld->ctl) return 2;
+  *fld->ctl = *c;
+  if (!s_roomfor(fld, fld->col, fld->row)) {
+    f_log(rd, "The control of field '%s' on line %d is left out: it has no room there.\n",
+          fld->name, rd->first);
+    m_free(fld->ctl);
+    fld->ctl = nullptr;
+    return 1;
+  }
+  return 0;
+}
+
+/* A comment line "CONTROL kind [VALUES ..] [CAPTION ..] [ACTION ..]" or
+** "LOOKUP table key [shown]" below a GET of a dBASE file says what the
+** GET is read with: read into c, 1 when t is such a line. */
+static int f_ctlnoteof(fldctl &c, const char *t) {
+  static const char *const words[] = {"CHECKBOX", "RADIOGROUP", "LISTBOX", "DROPDOWN", "PUSHBUTTON"};
+  const char *p;
+  if (f_isword(t, "LOOKUP")) {
+    char t1[16], t2[16], t3[16] = "";
+    int n = sscanf(t + 6, " %15s %15s %15s", t1, t2, t3);
+    if (n < 2 || strlen(t1) >= sizeof c.lktable || strlen(t2) >= sizeof c.lkkey ||
+        strlen(t3) >= sizeof c.lkshow)
+      return 0;
+    strcpy(c.lktable, t1);
+    strcpy(c.lkkey, t2);
+    strcpy(c.lkshow, t3);
+  } else if (f_isword(t, "CONTROL")) {
+    p = f_skipblanks(t + 7);
+    int kind = -1;
+    for (int k = 0; k < 5; k++)
+      if (f_isword(p, words[k])) kind = k + 1;
+    if (kind < 0) return 0;
+    c.kind = (unsigned char)kind;
+    p += strlen(words[kind - 1]);
+    for (;;) {
+      p = f_skipblanks(p);
+      if (!*p) break;
+      if (f_isword(p, "VALUES")) {
+        char v[S_STMTLIT];
+        if (!(p = f_readlit(p + 6, v, sizeof v)) || strlen(v) > S_VALUESLEN) return 0;
+        strcpy(c.values, v);
+      } else if (f_isword(p, "CAPTION")) {
+        char v[S_STMTLIT];
+        if (!(p = f_readlit(p + 7, v, sizeof v)) || strlen(v) > S_CAPLEN) return 0;
+        strcpy(c.caption, v);
+      } else if (f_isword(p, "ACTION")) {
+        p = f_skipblanks(p + 6);
+        if (f_isword(p, "SAVE")) c.action = S_BTNSAVE, p += 4;
+        else if (f_isword(p, "LEAVE")) c.action = S_BTNLEAVE, p += 5;
+        else return 0;
+      } else {
+        return 0;
+      }
+    }
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+/* The control the comment lines below a GET of a dBASE file give it, and
+** the VALID its values made taken out of the field's; the level. */
+static int f_dbcontrol(f_fmtreader *rd, fldinfo *fld, int n) {
+  fldctl c;
+  memset(&c, 0, sizeof c);
+  int found = 0;
+  for (int i = 0; i < n; i++) found |= f_ctlnoteof(c, f_skipblanks(rd->notes[i]));
+  if (!found) return 0;
+  int level = f_setcontrol(rd, fld, &c);
+  /* the VALID that checks the values is the control's */
+  if (!fld->ctl || !fld->ctl->values[0] || !fld->opts) return level;
+  char name[F_NAMELEN], check[4 * S_VALUESLEN + 64];
+  f_genname(fld, u_scrptr->genflags, u_scrptr->alias, F_DBASE, name, sizeof name);
+  f_dbvalues(check, sizeof check, name, fld);
+  f_optset o;
+  f_getopts(fld, o);
+  char *v = o[S_OPTVALID];
+  size_t vl = strlen(v), cl = strlen(check);
+  if (strcmp(v, check) == 0) {
+    v[0] = '\0';
+  } else if (vl > cl + 9 && strncmp(v, "( ", 2) == 0 && strcmp(v + vl - cl, check) == 0 &&
+             strncmp(v + vl - cl - 9, " ) .AND. ", 9) == 0) {
+    memmove(v, v + 2, vl - cl - 11);
+    v[vl - cl - 11] = '\0';
+  }
+  return f_putopts(fld, o) ? 2 : level;
+}
+
 /* a field made at the last statement gets the clauses that follow it */
 static int f_withclauses(f_fmtreader *rd, int level, const char *p, const char *name) {
   if (level >= 2 || !rd->lastfld) return level;
-  return f_max(level, f_fieldclauses(rd, rd->lastfld, p, name));
+  if (!rd->hb && !f_findword(p, "CHECKBOX") && !f_findword(p, "RADIOGROUP") &&
+      !f_findword(p, "LISTBOX") && !f_findword(p, "PUSHBUTTON"))
+    return f_max(level, f_fieldclauses(rd, rd->lastfld, p, name));
+  /* a Harbour control, or a lookup, is read out of the clauses first */
+  char text[F_STMTBUF + 1];
+  fldctl c;
+  snprintf(text, sizeof text, "%s", p);
+  int got = f_hbctlclauses(text, &c);
+  if (got < 0) f_log(rd, "The control of field '%s' on line %d cannot be read.\n", name, rd->first);
+  level = f_max(level, f_fieldclauses(rd, rd->lastfld, got > 0 ? text : p, name));
+  if (got > 0 && level < 2) level = f_max(level, f_setcontrol(rd, rd->lastfld, &c));
+  return f_max(level, got < 0 ? 1 : 0);
 }
 
 /* the string of s that is not closed, or null */
@@ -1288,6 +1674,12 @@ static const char *const f_wgets[] = {"GETS", nullptr};
 int f_parsestmt(f_fmtreader *rd) {
   const char *p = f_skipblanks(rd->stmt);
   const char *after;
+  /* the field a lookup shows, for the value the form starts with: the
+  ** generator's, after the GET (whose comment lines may follow it) */
+  if (f_expect(p, "Eval( __mvGet( \"TELAR_LS\" ),")) {
+    rd->hb = 1;
+    return 0;
+  }
   rd->lastfld = nullptr;
   if (*p == '\0') return 0;
 
@@ -1323,6 +1715,13 @@ int f_parsestmt(f_fmtreader *rd) {
   const char *at;
   p = f_readpair(p + 1, &row, &col, &at);
   if (!p) return f_leftout(rd, at);
+  if (*p == ',') {
+    /* the corners of a group's or a list's frame: its GET stands at the first */
+    int row2, col2;
+    p = f_readpair(p + 1, &row2, &col2, &at);
+    if (!p) return f_leftout(rd, at);
+    if (!f_kw(p, "GET", &after)) return f_leftout(rd, p);
+  }
   if (f_kw(p, "SAY", &after)) {
     if (*f_skipblanks(after) == '\0') return f_leftout(rd, after);
     return f_saystmt(rd, after, row, col);
@@ -1369,6 +1768,9 @@ int f_fmtread(f_fmtreader *rd) {
   }
   /* the file's dialect is the screen's, so that it is written back alike */
   u_scrptr->dialect = rd->hb ? F_HARBOUR : F_DBASE;
+  /* the GETs of each page in the order the file reads them: an order of
+  ** the page's own where it is not row and column order */
+  for (int p = 0; p < u_scrptr->pagecount; p++) s_orderfix(&u_scrptr->pages[p]);
   if (rd->leftout) {
     char msg[80];
     snprintf(msg, sizeof msg, "%d statement%s left out.\r\n", rd->leftout,

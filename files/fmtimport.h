@@ -4,7 +4,7 @@
 ** parsed and turned into text, fields, boxes and pages of the current
 ** screen.  Nothing here draws or waits: the lines the status window
 ** shows are handed to a function of the caller's, and the command with
-** its dialogs is f_importfmt (fmtimpcmd.cpp).
+** its dialogs is f_importfmt (cmd/filemenu.h).
 */
 #ifndef fmtimport_h
 #define fmtimport_h
@@ -45,6 +45,7 @@ typedef struct f_fmtreader {
   fldinfo *lastfld;   /* the field the last statement made */
   char notes[F_MAXNOTES][F_NOTELEN + 1]; /* comment lines since then */
   int nnotes;
+  int getseq;         /* GETs made on the current page so far */
 } f_fmtreader;
 
 /* a reader of fp into the current screen, at the file's first line */
@@ -60,10 +61,5 @@ int f_parsestmt(f_fmtreader *rd);
 ** current screen; returns the highest level seen.  The screen's dialect
 ** becomes the file's. */
 int f_fmtread(f_fmtreader *rd);
-
-/* the command: File menu, Import FMT */
-void f_importfmt(void);
-/* forgets the name of the previous import */
-void f_resetimport(void);
 
 #endif

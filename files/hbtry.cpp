@@ -11,6 +11,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
+#include "design/control.h"
 #include "files/fmtgen.h"
 #include "files/memvar.h"
 #include "platform/platform.h"
@@ -69,15 +71,23 @@ int f_hbtables(const scrinfo *scr, int needfiles, hbtable *t, int *n, char *bad,
   *n = 0;
   f_scopy(bad, badcap, "");
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
+  /* the tables of the fields, then those their lookups name: the form
+  ** finds these open under their names, with all their records */
+  for (int pass = 0; pass < 2; pass++)
   for (int p = 0; p < pages; p++)
     for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
-      size_t namelen = strnlen(fld->name, sizeof fld->name);
-      const char *gt = (const char *)memchr(fld->name, '>', namelen);
-      if (!gt || gt == fld->name || gt[-1] != '-') continue;
       char alias[sizeof fld->name];
-      int k = (int)(gt - 1 - fld->name);
-      memcpy(alias, fld->name, (size_t)k);
-      alias[k] = '\0';
+      if (pass == 1) {
+        if (!s_isget(fld) || !s_haslookup(fld)) continue;
+        f_scopy(alias, sizeof alias, fld->ctl->lktable);
+      } else {
+        size_t namelen = strnlen(fld->name, sizeof fld->name);
+        const char *gt = (const char *)memchr(fld->name, '>', namelen);
+        if (!gt || gt == fld->name || gt[-1] != '-') continue;
+        int k = (int)(gt - 1 - fld->name);
+        memcpy(alias, fld->name, (size_t)k);
+        alias[k] = '\0';
+      }
       if (strcasecmp(alias, "M") == 0) continue;
       int d = f_finddbf(alias);
       if (d <= 0) {
@@ -85,7 +95,11 @@ int f_hbtables(const scrinfo *scr, int needfiles, hbtable *t, int *n, char *bad,
         return F_HBUNDEFINED;
       }
       int seen = 0;
-      for (int i = 0; i < *n; i++) seen |= t[i].dbf == d;
+      for (int i = 0; i < *n; i++)
+        if (t[i].dbf == d) {
+          seen = 1;
+          if (pass == 1) t[i].whole = 1;
+        }
       if (seen || *n >= F_MAXDBF) continue;
       hbtable *e = &t[(*n)++];
       memset(e, 0, sizeof *e);
@@ -104,6 +118,7 @@ int f_hbtables(const scrinfo *scr, int needfiles, hbtable *t, int *n, char *bad,
         f_scopy(e->path, sizeof e->path, real);
       }
       e->driver = f_hbmemodriver(e->path, e->memoext, sizeof e->memoext);
+      e->whole = (unsigned char)pass;
     }
   /* fields written with the screen's one alias find the first table
   ** under that name */
@@ -174,11 +189,11 @@ static void f_memvalue(FILE *fp, const memvar *v) {
 static const char *const f_hbtail =
     "\n"
     "/* the table's structure and first record (its memos with it), or one\n"
-    "   blank record, in a table of this folder opened as cAlias; the\n"
-    "   user's table is opened shared and read-only; cPage, when given, is\n"
-    "   the code page of both */\n"
-    "STATIC PROCEDURE TLR_Copy( cFrom, cDriver, cMemoExt, cTo, cAlias, cPage )\n"
-    "   LOCAL aStruct, aRecord := {}, cOld, i\n"
+    "   blank record, in a table of this folder opened as cAlias; with lAll\n"
+    "   (a lookup's table) every record; the user's table is opened shared\n"
+    "   and read-only; cPage, when given, is the code page of both */\n"
+    "STATIC PROCEDURE TLR_Copy( cFrom, cDriver, cMemoExt, cTo, cAlias, cPage, lAll )\n"
+    "   LOCAL aStruct, aRecords := {}, aRecord, cOld, i\n"
     "   IF ! Empty( cMemoExt )\n"
     "      cOld := rddInfo( RDDI_MEMOEXT, cMemoExt, cDriver )\n"
     "   ENDIF\n"
@@ -188,22 +203,34 @@ static const char *const f_hbtail =
     "   ENDIF\n"
     "   aStruct := dbStruct()\n"
     "   dbGoTop()\n"
-    "   IF ! Eof()\n"
+    "   DO WHILE ! Eof()\n"
+    "      aRecord := {}\n"
     "      FOR i := 1 TO FCount()\n"
     "         AAdd( aRecord, FieldGet( i ) )\n"
     "      NEXT\n"
-    "   ENDIF\n"
+    "      AAdd( aRecords, aRecord )\n"
+    "      IF Empty( lAll )\n"
+    "         EXIT\n"
+    "      ENDIF\n"
+    "      dbSkip()\n"
+    "   ENDDO\n"
     "   dbCloseArea()\n"
     "   dbCreate( cTo, aStruct, cDriver )\n"
     "   dbUseArea( .T., cDriver, cTo, cAlias, .F., .F., cPage )\n"
-    "   dbAppend()\n"
-    "   /* a field the driver fills itself (auto-increment, row version)\n"
-    "      refuses a value and keeps its own */\n"
-    "   FOR i := 1 TO Len( aRecord )\n"
-    "      BEGIN SEQUENCE WITH {| e | Break( e ) }\n"
-    "         FieldPut( i, aRecord[ i ] )\n"
-    "      END SEQUENCE\n"
+    "   IF Empty( aRecords )\n"
+    "      AAdd( aRecords, {} )\n"
+    "   ENDIF\n"
+    "   FOR EACH aRecord IN aRecords\n"
+    "      dbAppend()\n"
+    "      /* a field the driver fills itself (auto-increment, row version)\n"
+    "         refuses a value and keeps its own */\n"
+    "      FOR i := 1 TO Len( aRecord )\n"
+    "         BEGIN SEQUENCE WITH {| e | Break( e ) }\n"
+    "            FieldPut( i, aRecord[ i ] )\n"
+    "         END SEQUENCE\n"
+    "      NEXT\n"
     "   NEXT\n"
+    "   dbGoTop()\n"
     "   RETURN\n"
     "\n"
     "STATIC FUNCTION TLR_Show( x )\n"
@@ -261,10 +288,54 @@ static const char *const f_hbtail =
     "   Inkey( 0 )\n"
     "   RETURN\n";
 
-void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n,
-                 const char *entry) {
+/* Every field of the screen's tables and every memory variable
+** declared, so that VALID and WHEN may name them without an alias; vars
+** gets the memory variables declared. */
+static int f_declareall(FILE *fp, const hbtable *t, int n, const char **vars) {
   static hbnames names;
   names.n = 0;
+  for (int i = 0; i < n; i++) {
+    const dbfinfo *db = &u_dbfiles[t[i].dbf];
+    const char *list[256];
+    int k = 0;
+    for (int j = 0; j < db->nfields && k < 256; j++) {
+      const char *f = db->fldtab[j].name;
+      if (f_ident(f) && !f_declared(&names, f)) list[k++] = f;
+    }
+    f_declare(fp, "FIELD", t[i].alias, list, k);
+  }
+  const dbfinfo *m = &u_dbfiles[0];
+  int nv = 0;
+  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
+    if (f_ident(u_memvars[j].name) && !f_declared(&names, u_memvars[j].name))
+      vars[nv++] = u_memvars[j].name;
+  f_declare(fp, "MEMVAR", nullptr, vars, nv);
+  return nv;
+}
+
+/* the values read: every GET once, by the name the form gives it */
+static void f_listvalues(FILE *fp, const scrinfo *scr, int pages) {
+  static char done[2048][48];
+  int nd = 0;
+  for (int p = 0; p < pages; p++)
+    for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
+      if (fld->action == 1) continue;
+      char name[48];
+      f_genname(fld, scr->genflags, scr->alias, F_HARBOUR, name, sizeof name);
+      int seen = 0;
+      for (int i = 0; i < nd && !seen; i++) seen = strcasecmp(done[i], name) == 0;
+      if (seen || nd >= (int)(sizeof done / sizeof done[0])) continue;
+      memcpy(done[nd++], name, sizeof name);
+      char label[sizeof fld->name + 1];
+      snprintf(label, sizeof label, "%.*s", (int)sizeof fld->name, fld->name);
+      fputs("   AAdd( aValues, { ", fp);
+      f_lit(fp, label);
+      fprintf(fp, ", {|| %s } } )\n", name);
+    }
+}
+
+void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n,
+                 const char *entry) {
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   fprintf(fp,
           "/* Tries the screen %.8s: the form works on copies of its tables made\n"
@@ -283,25 +354,9 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
   if (scr->fmtutf8 && strcmp(page, p_cpnames[0].name) != 0)
     fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", page);
   fputc('\n', fp);
-  /* every field of the screen's tables and every memory variable is
-  ** declared, so that VALID and WHEN may name them without an alias */
-  for (int i = 0; i < n; i++) {
-    const dbfinfo *db = &u_dbfiles[t[i].dbf];
-    const char *list[256];
-    int k = 0;
-    for (int j = 0; j < db->nfields && k < 256; j++) {
-      const char *f = db->fldtab[j].name;
-      if (f_ident(f) && !f_declared(&names, f)) list[k++] = f;
-    }
-    f_declare(fp, "FIELD", t[i].alias, list, k);
-  }
   const dbfinfo *m = &u_dbfiles[0];
   const char *vars[F_MAXMEMVARS];
-  int nv = 0;
-  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
-    if (f_ident(u_memvars[j].name) && !f_declared(&names, u_memvars[j].name))
-      vars[nv++] = u_memvars[j].name;
-  f_declare(fp, "MEMVAR", nullptr, vars, nv);
+  int nv = f_declareall(fp, t, n, vars);
 
   fprintf(fp, "\nPROCEDURE %s()\n", entry ? entry : "Main");
   fputs("   LOCAL GetList := {}\n"
@@ -325,9 +380,10 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
     f_lit(fp, t[i].memoext);
     fprintf(fp, ", \"%s\", \"%s\", ", copy, t[i].alias);
     if (scr->fmtutf8)
-      fprintf(fp, "\"%s\" )\n", page);
+      fprintf(fp, "\"%s\"", page);
     else
-      fputs("NIL )\n", fp);
+      fputs("NIL", fp);
+    fputs(t[i].whole ? ", .T. )\n" : " )\n", fp);
   }
   if (n > 0) fprintf(fp, "      dbSelectArea( \"%s\" )\n", t[0].alias);
   fputs("   RECOVER USING oErr\n"
@@ -349,24 +405,7 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
         "      RETURN\n"
         "   ENDIF\n",
         fp);
-  /* the values read: every GET once, by the name the form gives it */
-  static char done[2048][48];
-  int nd = 0;
-  for (int p = 0; p < pages; p++)
-    for (const fldinfo *fld = scr->pages[p].fields; fld; fld = fld->next) {
-      if (fld->action == 1) continue;
-      char name[48];
-      f_genname(fld, scr->genflags, scr->alias, F_HARBOUR, name, sizeof name);
-      int seen = 0;
-      for (int i = 0; i < nd && !seen; i++) seen = strcasecmp(done[i], name) == 0;
-      if (seen || nd >= (int)(sizeof done / sizeof done[0])) continue;
-      memcpy(done[nd++], name, sizeof name);
-      char label[sizeof fld->name + 1];
-      snprintf(label, sizeof label, "%.*s", (int)sizeof fld->name, fld->name);
-      fputs("   AAdd( aValues, { ", fp);
-      f_lit(fp, label);
-      fprintf(fp, ", {|| %s } } )\n", name);
-    }
+  f_listvalues(fp, scr, pages);
   fputs("   TLR_List( nLast, aValues )\n"
         "   RETURN\n",
         fp);
@@ -380,15 +419,21 @@ int f_hbcompile(const char *hbmk2, const char *dir, const char *prg) {
 }
 
 int f_hbcompileall(const char *hbmk2, const char *dir, const char *const *prgs, int n, int jobs) {
-  char log[F_HBPATH + 32], opt[24];
+  char log[F_HBPATH + 32], exe[F_HBPATH + 32], opt[24];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
+  /* the program is named after its first source; one made before is no
+  ** proof that this compile made it */
+  snprintf(exe, sizeof exe, "%s/%.*s", dir, (int)strcspn(prgs[0], "."), prgs[0]);
+  p_remove(exe);
   snprintf(opt, sizeof opt, "-jobs=%d", jobs < 1 ? 1 : jobs);
   const char *argv[S_MAXSCREENS + 8] = {hbmk2, "-q", "-w3", "-es2", "-gttrm"};
   int k = 5;
   if (jobs > 1) argv[k++] = opt;
   for (int i = 0; i < n && k < (int)(sizeof argv / sizeof *argv) - 1; i++) argv[k++] = prgs[i];
   argv[k] = nullptr;
-  return p_run(argv, dir, log);
+  int rc = p_run(argv, dir, log);
+  if (rc == 0 && !p_executable(exe)) return F_HBNOPROG;
+  return rc;
 }
 
 /* "FILE(N) Error|Warning TEXT": 1 and its parts */
@@ -449,32 +494,42 @@ int f_hbmessages(const char *logpath, hbmsg *m, int max) {
 
 /* ---- back to the screen ------------------------------------------------- */
 
-/* the generated file, whole, or null (too large, or unreadable) */
-static char *f_slurp(const char *path, long *size) {
+/* The generated file, whole and NUL-terminated, in *out (m_free it) and
+** its length in *size: 1; else 0 when it cannot be read, F_HBTOOBIG when
+** it holds more than F_HBMAXFMT bytes, M_NOMEM when its memory cannot be
+** had, and *out is null. */
+static int f_slurp(const char *path, char **out, long *size) {
+  *out = nullptr;
   FILE *fp = p_fopen(path, "rb");
-  if (!fp) return nullptr;
-  long cap = 1 << 16, n = 0;
-  char *buf = (char *)malloc((size_t)cap + 1);
-  while (buf) {
-    size_t got = fread(buf + n, 1, (size_t)(cap - n), fp);
-    n += (long)got;
-    if (n < cap) break;
-    if (cap >= (1L << 24)) break; /* a screen never writes this much */
-    char *more = (char *)realloc(buf, (size_t)cap * 2 + 1);
-    if (!more) {
-      free(buf);
-      buf = nullptr;
+  if (!fp) return 0;
+  /* room for a NUL after the bytes, from the model's allocator, so that
+  ** memory running out is a status like any other; one byte past the
+  ** limit tells a file that is larger */
+  m_buf b = {};
+  int r = M_NOMEM;
+  while (m_bufgrow(&b, b.n + 2, 1 << 16, m_malloc)) {
+    size_t room = b.cap - 1 - b.n, left = (size_t)F_HBMAXFMT + 1 - b.n;
+    size_t want = room < left ? room : left;
+    size_t got = fread(b.p + b.n, 1, want, fp);
+    b.n += got;
+    if (b.n > (size_t)F_HBMAXFMT) {
+      r = F_HBTOOBIG;
       break;
     }
-    buf = more;
-    cap *= 2;
+    if (got < want) {
+      r = ferror(fp) ? 0 : 1;
+      break;
+    }
   }
   fclose(fp);
-  if (buf) {
-    buf[n] = '\0';
-    *size = n;
+  if (r != 1) {
+    m_buffree(&b);
+    return r;
   }
-  return buf;
+  b.p[b.n] = '\0';
+  *size = (long)b.n;
+  *out = (char *)b.p;
+  return 1;
 }
 
 /* the field part of a name: what follows "->", or all of it */
@@ -487,12 +542,11 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
               char *where, int wherecap) {
   f_scopy(stmt, stmtcap, "");
   f_scopy(where, wherecap, "");
+  if (line < 1) return 0;
   long size = 0;
-  char *buf = f_slurp(fmtpath, &size);
-  if (!buf || line < 1) {
-    free(buf);
-    return 0;
-  }
+  char *buf;
+  int r = f_slurp(fmtpath, &buf, &size);
+  if (r != 1) return r;
   /* the starts of the lines up to the one asked for */
   enum { MAXBACK = 64 };
   const char *starts[MAXBACK];
@@ -500,7 +554,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
   const char *p = buf;
   for (int l = 1; l <= line; l++) {
     if (p >= buf + size) {
-      free(buf);
+      m_free(buf);
       return 0;
     }
     starts[at] = p;
@@ -539,7 +593,7 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
     size_t k = strlen(stmt);
     snprintf(stmt + k, (size_t)stmtcap - k, "%s%s", l, b ? "\n" : "");
   }
-  free(buf);
+  m_free(buf);
   int row, col, used = 0;
   char kw[8];
   if (sscanf(first, "@ %d , %d %7s %n", &row, &col, kw, &used) != 3) return 1;
@@ -608,7 +662,7 @@ int f_hbtrywriteas(const char *dir, const char *fmtname, const char *prg, const 
   snprintf(path, sizeof path, "%s/%s", dir, fmtname);
   FILE *fp = p_fopen(path, "wb");
   if (!fp) return -1;
-  f_fmtscreenas(fp, scr, F_HARBOUR, nullptr);
+  f_fmtgen(fp, scr, F_HARBOUR, u_codepage, nullptr);
   int bad = ferror(fp) != 0;
   bad |= fclose(fp) != 0;
   snprintf(path, sizeof path, "%s/%s", dir, prg);

@@ -33,6 +33,7 @@ typedef struct hbtable {
   char path[F_HBPATH];   /* the user's table, absolute when it was found */
   char memoext[5];       /* the memo file's extension as found, or "" */
   const char *driver;    /* DBFNTX for .DBT memos, DBFCDX for .FPT */
+  unsigned char whole;   /* copied with all its records: a lookup's table */
 } hbtable;
 
 /* f_hbtables results */
@@ -63,8 +64,11 @@ int f_hbtrywriteas(const char *dir, const char *fmtname, const char *prg, const 
                    scrinfo *scr, const hbtable *t, int n);
 
 /* Compiles dir/prg at -w3 -es2 for the terminal, no shell, in dir, the
-** compiler's output in dir/F_HBLOG.  The compiler's exit status, -1
-** when it could not be started. */
+** compiler's output in dir/F_HBLOG, into the program dir/NAME (prg
+** without its extension).  The compiler's exit status; -1 when it could
+** not be started (errno says why); F_HBNOPROG when it ended with 0 but
+** made no program. */
+#define F_HBNOPROG (-2)
 int f_hbcompile(const char *hbmk2, const char *dir, const char *prg);
 /* the same with dir/prgs[0..n) compiled into one program (the first
 ** holding its start), jobs of the C compiler's runs at once */
@@ -85,7 +89,11 @@ int f_hbmessages(const char *logpath, hbmsg *m, int max);
 ** compiler names the last line of a statement), where the item of scr
 ** it was written for ("field
 ** CUSTOMER->NAME, page 1, row 4, column 20") or "" when it was no
-** item's.  0 when the file has no such line. */
+** item's.  1 then; 0 when the file has no such line (or cannot be read),
+** F_HBTOOBIG when it is larger than F_HBMAXFMT (more than a screen ever
+** writes), M_NOMEM when there is no memory to read it. */
+#define F_HBMAXFMT (1L << 24)
+#define F_HBTOOBIG 2
 int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int stmtcap,
               char *where, int wherecap);
 

@@ -10,13 +10,8 @@
 #include <string.h>
 #include <strings.h>
 
-#include "design/config.h"
 #include "design/model.h"
-#include "files/file.h"
-#include "files/project.h"
 #include "platform/platform.h"
-#include "ui/input.h"
-#include "ui/window.h"
 
 #define PICK_TOKEN 256
 #define PICK_LINE 2048
@@ -51,68 +46,43 @@ static int splitline(const char *line, char *proj, char *scr, int *page, int *ro
   return n;
 }
 
-void f_readpickfile(FILE *fp) {
-  f_session ss;
-  if (f_sessionbegin(&ss)) return;
+int f_pickread(FILE *fp, f_pick *pk) {
   char line[PICK_LINE];
-  char proj[PICK_TOKEN] = "", scr[PICK_TOKEN] = "";
-  int page = -1, row = 0, col = 0;
-  int n = p_fgets(line, sizeof line, fp) ? splitline(line, proj, scr, &page, &row, &col) : 0;
-  if (n < 1) {
-    f_sessionquit(&ss);
-    return;
-  }
+  pk->proj[0] = pk->scr[0] = '\0';
+  pk->page = -1;
+  pk->row = pk->col = 0;
+  pk->n = p_fgets(line, sizeof line, fp)
+              ? splitline(line, pk->proj, pk->scr, &pk->page, &pk->row, &pk->col)
+              : 0;
+  if (pk->n < 3) pk->page = -1;
+  return pk->n;
+}
+
+void f_pickcursor(const f_pick *pk) {
   /* the cursor holds whatever the names are, within the screen it is on */
-  if (n < 3) page = -1;
-  if (n >= 4) u_curry = (short)(row < 0 ? 0 : row > s_rows() - 1 ? s_rows() - 1 : row);
-  if (n >= 5) u_currx = (short)(col < 0 ? 0 : col > s_cols() - 1 ? s_cols() - 1 : col);
-  /* The project name forms the names of the files read and written: one
-  ** that breaks the name rule (too long, a path, ...) names no project,
-  ** and the screen and page of that project mean nothing. */
-  if (!f_nameok(proj)) {
-    f_sessionquit(&ss);
-    w_popmsg("Illegal project name in TELAR.PIK.", u_def.errattr, 0);
-    return;
-  }
-  snprintf(u_tlrfname, sizeof u_tlrfname, "%s", proj);
+  int row = pk->row, col = pk->col;
+  if (pk->n >= 4) u_curry = (short)(row < 0 ? 0 : row > s_rows() - 1 ? s_rows() - 1 : row);
+  if (pk->n >= 5) u_currx = (short)(col < 0 ? 0 : col > s_cols() - 1 ? s_cols() - 1 : col);
+}
 
-  char fname[sizeof u_tlrfname + 4];
-  snprintf(fname, sizeof fname, "%s.TLF", u_tlrfname);
-  FILE *tlf = p_fopen(fname, "rb");
-  if (!tlf) {
-    /* a file that is there but cannot be read must not be replaced
-    ** unasked by the empty project of that name */
-    char real[1024];
-    p_resolvename(fname, real, sizeof real);
-    if (p_fileexists(real)) f_markunread(u_tlrfname);
-    f_sessionquit(&ss);
-    return;
-  }
-  f_drawstatus("Read Pick File Status");
-  /* without a log the read goes on: its reports go to this window */
-  FILE *log = f_sessionlog(&ss, u_tlrfname);
-  int rep = f_readproject(tlf, log);
-  if (f_readbad()) f_markunread(u_tlrfname);
-
+void f_pickplace(const f_pick *pk) {
   u_scrptr = &u_screens[0];
-  for (int i = 0; n >= 2 && i < u_scrsdefined; i++)
-    if (strcasecmp(u_screens[i].name, scr) == 0) {
+  for (int i = 0; pk->n >= 2 && i < u_scrsdefined; i++)
+    if (strcasecmp(u_screens[i].name, pk->scr) == 0) {
       u_scrptr = &u_screens[i];
-      if (page >= 0 && page < u_scrptr->pagecount) u_scrptr->curpage = (unsigned char)page;
+      if (pk->page >= 0 && pk->page < u_scrptr->pagecount)
+        u_scrptr->curpage = (unsigned char)pk->page;
       break;
     }
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];
-  if (n >= 4) u_curry = (short)(row < 0 ? 0 : row > s_rows() - 1 ? s_rows() - 1 : row);
-  if (n >= 5) u_currx = (short)(col < 0 ? 0 : col > s_cols() - 1 ? s_cols() - 1 : col);
-
-  fclose(tlf);
-  f_readsessionend(&ss, rep, "Done...", 0);
+  f_pickcursor(pk);
 }
 
 void f_writepickfile(void) {
   FILE *fp = p_fopen("TELAR.PIK", "wt");
   if (!fp) return;
-  fprintf(fp, "%s %s %d %d %d\n", u_tlrfname, u_scrptr->name, u_scrptr->curpage, u_curry,
-          u_currx);
+  /* the project's name, with .TLT when it is kept in the text form */
+  fprintf(fp, "%s%s %s %d %d %d\n", u_tlrfname, u_tlrtext ? ".TLT" : "", u_scrptr->name,
+          u_scrptr->curpage, u_curry, u_currx);
   fclose(fp);
 }

@@ -21,6 +21,7 @@ void f_deldefs(void) {
   scrinfo *scr = &u_screens[0];
   s_nonamescreen(scr, 1);
   snprintf(u_tlrfname, sizeof u_tlrfname, "NONAME");
+  u_tlrtext = 0;
   f_markunread("");
   u_scrptr = scr;
   u_pageptr = &scr->pages[0];

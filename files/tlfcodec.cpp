@@ -9,11 +9,14 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "design/alloc.h"
 #include "platform/platform.h"
 
 void f_tlfbegin(f_tlfin *r, FILE *fp) {
   r->fp = fp;
-  setvbuf(fp, nullptr, _IONBF, 0);
+  /* a stream in memory keeps its buffer: unbuffered, it is read a byte
+  ** at a time */
+  if (fileno(fp) >= 0) setvbuf(fp, nullptr, _IONBF, 0);
   r->end = 0;
   r->nomem = 0;
   r->pos = 0;
@@ -172,17 +175,13 @@ static void putblocks(f_tlfout *w) {
 
 void f_tlfmore(f_tlfout *w, size_t n) {
   if (w->cap - w->n >= n) return;
-  size_t cap = w->cap;
-  while (cap - w->n < n && cap <= SIZE_MAX / 2) cap *= 2;
-  unsigned char *p = cap - w->n >= n ? (unsigned char *)p_malloc(cap) : nullptr;
-  if (!p) {
+  m_buf b = {w->buf, w->n, w->cap, firstbuf};
+  if (n > SIZE_MAX - w->n || !m_bufgrow(&b, w->n + n, 0, nullptr)) {
     putblocks(w);
     return;
   }
-  memcpy(p, w->buf, w->n);
-  if (w->buf != firstbuf) p_free(w->buf);
-  w->buf = keptbuf = p;
-  w->cap = keptcap = cap;
+  w->buf = keptbuf = b.p;
+  w->cap = keptcap = b.cap;
 }
 
 void f_tlfputbig(f_tlfout *w, const void *data, size_t len) {

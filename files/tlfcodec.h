@@ -55,6 +55,12 @@
 /* a screen's size, rows then columns, before its pages; absent for a
 ** screen of 24 x 80 */
 #define T_SCRSIZE 162
+/* a field's control, its values and its lookup, packed as s_ctlpack
+** packs them; absent for a plain GET or SAY */
+#define T_FLDCTL 170
+/* a GET's place in the order of its page's GETs: two bytes, low first;
+** written only where it is not the GET's place in row and column order */
+#define T_FLDORDER 171
 
 /* The window holds the largest item whole (its tag, length and 65,535
 ** bytes of data), so the data of every item is read in one piece. */

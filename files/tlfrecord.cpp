@@ -14,16 +14,19 @@
 #include <string.h>
 #include <strings.h>
 
+#include "design/alloc.h"
 #include "design/config.h"
+#include "design/control.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/pack.h"
+#include "design/words.h"
 #include "files/dbf.h"
 #include "files/file.h"
 #include "files/memvar.h"
 #include "files/project.h"
 #include "files/tlfcodec.h"
 #include "platform/platform.h"
-#include "ui/window.h"
 
 #define F_SIGLEN 16
 #define F_PATHLEN 76 /* longest database path kept, without its NUL */
@@ -34,6 +37,7 @@
 ** each go to the buffer in one piece. */
 static void putpage(f_tlfout *w, const pageinfo *pg) {
   f_tlfput8(w, T_PAGE);
+  int ordered = s_pageordered(pg), rank = 0;
   for (const fldinfo *f = pg->fields; f; f = f->next) {
     /* the field's start, its name with the NUL, its 7-byte definition;
     ** the definition is packed where it goes, the rest of the pack falling
@@ -57,12 +61,21 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
       f_tlfputdata(w, T_FLDLEN, len, 2);
     }
     if (f->opts) f_tlfputdata(w, T_FLDOPTS, f->opts, s_optsize(f->opts));
+    if (f->ctl) {
+      unsigned char c[S_CTLPACKMAX];
+      f_tlfputdata(w, T_FLDCTL, c, s_ctlpack(f->ctl, c));
+    }
+    if (ordered && s_isget(f) && f->order != ++rank) {
+      unsigned char o[2] = {(unsigned char)(f->order & 0xFF), (unsigned char)(f->order >> 8)};
+      f_tlfputdata(w, T_FLDORDER, o, 2);
+    }
     f_tlfput8(w, T_END);
   }
   for (const boxinfo *b = pg->boxes; b; b = b->next) {
     f_tlfput8(w, T_BOX);
-    unsigned char def[5] = {b->left, b->top, b->right, b->bottom, b->style};
-    f_tlfputdata(w, T_BOXDEF, def, 5);
+    unsigned char def[S_BOXPACKLEN];
+    s_boxpack(b, def);
+    f_tlfputdata(w, T_BOXDEF, def, S_BOXPACKLEN);
     f_tlfput8(w, T_END);
   }
   for (const txtline *t = pg->texts; t; t = t->next) {
@@ -80,10 +93,8 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
   }
   /* written only where they are set, so other pages stay as they were */
   for (const colspan *c = pg->spans; c; c = c->next) {
-    unsigned char def[3 + S_COLORLEN + 1] = {c->row, c->col, c->width};
-    size_t n = strnlen(c->color, S_COLORLEN);
-    memcpy(def + 3, c->color, n);
-    f_tlfputdata(w, T_SPAN, def, (int)(3 + n + 1));
+    unsigned char def[S_SPANPACKLEN];
+    f_tlfputdata(w, T_SPAN, def, s_spanpack(c, def));
   }
   if (pg->keep) f_tlfputbyte(w, T_PAGEKEEP, 1);
   f_tlfput8(w, T_END);
@@ -119,19 +130,19 @@ int f_writeproject(FILE *fp) {
   f_tlfput8(&w, T_SCRLIST);
   for (int s = 0; s < u_scrsdefined; s++) {
     const scrinfo *scr = &u_screens[s];
+    unsigned char h[S_HDRPACKLEN];
+    s_hdrpack(scr, h);
     f_tlfput8(&w, T_SCR);
-    f_tlfputstr(&w, T_SCRNAME, scr->name);
-    f_tlfputstr(&w, T_COMMENT, scr->comment);
-    f_tlfputstr(&w, T_ALIAS, scr->alias);
+    f_tlfputstr(&w, T_SCRNAME, (const char *)h + S_HDRNAME);
+    f_tlfputstr(&w, T_COMMENT, (const char *)h + S_HDRCOMMENT);
+    f_tlfputstr(&w, T_ALIAS, (const char *)h + S_HDRALIAS);
     f_tlfputbyte(&w, T_CURPAGE, scr->curpage);
-    f_tlfputbyte(&w, T_GENFLAGS, scr->genflags);
-    if (scr->dialect) f_tlfputbyte(&w, T_DIALECT, scr->dialect);
-    if (scr->fmtutf8) f_tlfputbyte(&w, T_FMTUTF8, 1);
+    f_tlfputbyte(&w, T_GENFLAGS, h[S_HDRGENFLAGS]);
+    if (h[S_HDRDIALECT]) f_tlfputbyte(&w, T_DIALECT, h[S_HDRDIALECT]);
+    if (h[S_HDRFMTUTF8]) f_tlfputbyte(&w, T_FMTUTF8, 1);
     /* before the pages, so that a reader knows the size of their rows */
-    if (scr->rows != S_DEFROWS || scr->cols != S_DEFCOLS) {
-      unsigned char size[2] = {scr->rows, scr->cols};
-      f_tlfputdata(&w, T_SCRSIZE, size, 2);
-    }
+    if (h[S_HDRROWS] != S_DEFROWS || h[S_HDRCOLS] != S_DEFCOLS)
+      f_tlfputdata(&w, T_SCRSIZE, h + S_HDRROWS, 2);
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -166,6 +177,7 @@ typedef struct tlfreader {
   FILE *log;
   f_tlfshow show;
   int reports;
+  int lostdbs;            /* database records whose table was not read */
   char names[3][4 * 128]; /* names from the file as a report writes them */
   defindex ix;
 } tlfreader;
@@ -245,6 +257,7 @@ static void dbrecord(tlfreader *rd) {
   }
   if (u_dbfsdefined >= F_MAXDBF) return;
   FILE *dbf = p_fopen(path, "rb");
+  if (!dbf) rd->lostdbs++;
   if (!dbf) {
     show(rd, "    **** Error opening database file:\r\n         %s\r\n", path);
     if (rd->log) fprintf(rd->log, "**** Error opening database file:\n%s\n\n", shown(rd, 0, path));
@@ -259,6 +272,7 @@ static void dbrecord(tlfreader *rd) {
       f_tlfstop(&rd->in);
       return;
     }
+    rd->lostdbs++;
     /* the line names the table, the next one why it was refused */
     char why[100];
     f_dbfreason(st, why, sizeof why);
@@ -408,6 +422,37 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
   u_changed = 1;
 }
 
+/* The check of a lookup: its table is a database of the project, and
+** its key and shown fields are fields of it; the width of the field it
+** shows is taken from the definition as it is now. */
+static void checklookup(tlfreader *rd, fldinfo *f, const char *scrname) {
+  fldctl *c = f->ctl;
+  if (!c || !c->lktable[0]) return;
+  int d = f_finddbf(c->lktable);
+  if (d <= 0) {
+    report(rd, "Lookup table '%s' of field '%s' in screen '%s' is undefined.\n",
+           shown(rd, 0, c->lktable), shown(rd, 1, f->name), shown(rd, 2, scrname));
+    return;
+  }
+  const char *names[2] = {c->lkkey, c->lkshow};
+  for (int i = 0; i < 2; i++) {
+    if (!names[i][0]) continue;
+    const dbffield *def = finddef(&rd->ix, d, names[i]);
+    if (!def) {
+      report(rd, "Field '%s' of lookup table '%s' used in screen '%s' has been deleted from database.\n",
+             shown(rd, 0, names[i]), shown(rd, 1, c->lktable), shown(rd, 2, scrname));
+      continue;
+    }
+    int w = s_typewidth(def->type, def->len, def->dec);
+    if (i == 1 && w > 0 && w <= 255 && w != c->lkwidth) {
+      report(rd, "Field definition for '%s->%s' in screen '%s' has changed. Using new.\n",
+             shown(rd, 0, c->lktable), shown(rd, 1, c->lkshow), shown(rd, 2, scrname));
+      c->lkwidth = (unsigned char)w;
+      u_changed = 1;
+    }
+  }
+}
+
 /* ---- pages and screens ------------------------------------------------- */
 
 /* An option block built from the bytes of an item: twelve strings, each
@@ -440,7 +485,7 @@ static fldopts *makeopts(f_tlfin *in, const unsigned char *data, int len) {
   return block;
 }
 
-static void fieldrecord(f_tlfin *in, fldinfo *f) {
+static void fieldrecord(f_tlfin *in, fldinfo *f, int *ordered) {
   int longlen = 0; /* from item 150, in whatever order the items come */
   for (;;) {
     int t = f_tlfget8(in);
@@ -462,27 +507,29 @@ static void fieldrecord(f_tlfin *in, fldinfo *f) {
       if (f->opts) m_free(f->opts);
       f->opts = nullptr;
       f->opts = makeopts(in, data, n);
+    } else if (t == T_FLDCTL) {
+      int n;
+      const unsigned char *data = f_tlfdata(in, &n);
+      if (!data) break;
+      if (!f->ctl) f->ctl = (fldctl *)need(in, sizeof(fldctl));
+      if (!f->ctl) break;
+      s_ctlunpack(f->ctl, data, n);
+      /* a record that says nothing is none */
+      if (s_ctlnone(f->ctl)) {
+        m_free(f->ctl);
+        f->ctl = nullptr;
+      }
+    } else if (t == T_FLDORDER) {
+      unsigned char o[2] = {0, 0};
+      if (f_tlfgetdata(in, o, 2) < 0) break;
+      /* marked as read from the file: a GET without it takes its rank */
+      f->order = (unsigned short)(o[0] | o[1] << 8);
+      *ordered = 1;
     } else {
       f_skipitem(t, in);
     }
   }
   if (longlen > 255) f->len = (unsigned short)longlen;
-}
-
-/* the high bit of each byte of v that is 0, and no other bit */
-static inline uint64_t zerobytes(uint64_t v) {
-  const uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
-  return ~(((v & lows) + lows) | v | lows);
-}
-
-/* eight bytes, the first in the lowest */
-static inline uint64_t load8(const unsigned char *p) {
-  uint64_t v;
-  memcpy(&v, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  return v;
 }
 
 /* The length of a stored row that is already as s_compressline makes it,
@@ -492,14 +539,13 @@ static inline uint64_t load8(const unsigned char *p) {
 ** are looked at eight at a time while none of them is a NUL or a 0xFF
 ** and no two blanks meet. */
 static int compressed(const unsigned char *src, int len, int cols) {
-  const uint64_t ones = 0x0101010101010101ull;
   int col = 0, i = 0, space = 0; /* space: the column before is blank */
   while (col < cols) {
     int left = len - i < cols - col ? len - i : cols - col;
     while (left >= 8) {
-      uint64_t v = load8(src + i);
-      if (zerobytes(v) | zerobytes(~v)) break;
-      uint64_t blank = zerobytes(v ^ (ones * ' '));
+      uint64_t v = s_load8(src + i);
+      if (s_zerobytes(v) | s_zerobytes(~v)) break;
+      uint64_t blank = s_bytesof(v, ' ');
       if (blank & (blank >> 8)) break;
       if (space && (blank & 0x80)) break;
       space = (int)(blank >> 63);
@@ -600,6 +646,19 @@ static int boxfits(const boxinfo *b, const scrinfo *scr) {
   return b->left <= b->right && b->top <= b->bottom && b->right < scr->cols && b->bottom < scr->rows;
 }
 
+/* The places of a page's GETs as the file gives them: a GET without one
+** is where row and column order puts it, among the GETs that have one; a
+** file whose places do not make one order gets the nearest that does. */
+static void readorder(pageinfo *pg) {
+  int rank = 0;
+  for (fldinfo *f = pg->fields; f; f = f->next)
+    if (s_isget(f)) {
+      ++rank;
+      if (!f->order) f->order = (unsigned short)rank;
+    }
+  s_orderfix(pg);
+}
+
 /* Each record is linked into its list as soon as it is made, so that the
 ** page owns it whatever happens while its items are read; one that
 ** cannot stand on the page is taken out again. */
@@ -612,16 +671,20 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
   fldinfo **ftail = &pg->fields;
   boxinfo **btail = &pg->boxes;
   txtline **ttail = &pg->texts;
+  int ordered = 0;
   for (;;) {
     int t = f_tlfget8(in);
-    if (t < 0 || t == T_END) return;
+    if (t < 0 || t == T_END) {
+      if (ordered) readorder(pg);
+      return;
+    }
     if (t == T_FIELD) {
       fldinfo *f = (fldinfo *)need(in, sizeof(fldinfo));
       if (!f) return;
       memset(f, 0, sizeof *f);
       f->dec = S_NODEC; /* until the check finds its definition */
       *ftail = f;
-      fieldrecord(in, f);
+      fieldrecord(in, f, &ordered);
       if (in->end || !fieldfits(f, scr)) {
         *ftail = nullptr;
         s_freefield(f);
@@ -637,13 +700,9 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
         int u = f_tlfget8(in);
         if (u < 0 || u == T_END) break;
         if (u == T_BOXDEF) {
-          unsigned char def[5] = {0, 0, 0, 0, 0};
-          if (f_tlfgetdata(in, def, 5) < 0) break;
-          b->left = def[0];
-          b->top = def[1];
-          b->right = def[2];
-          b->bottom = def[3];
-          b->style = def[4] ? 1 : 0;
+          unsigned char def[S_BOXPACKLEN] = {0, 0, 0, 0, 0};
+          if (f_tlfgetdata(in, def, S_BOXPACKLEN) < 0) break;
+          s_boxunpack(b, def);
         } else {
           f_skipitem(u, in);
         }
@@ -662,14 +721,19 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
       }
       if (*ttail) ttail = &(*ttail)->next;
     } else if (t == T_SPAN) {
-      unsigned char def[3 + S_COLORLEN + 1];
+      unsigned char def[S_SPANPACKLEN];
       memset(def, 0, sizeof def);
       int n = f_tlfgetdata(in, def, (int)sizeof def - 1);
-      def[sizeof def - 1] = 0;
-      /* a span that does not lie on the page is no part of it */
-      if (n >= 4 && def[0] < scr->rows && def[1] < scr->cols && def[2] > 0)
-        if (s_addspanin(pg, scr->rows, scr->cols, def[0], def[1], def[2], (const char *)def + 3))
-          f_abort();
+      colspan c;
+      s_spanunpack(&c, def);
+      /* a span that does not lie on the page is no part of it; one that
+      ** finds no memory stops the read, as any other record does */
+      if (n >= 4 && c.row < scr->rows && c.col < scr->cols && c.width > 0 &&
+          s_addspanin(pg, scr->rows, scr->cols, c.row, c.col, c.width, c.color)) {
+        in->nomem = 1;
+        f_tlfstop(in);
+        return;
+      }
     } else if (t == T_PAGEKEEP) {
       pg->keep = f_tlfgetbyte(in, 0) ? 1 : 0;
     } else {
@@ -779,12 +843,14 @@ static int readlist(tlfreader *rd, int rec, void (*fn)(tlfreader *)) {
   }
 }
 
-int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
+int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad, int *lostdbs) {
   tlfreader rd;
   f_tlfbegin(&rd.in, fp);
   rd.log = log;
   rd.show = showfn;
   rd.reports = 0;
+  rd.lostdbs = 0;
+  if (lostdbs) *lostdbs = 0;
   for (int d = 0; d < F_MAXDBF; d++) rd.ix.at[d] = -1;
   rd.ix.used = 0;
   for (int c = 0; c < 256; c++) rd.ix.fold[c] = (unsigned char)tolower(c);
@@ -805,11 +871,25 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   /* A file is whole only when the end mark of its list of screens was
   ** read: one that ends before it (even between two lists) lacks what a
   ** writer put after that point. */
-  int whole = 0;
+  int whole = 0, twice = 0;
+  /* the lists met so far: each comes once, and a second one (of a file
+  ** put together wrongly) is not read over the first */
+  static const struct {
+    int tag;
+    const char *what;
+  } lists[] = {{T_DBLIST, "databases"}, {T_MEMLIST, "memory variables"}, {T_SCRLIST, "screens"}};
+  int met[3] = {0, 0, 0};
   for (;;) {
     int t = f_tlfget8(&rd.in);
     if (t < 0) break;
-    if (t == T_CODEPAGE) {
+    int l = 0;
+    while (l < 3 && lists[l].tag != t) l++;
+    if (l < 3 && met[l]++) {
+      report(&rd, "The file holds a second list of %s: it is damaged. The first one is kept.\n",
+             lists[l].what);
+      f_skipitem(t, &rd.in);
+      twice = 1;
+    } else if (t == T_CODEPAGE) {
       char name[16];
       f_tlfgetstr(&rd.in, name, sizeof name);
       int cp = p_cpfind(name);
@@ -838,14 +918,21 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   } else if (!whole) {
     *bad = F_READCUT;
     report(&rd, "The file ends before the end mark of its screens: the project is incomplete.\n");
+  } else if (twice) {
+    *bad = F_READTWICE;
   }
   /* The fields are checked once every definition of the file is known,
   ** whatever the order of its lists, so that the project written from
   ** what was read reads back the same. */
   for (int s = 0; s < u_scrsdefined; s++)
     for (int p = 0; p < u_screens[s].pagecount; p++)
-      for (fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next)
+      for (fldinfo *f = u_screens[s].pages[p].fields; f; f = f->next) {
         checkfield(&rd, f, u_screens[s].name);
+        checklookup(&rd, f, u_screens[s].name);
+      }
+  /* a field that the check made a SAY has no place in its page's order */
+  for (int s = 0; s < u_scrsdefined; s++)
+    for (int p = 0; p < u_screens[s].pagecount; p++) s_orderfix(&u_screens[s].pages[p]);
   /* a list of screens that held none leaves one empty screen; unlike
   ** s_nonamescreen's it is made as a newly created screen is, with the
   ** configured generation flags */
@@ -857,5 +944,6 @@ int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow showfn, int *bad) {
   u_pageptr = &u_scrptr->pages[u_scrptr->curpage];
   u_fldptr = nullptr;
   u_boxptr = nullptr;
+  if (lostdbs) *lostdbs = rd.lostdbs;
   return rd.reports != 0;
 }

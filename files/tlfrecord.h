@@ -18,8 +18,11 @@ typedef void (*f_tlfshow)(const char *text);
 ** refused (nothing else was read), F_READCUT when it ended before the
 ** end mark of its list of screens (a file is whole only then),
 ** F_READNOMEM when a record could not be allocated (the read stops
-** there; nothing is drawn).  Returns nonzero when anything was reported
-** or the signature was refused. */
-int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow show, int *bad);
+** there; nothing is drawn), F_READTWICE when a list came a second time
+** (reported and skipped, the first kept).  *lostdbs (when lostdbs is not
+** null) gets the number of database records whose table could not be
+** read, which the model does not hold.  Returns nonzero when anything was
+** reported or the signature was refused. */
+int f_tlfreadproject(FILE *fp, FILE *log, f_tlfshow show, int *bad, int *lostdbs);
 
 #endif

@@ -79,5 +79,10 @@ int p_keepold(const char *path, const char *bak, int link) {
 
 int p_keepdone(const char *pending, const char *bak, int saved) {
   if (!saved) return unlink(pending);
-  return rename(pending, bak);
+  if (rename(pending, bak) != 0) return -1;
+  /* two names of one file are left as they were by the rename: the
+  ** backup was the old file already, and the pending name goes */
+  struct stat st;
+  if (lstat(pending, &st) == 0) unlink(pending);
+  return 0;
 }

@@ -270,11 +270,28 @@ int p_cphasglyph(int page, unsigned long u) { return p_cpbyte(page, u) != 0; }
 
 /* ---- the page of the project's text -------------------------------------- */
 
-static int textpage = P_CP437;
+short p_cpindex;
+
+static int ncpnames(void) {
+  int n = 0;
+  while (p_cpnames[n].name) n++;
+  return n;
+}
+
+void p_setcpindex(int index) {
+  if (index < 0 || index >= ncpnames()) index = 0;
+  /* the cells of the text show other glyphs */
+  if (p_cpnames[index].page != p_codepage()) p_redrawall();
+  p_cpindex = (short)index;
+}
 
 void p_setcodepage(int page) {
   page = pageof(page);
-  if (page != textpage) p_redrawall(); /* the cells of the text show other glyphs */
-  textpage = page;
+  int i = 0;
+  while (p_cpnames[i].name && p_cpnames[i].page != page) i++;
+  p_setcpindex(p_cpnames[i].name ? i : 0);
 }
-int p_codepage(void) { return textpage; }
+
+int p_codepage(void) {
+  return p_cpindex >= 0 && p_cpindex < ncpnames() ? p_cpnames[p_cpindex].page : P_CP437;
+}

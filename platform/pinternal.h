@@ -87,7 +87,9 @@ int p_runshell(int quiet);
 
 /* Starts argv in dir (NULL: the current one) with fds 0, 1 and 2 as
 ** in, out and err (-1: /dev/null) and waits for it.  Its exit status,
-** 128 + the signal that ended it, or -1 when it could not be started. */
+** 128 + the signal that ended it, or -1 when it could not be started
+** (errno then says why: the child's own, for a folder it could not
+** enter or a program the system could not run). */
 int p_spawn(const char *const *argv, const char *dir, int in, int out, int err);
 
 /* Opens path with flags when it is a regular file; its status in st.

@@ -149,6 +149,9 @@ int p_shell(void);
 [[noreturn]] void p_exit(int code);
 /* Puts the terminal back (cursor, colours, echo, mouse mode, screen). */
 void p_restoreterminal(void);
+/* The fatal stop: the screen cleared, the terminal put back, the abort
+** message on standard output, exit status 1. */
+[[noreturn]] void p_abort(void);
 
 /* ---- other programs (proc.cpp) --------------------------------------- */
 /* an environment variable's value; null when it is unset or empty */
@@ -162,7 +165,8 @@ int p_abspath(const char *path, char *out, size_t cap);
 ** current directory: what is found never comes from the working files. */
 int p_findonpath(const char *name, char *out, size_t cap);
 /* a new folder of mode 0700 in base (null: $TMPDIR or /tmp), named
-** prefix-XXXXXX; 1 and its path in out, or 0 */
+** prefix-XXXXXX; 1 and its path in out, or 0 with the folder it was to
+** be made in in out and errno set */
 int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap);
 /* a new folder of mode 0700; 1 when made */
 int p_makedir(const char *path);
@@ -171,20 +175,23 @@ int p_removetree(const char *dir);
 /* Runs argv[0] (a path, never looked up, no shell) with argv in the
 ** directory dir; its input is empty and its output and errors go to a
 ** new file outpath.  Its exit status (128 + the signal that ended it),
-** or -1 when it could not be started. */
+** or -1 when it could not be started, with errno saying why (the reason
+** the started process met, such as ENOEXEC for a file of no known
+** format, read back from it). */
 int p_run(const char *const *argv, const char *dir, const char *outpath);
 /* Runs the jobs as p_run runs one, at most atonce of them at a time, in
-** their order; results[i] gets job i's status as p_run gives it. */
+** their order; results[i] gets job i's status as p_run gives it, errs[i]
+** the errno of a job that could not be started. */
 typedef struct p_runjob {
   const char *const *argv;
   const char *dir;
   const char *outpath;
 } p_runjob;
-void p_runmany(const p_runjob *jobs, int n, int atonce, int *results);
+void p_runmany(const p_runjob *jobs, int n, int atonce, int *results, int *errs);
 /* the processors this process may run on (at least 1) */
 int p_cpus(void);
 /* The same with the whole terminal, as the shell has it; the terminal
-** is given back afterwards. */
+** is given back afterwards (errno too, when it could not be started). */
 int p_runinterm(const char *const *argv, const char *dir);
 
 /* ---- files ----------------------------------------------------------- */
@@ -246,6 +253,13 @@ typedef struct p_saving {
   char tmp[4096 + 32]; /* the temporary file's name, when it has one */
 } p_saving;
 FILE *p_savebegin(const char *path, p_saving *sv);
+/* p_savebegin for a file whose old content may be kept as path + bak,
+** made first under path + bak + P_KEEPNEW (p_keepold): what a killed save
+** left under that second name is removed first, and a link under either
+** name to the file itself is the program's own, never one that makes the
+** file be written in place.  bak null: p_savebegin. */
+#define P_KEEPNEW ".tel-new"
+FILE *p_savebeginkept(const char *path, const char *bak, p_saving *sv);
 int p_saveend(p_saving *sv, int bad);
 /* Several saves finished together, each as p_saveend would: all the new
 ** contents are written out and started on their way to the disk first,
@@ -379,9 +393,15 @@ int p_utf8decode(const unsigned char *b, size_t n, unsigned long *u);
 /* writes u as UTF-8 (1..4 bytes, no NUL; a surrogate or a value past
 ** U+10FFFF as U+FFFD) and returns the length */
 int p_utf8encode(unsigned long u, char *out);
-/* the page typed characters become bytes of and the project's text is
-** drawn in: P_CP437 at start-up */
+/* The project's code page, the one state of it: an index into
+** p_cpnames, 0 ("EN", 437) at start-up.  Its page is the one typed
+** characters become bytes of and the project's text is drawn in.
+** p_setcpindex sets it (an index out of range is 0), p_setcodepage to
+** the first name of a page; either draws the console again when the page
+** changes. */
+extern short p_cpindex;
+void p_setcpindex(int index);
 void p_setcodepage(int page);
-int p_codepage(void);
+int p_codepage(void); /* the page of p_cpindex */
 
 #endif

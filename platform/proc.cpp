@@ -69,10 +69,17 @@ int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap) {
   const char *tmp = base ? base : getenv("TMPDIR");
   if (!base && (!tmp || tmp[0] != '/' || !p_direxists(tmp))) tmp = "/tmp";
   int n = snprintf(out, cap, "%s/%s-XXXXXX", tmp, prefix);
-  if (n < 0 || (size_t)n >= cap) return 0;
+  int e = ENAMETOOLONG;
   /* mkdtemp makes it with mode 0700: nobody else can look in or put
   ** anything there */
-  return mkdtemp(out) != nullptr;
+  if (n >= 0 && (size_t)n < cap) {
+    if (mkdtemp(out)) return 1;
+    e = errno;
+  }
+  /* what failed, for the message that says so */
+  snprintf(out, cap, "%s", tmp);
+  errno = e;
+  return 0;
 }
 
 int p_makedir(const char *path) { return mkdir(path, 0700) == 0; }
@@ -87,20 +94,27 @@ int p_removetree(const char *dir) {
   return nftw(dir, p_rmentry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0 ? 0 : -1;
 }
 
-/* a program started: its process, and the pipe on which the child
-** reports a chdir or exec that failed (it closes at a successful exec) */
+/* a program started: its process, the pipe on which the child reports
+** a chdir or exec that failed (it closes at a successful exec), and the
+** errno of a start that failed */
 typedef struct p_child {
   pid_t pid;
   int pfd;
+  int why;
 } p_child;
 
 /* Starts argv in dir (NULL: the current one) with fds 0, 1 and 2 as in,
-** out and err (-1: /dev/null).  -1 when no process could be made. */
+** out and err (-1: /dev/null).  -1 (why set) when no process could be
+** made. */
 static int p_startchild(const char *const *argv, const char *dir, int in, int out, int err, p_child *c) {
   int pfd[2];
   c->pid = -1;
   c->pfd = -1;
-  if (pipe2(pfd, O_CLOEXEC) != 0) return -1;
+  c->why = 0;
+  if (pipe2(pfd, O_CLOEXEC) != 0) {
+    c->why = errno;
+    return -1;
+  }
   pid_t pid = fork();
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
@@ -124,6 +138,7 @@ static int p_startchild(const char *const *argv, const char *dir, int in, int ou
     (void)w;
     _exit(127);
   }
+  if (pid < 0) c->why = errno;
   close(pfd[1]);
   if (pid < 0) {
     close(pfd[0]);
@@ -134,25 +149,30 @@ static int p_startchild(const char *const *argv, const char *dir, int in, int ou
   return 0;
 }
 
-/* waits for a child started: its exit status, 128 + the signal that
-** ended it, or -1 when it did not start */
+/* Waits for a child started: its exit status, 128 + the signal that
+** ended it, or -1 when it did not start, with errno saying why (the
+** reason the started process met, read back from it). */
 static int p_waitchild(p_child *c) {
-  if (c->pid < 0) return -1;
-  int e, result = -1;
-  ssize_t r;
-  do r = read(c->pfd, &e, sizeof e);
-  while (r < 0 && errno == EINTR);
-  int status = 0;
-  while (waitpid(c->pid, &status, 0) < 0 && errno == EINTR) {
+  int why = c->why, result = -1;
+  if (c->pid >= 0) {
+    int e;
+    ssize_t r;
+    do r = read(c->pfd, &e, sizeof e);
+    while (r < 0 && errno == EINTR);
+    int status = 0;
+    while (waitpid(c->pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (r > 0) {
+      result = -1; /* bytes on the pipe: chdir or exec failed, and why */
+      why = r == (ssize_t)sizeof e && e ? e : ENOEXEC;
+    } else if (WIFEXITED(status))
+      result = WEXITSTATUS(status);
+    else
+      result = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    close(c->pfd);
+    c->pid = -1;
   }
-  if (r > 0)
-    result = -1; /* bytes on the pipe: chdir or exec failed */
-  else if (WIFEXITED(status))
-    result = WEXITSTATUS(status);
-  else
-    result = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  close(c->pfd);
-  c->pid = -1;
+  if (result < 0) errno = why ? why : ECHILD;
   return result;
 }
 
@@ -168,8 +188,10 @@ static void p_holdkeys(void) {
   sigaction(SIGQUIT, &ign, &p_oldquit);
 }
 static void p_releasekeys(void) {
+  int e = errno;
   sigaction(SIGINT, &p_oldint, nullptr);
   sigaction(SIGQUIT, &p_oldquit, nullptr);
+  errno = e;
 }
 
 int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) {
@@ -185,11 +207,13 @@ int p_run(const char *const *argv, const char *dir, const char *outpath) {
   int out = open(outpath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (out < 0) return -1;
   int r = p_spawn(argv, dir, -1, out, out);
+  int e = errno;
   close(out);
+  errno = e;
   return r;
 }
 
-void p_runmany(const p_runjob *jobs, int n, int atonce, int *results) {
+void p_runmany(const p_runjob *jobs, int n, int atonce, int *results, int *errs) {
   if (atonce < 1) atonce = 1;
   p_child child[64];
   int fds[64];
@@ -201,11 +225,16 @@ void p_runmany(const p_runjob *jobs, int n, int atonce, int *results) {
     for (; started < n && started < i + atonce; started++) {
       int k = started % atonce;
       fds[k] = open(jobs[started].outpath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-      if (fds[k] < 0 || p_startchild(jobs[started].argv, jobs[started].dir, -1, fds[k], fds[k], &child[k]) != 0)
+      if (fds[k] < 0) {
         child[k].pid = -1;
+        child[k].why = errno;
+      } else {
+        p_startchild(jobs[started].argv, jobs[started].dir, -1, fds[k], fds[k], &child[k]);
+      }
     }
     int k = i % atonce;
     results[i] = p_waitchild(&child[k]);
+    errs[i] = results[i] < 0 ? errno : 0;
     if (fds[k] >= 0) close(fds[k]);
   }
   p_releasekeys();

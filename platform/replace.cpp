@@ -374,18 +374,56 @@ static int opentemp(p_saving *sv, const struct stat *old) {
   return fd;
 }
 
-FILE *p_savebegin(const char *path, p_saving *sv) {
+/* The name path + bak (+ P_KEEPNEW when pending) in out; 0 when it fits */
+static int keptname(const char *path, const char *bak, int pending, char *out, size_t size) {
+  int n = snprintf(out, size, "%s%s%s", path, bak, pending ? P_KEEPNEW : "");
+  return n < 0 || n >= (int)size;
+}
+
+/* What a save of path killed after its old content was linked under the
+** pending name of its backup left there: that name is the program's own,
+** and nothing but a killed save leaves a file under it.  Removed, so that
+** it neither keeps the old content nor makes the file look linked. */
+static void droppending(const char *path, const char *bak) {
+  char name[PATH_MAX + 32];
+  if (keptname(path, bak, 1, name, sizeof name) != 0) return;
+  struct stat st;
+  if (lstat(name, &st) == 0 && !S_ISDIR(st.st_mode)) unlink(name);
+}
+
+/* The links of the file st among the program's own names of its backup:
+** those are the old content kept, never a link of the user's */
+static nlink_t ownlinks(const char *path, const char *bak, const struct stat *st) {
+  nlink_t n = 0;
+  for (int pending = 0; pending < 2; pending++) {
+    char name[PATH_MAX + 32];
+    struct stat ls;
+    if (keptname(path, bak, pending, name, sizeof name) == 0 && lstat(name, &ls) == 0 &&
+        ls.st_dev == st->st_dev && ls.st_ino == st->st_ino)
+      n++;
+  }
+  return n;
+}
+
+FILE *p_savebegin(const char *path, p_saving *sv) { return p_savebeginkept(path, NULL, sv); }
+
+FILE *p_savebeginkept(const char *path, const char *bak, p_saving *sv) {
   memset(sv, 0, sizeof *sv);
   sv->fd = -1;
   if (target(path, sv) != 0) return NULL;
+  if (bak) droppending(sv->path, bak);
   struct stat st;
   int exists = stat(sv->path, &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return NULL;
   }
+  /* links of the user's make the file written in place, where they all
+  ** see the new content */
+  nlink_t links = exists ? st.st_nlink : 0;
+  if (exists && bak) links -= ownlinks(sv->path, bak, &st);
   int fd = -1;
-  if (!exists || st.st_nlink <= 1) {
+  if (!exists || links <= 1) {
     fd = opentemp(sv, exists ? &st : NULL);
     /* no file can be made in the directory, or not with the old owner:
     ** the old file is written where it is */

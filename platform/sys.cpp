@@ -36,6 +36,16 @@ void p_exit(int code) {
   exit(code);
 }
 
+void p_abort(void) {
+  p_window(1, 1, P_COLS, P_ROWS);
+  p_textattr(7);
+  p_clrscr();
+  p_restoreterminal();
+  fputs("****\n**** Program aborted due to unrecoverable errors. ****\n****\n", stdout);
+  fflush(stdout);
+  p_exit(1);
+}
+
 /* ---- clock and memory -------------------------------------------------- */
 
 time_t p_time(void) { return time(NULL); }

@@ -1301,8 +1301,10 @@ int p_termhandover(int (*run)(void *), void *arg) {
   p_restoreterminal();
   writeall(cap.clear.data(), cap.clear.size());
   int r = run(arg);
+  int e = errno;
   setup();
   p_termrefresh();
+  errno = e;
   return r;
 }
 

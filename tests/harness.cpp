@@ -13,8 +13,11 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
+#include "design/dbtab.h"
 #include "design/field.h"
 #include "design/screen.h"
+#include "files/dbf.h"
 #include "files/project.h"
 #include "ui/window.h"
 
@@ -131,6 +134,15 @@ fldinfo *th_addfield(int col, int row, int displen, const char *name, int len) {
   return f;
 }
 
+fldctl *th_setctl(fldinfo *f, int kind, const char *values, const char *caption) {
+  if (!f->ctl) f->ctl = (fldctl *)m_malloc(sizeof(fldctl));
+  memset(f->ctl, 0, sizeof *f->ctl);
+  f->ctl->kind = (unsigned char)kind;
+  snprintf(f->ctl->values, sizeof f->ctl->values, "%s", values);
+  snprintf(f->ctl->caption, sizeof f->ctl->caption, "%s", caption);
+  return f->ctl;
+}
+
 boxinfo *th_addbox(int left, int top, int right, int bottom, int style) {
   boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
   *b = {(unsigned char)left, (unsigned char)top, (unsigned char)right,
@@ -139,6 +151,57 @@ boxinfo *th_addbox(int left, int top, int right, int bottom, int style) {
   while (*tail) tail = &(*tail)->next;
   *tail = b;
   return b;
+}
+
+void th_setdbf(const char *name, int nfields, int len) {
+  dbfinfo *db = &u_dbfiles[1];
+  memset(db, 0, sizeof *db);
+  snprintf(db->name, sizeof db->name, "%s", name);
+  db->nfields = (short)nfields;
+  db->fldtab = (dbffield *)m_malloc(sizeof(dbffield) * (size_t)(nfields + 1));
+  for (int i = 0; i < nfields; i++) {
+    memset(&db->fldtab[i], 0, sizeof(dbffield));
+    snprintf(db->fldtab[i].name, sizeof db->fldtab[i].name, "F%d", i % 10000);
+    db->fldtab[i].type = 'C';
+    db->fldtab[i].len = (unsigned short)len;
+  }
+  u_dbfsdefined = 2;
+  u_currdbfile = 1;
+}
+
+void th_addtext(pageinfo *pg, int row, int col, const std::string &text) {
+  char line[S_MAXCOLS + 1];
+  memset(line, ' ', (size_t)s_cols());
+  line[s_cols()] = 0;
+  memcpy(line + col, text.data(), text.size());
+  char comp[S_MAXCOLS + 1];
+  size_t n = (size_t)s_compressline(comp, line) + 1;
+  txtline *t = (txtline *)m_malloc(sizeof(txtline) + n);
+  t->row = (unsigned char)row;
+  t->text = (char *)(t + 1);
+  memcpy(t->text, comp, n);
+  t->next = nullptr;
+  txtline **p = &pg->texts;
+  while (*p) p = &(*p)->next;
+  *p = t;
+}
+
+void th_readdb(const char *file, const char *name) {
+  std::string bytes = th_readfile(th_srcdir() + "/tests/data/" + file);
+  ASSERT_FALSE(bytes.empty()) << "missing fixture " << file;
+  th_writefile(file, bytes);
+  FILE *fp = p_fopen(file, "rb");
+  ASSERT_NE(fp, nullptr);
+  ASSERT_EQ(f_readdbfhdr(fp, name, file), 0);
+  fclose(fp);
+}
+
+void th_defmem(const char *name, char type, int len) {
+  memvar &v = u_memvars[u_dbfiles[0].nfields++];
+  memset(&v, 0, sizeof v);
+  snprintf(v.name, sizeof v.name, "%s", name);
+  v.type = type;
+  v.len = (unsigned char)len;
 }
 
 fldopts *th_mkopts(std::vector<std::string> s) {
@@ -214,19 +277,33 @@ std::vector<std::string> th_cells(const std::string &line) {
   return v;
 }
 
-th_batchresult th_batch(std::vector<std::string> args) {
-  args.insert(args.begin(), "telarion");
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
+/* run(out, err) with both caught */
+static th_batchresult th_caught(const std::function<int(FILE *, FILE *)> &run) {
   char *ob = nullptr, *eb = nullptr;
   size_t on = 0, en = 0;
   FILE *out = open_memstream(&ob, &on);
   FILE *err = open_memstream(&eb, &en);
-  int rc = main_batch((int)argv.size(), argv.data(), out, err);
+  int rc = run(out, err);
   fclose(out);
   fclose(err);
   th_batchresult r{rc, std::string(ob, on), std::string(eb, en)};
   free(ob);
   free(eb);
+  return r;
+}
+
+th_batchresult th_batch(std::vector<std::string> args) {
+  args.insert(args.begin(), "telarion");
+  std::vector<char *> argv;
+  for (auto &a : args) argv.push_back(a.data());
+  return th_caught([&](FILE *out, FILE *err) { return main_batch((int)argv.size(), argv.data(), out, err); });
+}
+
+th_batchresult th_gen(const char *project) {
+  int rc = -1;
+  th_batchresult r = th_caught([&](FILE *out, FILE *err) {
+    if (th_run([&] { rc = main_gen(project, -1, nullptr, out, err); }) != TH_RETURNED) rc = -1;
+    return rc;
+  });
   return r;
 }

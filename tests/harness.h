@@ -53,11 +53,25 @@ fldinfo *th_newfield(int col, int row, int displen, const char *name = "CUST->X"
 /* such a field on the current page, linked in reading order */
 fldinfo *th_addfield(int col, int row, int displen, const char *name = "CUST->X",
                      int len = 0);
+/* f's control record, of kind with those values and caption (made when
+** f has none) */
+fldctl *th_setctl(fldinfo *f, int kind, const char *values = "", const char *caption = "");
+/* a text row appended to the texts of pg, a page of the current screen:
+** text from column col on, blanks elsewhere, compressed */
+void th_addtext(pageinfo *pg, int row, int col, const std::string &text);
 /* a box appended to the current page's boxes */
 boxinfo *th_addbox(int left, int top, int right, int bottom, int style = 0);
 /* the cursor on (col, row), and the field and box the design loop finds
 ** there */
 void th_cursorat(int col, int row);
+/* entry 1 of the table, the current database: name with nfields
+** character fields F0, F1, ... of len cells (released by the next reset) */
+void th_setdbf(const char *name, int nfields, int len);
+/* the fixture tests/data/FILE copied to the current directory and its
+** header read as the database name (the test fails when it cannot be) */
+void th_readdb(const char *file, const char *name);
+/* a memory variable defined after those there are */
+void th_defmem(const char *name, char type, int len);
 /* an option block from up to twelve strings (missing ones empty) */
 fldopts *th_mkopts(std::vector<std::string> s);
 /* takes every place kept for saving what lies under a window, so that
@@ -85,5 +99,9 @@ struct th_batchresult {
   std::string out, err;
 };
 th_batchresult th_batch(std::vector<std::string> args);
+/* --gen of project as the command line runs it, but on the model as it
+** stands (no reset, so that an allocation failure armed stays armed); rc
+** -1 when the program ended instead of returning */
+th_batchresult th_gen(const char *project);
 
 #endif

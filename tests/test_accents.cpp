@@ -8,10 +8,14 @@
 
 #include <string>
 
+#include "cmd/design.h"
+#include "cmd/fieldcmd.h"
+#include "cmd/filemenu.h"
+#include "cmd/pagescr.h"
 #include "design/field.h"
+#include "design/lineops.h"
 #include "design/model.h"
 #include "design/pages.h"
-#include "design/lineops.h"
 #include "design/screen.h"
 #include "files/fmtimport.h"
 #include "files/text.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/main.h"
-#include "app/sysmenu.h"
+#include "cmd/sysmenu.h"
 #include "design/model.h"
 #include "tests/harness.h"
 #include "ui/help.h"
@@ -96,13 +96,14 @@ TEST_F(App, SettingsAfterTheTwoLines) {
     {"after blank lines", "3f\n250\n\n\ndialect=1\n", 1, ""},
     {"bare third line", "3f\n250\nharbour\n", 1, ""},
     {"unknown name ignored, the rest read", "3f\n250\ncolour=43\ndialect=harbour\n", 1,
-     "TELAR.CFG line 3: unknown setting 'colour' ignored\n"},
+     "TELAR.CFG line 3: unknown setting 'colour'.\n"},
     {"value not understood keeps the earlier one", "3f\n250\ndialect=harbour\ndialect=cobol\n",
-     1, "TELAR.CFG line 4: dialect takes dbase or harbour, ignored\n"},
-    {"a bare word is the dialect only on line 3", "3f\n250\n\nharbour\n", 0,
-     "TELAR.CFG line 4: 'harbour' is not name=value, ignored\n"},
+     1, "TELAR.CFG line 4: dialect takes dbase or harbour.\n"},
+    {"the bare word on any line", "3f\n250\n\nharbour\n", 1, ""},
+    {"the bare number only on line 3", "3f\n250\n\n1\n", 0,
+     "TELAR.CFG line 4: '1' is not a setting (name=value), eight colours or six numbers.\n"},
     {"control bytes of a name escaped", "3f\n250\n\x1b[2J=1\n", 0,
-     "TELAR.CFG line 3: unknown setting '\\x1b[2J' ignored\n"},
+     "TELAR.CFG line 3: unknown setting '\\x1b[2J'.\n"},
   };
   for (auto &c : cases) {
     th_reset();
@@ -123,6 +124,57 @@ TEST_F(App, SettingsAfterTheTwoLines) {
   ASSERT_FALSE(note.empty());
   EXPECT_EQ(note.back(), '\n');
   EXPECT_EQ(note.rfind("TELAR.CFG line ", 0), 0u);
+}
+
+/* Each line is known by its form, so a file may hold settings alone, or
+** the two groups of numbers in either order after them. */
+TEST_F(App, EachLineIsKnownByItsForm) {
+  struct {
+    const char *name, *cfg, *expect;
+    const char *page; /* the code page of new projects */
+    int rows, cols;
+    const char *note;
+  } cases[] = {
+    {"one setting alone", "codepage=PL852\n", BUILTIN, "PL852", 24, 80, ""},
+    {"settings alone, any order", "size=60x200\n# a comment\ncodepage=PL852\n", BUILTIN,
+     "PL852", 60, 200, ""},
+    {"numbers before colours after a setting",
+     "; comments start with # or ;\nsize=50x132\n500 1 0 3 1 80\n1f 4f 74 78 70 1e 0f 5e\n",
+     "1f 4f 74 78 70 1e 0f 5e | 500 1 0 3 1 80", "EN", 50, 132, ""},
+    {"eight colours on a later line", "dialect=harbour\n\n10 20 30 40 50 60 70 80\n",
+     "10 20 30 40 50 60 70 80 | 250 0 0 3 0 80", "EN", 24, 80, ""},
+    {"a bad colour, the rest taken", "1f zz\ncodepage=PL852\n",
+     "1f 4f 74 78 70 1e 0f 5e | 250 0 0 3 0 80", "PL852", 24, 80,
+     "TELAR.CFG line 1: 'zz' is not a colour; the colours from it on are left as they were.\n"},
+    {"a misspelt name and a bad size", "sizes=50x132\nsize=20x80\ncodepage=PL852\n", BUILTIN,
+     "PL852", 24, 80,
+     "TELAR.CFG line 1: unknown setting 'sizes'.\n"
+     "TELAR.CFG line 2: size takes ROWSxCOLS, 24x80 to 100x250.\n"},
+    {"a line of no form", "codepage=PL852\nhello there\n", BUILTIN, "PL852", 24, 80,
+     "TELAR.CFG line 2: 'hello there' is not a setting (name=value), eight colours or six "
+     "numbers.\n"},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    th_writefile("TELAR.CFG", c.cfg);
+    main_loadcfg();
+    EXPECT_EQ(defstr(u_def), c.expect) << c.name;
+    EXPECT_EQ(u_def.codepage, p_cpfind(c.page)) << c.name;
+    EXPECT_EQ(u_def.newrows, c.rows) << c.name;
+    EXPECT_EQ(u_def.newcols, c.cols) << c.name;
+    EXPECT_STREQ(u_cfgnote, c.note) << c.name;
+  }
+}
+
+/* The example configuration holds every setting at its default. */
+TEST_F(App, TheExampleConfigurationIsTheDefaults) {
+  FILE *fp = fopen((th_srcdir() + "/examples/TELAR.CFG").c_str(), "r");
+  ASSERT_NE(fp, nullptr);
+  main_readcfg(fp);
+  fclose(fp);
+  EXPECT_STREQ(u_cfgnote, "");
+  telardef builtin = u_builtindef;
+  EXPECT_EQ(memcmp(&u_def, &builtin, sizeof builtin), 0) << defstr(u_def);
 }
 
 TEST_F(App, ResetAllRestoresBuiltInsAndProgramDir) {
@@ -168,7 +220,7 @@ TEST_F(App, StartUpShowsWhatTheConfigurationDidNotUnderstand) {
   th_writefile("TELAR.CFG", "3f\n250\ncolour=43\n");
   th_keys({' '});
   ASSERT_EQ(start(), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(th_screenhas("TELAR.CFG line 3: unknown setting 'colour' ignored")) << th_screen();
+  EXPECT_TRUE(th_screenhas("TELAR.CFG line 3: unknown setting 'colour'.")) << th_screen();
   /* the key closes it and the designer is there */
   th_reset();
   th_writefile("TELAR.CFG", "3f\n250\ncolour=43\n");

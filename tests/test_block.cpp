@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/paint.h"
 #include "design/block.h"
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/window.h"

@@ -7,9 +7,13 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/design.h"
+#include "cmd/menutab.h"
+#include "cmd/paint.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/menu.h"

@@ -13,17 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "cmd/dbfmenu.h"
+#include "cmd/fieldcmd.h"
+#include "cmd/filemenu.h"
+#include "cmd/pagescr.h"
+#include "cmd/pickread.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/pages.h"
 #include "design/screen.h"
 #include "files/dbf.h"
-#include "files/dbfcmd.h"
 #include "files/fmtgen.h"
-#include "files/gencmd.h"
 #include "files/pick.h"
 #include "files/project.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 
@@ -183,7 +187,7 @@ TEST(Examples, TheFirstStartShowsTheDesignAndItsCommandsWork) {
   EXPECT_FALSE(th_exists("CUSTEDIT.ERR")) << th_readfile("CUSTEDIT.ERR");
   ASSERT_STREQ(u_scrptr->name, "CUSTEDIT");
   EXPECT_EQ(u_scrptr->pagecount, 2);
-  s_expandscreen();
+  s_showpage();
   EXPECT_TRUE(th_screenhas("Customer Entry")) << th_screen();
   EXPECT_EQ(th_line(25).find(" CUSTEDIT:CUSTEDIT:00:04:21"), 0u) << th_line(25);
 

@@ -7,12 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "cmd/dbfmenu.h"
+#include "cmd/fieldcmd.h"
+#include "cmd/genopts.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/dbf.h"
-#include "files/dbfcmd.h"
 #include "files/fmtgen.h"
-#include "files/gencmd.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/fieldcmd.h"
+#include "cmd/paint.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "files/dbf.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 

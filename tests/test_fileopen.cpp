@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/fileopen.h"
 #include "files/file.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
@@ -178,7 +179,7 @@ TEST(FileOpen, AbortClearsAndExitsWithOne) {
   p_textattr(0x1E);
   p_cputs("something on the screen");
   testing::internal::CaptureStdout();
-  int rc = th_run([] { f_abort(); });
+  int rc = th_run([] { p_abort(); });
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(out, "****\n**** Program aborted due to unrecoverable errors. ****\n****\n");

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
+#include "cmd/genopts.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
-#include "files/gencmd.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
 #include "ui/window.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
-#include "files/gencmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "tests/harness.h"

@@ -6,20 +6,27 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/fieldcmd.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
-#include "files/gencmd.h"
 #include "files/genwarn.h"
 #include "files/project.h"
 #include "tests/harness.h"
@@ -207,7 +214,7 @@ TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
   th_writefile("NONAME.FMT", "changed\n");
   r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_NE(r.err.find("telarion: TELAR.CFG line 3: unknown setting 'flavour' ignored\n"),
+  EXPECT_NE(r.err.find("telarion: TELAR.CFG line 3: unknown setting 'flavour'.\n"),
             std::string::npos)
       << r.err;
   /* a new run of --gen: the first change is kept again */
@@ -220,6 +227,200 @@ TEST(GenBackup, BatchKeepsTheOldFileUnlessTold) {
   r = th_batch({"--gen", "P", "--no-backup"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_FALSE(th_exists("NONAME.FMT.BAK"));
+}
+
+/* A run killed after the old content was linked under the backup's
+** pending name leaves that link: it is the program's own and goes, and
+** the file is replaced as ever, not written in place where the next kill
+** would tear it.  A backup that is the file itself is the program's own
+** link too. */
+TEST(GenBackup, LinksOfTheBackupNeverMakeAFileWrittenInPlace) {
+  struct {
+    const char *name;
+    const char *link;          /* the name of the program's own link */
+    std::vector<std::string> args; /* --gen's, or Gen FMT when empty */
+    const char *bak;           /* NONAME.FMT.BAK afterwards */
+  } cases[] = {
+      {"Gen FMT after a kill", "NONAME.FMT.BAK.tel-new", {}, "old\n"},
+      {"--gen after a kill", "NONAME.FMT.BAK.tel-new", {"--gen", "P"}, "old\n"},
+      {"--gen --no-backup after a kill", "NONAME.FMT.BAK.tel-new", {"--gen", "P", "--no-backup"},
+       "older\n"},
+      {"Gen FMT, the backup the file itself", "NONAME.FMT.BAK", {}, "old\n"},
+      {"--gen --no-backup, the backup the file itself", "NONAME.FMT.BAK",
+       {"--gen", "P", "--no-backup"}, "old\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    th_reset();
+    put(0, 0, "new");
+    s_compressscreen();
+    th_writefile("P.TLF", th_writeproject());
+    th_writefile("NONAME.FMT", "old\n");
+    th_writefile("NONAME.FMT.BAK", "older\n");
+    if (strcmp(c.link, "NONAME.FMT.BAK") == 0) p_remove(c.link);
+    ASSERT_EQ(link("NONAME.FMT", c.link), 0);
+    ino_t old = inode("NONAME.FMT");
+    if (c.args.empty()) {
+      EXPECT_EQ(th_run(f_genfmt), TH_RETURNED);
+    } else {
+      th_batchresult r = th_batch(c.args);
+      EXPECT_EQ(r.rc, 0) << r.err;
+    }
+    EXPECT_EQ(th_readfile("NONAME.FMT"), "@ 00, 00 SAY \"new\"\n");
+    EXPECT_NE(inode("NONAME.FMT"), old) << "written in place";
+    EXPECT_FALSE(th_exists("NONAME.FMT.BAK.tel-new"));
+    EXPECT_EQ(th_readfile("NONAME.FMT.BAK"), c.bak);
+  }
+}
+
+namespace {
+
+#define KILLSCREENS 8
+
+/* The bytes of a project of KILLSCREENS screens of 100 x 250, every row
+** full of text of letter v: each format file some 30 KB */
+std::string killproject(char v) {
+  f_deldefs(); /* the screens made before are freed */
+  for (int i = 0; i < KILLSCREENS; i++) {
+    scrinfo *scr = &u_screens[i];
+    char name[8];
+    snprintf(name, sizeof name, "S%d", i);
+    if (i > 0) s_initscr(scr, name, "");
+    snprintf(scr->name, sizeof scr->name, "%s", name);
+    scr->rows = S_MAXROWS;
+    scr->cols = S_MAXCOLS;
+    u_scrptr = scr;
+    u_pageptr = &scr->pages[0];
+    s_blankscreencpy();
+    for (int r = 0; r < S_MAXROWS; r++)
+      for (int c = 0; c < S_MAXCOLS; c++) canvas[r][c] = c % 7 == 6 ? ' ' : (char)(v + (r + c) % 5);
+    u_canvasdirty = 1;
+    s_compressscreen();
+  }
+  u_scrsdefined = KILLSCREENS;
+  return th_writeproject();
+}
+
+/* What happens to the files of the current directory, as inotify tells
+** it: every file opened, written, made, renamed or removed is an event. */
+struct dirwatch {
+  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  dirwatch() {
+    inotify_add_watch(fd, ".", IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                   IN_MOVED_FROM | IN_MOVED_TO);
+  }
+  ~dirwatch() { close(fd); }
+  /* the events that came, counted */
+  int take(void) {
+    alignas(struct inotify_event) char buf[8192];
+    int n = 0;
+    for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;)
+      for (char *p = buf; p < buf + got; p += sizeof(struct inotify_event) + ((struct inotify_event *)p)->len)
+        n++;
+    return n;
+  }
+};
+
+/* --gen of P in a child, killed once its run has made `at` events in
+** the directory (0: never).  1 when the kill came before the run ended,
+** 0 when it ended well; *events gets the events seen. */
+int killedgen(dirwatch &w, bool backup, int at, int *events) {
+  w.take();
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<std::string> args = {"--gen", "P"};
+    if (!backup) args.push_back("--no-backup");
+    _exit(th_batch(args).rc);
+  }
+  if (pid < 0) return -1;
+  int seen = 0, status = 0;
+  for (;;) {
+    struct pollfd pf = {w.fd, POLLIN, 0};
+    poll(&pf, 1, 2);
+    seen += w.take();
+    if (at > 0 && seen >= at) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = 0;
+      break;
+    }
+  }
+  if (pid) waitpid(pid, &status, 0);
+  seen += w.take();
+  if (events) *events = seen;
+  if (WIFSIGNALED(status)) return 1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+/* --gen killed at random points of its run (after a random one of the
+** events it makes in the directory: every open, write, link, rename),
+** with backups and without: every format file stays whole, the old or the
+** new; the run after it leaves nothing of a backup's pending name,
+** replaces every file (none written in place, where a kill would tear
+** it), and each backup is a whole earlier file. */
+TEST(GenBackup, AKilledRunLeavesEveryFileWhole) {
+  th_reset();
+  std::string version[2][KILLSCREENS];
+  auto fmt = [](int i) { return "S" + std::to_string(i) + ".FMT"; };
+  dirwatch w;
+  ASSERT_GE(w.fd, 0);
+  /* the files of each project, and the events of a whole run */
+  std::string project[2] = {killproject('A'), killproject('a')};
+  int events = 0;
+  for (int v = 0; v < 2; v++) {
+    th_writefile("P.TLF", project[v]);
+    int n = 0;
+    ASSERT_EQ(killedgen(w, true, 0, &n), 0);
+    events = std::max(events, n);
+    for (int i = 0; i < KILLSCREENS; i++) version[v][i] = th_readfile(fmt(i));
+  }
+  ASSERT_NE(version[0][0], version[1][0]);
+  ASSERT_GT(version[0][0].size(), 25000u);
+  auto whole = [&](const std::string &bytes, int i) {
+    return bytes == version[0][i] || bytes == version[1][i];
+  };
+  std::mt19937 rng(20240617);
+  const int runs = 120;
+  int caught = 0; /* kills that came while the files were being replaced */
+  for (int run = 0, v = 0; run < runs; run++, v = 1 - v) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    /* the files hold the other project's */
+    th_writefile("P.TLF", project[v]);
+    bool backup = rng() % 2;
+    int killed = killedgen(w, backup, 1 + (int)(rng() % (unsigned)events), nullptr);
+    ASSERT_GE(killed, 0);
+    int changed = 0;
+    for (int i = 0; i < KILLSCREENS; i++) {
+      std::string now = th_readfile(fmt(i));
+      ASSERT_TRUE(whole(now, i)) << fmt(i) << " is neither file: " << now.size() << " bytes";
+      changed += now == version[v][i];
+    }
+    int left = 0;
+    for (const auto &e : std::filesystem::directory_iterator("."))
+      left += e.path().string().find(".tel-new") != std::string::npos;
+    if (killed && ((changed > 0 && changed < KILLSCREENS) || left > 0)) caught++;
+
+    /* the next run, whole */
+    ino_t before[KILLSCREENS];
+    for (int i = 0; i < KILLSCREENS; i++) before[i] = inode(fmt(i).c_str());
+    ASSERT_EQ(killedgen(w, rng() % 2, 0, nullptr), 0);
+    for (int i = 0; i < KILLSCREENS; i++) {
+      EXPECT_EQ(th_readfile(fmt(i)), version[v][i]) << fmt(i);
+      EXPECT_NE(inode(fmt(i).c_str()), before[i]) << fmt(i) << " written in place";
+      std::string bak = th_readfile(fmt(i) + ".BAK");
+      EXPECT_TRUE(whole(bak, i)) << fmt(i) << ".BAK is no earlier file: " << bak.size() << " bytes";
+    }
+    for (const auto &e : std::filesystem::directory_iterator("."))
+      EXPECT_EQ(e.path().string().find(".tel-new"), std::string::npos) << e.path();
+  }
+  /* the kills did come in the middle of the saves */
+  EXPECT_GT(caught, runs / 10);
+  printf("%d of %d kills came while the files were being replaced (a run makes %d events)\n",
+         caught, runs, events);
 }
 
 TEST(GenWarnings, GenFmtShowsThemInOneWindow) {

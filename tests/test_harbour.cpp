@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "tests/harbour_corpus.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/window.h"
 
 namespace {
@@ -60,7 +62,7 @@ std::string joincells(const std::vector<std::string> &v) {
 std::vector<std::string> expected(scrinfo *scr, int p) {
   u_scrptr = scr;
   u_pageptr = &scr->pages[p];
-  s_expandscreen();
+  s_showpage();
   std::vector<std::string> rows;
   for (int y = 0; y < s_rows(); y++) {
     std::vector<std::string> v = th_cells(th_text(1, y + 1, 80));

@@ -17,6 +17,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
@@ -268,7 +269,8 @@ TEST(HarbourBatch, NamesFromTheFileAreCheckedAndALogThatCannotBeMadeIsNoStop) {
   th_batchresult r = th_batch({"--gen", "P"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, "SCREEN1.FMT: 1 page, 0 fields, 0 boxes\n");
-  EXPECT_EQ(r.err, "Screen name '../zz' cannot be used. Screen renamed 'SCREEN1'.\n");
+  EXPECT_EQ(r.err, "Screen name '../zz' cannot be used. Screen renamed 'SCREEN1'.\n"
+                   "telarion: P.ERR: the log could not be written: Is a directory\n");
   EXPECT_TRUE(th_exists("SCREEN1.FMT"));
   EXPECT_FALSE(th_exists("../zz.FMT"));
   ASSERT_EQ(chdir(".."), 0);
@@ -359,16 +361,10 @@ TEST(HarbourBatch, EachAllocationFailingInTurnEndsTheRunWithoutAWait) {
     th_writefile("CUSTOMER.DBF", table);
     th_writefile("NONAME.FMT", "old");
     p_allocfailat(n);
-    char *ob = nullptr, *eb = nullptr;
-    size_t on = 0, en = 0;
-    FILE *out = open_memstream(&ob, &on), *err = open_memstream(&eb, &en);
-    int rc = -1;
-    EXPECT_EQ(th_run([&] { rc = main_gen("P", -1, nullptr, out, err); }), TH_RETURNED);
-    fclose(out);
-    fclose(err);
-    std::string o(ob, on), e(eb, en);
-    free(ob);
-    free(eb);
+    th_batchresult r = th_gen("P");
+    int rc = r.rc;
+    EXPECT_NE(rc, -1) << "the program ended";
+    const std::string &o = r.out, &e = r.err;
     if (p_allocfailpending() > 0) {
       EXPECT_EQ(rc, 0) << e;
       EXPECT_EQ(o, "NONAME.FMT: 1 page, 1 field, 0 boxes\nHB.FMT: 1 page, 1 field, 1 box\n");

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
+#include "design/control.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "tests/harbour_corpus.h"
@@ -41,7 +43,49 @@ bool harbours(const char *l) { return strchr("ABCDERSXZ!(", l[0]) != nullptr; }
 
 const int nletters = (int)(sizeof letters / sizeof letters[0]);
 
-/* the forms: MEMO, LETTERS, PAGES, CHECKS */
+/* A form of today's controls: a check box, radio buttons and a drop-down
+** list in two columns, a code looked up in a table, Save and Cancel
+** buttons; the GETs read down the first column before the second. */
+void controls(const char *name) {
+  using corpus::text;
+  corpus::screen(name);
+  text(1, 1, "Married:");
+  fldinfo *f = th_addfield(10, 1, 1, "ITEM->MARRIED", 1);
+  f->type = 'L';
+  th_setctl(f, S_CTLCHECK, "", "&Married");
+  fldinfo *size = th_addfield(10, 3, 1, "ITEM->SIZE", 1);
+  th_setctl(size, S_CTLRADIO, "S=&Small;M=M&edium;L=&Large", "Size");
+  text(1, 40, "State:");
+  f = th_addfield(47, 1, 2, "ITEM->STATE", 2);
+  fldctl *c = th_setctl(f, S_CTLGET);
+  snprintf(c->lktable, sizeof c->lktable, "STATES");
+  snprintf(c->lkkey, sizeof c->lkkey, "CODE");
+  snprintf(c->lkshow, sizeof c->lkshow, "NAME");
+  c->lkwidth = 20;
+  text(3, 40, "Colour:");
+  f = th_addfield(48, 3, 5, "ITEM->COLOR", 5);
+  th_setctl(f, S_CTLDROP, "R=Red;G=Green;B=Blue");
+  f = th_addfield(40, 10, 1, "ITEM->COUNT", 1);
+  f->type = 'N';
+  th_setctl(f, S_CTLRADIO, "1=One;2=Two;3=Three", "Count");
+  /* a drop-down list of the lookup table */
+  text(16, 34, "Home:");
+  f = th_addfield(40, 16, 2, "ITEM->HOME", 2);
+  c = th_setctl(f, S_CTLDROP);
+  snprintf(c->lktable, sizeof c->lktable, "STATES");
+  snprintf(c->lkkey, sizeof c->lkkey, "CODE");
+  snprintf(c->lkshow, sizeof c->lkshow, "NAME");
+  c->lkwidth = 20;
+  f = th_addfield(10, 20, 1, "M->SAVE", 1);
+  f->type = 'L';
+  th_setctl(f, S_CTLBUTTON, "", " &Save ")->action = S_BTNSAVE;
+  f = th_addfield(20, 20, 1, "M->CANCEL", 1);
+  f->type = 'L';
+  th_setctl(f, S_CTLBUTTON, "", " &Cancel ")->action = S_BTNLEAVE;
+  s_orderset(u_pageptr, size, 2);
+}
+
+/* the forms: MEMO, LETTERS, PAGES, CHECKS, CONTROLS */
 void designs() {
   using corpus::text;
   corpus::screen("MEMO");
@@ -86,6 +130,10 @@ void designs() {
   corpus::screen("PLAIN");
   text(1, 1, "only text here");
 
+  controls("CONTROLS");
+  controls("CONTROLU");
+  u_scrptr->fmtutf8 = 1;
+
   corpus::screen("CHECKS");
   text(1, 1, "Age:");
   f = th_addfield(6, 1, 3, "ITEM->AGE", 3);
@@ -99,15 +147,45 @@ void designs() {
 }
 
 const char *const program = R"(
+#include "inkey.ch"
+REQUEST HB_CODEPAGE_UTF8EX
+MEMVAR SAVE, CANCEL
+
 PROCEDURE Main( cForm, cSetup )
    LOCAL nKey, i, aStruct := { { "NAME", "C", 10, 0 }, { "NOTES", "M", 10, 0 }, ;
       { "AGE", "N", 3, 0 }, { "NUM", "N", 5, 0 } }
    FOR i := 1 TO 18
       AAdd( aStruct, { "F" + StrZero( i, 2 ), "C", 10, 0 } )
    NEXT
+   AAdd( aStruct, { "MARRIED", "L", 1, 0 } )
+   AAdd( aStruct, { "SIZE", "C", 1, 0 } )
+   AAdd( aStruct, { "STATE", "C", 2, 0 } )
+   AAdd( aStruct, { "COLOR", "C", 5, 0 } )
+   AAdd( aStruct, { "COUNT", "N", 1, 0 } )
+   AAdd( aStruct, { "HOME", "C", 2, 0 } )
+   dbCreate( "STATES", { { "CODE", "C", 2, 0 }, { "NAME", "C", 20, 0 } } )
+   USE STATES NEW EXCLUSIVE
+   AEval( { { "CA", "California" }, { "NY", "New York" }, { "TX", "Texas" } }, ;
+      {| a | dbAppend(), STATES->CODE := a[ 1 ], STATES->NAME := a[ 2 ] } )
+   dbCloseArea()
    dbCreate( "ITEM", aStruct )
    USE ITEM NEW EXCLUSIVE
    APPEND BLANK
+   ITEM->SIZE := "M"
+   ITEM->STATE := "TX"
+   ITEM->COLOR := "G"
+   ITEM->COUNT := 1
+   ITEM->HOME := "CA"
+   IF cSetup == "INDEXED"
+      /* the program's own table with an order on its key that leaves NY
+      ** out, in its natural order: a scan finds NY, a seek in that order
+      ** does not */
+      USE STATES NEW
+      ordCondSet( "CODE != 'NY'", {|| STATES->CODE != "NY" } )
+      ordCreate( "STCODE", NIL, "CODE", {|| STATES->CODE } )
+      ordSetFocus( 0 )
+      dbSelectArea( "ITEM" )
+   ENDIF
    DO CASE
    CASE cSetup == "FILLED"
       ITEM->NOTES := Replicate( "x", 30 )
@@ -130,6 +208,10 @@ PROCEDURE Main( cForm, cSetup )
       KeptForm()
    CASE cForm == "PLAIN"
       PlainForm()
+   CASE cForm == "CONTROLS"
+      ControlsForm()
+   CASE cForm == "CONTROLU"
+      ControluForm()
    ENDCASE
    nKey := LastKey()
    dbCommit()
@@ -145,7 +227,27 @@ PROCEDURE Main( cForm, cSetup )
    FOR i := 1 TO 18
       hb_MemoWrit( "F" + StrZero( i, 2 ) + ".OUT", FieldGet( FieldPos( "F" + StrZero( i, 2 ) ) ) )
    NEXT
+   hb_MemoWrit( "CONTROLS.OUT", hb_ValToExp( { ITEM->MARRIED, ITEM->SIZE, ITEM->STATE, ;
+      ITEM->COLOR, ITEM->COUNT, ITEM->HOME } ) )
    dbCloseAll()
+   RETURN
+
+PROCEDURE ControlsForm()
+   LOCAL GetList := {}
+   PRIVATE SAVE := .F., CANCEL := .F.
+#include "CONTROLS.FMT"
+   hb_MemoWrit( "AREAS.OUT", hb_ntos( Select( "STATES" ) ) )
+   RETURN
+
+/* the same form in a UTF-8 file */
+PROCEDURE ControluForm()
+   LOCAL GetList := {}
+   PRIVATE SAVE := .F., CANCEL := .F.
+   hb_cdpSelect( "UTF8EX" )
+   hb_SetTermCP( "UTF8EX" )
+#include "CONTROLU.FMT"
+   hb_cdpSelect( "EN" )
+   hb_MemoWrit( "AREAS.OUT", hb_ntos( Select( "STATES" ) ) )
    RETURN
 
 PROCEDURE MemoForm()
@@ -227,7 +329,7 @@ struct Forms : ::testing::Test {
 
   /* the program with FORM and SETUP, from a fresh table */
   void start(const std::string &form, const std::string &setup) {
-    shell("cd '" + dir + "' && rm -f *.OUT item.dbf item.dbt ITEM.dbf ITEM.dbt");
+    shell("cd '" + dir + "' && rm -f *.OUT item.dbf item.dbt ITEM.dbf ITEM.dbt STCODE.ntx");
     shell(tmux("kill-server"));
     std::string cmd = tmux("-f /dev/null new-session -d -s hb -x 80 -y 25 \"cd '" + dir +
                            "' && LANG=C.UTF-8 TERM=xterm ./forms " + form + " " + setup +
@@ -499,4 +601,98 @@ TEST_F(Forms, APageThatKeepsTheScreenShowsOverThePageBefore) {
   keys("Escape");
   ended();
   EXPECT_EQ(out("LASTKEY"), "27");
+}
+
+TEST_F(Forms, TodaysControlsWorkByKeyboardInTheUsersOrder) {
+  for (const char *form : {"CONTROLS", "CONTROLU"}) {
+    start(form, "EMPTY");
+    ASSERT_TRUE(waitfor(1, "[ ] Married")) << form << shown();
+    /* the field the lookup shows, for the value the form starts with */
+    EXPECT_TRUE(waitfor(1, "TX Texas", 2)) << shown();
+    EXPECT_TRUE(waitfor(5, "(*) Medium", 0)) << shown();
+    EXPECT_TRUE(waitfor(3, "Green")) << shown();
+    EXPECT_TRUE(waitfor(20, "< Save >  < Cancel >", 0)) << shown();
+    /* Space ticks the box; Tab goes down the first column: the radio
+    ** buttons, where Down chooses the next */
+    keys("Space");
+    ASSERT_TRUE(waitfor(1, "[\u221a] Married")) << form << shown();
+    keys("Tab");
+    keys("Down");
+    ASSERT_TRUE(waitfor(6, "(*) Large")) << shown();
+    /* then the second column: a code not in the table (typed to the end
+    ** of the GET, which leaves it) opens its pick list */
+    keys("Tab");
+    type("ZZ");
+    ASSERT_TRUE(waitfor(-1, "New York")) << shown();
+    ASSERT_TRUE(waitfor(-1, "CODE")) << "the pick list: " << shown();
+    keys("Down");
+    keys("Enter");
+    ASSERT_TRUE(waitfor(1, "NY New York")) << shown();
+    EXPECT_FALSE(waitfor(-1, "CODE", 0)) << "the pick list is gone: " << shown();
+    /* Space opens the drop-down list, Down and Enter take a value */
+    keys("Space");
+    ASSERT_TRUE(waitfor(7, "Blue")) << shown();
+    keys("Down");
+    keys("Enter");
+    ASSERT_TRUE(waitfor(3, "Blue")) << shown();
+    for (time_t end = time(nullptr) + 20; waitfor(7, "Blue", 0) && time(nullptr) < end;)
+      usleep(50 * 1000);
+    ASSERT_FALSE(waitfor(7, "Blue", 0)) << "the list is closed: " << shown();
+    /* Enter took the value and went on, as in any GET: to a numeric group,
+    ** which stores the button's number */
+    keys("Down");
+    ASSERT_TRUE(waitfor(12, "(*) Two")) << shown();
+    /* a drop-down list of a lookup table lists its names */
+    keys("Tab");
+    keys("Space");
+    ASSERT_TRUE(waitfor(19, "New York")) << shown();
+    EXPECT_TRUE(waitfor(20, "Texas", 0)) << shown();
+    keys("Down");
+    keys("Enter");
+    ASSERT_TRUE(waitfor(16, "Home: New York")) << shown();
+    /* Enter went on to Save, which ends the form as Ctrl-W does */
+    keys("Enter");
+    ended();
+    EXPECT_EQ(out("LASTKEY"), "23") << form;
+    EXPECT_EQ(out("CONTROLS"), "{.T., \"L\", \"NY\", \"B    \", 2, \"NY\"}") << form;
+    EXPECT_EQ(out("AREAS"), "0") << "the table the form opened is closed";
+  }
+  /* Cancel leaves it as Esc does */
+  start("CONTROLS", "EMPTY");
+  ASSERT_TRUE(waitfor(20, "< Cancel >")) << shown();
+  for (int i = 0; i < 7; i++) keys("Tab");
+  keys("Enter");
+  ended();
+  EXPECT_EQ(out("LASTKEY"), "27");
+  /* a code found is taken as typed, its name shown */
+  start("CONTROLS", "EMPTY");
+  ASSERT_TRUE(waitfor(1, "TX Texas")) << shown();
+  keys("Tab Tab");
+  type("CA");
+  ASSERT_TRUE(waitfor(1, "CA California")) << shown();
+  keys("C-w");
+  ended();
+  EXPECT_EQ(out("CONTROLS"), "{.F., \"M\", \"CA\", \"G    \", 1, \"CA\"}");
+  /* a table open with an order on its key is sought through it (the
+  ** order leaves NY out, which a scan finds), and stays open after the
+  ** form */
+  start("CONTROLS", "INDEXED");
+  ASSERT_TRUE(waitfor(1, "TX Texas")) << shown();
+  keys("Tab Tab");
+  type("NY");
+  ASSERT_TRUE(waitfor(-1, "CODE")) << "not found: the pick list " << shown();
+  EXPECT_TRUE(waitfor(-1, "California", 0)) << shown();
+  EXPECT_FALSE(waitfor(-1, "New York", 0)) << "the list is in that order: " << shown();
+  /* Esc there: the value stays refused, the GET stays */
+  keys("Escape");
+  ASSERT_TRUE(waitfor(1, "NY")) << shown();
+  for (time_t end = time(nullptr) + 20; waitfor(-1, "CODE", 0) && time(nullptr) < end;)
+    usleep(50 * 1000);
+  keys("Home");
+  type("TX");
+  ASSERT_TRUE(waitfor(1, "TX Texas")) << shown();
+  keys("C-w");
+  ended();
+  EXPECT_EQ(out("CONTROLS"), "{.F., \"M\", \"TX\", \"G    \", 1, \"CA\"}");
+  EXPECT_NE(out("AREAS"), "0");
 }

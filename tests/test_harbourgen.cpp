@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "tests/harness.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"

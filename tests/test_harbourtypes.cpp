@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "app/config.h"
+#include "cmd/filemenu.h"
+#include "cmd/pagescr.h"
 #include "design/model.h"
 #include "design/quickgen.h"
 #include "files/dbf.h"

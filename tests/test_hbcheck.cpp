@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "cmd/filemenu.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "files/project.h"
@@ -51,6 +52,11 @@ TEST(Check, TheExampleCompilesAndNothingIsLeftBehind) {
   EXPECT_EQ(th_readfile("CUSTOMER.DBT"), dbt);
   /* the temporary folder was made here, and is gone */
   EXPECT_EQ(system("test \"$(ls | grep -c telarion-check)\" = 0"), 0);
+  /* the same project in its text form */
+  ASSERT_EQ(th_batch({"--convert", "CUSTEDIT.TLF", "CUSTEDIT.TLT"}).rc, 0);
+  r = check({"CUSTEDIT.TLT"});
+  EXPECT_EQ(r.rc, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "CUSTEDIT: ok\n");
 }
 
 TEST(Check, ABrokenValidIsNamedByScreenAndLine) {

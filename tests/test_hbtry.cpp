@@ -3,23 +3,28 @@
 ** compiler's messages traced back to the design, the private folder,
 ** and F9 and --check driven with a stand-in hbmk2 */
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
+#include "cmd/trycmd.h"
+#include "design/alloc.h"
+#include "design/control.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "files/hbtry.h"
 #include "files/memvar.h"
-#include "files/trycmd.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
@@ -78,6 +83,32 @@ std::string prog(const hbtable *t, int n) {
 }
 
 }  // namespace
+
+TEST(TryTables, ALookupsTableIsCopiedWithAllItsRecords) {
+  th_reset();
+  readcustomer();
+  fldinfo *f = th_addfield(10, 2, 2, "M->DEFAULT", 10);
+  th_setctl(f, S_CTLGET);
+  snprintf(f->ctl->lktable, sizeof f->ctl->lktable, "CUSTOMER");
+  snprintf(f->ctl->lkkey, sizeof f->ctl->lkkey, "CUST_NO");
+  static hbtable t[F_MAXDBF];
+  int n = -1;
+  char bad[64];
+  ASSERT_EQ(f_hbtables(u_scrptr, 1, t, &n, bad, sizeof bad), F_HBOK);
+  ASSERT_EQ(n, 1);
+  EXPECT_STREQ(t[0].alias, "CUSTOMER");
+  EXPECT_EQ(t[0].whole, 1);
+  EXPECT_NE(prog(t, n).find("\"tlr1\", \"CUSTOMER\", NIL, .T. )\n"), std::string::npos);
+  /* a table of the fields too is whole for its lookup */
+  th_addfield(10, 4, 20, "CUSTOMER->NAME", 20);
+  ASSERT_EQ(f_hbtables(u_scrptr, 1, t, &n, bad, sizeof bad), F_HBOK);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(t[0].whole, 1);
+  /* one that is not defined is refused by its name */
+  snprintf(f->ctl->lktable, sizeof f->ctl->lktable, "STATES");
+  EXPECT_EQ(f_hbtables(u_scrptr, 1, t, &n, bad, sizeof bad), F_HBUNDEFINED);
+  EXPECT_STREQ(bad, "STATES");
+}
 
 TEST(TryTables, EveryDatabaseNamedOnceAndAnUndefinedOneRefused) {
   th_reset();
@@ -314,6 +345,44 @@ TEST(TryWhere, EachGeneratedLineLeadsBackToItsItem) {
   EXPECT_EQ(f_hbwhere("MISSING.FMT", 1, s, stmt, sizeof stmt, where, sizeof where), 0);
 }
 
+/* The generated file is read whole through the model's allocator, so
+** that memory running out is a status like any other, and only up to
+** what a screen can write: a larger file is said to be too large, never
+** read in part. */
+TEST(TryWhere, TheFileIsReadThroughTheAllocatorAndBounded) {
+  th_reset();
+  std::string fmt;
+  while (fmt.size() < 200000) fmt += "@ 01, 02 SAY \"text\"\n";
+  fmt += "@ 02, 09 GET M->DEFAULT\n";
+  int last = (int)std::count(fmt.begin(), fmt.end(), '\n');
+  th_writefile("BIG.FMT", fmt);
+  char stmt[256], where[128];
+  int n = 1;
+  for (;; n++) {
+    ASSERT_LT(n, 100);
+    p_allocfailat(n);
+    int r = f_hbwhere("BIG.FMT", last, u_scrptr, stmt, sizeof stmt, where, sizeof where);
+    bool whole = p_allocfailpending() > 0;
+    p_allocfailat(0);
+    EXPECT_EQ(m_nomemtake(), !whole);
+    if (whole) {
+      EXPECT_EQ(r, 1);
+      EXPECT_STREQ(stmt, "@ 02, 09 GET M->DEFAULT");
+      break;
+    }
+    EXPECT_EQ(r, M_NOMEM) << "allocation " << n;
+  }
+  EXPECT_GT(n, 2) << "the buffer grows";
+  /* the largest file read, and one byte more */
+  std::string at(F_HBMAXFMT, ' ');
+  memcpy(&at[0], "@ 02, 09 GET M->DEFAULT\n", 24);
+  th_writefile("MAX.FMT", at);
+  EXPECT_EQ(f_hbwhere("MAX.FMT", 1, u_scrptr, stmt, sizeof stmt, where, sizeof where), 1);
+  th_writefile("MAX.FMT", at + " ");
+  EXPECT_EQ(f_hbwhere("MAX.FMT", 1, u_scrptr, stmt, sizeof stmt, where, sizeof where), F_HBTOOBIG);
+  EXPECT_STREQ(stmt, "");
+}
+
 TEST(TryFind, HarbourFromItsVariableOrPathButNeverTheWorkingFolder) {
   th_reset();
   std::string here = cwd();
@@ -450,6 +519,23 @@ TEST(TryScreen, ACompileErrorOpensAWindowWithTheLineAndItsField) {
   EXPECT_EQ(u_changed, 0);
 }
 
+TEST(TryScreen, AGeneratedFileTooLargeToReadIsSaidSo) {
+  th_reset();
+  mkdir("fake", 0755);
+  /* a compiler that makes the file larger than a screen writes */
+  script("fake/hbmk2", "head -c " + std::to_string(F_HBMAXFMT) +
+                           " /dev/zero >> NONAME.FMT\n"
+                           "echo 'NONAME.FMT(1) Error E0030  Syntax error'; exit 1\n");
+  envset h("TELARION_HARBOUR", (cwd() + "/fake/hbmk2").c_str());
+  mkdir("tmp", 0700);
+  envset t("TMPDIR", (cwd() + "/tmp").c_str());
+  text(2, 3, "Name:");
+  s_compressscreen();
+  EXPECT_EQ(th_run([] { f_tryscreen(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("NONAME.FMT line 1: Error E0030  Syntax error")) << th_screen();
+  EXPECT_TRUE(th_screenhas("(NONAME.FMT: too large to read)")) << th_screen();
+}
+
 TEST(TryScreen, TheWindowScrollsAndClosesAndTheFolderIsGone) {
   th_reset();
   mkdir("fake", 0755);
@@ -503,5 +589,111 @@ TEST(TryCheck, ArgumentsAndAMissingHarbourEndWithTwo) {
     EXPECT_EQ(r.rc, 2) << c.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     EXPECT_EQ(r.out.size(), 0u);
+  }
+}
+
+namespace {
+
+/* what a stand-in compiler does, as the lines of its script (it runs in
+** the private folder, where the program is to be made) */
+const char *const MAKESNOTHING = "exit 0\n";
+const char *const MAKESPROGRAM = "printf '#!/bin/sh\\nexit 0\\n' > tlrtry; chmod 755 tlrtry; exit 0\n";
+const char *const MAKESFAILING = "printf '#!/bin/sh\\nexit 3\\n' > tlrtry; chmod 755 tlrtry; exit 0\n";
+const char *const MAKESGARBAGE = "printf 'garbage' > tlrtry; chmod 755 tlrtry; exit 0\n";
+
+/* fake/hbmk2 doing that; a body of null makes it a file of garbage bytes */
+void compiler(const char *body) {
+  mkdir("fake", 0755);
+  if (body) {
+    script("fake/hbmk2", body);
+  } else {
+    th_writefile("fake/hbmk2", std::string("\x7f\x01garbage\xff", 11));
+    chmod("fake/hbmk2", 0755);
+  }
+}
+
+}  // namespace
+
+/* --check says ok only when the compiler made the program, and a
+** failure says what failed and why */
+TEST(TryCheck, OkOnlyWhenTheProgramWasMadeAndFailuresSayWhy) {
+  th_reset();
+  std::string here = cwd();
+  th_writefile("P.TLF", th_writeproject());
+  envset h("TELARION_HARBOUR", (here + "/fake/hbmk2").c_str());
+  struct {
+    const char *name;
+    const char *compiler;
+    int rc;
+    std::string out;
+  } cases[] = {
+      {"made", MAKESPROGRAM, 0, "NONAME: ok\n"},
+      {"ended well, made nothing", MAKESNOTHING, 1,
+       "NONAME: hbmk2 ended with status 0 but made no program\n"},
+      {"not a program", nullptr, 1,
+       "NONAME: " + here + "/fake/hbmk2 could not be started: " + strerror(ENOEXEC) + "\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    compiler(c.compiler);
+    th_batchresult r = th_batch({"--check", "P", "--dir", "."});
+    EXPECT_EQ(r.rc, c.rc) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+  /* a program made for one screen is no proof for the next: the stand-in
+  ** makes one only for the first screen compiled by itself */
+  s_initscr(&u_screens[1], "SECOND", "");
+  u_scrsdefined = 2;
+  th_writefile("P.TLF", th_writeproject());
+  compiler((std::string("[ -e NONAME.FMT ] && [ ! -e tlrmain.prg ] || exit 0; ") + MAKESPROGRAM).c_str());
+  th_batchresult r = th_batch({"--check", "P", "--dir", "."});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.out, "NONAME: ok\nSECOND: hbmk2 ended with status 0 but made no program\n");
+  /* a folder where none can be made: which, and why */
+  errno = 0;
+  ASSERT_NE(mkdir("/proc/telarion-probe", 0700), 0);
+  std::string why = strerror(errno);
+  r = th_batch({"--check", "P", "--dir", "/proc"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("telarion: no temporary folder could be made in /proc: " + why + "\n"),
+            std::string::npos)
+      << r.err;
+}
+
+/* Try Screen runs the form only when the compiler made it, says ok only
+** when it ran, and says what failed and why */
+TEST(TryScreen, TheFormIsTriedOnlyWhenMadeAndFailuresSayWhy) {
+  struct {
+    const char *name;
+    const char *compiler;
+    const char *tmpdir; /* TMPDIR, or null for a folder of the test */
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"made and ran", MAKESPROGRAM, nullptr, {"Tried with "}},
+      {"ended well, made nothing", MAKESNOTHING, nullptr,
+       {"Harbour: NONAME", "It ended with status 0 but made no program.", "It said nothing."}},
+      {"the compiler not a program", nullptr, nullptr,
+       {"This Harbour compiler could not be started:", strerror(ENOEXEC)}},
+      {"the form failed", MAKESFAILING, nullptr,
+       {"The compiled form failed:", "It ended with status 3."}},
+      {"the form not a program", MAKESGARBAGE, nullptr,
+       {"The compiled form could not be started:", strerror(ENOEXEC)}},
+      {"no folder", MAKESPROGRAM, "/proc",
+       {"No temporary folder could be made in:", "/proc", strerror(ENOENT)}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    th_reset();
+    compiler(c.compiler);
+    envset h("TELARION_HARBOUR", (cwd() + "/fake/hbmk2").c_str());
+    mkdir("tmp", 0700);
+    envset t("TMPDIR", c.tmpdir ? c.tmpdir : (cwd() + "/tmp").c_str());
+    text(2, 3, "Name:");
+    s_compressscreen();
+    th_run([] { f_tryscreen(); });
+    for (const auto &s : c.shown) EXPECT_TRUE(th_screenhas(s)) << s << "\n" << th_screen();
+    if (c.shown[0] != "Tried with ") {
+      EXPECT_FALSE(th_screenhas("Tried with")) << th_screen();
+    }
   }
 }

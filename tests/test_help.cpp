@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/menutab.h"
 #include "design/model.h"
 #include "tests/harness.h"
 #include "ui/help.h"

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
+#include "cmd/paint.h"
 #include "design/lineops.h"
 #include "design/model.h"
 #include "tests/harness.h"

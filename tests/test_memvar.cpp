@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cmd/dbfmenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/memvar.h"
@@ -34,13 +35,6 @@ std::string names(void) {
   return s;
 }
 
-void define(const char *name, char type, int len) {
-  memvar &v = u_memvars[u_dbfiles[0].nfields++];
-  memset(&v, 0, sizeof v);
-  snprintf(v.name, sizeof v.name, "%s", name);
-  v.type = type;
-  v.len = (unsigned char)len;
-}
 
 }  // namespace
 
@@ -121,19 +115,19 @@ TEST(MemvarDefine, Predicates) {
   th_reset();
   EXPECT_TRUE(f_defmemvarok());
   EXPECT_FALSE(f_delmemvarok());
-  define("A", 'C', 1);
+  th_defmem("A", 'C', 1);
   EXPECT_TRUE(f_delmemvarok());
-  while (u_dbfiles[0].nfields < 254) define("X", 'C', 1);
+  while (u_dbfiles[0].nfields < 254) th_defmem("X", 'C', 1);
   EXPECT_TRUE(f_defmemvarok());
-  define("Y", 'C', 1);
+  th_defmem("Y", 'C', 1);
   EXPECT_FALSE(f_defmemvarok());
 }
 
 TEST(MemvarDelete, RemovesAndMovesTheHighlight) {
   th_reset();
-  define("A", 'C', 1);
-  define("B", 'N', 2);
-  define("C", 'L', 1);
+  th_defmem("A", 'C', 1);
+  th_defmem("B", 'N', 2);
+  th_defmem("C", 'L', 1);
   u_dbfiles[0].nextfield = 3;  /* C highlighted */
   th_keys({K_ENTER});
   ASSERT_EQ(th_run([] { f_delmemvar(); }), TH_RETURNED);
@@ -159,8 +153,8 @@ TEST(MemvarDelete, RemovesAndMovesTheHighlight) {
 
 TEST(MemvarZap, KeepsDefaultOnYes) {
   th_reset();
-  define("A", 'C', 1);
-  define("B", 'N', 2);
+  th_defmem("A", 'C', 1);
+  th_defmem("B", 'N', 2);
   u_dbfiles[0].nextfield = 2;
   th_keys({K_LEFT, K_ENTER});  /* No */
   ASSERT_EQ(th_run([] { f_zapmem(); }), TH_RETURNED);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/main.h"
-#include "app/sysmenu.h"
+#include "cmd/filemenu.h"
+#include "cmd/menutab.h"
+#include "cmd/sysmenu.h"
 #include "ui/help.h"
 #include "ui/input.h"
 #include "tests/harness.h"
@@ -20,6 +22,9 @@
 #include "design/pages.h"
 #include "design/screen.h"
 #include "files/project.h"
+#include "cmd/paint.h"
+#include "cmd/pagescr.h"
+#include "ui/canvas.h"
 
 namespace {
 

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/design.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 
@@ -52,6 +54,13 @@ TEST(Compress, EncodesRunsOfTwoOrMoreSpaces) {
       {"one two three" + std::string(67, ' '), "one two three\xFF\x43"},
       {"a  b" + std::string(75, ' ') + "c", "a\xFF\x02" "b\xFF\x4B" "c"},
       {std::string(80, 'Q'), std::string(80, 'Q')},
+      /* runs that start at the last of eight characters, or are made with
+      ** a byte 0xFF there; single blanks between words of any length */
+      {"abcdefg  hijklmnop" + std::string(62, 'r'), "abcdefg\xFF\x02hijklmnop" + std::string(62, 'r')},
+      {"abcdefg \xFFhijklmnop" + std::string(62, 'r'), "abcdefg\xFF\x02hijklmnop" + std::string(62, 'r')},
+      {"abcdefgh\xFFijklmnopq" + std::string(62, 'r'), "abcdefgh ijklmnopq" + std::string(62, 'r')},
+      {"a bc def ghij klmno pqrstu v" + std::string(52, ' '),
+       "a bc def ghij klmno pqrstu v\xFF\x34"},
   };
   for (auto &c : cases) {
     ASSERT_EQ(c.row.size(), 80u);
@@ -182,7 +191,7 @@ TEST(ExpandScreen, RebuildsCanvasAndDrawsIt) {
   s_compressscreen();
   s_blankscreencpy();
   u_canvasdirty = 0;
-  s_expandscreen();
+  s_showpage();
   EXPECT_EQ(u_canvasdirty, 1);
   EXPECT_EQ(std::string(canvas[3]), "   Customer" + std::string(69, ' '));
   EXPECT_EQ(strlen(canvas[23]), 80u);

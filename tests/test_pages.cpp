@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/pagescr.h"
 #include "design/model.h"
 #include "design/pages.h"
 #include "tests/harness.h"

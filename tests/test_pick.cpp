@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
+#include "cmd/pickread.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/pick.h"
@@ -192,7 +194,7 @@ TEST(PickRead, IllegalProjectNamesNameNoProjectButKeepTheCursor) {
 TEST(PickRead, ALogThatCannotBeMadeNeverStopsTheRead) {
   writeproject(true);
   ASSERT_EQ(mkdir("PROJ.ERR", 0755), 0);
-  th_keys({K_ENTER});  /* "Unable to open file." */
+  th_keys({K_ENTER});  /* "Log file 'PROJ.ERR' cannot be made:" */
   EXPECT_EQ(readpick("PROJ SECOND 2 1 1\n"), P_EXIT_SCRIPTEND);
   std::string scr = th_screen();
   EXPECT_NE(scr.find("Database 'GONE' is undefined."), std::string::npos) << scr;

@@ -5,10 +5,13 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "design/model.h"
+#include "cmd/design.h"
+#include "cmd/paint.h"
 #include "design/box.h"
+#include "design/model.h"
 #include "design/screen.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,10 +21,10 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
-#include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/project.h"
 #include "files/tlfcodec.h"
@@ -42,21 +43,6 @@ std::string fixture(const std::string &name) {
 
 /* ---- building a model ------------------------------------------------ */
 
-void readdb(const char *file, const char *name) {
-  th_writefile(file, fixture(file));
-  FILE *fp = p_fopen(file, "rb");
-  ASSERT_NE(fp, nullptr);
-  ASSERT_EQ(f_readdbfhdr(fp, name, file), 0);
-  fclose(fp);
-}
-
-void defmem(const char *name, char type, int len) {
-  memvar &v = u_memvars[u_dbfiles[0].nfields++];
-  memset(&v, 0, sizeof v);
-  snprintf(v.name, sizeof v.name, "%s", name);
-  v.type = type;
-  v.len = (unsigned char)len;
-}
 
 fldinfo *addfield(pageinfo *pg, const char *name, char type, int col, int row, int len,
                   int displen, int action = 0, int aliasopt = 0,
@@ -93,24 +79,6 @@ void addbox(pageinfo *pg, int l, int t, int r, int b, int style) {
   *p = x;
 }
 
-void addtext(pageinfo *pg, int row, int col, const char *text) {
-  char line[S_MAXCOLS + 1];
-  memset(line, ' ', s_cols());
-  line[s_cols()] = 0;
-  memcpy(line + col, text, strlen(text));
-  char comp[S_MAXCOLS + 1];
-  s_compressline(comp, line);
-  size_t n = strlen(comp) + 1;
-  txtline *t = (txtline *)m_malloc(sizeof(txtline) + n);
-  t->row = (unsigned char)row;
-  t->text = (char *)(t + 1);
-  memcpy(t->text, comp, n);
-  t->next = nullptr;
-  txtline **p = &pg->texts;
-  while (*p) p = &(*p)->next;
-  *p = t;
-}
-
 scrinfo *newscreen(const char *name, const char *comment, const char *alias, int pages,
                    int curpage, int genflags) {
   scrinfo *s = &u_screens[u_scrsdefined == 1 && strcmp(u_screens[0].name, "NONAME") == 0
@@ -128,16 +96,16 @@ scrinfo *newscreen(const char *name, const char *comment, const char *alias, int
 /* Two databases, three memory variables, three screens of several
 ** pages with fields (with and without options), boxes and text. */
 void buildproject(void) {
-  readdb("CUSTOMER.DBF", "CUSTOMER");
-  readdb("ORDERS.DBF", "ORDERS");
-  defmem("AMOUNT", 'N', 8);
-  defmem("FLAG", 'L', 1);
-  defmem("NOTE", 'C', 40);
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("ORDERS.DBF", "ORDERS");
+  th_defmem("AMOUNT", 'N', 8);
+  th_defmem("FLAG", 'L', 1);
+  th_defmem("NOTE", 'C', 40);
 
   scrinfo *a = newscreen("MAIN", "Main screen", "CUST", 3, 1, 7);
-  addtext(&a->pages[0], 0, 30, "Customer  entry");
-  addtext(&a->pages[0], 2, 0, "Name:");
-  addtext(&a->pages[0], 23, 79, "x");
+  th_addtext(&a->pages[0], 0, 30, "Customer  entry");
+  th_addtext(&a->pages[0], 2, 0, "Name:");
+  th_addtext(&a->pages[0], 23, 79, "x");
   addfield(&a->pages[0], "CUSTOMER->CUST_NAME", 'C', 6, 2, 30, 25, 0, 1,
            {"@!", "", "", "", "!EMPTY(CUST_NAME)", "Name needed"});
   addfield(&a->pages[0], "CUSTOMER->ZIP", 'C', 6, 3, 5, 5, 1, 2);
@@ -145,17 +113,17 @@ void buildproject(void) {
   addbox(&a->pages[0], 10, 10, 20, 12, 0);
   addfield(&a->pages[1], "M->AMOUNT", 'N', 4, 7, 8, 8, 0, 3,
            {"", "", "0", "999", "", "", "", "1", "Enter amount", "o1", "o2", "o3"});
-  addtext(&a->pages[1], 5, 0, "Amount");
+  th_addtext(&a->pages[1], 5, 0, "Amount");
   addbox(&a->pages[2], 2, 2, 2, 9, 0);
 
   scrinfo *b = newscreen("ORDERS", "", "", 2, 0, 3);
   addfield(&b->pages[0], "ORDERS->AMOUNT", 'N', 70, 23, 8, 8);
   addfield(&b->pages[1], "M->FLAG", 'L', 0, 0, 1, 1, 1, 0);
   addfield(&b->pages[1], "m->note", 'C', 0, 1, 40, 20);
-  addtext(&b->pages[1], 1, 40, "with  two  runs   and one");
+  th_addtext(&b->pages[1], 1, 40, "with  two  runs   and one");
 
   scrinfo *c = newscreen("MEMO", "Fourth page current", "", 4, 3, 0);
-  addtext(&c->pages[3], 12, 10, "last page");
+  th_addtext(&c->pages[3], 12, 10, "last page");
   addbox(&c->pages[1], 0, 0, 79, 23, 1);
 
   u_scrptr = &u_screens[0];
@@ -283,7 +251,7 @@ TEST(ProjectWrite, ItemsOfOneField) {
 ** its own; the definition keeps 255, so older readers still read it. */
 TEST(ProjectWrite, LongFieldLengthInItsOwnItem) {
   th_reset();
-  readdb("HBNTX.dbf", "HBNTX");
+  th_readdb("HBNTX.dbf", "HBNTX");
   fldinfo *note = addfield(u_pageptr, "HBNTX->NOTE", 'C', 5, 2, 0, 75);
   note->len = 300;
   addfield(u_pageptr, "HBNTX->NAME", 'C', 5, 3, 20, 20);
@@ -329,8 +297,8 @@ ssize_t logwrite(void *c, const char *buf, size_t n) {
 /* A project of 25 screens of 10 pages, text on every row and fields:
 ** several hundred kilobytes, far more than the writer's first buffer. */
 void buildlarge(void) {
-  readdb("CUSTOMER.DBF", "CUSTOMER");
-  defmem("X", 'C', 10);
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_defmem("X", 'C', 10);
   for (int s = 0; s < S_MAXSCREENS; s++) {
     char name[9];
     snprintf(name, sizeof name, "S%02d", s);
@@ -340,7 +308,7 @@ void buildlarge(void) {
         char text[80];
         snprintf(text, sizeof text, "Row %02d of page %d of %s: name .... street ..... %d", row,
                  p, name, row * p);
-        addtext(&scr->pages[p], row, row % 7, text);
+        th_addtext(&scr->pages[p], row, row % 7, text);
         if (row % 2) addfield(&scr->pages[p], "CUSTOMER->CUST_NAME", 'C', 50, row, 30, 25);
         else addfield(&scr->pages[p], "M->X", 'C', 60, row, 10, 10);
       }
@@ -406,14 +374,14 @@ TEST(ProjectWrite, ALargeProjectGoesOutInOnePieceOrInWholeBlocks) {
 ** update in full, as the read command's pop-up does. */
 TEST(ProjectRead, StatusShowsTheFullYear) {
   th_reset();
-  readdb("HBNTX.dbf", "HBNTX"); /* last updated 29 February 2024 */
+  th_readdb("HBNTX.dbf", "HBNTX"); /* last updated 29 February 2024 */
   std::string bytes = th_writeproject();
   f_deldefs();
   static std::string shown;
   shown.clear();
   FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "rb");
   int bad = 0;
-  f_tlfreadproject(fp, nullptr, [](const char *text) { shown += text; }, &bad);
+  f_tlfreadproject(fp, nullptr, [](const char *text) { shown += text; }, &bad, nullptr);
   fclose(fp);
   EXPECT_NE(shown.find("Last Modified: 2/29/2024.\r\nTotal Number of Fields: 23.\r\n"),
             std::string::npos)
@@ -481,7 +449,7 @@ TEST(ProjectRead, CommandsRoundTripWithoutLog) {
 
 TEST(ProjectRead, FieldCheckOutcomes) {
   th_reset();
-  readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
   scrinfo *s = newscreen("CHK", "", "", 1, 0, 3);
   addfield(&s->pages[0], "GONE->X", 'N', 0, 0, 7, 6);              /* undefined */
   addfield(&s->pages[0], "CUSTOMER->NOPE", 'C', 0, 1, 9, 9);       /* deleted */
@@ -528,7 +496,7 @@ TEST(ProjectRead, FieldCheckOutcomes) {
 ** taken as it is, with the table's decimals. */
 TEST(ProjectRead, FieldCheckOfTheNewTypes) {
   th_reset();
-  readdb("HBNTX.dbf", "HBNTX");
+  th_readdb("HBNTX.dbf", "HBNTX");
   scrinfo *s = newscreen("CHK", "", "", 1, 0, 3);
   addfield(&s->pages[0], "HBNTX->COUNT", 'I', 0, 0, 10, 10);  /* the same */
   addfield(&s->pages[0], "HBNTX->CASH", 'I', 0, 1, 20, 20);   /* now 25 wide */
@@ -554,8 +522,8 @@ TEST(ProjectRead, FieldCheckOfTheNewTypes) {
 
 TEST(ProjectRead, ReportsLeaveTheLogAndMissingDatabases) {
   th_reset();
-  readdb("CUSTOMER.DBF", "CUSTOMER");
-  readdb("ORDERS.DBF", "ORDERS");
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
+  th_readdb("ORDERS.DBF", "ORDERS");
   scrinfo *s = newscreen("S1", "", "", 1, 0, 3);
   addfield(&s->pages[0], "ORDERS->PAID", 'L', 3, 4, 1, 1);
   std::string bytes = th_writeproject();
@@ -784,6 +752,44 @@ TEST(ProjectRead, AFileCutBetweenItsListsIsIncomplete) {
   EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
 }
 
+/* Each list comes once in a file: a second one (an empty list of
+** screens, a list of one more table or variable) is not read over the
+** first.  The file is damaged: the log says so, the project is the one
+** of the first lists, and a save under its name asks first. */
+TEST(ProjectRead, AListThatComesTwiceIsDamaged) {
+  th_reset();
+  buildproject();
+  std::string bytes = th_writeproject(), want = describe();
+  struct {
+    const char *what;
+    std::string list;
+  } cases[] = {
+      {"screens", list(3, "")},
+      {"screens", list(3, list(6, str(132, "OTHER") + list(7, "")))},
+      {"databases", list(1, list(4, str(128, "CUSTOMER") + str(129, "CUSTOMER.DBF")))},
+      {"memory variables", list(2, list(5, str(130, "EXTRA") + byte(141, 'C') + byte(131, 5)))},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    f_deldefs();
+    std::string log;
+    EXPECT_EQ(readbytes(bytes + c.list, &log), 1);
+    EXPECT_EQ(f_readbad(), F_READTWICE);
+    EXPECT_EQ(log, std::string("The file holds a second list of ") + c.what +
+                       ": it is damaged. The first one is kept.\n");
+    EXPECT_EQ(describe(), want);
+    EXPECT_EQ(u_dbfiles[0].nfields, 4);
+  }
+  th_writefile("TWICE.TLF", bytes + list(3, ""));
+  f_deldefs();
+  th_type("TWICE");
+  th_keys({K_ENTER, K_ENTER});
+  ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
+  EXPECT_NE(th_readfile("TWICE.ERR").find("second list of screens"), std::string::npos);
+  EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows("File exists. Overwrite ?")) << th_screen();
+}
+
 TEST(ProjectRead, WrongSignature) {
   th_reset();
   std::string bytes = SIG;
@@ -869,7 +875,7 @@ TEST(ProjectCommands, SaveUnnamed) {
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 
   /* saved again under its name: no question */
-  defmem("ONE", 'C', 1);
+  th_defmem("ONE", 'C', 1);
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_GT(th_readfile("first.TLF").size(), 52u);
 }
@@ -1012,8 +1018,8 @@ TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
     ASSERT_EQ(chmod("P.TLF", 0640), 0);
 
     fill("FILLER");
-    defmem("MORE", 'C', 9);
-    addtext(&u_screens[2].pages[0], 4, 0, "a new line of text to save");
+    th_defmem("MORE", 'C', 9);
+    th_addtext(&u_screens[2].pages[0], 4, 0, "a new line of text to save");
     u_changed = 1;
     EXPECT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
     EXPECT_TRUE(shows("Error writing file 'P.TLF'.")) << th_screen();
@@ -1039,6 +1045,62 @@ TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
     ASSERT_EQ(chdir(".."), 0);
   });
   SKIPNOMOUNT(rc);
+}
+
+/* F2 and Write As with each allocation failing in turn, until a run
+** needs fewer: every run writes the whole project, or keeps the old file,
+** says so (error 200) and leaves the project changed.  The page being
+** edited is stored first, so a run that cannot store it writes nothing. */
+TEST(ProjectCommands, MemoryRunningOutInASaveKeepsTheOldFile) {
+  struct {
+    const char *name;
+    void (*command)(void);
+    std::vector<int> keys; /* up to the save */
+  } saves[] = {
+      {"F2", f_writetlr, {}},
+      {"Write As", f_writetlras, {K_ENTER, K_ENTER}}, /* the name offered, Yes to overwrite */
+      /* a save offered when quitting belongs in this table too */
+  };
+  for (const auto &c : saves) {
+    int n = 1;
+    for (;; n++) {
+      SCOPED_TRACE(std::string(c.name) + ", allocation " + std::to_string(n));
+      ASSERT_LT(n, 200);
+      th_reset();
+      buildproject();
+      snprintf(u_tlrfname, sizeof u_tlrfname, "P");
+      std::string old = th_writeproject();
+      th_writefile("P.TLF", old);
+      /* rows typed on the page being edited, not stored yet */
+      s_expandscreen();
+      for (int row = 6; row < 20; row++) memcpy(&canvas[row][4], "typed text", 10);
+      u_canvasdirty = 1;
+      u_changed = 1;
+      for (int k : c.keys) th_keys({k});
+      th_takesaveslots(); /* the windows of the dialogs allocate too */
+      p_allocfailat(n);
+      int rc = th_run(c.command);
+      bool whole = p_allocfailpending() > 0;
+      p_allocfailat(0);
+      std::string file = th_readfile("P.TLF");
+      s_compressscreen();
+      std::string want = th_writeproject();
+      if (file == want) {
+        EXPECT_EQ(rc, TH_RETURNED);
+        EXPECT_EQ(u_changed, 0);
+      } else {
+        EXPECT_EQ(file, old) << "neither the old file nor the whole project";
+        EXPECT_EQ(rc, P_EXIT_SCRIPTEND) << "the message waits for a key";
+        EXPECT_TRUE(shows("Not enough memory for operation.")) << th_screen();
+        EXPECT_EQ(u_changed, 1);
+      }
+      if (whole) {
+        EXPECT_EQ(file, want);
+        break;
+      }
+    }
+    EXPECT_GT(n, 14) << c.name << ": the rows of the page are stored";
+  }
 }
 
 TEST(ProjectCommands, ClearAll) {
@@ -1078,7 +1140,7 @@ TEST(ProjectCommands, ClearAll) {
 TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   th_reset();
   th_writefile("P.TLF", th_writeproject());
-  defmem("KEEP", 'C', 1);
+  th_defmem("KEEP", 'C', 1);
   u_changed = 1;
   th_keys({K_ENTER});  /* No, preselected */
   ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
@@ -1092,7 +1154,7 @@ TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   EXPECT_EQ(u_dbfiles[0].nfields, 1);
   EXPECT_STREQ(u_tlrfname, "P");
   /* a missing file: nothing changes */
-  defmem("KEEP", 'C', 1);
+  th_defmem("KEEP", 'C', 1);
   th_type("NONE");
   th_keys({K_ENTER, K_ENTER});
   ASSERT_EQ(th_run([] { f_readtlr(); }), TH_RETURNED);
@@ -1100,20 +1162,27 @@ TEST(ProjectCommands, ReadAsksBeforeDiscarding) {
   EXPECT_STREQ(u_tlrfname, "P");
 }
 
-/* A log that cannot be made (a directory of its name) never stops the
-** read: the project is read in full, and its reports, which would have
-** gone to the log, are shown in the status window. */
-TEST(ProjectCommands, ReadWithoutALogGoesOn) {
+/* the project saved as P.TLF, whose read will report: the table of
+** ORDERS is gone, so its fields lose their database */
+static void savedwithareport(void) {
   th_reset();
   buildproject();
   snprintf(u_tlrfname, sizeof u_tlrfname, "P");
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
-  ASSERT_EQ(unlink("ORDERS.DBF"), 0); /* a report: its fields lose their database */
+  ASSERT_EQ(unlink("ORDERS.DBF"), 0);
+}
+
+/* A log that cannot be made (a directory of its name) never stops the
+** read: the project is read in full, and its reports, which would have
+** gone to the log, are shown in the status window. */
+TEST(ProjectCommands, ReadWithoutALogGoesOn) {
+  savedwithareport();
   ASSERT_EQ(mkdir("P.ERR", 0755), 0);
   th_type("P");
   th_keys({K_ENTER});
   EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
-  EXPECT_TRUE(shows("Unable to open file.")) << th_screen();
+  EXPECT_TRUE(shows("Log file 'P.ERR' cannot be made:")) << th_screen();
+  EXPECT_TRUE(shows("Is a directory")) << th_screen();
   th_type("P");
   th_keys({K_ENTER, K_ENTER});
   EXPECT_EQ(th_run([] { f_readtlr(); }), P_EXIT_SCRIPTEND);
@@ -1131,6 +1200,56 @@ TEST(ProjectCommands, ReadWithoutALogGoesOn) {
   struct stat st;
   ASSERT_EQ(stat("P.ERR", &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+/* what fn gives, run in a child whose files cannot grow past a few bytes,
+** as a full disk stops them */
+static std::string withfulldisk(const std::function<std::string()> &fn) {
+  int pfd[2];
+  if (pipe(pfd) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pfd[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {8, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    std::string out = fn();
+    ssize_t w = write(pfd[1], out.data(), out.size());
+    _exit(w == (ssize_t)out.size() ? 0 : 1);
+  }
+  close(pfd[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(pfd[0], buf, sizeof buf)) > 0;) out.append(buf, (size_t)n);
+  close(pfd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+/* A log that cannot be written (the disk full) is said so, with the
+** reason, and never left behind empty or in part; --gen puts the
+** warnings on standard error all the same. */
+TEST(ProjectCommands, ALogThatCannotBeWrittenIsSaidSo) {
+  savedwithareport();
+  std::string why = strerror(EFBIG);
+  std::string scr = withfulldisk([] {
+    th_type("P");
+    th_keys({K_ENTER});
+    th_run([] { f_readtlr(); });
+    return th_screen();
+  });
+  EXPECT_NE(scr.find("Log file 'P.ERR' could not be written:"), std::string::npos) << scr;
+  EXPECT_NE(scr.find(why), std::string::npos) << scr;
+  EXPECT_NE(scr.find("Done. Press any key..."), std::string::npos) << scr;
+  EXPECT_FALSE(th_exists("P.ERR"));
+
+  std::string err = withfulldisk([] { return th_batch({"--gen", "P"}).err; });
+  EXPECT_NE(err.find("Database 'ORDERS' is undefined."), std::string::npos) << err;
+  EXPECT_NE(err.find("telarion: P.ERR: the log could not be written: " + why + "\n"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(th_exists("P.ERR"));
 }
 
 /* ---- saving: what is replaced, and how ---------------------------------- */
@@ -1369,7 +1488,7 @@ TEST(ProjectSave, InPlaceOntoAFullDiskLeavesTheOldFileWhole) {
     /* more than the one block the old file holds */
     for (int p = 0; p < 3; p++)
       for (int r = 0; r < s_rows(); r++)
-        addtext(&u_screens[0].pages[p], r, 0, std::string(79, (char)('a' + r)).c_str());
+        th_addtext(&u_screens[0].pages[p], r, 0, std::string(79, (char)('a' + r)).c_str());
     fill("FILLER");
     snprintf(u_tlrfname, sizeof u_tlrfname, "P");
     u_changed = 1;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/dbfmenu.h"
+#include "cmd/pagescr.h"
 #include "design/model.h"
 #include "design/quickgen.h"
 #include "files/dbf.h"

@@ -7,19 +7,24 @@
 #include <string>
 
 #include "app/config.h"
+#include "cmd/design.h"
+#include "cmd/filemenu.h"
+#include "cmd/genopts.h"
+#include "cmd/pagescr.h"
+#include "cmd/paint.h"
 #include "design/field.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
 #include "files/genwarn.h"
-#include "files/gencmd.h"
 #include "files/memvar.h"
 #include "files/dbf.h"
 #include "files/project.h"
 #include "files/tlfcodec.h"
 #include "files/tlfrecord.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/keys.h"
 
 namespace {
@@ -457,7 +462,7 @@ TEST(SizeCommands, RowOperationsAndTheViewCoverTheWholeScreen) {
   p_setconsolesize(132, 50);
   put(0, 0, "Hi");
   s_compressscreen();
-  s_expandscreen();
+  s_showpage();
   EXPECT_EQ(th_text(1, 1, 2), "Hi");
   EXPECT_EQ(p_cellchar(81, 1), 0xFA);
   EXPECT_EQ(p_cellchar(1, 25), 0xFA);

@@ -9,13 +9,18 @@
 #include <string>
 
 #include "app/config.h"
+#include "cmd/design.h"
+#include "cmd/filemenu.h"
+#include "cmd/paint.h"
 #include "design/block.h"
 #include "design/lineops.h"
 #include "design/model.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/project.h"
+#include "ui/keys.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 
 namespace {
 
@@ -191,4 +196,48 @@ TEST(Spans, TheProjectFileKeepsThemAndTheKeepMark) {
   EXPECT_EQ(u_screens[0].pages[0].keep, 0);
   EXPECT_EQ(spans(&u_screens[0].pages[1]), "0,0+3 R/W;");
   EXPECT_EQ(u_screens[0].pages[1].keep, 1);
+}
+
+/* Memory running out while the spans of a page are read stops the read
+** as any record does: Read TLF says so and the session goes on, --gen
+** says so and ends with 1; neither ends the program. */
+TEST(Spans, MemoryRunningOutWhileTheyAreReadIsReported) {
+  fixture();
+  s_compressscreen();
+  std::string bytes = th_writeproject();
+  for (int n = 1;; n++) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    ASSERT_LT(n, 100);
+    th_reset();
+    th_writefile("P.TLF", bytes);
+    th_type("P");
+    th_keys({K_ENTER});
+    p_allocfailat(n);
+    int rc = th_run(f_readtlr);
+    bool whole = p_allocfailpending() > 0;
+    p_allocfailat(0);
+    /* the message, or the read's end, waits for a key */
+    EXPECT_EQ(rc, P_EXIT_SCRIPTEND);
+    if (whole) {
+      EXPECT_EQ(spans(&u_screens[0].pages[0]), "5,10+4 GR+/BG;5,15+4 W/B;");
+      break;
+    }
+    EXPECT_TRUE(th_screenhas("Not enough memory for operation.")) << th_screen();
+  }
+  for (int n = 1;; n++) {
+    SCOPED_TRACE("--gen, allocation " + std::to_string(n));
+    ASSERT_LT(n, 100);
+    th_reset();
+    th_writefile("P.TLF", bytes);
+    p_allocfailat(n);
+    th_batchresult r = th_gen("P");
+    bool whole = p_allocfailpending() > 0;
+    p_allocfailat(0);
+    if (whole) {
+      EXPECT_EQ(r.rc, 0) << r.err;
+      break;
+    }
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Not enough memory for operation."), std::string::npos) << r.err;
+  }
 }

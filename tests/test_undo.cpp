@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cmd/dbfmenu.h"
+#include "cmd/design.h"
+#include "cmd/fieldcmd.h"
+#include "cmd/filemenu.h"
+#include "cmd/pagescr.h"
+#include "cmd/paint.h"
 #include "design/block.h"
 #include "design/box.h"
 #include "design/field.h"
@@ -18,7 +24,6 @@
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
-#include "files/dbfcmd.h"
 #include "files/fmtimport.h"
 #include "files/memvar.h"
 #include "files/project.h"

@@ -11,8 +11,8 @@
 
 #include "design/config.h"
 #include "design/model.h"
-#include "design/screen.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/help.h"
 #include "ui/keys.h"
 #include "ui/status.h"

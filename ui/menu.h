@@ -1,7 +1,8 @@
 /*
 ** menu.h
-** The command table: menu bar, pull-downs, hot keys, and the last
-** command chosen.
+** The menu bar and its pull-downs, hot keys, and the last command
+** chosen, over a table of titles and entries handed over as data (the
+** program's is cmd/menutab.h).
 */
 #ifndef menu_h
 #define menu_h
@@ -29,15 +30,17 @@ typedef struct menutitle {
   menuitem *items;
 } menutitle;
 
-#define W_NTITLES 5
-
-extern menutitle w_menubar[W_NTITLES];
+/* the table shown: w_ntitles titles from w_menubar */
+extern menutitle *w_menubar;
+extern int w_ntitles;
 extern int w_curmenu;
 extern int w_pullopen;
 extern menuitem *w_lastitem;
 extern w_cmd w_hotfunc;
 extern int u_inmenu;
 
+/* makes bar, of n titles, the table the menu shows */
+void w_setmenubar(menutitle *bar, int n);
 void w_processmenu(void);
 int w_ispopuphotkey(int key);
 int w_ishotkey(int key);

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "design/config.h"
+#include "design/control.h"
 #include "design/model.h"
 #include "ui/menu.h"
 
@@ -34,6 +35,7 @@ static const boxinfo *shownbox;
 static char showntext[48];
 static char shownname[sizeof ((fldinfo *)0)->name];
 static char showntype;
+static const char *shownctl;
 static unsigned char shownlen, showntop, shownleft, shownbottom, shownright;
 static int shownvalid;
 
@@ -87,6 +89,14 @@ static int postext(char *buf) {
   return (int)(p - buf);
 }
 
+/* the word that names a field's control on the status line, or null */
+static const char *ctlword(const fldinfo *f) {
+  static const char *const words[] = {nullptr, "Check box", "Radio", "List", "Drop-down", "Button"};
+  if (!s_isget(f) || !f->ctl) return nullptr;
+  if (f->ctl->kind != S_CTLGET && f->ctl->kind < S_NCTL) return words[f->ctl->kind];
+  return s_haslookup(f) ? "Lookup" : nullptr;
+}
+
 /* the field or box under the cursor is the one described last */
 static int sameshown(void) {
   if (!shownvalid || u_fldptr != shownfld || u_boxptr != shownbox) return 0;
@@ -95,6 +105,7 @@ static int sameshown(void) {
            u_boxptr->bottom == shownbottom && u_boxptr->right == shownright;
   if (u_fldptr)
     return u_fldptr->type == showntype && u_fldptr->len == shownlen &&
+           ctlword(u_fldptr) == shownctl &&
            memcmp(u_fldptr->name, shownname, sizeof shownname) == 0;
   return 1;
 }
@@ -112,6 +123,7 @@ static void noteshown(void) {
     memcpy(shownname, u_fldptr->name, sizeof shownname);
     showntype = u_fldptr->type;
     shownlen = u_fldptr->len;
+    shownctl = ctlword(u_fldptr);
   }
 }
 
@@ -140,6 +152,10 @@ void w_updatestatus(int flags) {
     if (u_boxptr)
       snprintf(buf, sizeof buf, "[BOX] %d,%d TO %d,%d", u_boxptr->top,
                u_boxptr->left, u_boxptr->bottom, u_boxptr->right);
+    else if (u_fldptr && ctlword(u_fldptr))
+      /* a control is named in place of the type and length */
+      snprintf(buf, sizeof buf, "%.*s %s", 25 - (int)strlen(ctlword(u_fldptr)), u_fldptr->name,
+               ctlword(u_fldptr));
     else if (u_fldptr)
       snprintf(buf, sizeof buf, "%-20s %c%2d", u_fldptr->name, u_fldptr->type,
                u_fldptr->len);

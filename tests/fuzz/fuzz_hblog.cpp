@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/main.h"
+#include "design/alloc.h"
 #include "design/model.h"
 #include "files/hbtry.h"
 #include "platform/platform.h"
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   char stmt[1024], where[128];
   for (int l = 1; l <= lines + 1 && l <= 64; l++) {
     int r = f_hbwhere(path, l, u_scrptr, stmt, sizeof stmt, where, sizeof where);
-    if (r != 0 && r != 1) abort();
+    if (r != 0 && r != 1 && r != F_HBTOOBIG && r != M_NOMEM) abort();
     if (!memchr(stmt, 0, sizeof stmt) || !memchr(where, 0, sizeof where)) abort();
   }
   remove(path);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/pickread.h"
 #include "design/model.h"
 #include "files/pick.h"
 #include "files/project.h"

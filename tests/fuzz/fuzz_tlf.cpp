@@ -1,7 +1,9 @@
 /* fuzz_tlf.cpp: any bytes as a project file, read by f_readproject.
 ** The model is put back to its start-up state before every input.  What
 ** was read is written, read again from start-up state and written
-** again: the two written files must be the same bytes. */
+** again: the two written files must be the same bytes.  It is written in
+** the text form too, which must be taken and read back to the same
+** binary file. */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -11,8 +13,11 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/filemenu.h"
 #include "design/model.h"
 #include "files/project.h"
+#include "files/tlt.h"
+#include "tests/fuzz/fuzzproject.h"
 #include "platform/platform.h"
 
 static FILE *openbytes(const uint8_t *data, size_t size) {
@@ -45,17 +50,14 @@ static void checkmodel(void) {
   }
 }
 
-/* the project as f_writeproject writes it */
-static std::string written(void) {
-  char *mem = nullptr;
-  size_t n = 0;
-  FILE *fp = open_memstream(&mem, &n);
-  if (!fp) abort();
-  f_writeproject(fp);
-  fclose(fp);
-  std::string out(mem, n);
-  free(mem);
-  return out;
+/* the project written as text, taken back from start-up state: the
+** binary file it makes is the one before */
+static void textleg(const std::string &tlf) {
+  std::string tlt = written(f_tltwrite);
+  u_resetall();
+  f_tltbad bad;
+  if (readtext(tlt.data(), tlt.size(), nullptr, &bad) != F_TLTOK) __builtin_trap();
+  if (written() != tlf) __builtin_trap();
 }
 
 /* reads what was written back from start-up state and writes it again */
@@ -68,15 +70,11 @@ static void roundtrip(void) {
   fclose(fp);
   checkmodel();
   if (written() != once) __builtin_trap();
+  textleg(once);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static FILE *log = nullptr;
-  if (!log) {
-    p_openheadless();
-    log = fopen("/dev/null", "w");
-  }
-  u_resetall();
+  FILE *log = startinput();
   FILE *fp = openbytes(data, size);
   if (!fp) return 0;
   try {

@@ -55,8 +55,8 @@ goto 40 2
 tl_waitis 25 "$(st "$(pos NONAME NONAME 0 2 40)" 'CUSTOMER->ZIP        C 5')"
 tl_keys Enter
 tl_wait 'Enter Options for Field: [C5]CUSTOMER->ZIP'
-tl_waitis 6 '  ║ Display Length: 5                                                       ║'
-tl_waitis 7 '  ║ Action: GET                                                             ║'
+tl_waitis 6 '  ║ Display Length: 5     Control: Get              Key   :                 ║'
+tl_waitis 7 '  ║ Action: GET           Button : None             Shows :                 ║'
 tl_waitis 9 '  ║ Picture  :                                                              ║'
 tl_keys 3 Tab Down Tab Tab
 tl_keys -l '"99999"'
@@ -69,8 +69,8 @@ tl_waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)$(rep ░ 3)"
 # the form opens again with what was stored
 tl_keys Enter
 tl_wait 'Enter Options for Field: [C5]CUSTOMER->ZIP'
-tl_waitis 6 '  ║ Display Length: 3                                                       ║'
-tl_waitis 7 '  ║ Action: SAY                                                             ║'
+tl_waitis 6 '  ║ Display Length: 3     Control: Get              Key   :                 ║'
+tl_waitis 7 '  ║ Action: SAY           Button : None             Shows :                 ║'
 tl_waitis 8 '  ║ Alias Option for FMT File Generation: Use Default for Screen            ║'
 tl_waitis 9 '  ║ Picture  : "99999"                                                      ║'
 tl_waitis 10 '  ║ Function :                                                              ║'

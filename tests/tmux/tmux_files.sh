@@ -51,7 +51,7 @@ tl_waitis 3 "  Name: $(rep ▒ 30)"
 tl_keys Enter
 tl_wait 'Enter Options for Field: [C30]CUSTOMER->CUST_NAME'
 tl_keys Tab Down
-tl_waitis 7 '  ║ Action: SAY                                                             ║'
+tl_waitis 7 '  ║ Action: SAY           Button : None             Shows :                 ║'
 tl_keys C-End
 tl_waitgone 'Enter Options for Field'
 tl_waitis 3 "  Name: $(rep ░ 30)"

@@ -42,7 +42,7 @@ tl_cleanup
 tl_start "$work"
 tl_waitline 5 'Telarion V2\.00'
 tl_keys Enter
-tl_wait 'Unable to open file.'
+tl_wait "Log file 'MED.ERR' cannot be made:"
 tl_keys Enter
 tl_waitline 1 '^Hello *$'
 tl_waitis 25 "$(st "$(pos MED NONAME 0 0 5)")"

@@ -4,16 +4,17 @@
 ** text, a visit to the command shell, and quitting (the only normal end
 ** of the program).
 */
-#include "app/sysmenu.h"
+#include "cmd/sysmenu.h"
 
 #include <stdio.h>
 
-#include "app/config.h"
+#include "design/config.h"
 #include "design/cpconv.h"
 #include "design/model.h"
 #include "design/undo.h"
 #include "files/pick.h"
 #include "platform/platform.h"
+#include "ui/canvas.h"
 #include "ui/misc.h"
 #include "ui/status.h"
 #include "ui/window.h"
@@ -56,7 +57,7 @@ void m_codepage(void) {
   }
   s_setcodepage(sel);
   u_changed = 1;
-  s_expandscreen();
+  s_showpage();
   if (missing > 0) {
     char msg[100];
     snprintf(msg, sizeof msg, "%ld character%s without a code page %d glyph became '?'.", missing,

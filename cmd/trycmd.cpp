@@ -5,13 +5,15 @@
 ** terminal; the compiler's messages in a window that scrolls.  The
 ** folder goes when the command ends, the user's tables are only read.
 */
-#include "files/trycmd.h"
+#include "cmd/trycmd.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
 
-#include "app/main.h"
+#include "design/alloc.h"
+#include "design/config.h"
 #include "design/model.h"
 #include "files/fmtgen.h"
 #include "files/hbtry.h"
@@ -96,9 +98,10 @@ static void t_showlines(const char *title) {
 }
 
 /* the compiler's messages, each with the generated line and the item it
-** was written for */
+** was written for; first what came of the compile, when it is not said
+** by the messages (head, or null) */
 static void t_errors(const char *dir, const char *fmtname, const scrinfo *scr,
-                     const char *hbmk2) {
+                     const char *hbmk2, const char *head) {
   static hbmsg msgs[64];
   char log[F_HBPATH + 32], fmt[F_HBPATH + 32], line[F_HBPATH + 512];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
@@ -107,6 +110,7 @@ static void t_errors(const char *dir, const char *fmtname, const scrinfo *scr,
   t_nlines = 0;
   snprintf(line, sizeof line, "Compiled at -w3 -es2 with %s", hbmk2);
   t_add(line, 2);
+  if (head) t_add(head, 2);
   for (int i = 0; i < n; i++) {
     const hbmsg *m = &msgs[i];
     t_add("", 0);
@@ -114,8 +118,15 @@ static void t_errors(const char *dir, const char *fmtname, const scrinfo *scr,
       snprintf(line, sizeof line, "%.63s line %d: %.239s", m->file, m->line, m->text);
       t_add(line, 4);
       char stmt[1024], where[128];
-      if (strcasecmp(m->file, fmtname) == 0 &&
-          f_hbwhere(fmt, m->line, scr, stmt, sizeof stmt, where, sizeof where)) {
+      int r = strcasecmp(m->file, fmtname) == 0
+                  ? f_hbwhere(fmt, m->line, scr, stmt, sizeof stmt, where, sizeof where)
+                  : 0;
+      if (r == F_HBTOOBIG || r == M_NOMEM) {
+        snprintf(line, sizeof line, "  (%s: %s)", fmtname,
+                 r == M_NOMEM ? "not enough memory to read it" : "too large to read");
+        t_add(line, 4);
+        m_nomemtake();
+      } else if (r == 1) {
         for (char *l = stmt; l && *l;) {
           char *nl = strchr(l, '\n');
           if (nl) *nl = '\0';
@@ -143,12 +154,14 @@ static void t_path(char *out, size_t cap, const char *dir, const char *name) {
   snprintf(out, cap, "%s/%s", dir, name);
 }
 
-/* a message box of two lines, the second cut to the box */
-static void t_say(const char *what, const char *detail) {
-  char msg[200];
+/* a message box: what, then detail cut to the box, then why (may be
+** null) */
+static void t_say(const char *what, const char *detail, const char *why = nullptr) {
+  char msg[300];
   int k = (int)strlen(detail);
   const char *d = k > 70 ? detail + k - 70 : detail;
-  snprintf(msg, sizeof msg, "%s\n\r%s%s", what, k > 70 ? "..." : "", d);
+  snprintf(msg, sizeof msg, "%s\n\r%s%s%s%.70s", what, k > 70 ? "..." : "", d, why ? "\n\r" : "",
+           why ? why : "");
   w_popmsg(msg, u_def.errattr, T_TOPIC);
 }
 
@@ -175,7 +188,13 @@ void f_tryscreen(void) {
     w_popmsg(f_hbnone, u_def.errattr, T_TOPIC);
     return;
   }
+  /* the program is made of what the pages hold: the page being edited
+  ** is stored first */
   s_compressscreen();
+  if (u_canvasdirty) {
+    m_poperrmsg(200);
+    return;
+  }
   int n = 0;
   int r = f_hbtables(scr, 1, tabs, &n, bad, sizeof bad);
   if (r == F_HBUNDEFINED) {
@@ -190,24 +209,27 @@ void f_tryscreen(void) {
     return;
   }
   if (!p_maketempdir(nullptr, "telarion-try", dir, sizeof dir)) {
-    t_say("No temporary folder could be made in:", p_getenv("TMPDIR") ? p_getenv("TMPDIR") : "/tmp");
+    t_say("No temporary folder could be made in:", dir, strerror(errno));
     return;
   }
   char fmtname[16];
   snprintf(fmtname, sizeof fmtname, "%.8s.FMT", scr->name);
   if (f_hbtrywrite(dir, fmtname, scr, tabs, n) != 0) {
-    t_say("The program could not be written in:", dir);
+    t_say("The program could not be written in:", dir, strerror(errno));
     p_removetree(dir);
     return;
   }
   t_status("Compiling: ", hbmk2);
   p_refresh();
+  /* the form is tried only when the compiler made it */
   int rc = f_hbcompile(hbmk2, dir, F_HBPRG);
   w_updatestatus(W_STALL);
-  if (rc < 0) {
-    t_say("This Harbour compiler could not be started:", hbmk2);
+  if (rc == -1) {
+    t_say("This Harbour compiler could not be started:", hbmk2, strerror(errno));
+  } else if (rc == F_HBNOPROG) {
+    t_errors(dir, fmtname, scr, hbmk2, "It ended with status 0 but made no program.");
   } else if (rc != 0) {
-    t_errors(dir, fmtname, scr, hbmk2);
+    t_errors(dir, fmtname, scr, hbmk2, nullptr);
   } else {
     /* the form has the whole terminal, as a shell has */
     unsigned char *buf;
@@ -222,11 +244,19 @@ void f_tryscreen(void) {
       p_textattr(7);
       p_clrscr();
       int ran = p_runinterm(argv, dir);
+      int e = errno;
       p_redrawall();
       m_restorescreen(1, 1, P_COLS, P_ROWS, buf, &info);
-      if (ran < 0) t_say("The compiled form could not be started:", exe);
-      else
+      if (ran < 0) {
+        t_say("The compiled form could not be started:", exe, strerror(e));
+      } else if (ran != 0) {
+        /* a run-time error, or a signal (128 + its number) */
+        char why[40];
+        snprintf(why, sizeof why, "It ended with status %d.", ran);
+        t_say("The compiled form failed:", exe, why);
+      } else {
         t_status("Tried with ", hbmk2);
+      }
     }
   }
   p_removetree(dir);

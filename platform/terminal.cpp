@@ -6,8 +6,14 @@
 ** and colour changes only where needed, in one write() per refresh.
 ** Only rows written since the last refresh are compared.  Where the
 ** terminal erases in the current background (bce), a screen drawn from
-** scratch is cleared to its commonest blank, which is then not sent; a
-** run of one character goes out as one character and a repeat count.
+** scratch is cleared to its commonest blank, which is then not sent, and
+** blanks that end or begin a line are erased; a run of one character
+** goes out as one character and a repeat count.  Rows the terminal shows
+** elsewhere (the view scrolled, rows put in or taken out) are moved by
+** the terminal, in a scroll region or by deleting and inserting lines,
+** and a line shown moved along by deleting or inserting characters,
+** where that is shorter than sending the cells; the cursor goes by the
+** shortest of the moves the terminal has.
 ** Capabilities come from terminfo; cells go out as UTF-8.
 **
 ** The same writer can run against a memory sink for a given terminal

@@ -1629,11 +1629,13 @@ static void f_orowtext(fmtout *o, const fmtdialect *d, const pageinfo *page, int
 ** controls of rows above take on it (a group's or a list's lower rows):
 ** the design hides them, and the control stands there. */
 static void f_ocuttext(fmtout *o, const fmtdialect *d, const pageinfo *page, int r, int from,
-                       int to, const char *line) {
+                       int to, const char *line, int tall) {
   while (from < to) {
     int cut = to, end = to;
-    for (const fldinfo *f = page->fields; f && f->row < r; f = f->next) {
-      if (r >= f->row + s_fldheight(f)) continue;
+    /* only a control may reach down from a row above (tall: the page has one) */
+    for (const fldinfo *f = tall ? page->fields : nullptr; f && f->row < r; f = f->next) {
+      /* a field of one row (any but a control's) above r is not on it */
+      if (!f->ctl || r >= f->row + s_fldheight(f)) continue;
       int l = f->col, e = f->col + s_fldwidth(f);
       if (e <= from || l >= to) continue;
       if (l <= from) {
@@ -1728,6 +1730,8 @@ static void f_oscreen(fmtout *o, scrinfo *scr, int dialect, int cp, fmtcount *co
     /* Harbour: a page with text on a frame's line has its frames drawn
     ** first, so that the text shows over them, as in the design */
     int boxesfirst = dialect == F_HARBOUR && f_textonframe(page);
+    int tall = 0;
+    for (const fldinfo *f = page->fields; f && !tall; f = f->next) tall = f->ctl != nullptr;
     for (const boxinfo *box = page->boxes; box && boxesfirst; box = box->next) {
       d->box(o, box);
       c.boxes++;
@@ -1753,14 +1757,14 @@ static void f_oscreen(fmtout *o, scrinfo *scr, int dialect, int cp, fmtcount *co
       ** on a page with a GET order of its own the GETs come after */
       for (; fld && fld->row <= r; fld = fld->next) {
         if (fld->row == r) {
-          f_ocuttext(o, d, page, r, col, fld->col, line);
+          f_ocuttext(o, d, page, r, col, fld->col, line, tall);
           col = fld->col + s_fldwidth(fld);
         }
         if (ordered && s_isget(fld)) continue;
         f_ofieldof(o, d, scr, fld, dialect, &gets);
         c.fields++;
       }
-      if (r < scr->rows) f_ocuttext(o, d, page, r, col, scr->cols, line);
+      if (r < scr->rows) f_ocuttext(o, d, page, r, col, scr->cols, line, tall);
     } while (r < scr->rows);
     if (ordered) {
       int n = s_getorder(page, seq);

@@ -18,6 +18,7 @@
 #include "cmd/filemenu.h"
 #include "design/alloc.h"
 #include "design/model.h"
+#include "files/appgen.h"
 #include "files/file.h"
 #include "files/fmtgen.h"
 #include "files/genwarn.h"
@@ -31,6 +32,8 @@ static const char *const b_usage =
     "usage: telarion                      start the screen designer\n"
     "       telarion --gen PROJECT [--dialect dbase|harbour] [--dir DIR] [--no-backup]\n"
     "                                     write the format file of every screen\n"
+    "       telarion --app PROJECT [--dir DIR] [--no-backup]\n"
+    "                                     write the Harbour application PROJECT.PRG\n"
     "       telarion --check PROJECT [--dir DIR]\n"
     "                                     compile every screen with Harbour\n"
     "       telarion --convert FROM TO    write project FROM in the form of TO\n"
@@ -45,6 +48,13 @@ static const char *const b_usage =
     "content, the old one is kept as NAME.FMT.BAK, unless --no-backup is\n"
     "given.  Exit code: 0 done, 1 a read or write failed (or memory ran out),\n"
     "2 bad arguments.\n"
+    "\n"
+    "--app reads PROJECT.TLF or PROJECT.TLT as --gen does and writes every\n"
+    "screen's format file in the Harbour dialect and PROJECT.PRG, the\n"
+    "program that includes them: a menu of the screens, a browse of each\n"
+    "one's table, and its form to add, edit, delete and find records.\n"
+    "Compile it with hbmk2 PROJECT.PRG -w3 -es2 -gttrm.  Backups and exit\n"
+    "codes as --gen.\n"
     "\n"
     "--check reads PROJECT.TLF or PROJECT.TLT as --gen does, writes every\n"
     "screen in the Harbour dialect with a small program into a temporary\n"
@@ -180,6 +190,7 @@ typedef struct b_file {
   fmtcount count;
   FILE *fp;
   int r, nomem, err;
+  int screens; /* the program of --app, for this many screens; 0 a format file */
 } b_file;
 static b_file b_files[S_MAXSCREENS];
 
@@ -209,7 +220,11 @@ static int b_finish(int n, FILE *out, FILE *err) {
     if (!saved && bf->r == F_GENOK && !bf->nomem) bf->err = e;
     f_genendof(&bf->keep, saved);
     if (saved) {
-      f_countmsg(line, sizeof line, bf->path, &bf->count);
+      if (bf->screens)
+        snprintf(line, sizeof line, "%.80s: %d screen%s", bf->path, bf->screens,
+                 bf->screens == 1 ? "" : "s");
+      else
+        f_countmsg(line, sizeof line, bf->path, &bf->count);
       fprintf(out, "%s\n", b_shown(sh, line));
       continue;
     }
@@ -225,10 +240,50 @@ static int b_finish(int n, FILE *out, FILE *err) {
   return status;
 }
 
-static int b_gen(const char *project, int dialect, const char *dir, int backup, FILE *out,
-                 FILE *err) {
+/* dir/name */
+static void b_path(char *out, size_t cap, const char *dir, const char *name) {
+  snprintf(out, cap, "%s%s%s", dir ? dir : "", dir && *dir && dir[strlen(dir) - 1] != '/' ? "/" : "",
+           name);
+}
+
+/* the program of --app as the last file of the batch */
+static void b_app(b_file *bf, const char *project, const char *dir, int backup) {
+  const char *slash = strrchr(project, '/');
+  char base[64], name[64];
+  snprintf(base, sizeof base, "%.*s", (int)strcspn(slash ? slash + 1 : project, "."),
+           slash ? slash + 1 : project);
+  f_appname(name, sizeof name, base);
+  b_path(bf->path, sizeof bf->path, dir, name);
+  p_resolvename(bf->path, bf->real, sizeof bf->real);
+  appspec spec = {base, u_screens, u_scrsdefined, u_codepage, dir, 0};
+  bf->screens = u_scrsdefined;
+  bf->nomem = 0;
+  bf->r = F_GENOK;
+  bf->fp = p_savebegin(bf->real, &bf->sv);
+  if (!bf->fp) {
+    bf->err = errno;
+    return;
+  }
+  char bad[80];
+  bf->r = f_appwriteto(&bf->sv, &spec, backup, &bf->keep, bad, sizeof bad);
+  bf->err = errno;
+  bf->nomem = m_nomemtake() || bf->r == F_GENNOMEM;
+}
+
+static int b_gen(const char *project, int dialect, const char *dir, int backup, int app,
+                 FILE *out, FILE *err) {
   if (main_batchread(project, err) != 0) return 1;
   char sh[B_SHOWN];
+  if (app) {
+    /* a program that cannot be whole is not begun: no file is written */
+    char bad[80];
+    appspec spec = {project, u_screens, u_scrsdefined, u_codepage, dir, 0};
+    if (f_appcheck(&spec, bad, sizeof bad) != F_APPOK) {
+      fprintf(err, "telarion: %s: a field names a database that is not defined\n",
+              b_shown(sh, bad));
+      return 1;
+    }
+  }
 
   int status = 0, n = 0;
   f_warnreset();
@@ -239,8 +294,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
     char name[sizeof scr->name + 8];
     snprintf(name, sizeof name, "%.8s.FMT", scr->name);
     b_file *bf = &b_files[n];
-    snprintf(bf->path, sizeof bf->path, "%s%s%s", dir ? dir : "",
-             dir && *dir && dir[strlen(dir) - 1] != '/' ? "/" : "", name);
+    b_path(bf->path, sizeof bf->path, dir, name);
+    bf->screens = 0;
     /* saved as Gen FMT saves: the file of that name in any letter case,
     ** replaced only once the new one is wholly written */
     p_resolvename(bf->path, bf->real, sizeof bf->real);
@@ -271,6 +326,7 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
     bf->nomem = m_nomemtake() || bf->r == F_GENNOMEM;
     if (bf->r == F_GENOK && !bf->nomem) p_savepush(&bf->sv);
   }
+  if (app) b_app(&b_files[n++], project, dir, backup);
   status |= b_finish(n, out, err);
   for (int i = 0; f_warnline(i); i++)
     fprintf(err, "telarion: warning: %s\n", b_shown(sh, f_warnline(i)));
@@ -295,7 +351,7 @@ void main_batchstart(FILE *err) {
 }
 
 int main_gen(const char *project, int dialect, const char *dir, FILE *out, FILE *err) {
-  return b_gen(project, dialect, dir, 1, out, err);
+  return b_gen(project, dialect, dir, 1, 0, out, err);
 }
 
 /* the form a name of --convert names: its extension, .TLF or .TLT (in any
@@ -369,7 +425,7 @@ static int b_run(int argc, char **argv, FILE *out, FILE *err) {
   if (strcmp(argv[1], "--convert") == 0) return b_convert(argc, argv, out, err);
   const char *project = nullptr, *dir = nullptr;
   int dialect = -1;
-  int gen = 0, backup = 1;
+  int gen = 0, app = 0, backup = 1;
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
     if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
@@ -380,11 +436,13 @@ static int b_run(int argc, char **argv, FILE *out, FILE *err) {
       fputs("Telarion V2.00\n", out);
       return 0;
     }
-    if (strcmp(a, "--gen") == 0 && i + 1 >= argc) {
-      fprintf(err, "telarion: --gen needs a project\n%s", b_usage);
+    int genapp = strcmp(a, "--gen") == 0 || strcmp(a, "--app") == 0;
+    if (genapp && i + 1 >= argc) {
+      fprintf(err, "telarion: %s needs a project\n%s", a, b_usage);
       return 2;
-    } else if (strcmp(a, "--gen") == 0 && !project) {
+    } else if (genapp && !project) {
       gen = 1;
+      app = strcmp(a, "--app") == 0;
       project = argv[++i];
     } else if (strcmp(a, "--dialect") == 0 && i + 1 < argc) {
       const char *d = argv[++i];
@@ -409,12 +467,17 @@ static int b_run(int argc, char **argv, FILE *out, FILE *err) {
     fprintf(err, "telarion: --dialect and --dir go with --gen\n%s", b_usage);
     return 2;
   }
+  if (app && dialect >= 0) {
+    fprintf(err, "telarion: --app writes the Harbour dialect; --dialect goes with --gen\n%s",
+            b_usage);
+    return 2;
+  }
   if (dir && !p_direxists(dir)) {
     fprintf(err, "telarion: %s: no such directory\n", dir);
     return 2;
   }
   main_batchstart(err);
-  return b_gen(project, dialect, dir, backup, out, err);
+  return b_gen(project, app ? F_HARBOUR : dialect, dir, backup, app, out, err);
 }
 
 int main_batch(int argc, char **argv, FILE *out, FILE *err) {

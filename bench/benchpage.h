@@ -39,7 +39,7 @@ static inline void bench_busypage(void) {
   boxinfo **btail = &u_pageptr->boxes;
   for (int i = 0; i < 8; i++) {
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-    *b = boxinfo{(unsigned char)(i * 10), 2, (unsigned char)(i * 10 + 8), 10, 0, nullptr};
+    *b = boxinfo{(unsigned char)(i * 10), 2, (unsigned char)(i * 10 + 8), 10, 0, nullptr, ""};
     *btail = b;
     btail = &b->next;
   }
@@ -70,7 +70,7 @@ static inline void bench_densepage(int seed = 0) {
   for (int i = 0; i < 4; i++) {
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
     *b = boxinfo{(unsigned char)(i * 20), (unsigned char)(2 + i), (unsigned char)(i * 20 + 15),
-                 (unsigned char)(12 + i), (unsigned char)(i & 1), nullptr};
+                 (unsigned char)(12 + i), (unsigned char)(i & 1), nullptr, ""};
     *btail = b;
     btail = &b->next;
   }
@@ -112,7 +112,7 @@ static inline void bench_formpage(int seed) {
     for (int bx = 0; bx + bw <= s_cols(); bx += bw) {
       boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
       *b = boxinfo{(unsigned char)(bx + 1), (unsigned char)by, (unsigned char)(bx + bw - 2),
-                   (unsigned char)(by + bh - 2), (unsigned char)((by / bh + seed) & 1), nullptr};
+                   (unsigned char)(by + bh - 2), (unsigned char)((by / bh + seed) & 1), nullptr, ""};
       *btail = b;
       btail = &b->next;
     }
@@ -146,7 +146,7 @@ static inline void bench_cornerpage(void) {
   boxinfo **btail = &u_pageptr->boxes;
   for (int i = 0; i < 2; i++) {
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-    *b = i ? boxinfo{2, 3, 77, 20, 0, nullptr} : boxinfo{0, 0, 79, 22, 1, nullptr};
+    *b = i ? boxinfo{2, 3, 77, 20, 0, nullptr, ""} : boxinfo{0, 0, 79, 22, 1, nullptr, ""};
     *btail = b;
     btail = &b->next;
   }
@@ -184,7 +184,7 @@ static inline void bench_sizedpage(int s, int p, int fields, int boxes) {
   for (int i = 0; i < boxes; i++) {
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
     *b = boxinfo{(unsigned char)(i * w), (unsigned char)(1 + i), (unsigned char)(i * w + w - 5),
-                 (unsigned char)(s_rows() / 2 - 2 + i), (unsigned char)(i & 1), nullptr};
+                 (unsigned char)(s_rows() / 2 - 2 + i), (unsigned char)(i & 1), nullptr, ""};
     *btail = b;
     btail = &b->next;
   }

@@ -14,10 +14,10 @@
 #include "design/config.h"
 #include "design/control.h"
 #include "design/field.h"
+#include "design/picture.h"
 #include "design/screen.h"
 #include "design/undo.h"
 #include "files/dbf.h"
-#include "files/fmtgen.h"
 #include "platform/platform.h"
 #include "ui/canvas.h"
 #include "ui/input.h"
@@ -119,7 +119,8 @@ static formitem optform[S_OPTFORMLEN] = {
 static void loadform(const fldinfo *fld) {
   snprintf(lenbuf, sizeof lenbuf, "%d", fld->displen);
   /* three digits where the field has room for a hundred cells or more */
-  int room = s_cols() - fld->col < fld->len ? s_cols() - fld->col : fld->len;
+  int full = s_fullwidth(fld);
+  int room = s_cols() - fld->col < full ? s_cols() - fld->col : full;
   optform[0].maxlen = optform[0].width = (unsigned char)(room >= 100 ? 3 : 2);
   actionchoice.cur = (signed char)(fld->action < 2 ? fld->action : 0);
   aliaschoice.cur = (signed char)(fld->aliasopt < 4 ? fld->aliasopt : 0);
@@ -185,12 +186,15 @@ static int formcontrol(const fldinfo *fld, fldctl *c, char *why, int cap) {
   return 0;
 }
 
-/* the display length typed, bounded by the definition, the right edge
-** and the next field of the row */
-static int newdisplen(const fldinfo *fld) {
+/* The display length typed, bounded by the cells the field shows in
+** (s_fullwidth, of its new options), the right edge and the next field
+** of the row.  Left at the full width it had, it takes the full width of
+** the new picture, so that the field is as wide as the form shows it. */
+static int newdisplen(const fldinfo *fld, int wasfull) {
   int v = atoi(lenbuf);
+  int full = s_fullwidth(fld);
   if (v == 0) v = 1;
-  if (v > fld->len) v = fld->len;
+  if (wasfull || v > full) v = full;
   if (fld->col + v > s_cols()) v = s_cols() - fld->col;
   const fldinfo *nx = fld->next;
   if (nx && nx->row == fld->row && fld->col + v > nx->col) v = nx->col - fld->col;
@@ -237,7 +241,13 @@ void s_editfield(void) {
   int oldrows = s_fldheight(fld);
   fld->action = (unsigned char)actionchoice.cur;
   fld->aliasopt = (unsigned char)aliaschoice.cur;
-  fld->displen = (unsigned char)newdisplen(fld);
+  int wasfull = atoi(lenbuf) == s_fullwidth(fld);
+  /* the old block goes first: when the new one cannot be allocated the
+  ** field has no options */
+  if (fld->opts) m_free(fld->opts);
+  fld->opts = nullptr;
+  fld->opts = makeopts();
+  fld->displen = (unsigned char)newdisplen(fld, wasfull);
   /* the control: one that cannot stand, or finds no room, leaves the one
   ** the field had */
   fldctl c, *old = fld->ctl;
@@ -262,11 +272,6 @@ void s_editfield(void) {
       if (fld->ctl) *fld->ctl = c;
     }
   }
-  /* the old block goes first: when the new one cannot be allocated the
-  ** field has no options */
-  if (fld->opts) m_free(fld->opts);
-  fld->opts = nullptr;
-  fld->opts = makeopts();
   s_orderfix(u_pageptr);
   w_nomemmsg();
   int rows = s_fldheight(fld) > oldrows ? s_fldheight(fld) : oldrows;
@@ -285,7 +290,7 @@ void s_editfield(void) {
       break;
     }
   /* a template the value cannot fill: kept, but said */
-  if (fld->opts && f_picturetoolong(fld)) {
+  if (s_picturetoolong(fld)) {
     char msg[80];
     snprintf(msg, sizeof msg, "The picture has more positions than the field's %d.", fld->len);
     w_popmsg(msg, u_def.errattr, 0);

@@ -2,7 +2,8 @@
 ** filemenu.cpp
 ** The File menu: read, write and write as the project, with the read
 ** through the status window and its log; generate the format file of a
-** screen or of all screens, their warnings in a window; import a format
+** screen or of all screens, their warnings in a window, and the Harbour
+** application of the project (Page/Scr, Gen App); import a format
 ** file as a screen, and a text file as the background of the page; clear
 ** the whole project.  The files are read and written by the codecs of
 ** files/; here they are asked for, named, reported and redrawn.
@@ -21,6 +22,7 @@
 #include "design/model.h"
 #include "design/screen.h"
 #include "design/undo.h"
+#include "files/appgen.h"
 #include "files/file.h"
 #include "files/fmtgen.h"
 #include "files/fmtimport.h"
@@ -311,7 +313,7 @@ typedef struct f_gensave {
 ** finished, 0 when it failed (and was reported: the old file stays).
 ** Over the file that an import which stopped early came from, the
 ** overwrite question is asked first. */
-static int f_genstart(scrinfo *scr, f_gensave *g) {
+static int f_genstart(scrinfo *scr, int dialect, f_gensave *g) {
   snprintf(g->path, sizeof g->path, "%.8s.FMT", scr->name);
   g->scr = scr;
   int ask = 0;
@@ -328,7 +330,7 @@ static int f_genstart(scrinfo *scr, f_gensave *g) {
   s_compressscreen();
   int r = u_canvasdirty && scr == u_scrptr
               ? F_GENNOMEM
-              : f_genwriteto(&g->sv, scr, scr->dialect, u_codepage, 1, &g->count, &g->keep);
+              : f_genwriteto(&g->sv, scr, dialect, u_codepage, 1, &g->count, &g->keep);
   /* a generation that ran short of memory is not whole */
   if (m_nomemtake()) r = F_GENNOMEM;
   if (r != F_GENOK) {
@@ -384,7 +386,7 @@ void f_genfmt(void) {
   char msg[80];
   f_warnreset();
   f_gensave *g = &f_gens[0];
-  if (f_genstart(u_scrptr, g) &&
+  if (f_genstart(u_scrptr, u_scrptr->dialect, g) &&
       f_genfinish(g, p_saveend(&g->sv, g->bad) == 0, msg, sizeof msg))
     f_sayrun(msg, sizeof msg);
   f_showwarnings();
@@ -404,12 +406,12 @@ static int f_genfinishall(int n, char *msg, int cap) {
   return files;
 }
 
-void f_genfmtall(void) {
-  char msg[80], name[sizeof u_screens[0].name + 8];
+/* every screen's file, in its own dialect or (harbour) in Harbour's;
+** the count of files written, msg saying what the last one holds */
+static int f_genall(int harbour, char *msg, int cap) {
+  char name[sizeof u_screens[0].name + 8];
   char real[S_MAXSCREENS][sizeof u_screens[0].impfrom];
   int files = 0, n = 0;
-  f_warnreset();
-  w_dispmsg2("Generating FMT...", 0);
   for (int i = 0; i < u_scrsdefined && i < S_MAXSCREENS; i++) {
     /* a file already in the batch (two screens whose names differ only
     ** in letter case) is written after the batch has ended */
@@ -417,14 +419,22 @@ void f_genfmtall(void) {
     p_resolvename(name, real[n], sizeof real[n]);
     for (int k = 0; k < n; k++)
       if (strcmp(real[k], real[n]) == 0) {
-        files += f_genfinishall(n, msg, sizeof msg);
+        files += f_genfinishall(n, msg, cap);
         memcpy(real[0], real[n], sizeof real[0]);
         n = 0;
         break;
       }
-    if (f_genstart(&u_screens[i], &f_gens[n])) n++;
+    int dialect = harbour ? F_HARBOUR : u_screens[i].dialect;
+    if (f_genstart(&u_screens[i], dialect, &f_gens[n])) n++;
   }
-  files += f_genfinishall(n, msg, sizeof msg);
+  return files + f_genfinishall(n, msg, cap);
+}
+
+void f_genfmtall(void) {
+  char msg[80];
+  f_warnreset();
+  w_dispmsg2("Generating FMT...", 0);
+  int files = f_genall(0, msg, sizeof msg);
   w_updatestatus(W_STALL);
   /* one file says what it holds; several are counted */
   if (files > 1) snprintf(msg, sizeof msg, "%d FMT files written.", files);
@@ -432,10 +442,67 @@ void f_genfmtall(void) {
   f_showwarnings();
 }
 
+/* The program of Gen App into its save: 1 when the save is to be
+** finished, 0 when it failed (and was reported). */
+static int f_appstart(char *prg, p_saving *sv, f_genkeep *keep) {
+  FILE *fp = f_savebeginkept(prg, 0, F_BAKEXT, sv);
+  if (!fp) return 0;
+  appspec spec = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, nullptr, 0};
+  char bad[80];
+  int r = f_appwriteto(sv, &spec, 1, keep, bad, sizeof bad);
+  if (m_nomemtake()) r = F_GENNOMEM;
+  if (r == F_GENOK) return 1;
+  p_saveend(sv, 1);
+  f_genendof(keep, 0);
+  if (r == F_GENNOBAK) {
+    char m[80];
+    snprintf(m, sizeof m, "Could not keep the old file as '%.12s.BAK'.", prg);
+    w_popmsg(m, u_def.errattr, 0);
+  } else {
+    m_poperrmsg(200);
+  }
+  return 0;
+}
+
+void f_genapp(void) {
+  char bad[80], msg[80], prg[sizeof u_tlrfname + 8];
+  /* the program is made of what the pages hold */
+  s_compressscreen();
+  if (u_canvasdirty) {
+    m_poperrmsg(200);
+    return;
+  }
+  appspec spec = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, nullptr, 0};
+  if (f_appcheck(&spec, bad, sizeof bad) != F_APPOK) {
+    char m[160];
+    snprintf(m, sizeof m, "The screen %.70s\n\ris not defined: read its .DBF first.", bad);
+    w_popmsg(m, u_def.errattr, 470);
+    return;
+  }
+  f_warnreset();
+  w_dispmsg2("Generating the application...", 0);
+  int files = f_genall(1, msg, sizeof msg);
+  f_appname(prg, sizeof prg, u_tlrfname);
+  p_saving sv;
+  f_genkeep keep;
+  int saved = 0;
+  if (f_appstart(prg, &sv, &keep)) {
+    saved = f_saveend(&sv, ferror(sv.fp) != 0, prg) == 0;
+    f_genendof(&keep, saved);
+  }
+  w_updatestatus(W_STALL);
+  if (saved) {
+    snprintf(msg, sizeof msg, "%s and %d FMT file%s written.", prg, files, files == 1 ? "" : "s");
+    f_sayrun(msg, sizeof msg);
+  }
+  f_showwarnings();
+}
+
 /* ---- import ------------------------------------------------------------ */
 
-/* the name typed for the previous import */
-static char f_lastimport[9] = "";
+/* the name typed for the previous import: a name of eight characters
+** and its extension (CUSTOMER.PRG) */
+static char f_lastimport[13] = "";
 
 void f_resetimport(void) { f_lastimport[0] = '\0'; }
 
@@ -479,7 +546,7 @@ void f_importfmt(void) {
   char msg[80];
 
   snprintf(typed, sizeof typed, "%s", f_lastimport);
-  if (m_popfield("FMT File to import:", typed, 8, 8, M_TEXT, 0) == 27) return;
+  if (m_popfield("FMT File to import:", typed, 12, 12, M_TEXT, 0) == 27) return;
   snprintf(f_lastimport, sizeof f_lastimport, "%s", typed);
 
   snprintf(path, sizeof path, "%s%s", typed, strchr(typed, '.') ? "" : ".FMT");
@@ -542,6 +609,7 @@ void f_importfmt(void) {
   int level = f_textimport(&fp, log);
   static f_fmtreader rd; /* the statement buffer is large for a stack */
   f_fmtbegin(&rd, fp, log, f_showstatus);
+  rd.program = f_isprogram(path);
   int read = f_fmtread(&rd);
   if (read > level) level = read;
   /* a record that could not be made stopped the read: error 200 */

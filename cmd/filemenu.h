@@ -45,6 +45,9 @@ int f_fmtscreenas(FILE *fp, scrinfo *scr, int dialect, fmtcount *count);
 ** reported in a message box */
 void f_genfmt(void);
 void f_genfmtall(void);
+/* Page/Scr, Gen App: every screen's file in the Harbour dialect and
+** PROJECT.PRG, the program around them */
+void f_genapp(void);
 /* asks for a format file and reads it into a screen of its name */
 void f_importfmt(void);
 /* forgets the name of the previous import */

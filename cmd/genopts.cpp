@@ -1,13 +1,15 @@
 /*
 ** genopts.cpp
 ** Page/Scr, Set Gen Opt: the form of the current screen's generation
-** options (aliases, dialect, encoding) and of its size; a size that cuts
-** what the screen holds is asked first.
+** options (aliases, dialect, encoding), of its size and of the index key
+** of its application; a size that cuts what the screen holds is asked
+** first.
 */
 #include "cmd/genopts.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "design/config.h"
 #include "design/model.h"
@@ -29,10 +31,11 @@ void f_setgenopts(void) {
   choicelist encc = {(signed char)(u_scrptr->fmtutf8 ? 1 : 0), 2, encodings};
   char alias[sizeof u_scrptr->alias];
   snprintf(alias, sizeof alias, "%s", u_scrptr->alias);
-  char rows[4], cols[4];
+  char rows[4], cols[4], key[sizeof u_scrptr->appkey];
+  snprintf(key, sizeof key, "%s", u_scrptr->appkey);
   snprintf(rows, sizeof rows, "%d", u_scrptr->rows);
   snprintf(cols, sizeof cols, "%d", u_scrptr->cols);
-  formitem items[8] = {
+  formitem items[9] = {
       {M_CHOICE, 0, 3, 3, 2, 0, 0, "Generate alias for memory fields ?  ", &memc},
       {M_CHOICE, 0, 3, 3, 3, 0, 0, "Generate alias for database fields ? ", &dbfc},
       {M_CHOICE, 0, 3, 3, 4, 0, 0, "Override all fields with alias ? ", &allc},
@@ -41,9 +44,10 @@ void f_setgenopts(void) {
       {M_CHOICE, 0, 5, 3, 7, 0, 0, "Encoding of FMT file: ", &encc},
       {M_DIGITS, 3, 3, 3, 8, 0, 0, "Screen rows: ", rows},
       {M_DIGITS, 3, 3, 3, 9, 0, 0, "Screen columns: ", cols},
+      {M_ANYTEXT, S_KEYLEN, 30, 3, 10, 0, 0, "Index key: ", key},
   };
-  int key = m_popform(16, 9, 64, 20, items, 8, "Enter Gen Options", 120); /* its own help */
-  if (key == 0 || key == 27) return;
+  int end = m_popform(16, 9, 64, 21, items, 9, "Enter Gen Options", 120); /* its own help */
+  if (end == 0 || end == 27) return;
   /* a size outside the limits is taken as the nearest one within them */
   int nr = atoi(rows), nc = atoi(cols);
   nr = nr < S_DEFROWS ? S_DEFROWS : nr > S_MAXROWS ? S_MAXROWS : nr;
@@ -69,6 +73,12 @@ void f_setgenopts(void) {
   snprintf(u_scrptr->alias, sizeof u_scrptr->alias, "%s", alias);
   u_scrptr->dialect = dialc.cur == 1 ? F_HARBOUR : F_DBASE;
   u_scrptr->fmtutf8 = encc.cur == 1 ? 1 : 0;
+  /* the key as typed, without the blanks around it */
+  const char *k = key;
+  while (*k == ' ') k++;
+  size_t klen = strlen(k);
+  while (klen > 0 && k[klen - 1] == ' ') klen--;
+  snprintf(u_scrptr->appkey, sizeof u_scrptr->appkey, "%.*s", (int)klen, k);
   if (resize) {
     s_sizecut cut;
     s_resizescreen(u_scrptr, nr, nc, &cut, 1);

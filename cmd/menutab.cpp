@@ -156,6 +156,10 @@ static menuitem pageitems[] = {
    s_createscrok, 420, 0, s_quickgen},
   {"~Try Screen  F9", "Compile the current screen with Harbour and fill its form in.",
    w_alwaysok, 430, K_F9, f_tryscreen},
+  {"Gen App    *~F9", "Write the Harbour application of the project: PRG and every FMT.",
+   w_alwaysok, 470, K_SHIFTF9, f_genapp},
+  {"Tr~y App    ^F9", "Compile the application with Harbour and run it on copies of the tables.",
+   w_alwaysok, 480, K_CTRLF9, f_tryapp},
   END};
 
 menutitle c_menubar[W_NTITLES] = {

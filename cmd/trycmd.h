@@ -6,5 +6,13 @@
 #define trycmd_h
 
 void f_tryscreen(void);
+/* Try App (Ctrl-F9): the application of the project (files/appgen.h)
+** compiled in a private folder and run there on copies of the tables;
+** how it ended is said */
+void f_tryapp(void);
+/* Try App (Ctrl-F9): the application of the project (appgen.h) compiled
+** in a private folder and run there on copies of the tables; how it
+** ended is said */
+void f_tryapp(void);
 
 #endif

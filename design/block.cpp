@@ -184,6 +184,7 @@ int s_placeblock(int col, int row) {
     if (l < 0 || t < 0 || r >= s_cols() || m >= s_rows()) continue;
     boxinfo *d = s_newbox(l, t, r, m, b->style);
     if (!d) break;
+    memcpy(d->color, b->color, sizeof d->color);
     s_appendbox(d);
   }
   return notplaced;

@@ -35,6 +35,7 @@ boxinfo *s_newbox(int left, int top, int right, int bottom, int style) {
   box->bottom = (unsigned char)bottom;
   box->style = (unsigned char)style;
   box->next = nullptr;
+  box->color[0] = '\0';
   return box;
 }
 

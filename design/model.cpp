@@ -174,6 +174,7 @@ void s_initscr(scrinfo *scr, const char *name, const char *comment) {
   scr->fmtutf8 = 0;
   scr->rows = (unsigned char)u_def.newrows;
   scr->cols = (unsigned char)u_def.newcols;
+  scr->appkey[0] = 0;
   scr->impfrom[0] = 0;
   scr->pages[0].fields = nullptr;
   scr->pages[0].boxes = nullptr;
@@ -191,6 +192,7 @@ void s_nonamescreen(scrinfo *scr, int keepnotes) {
     scr->fmtutf8 = 0;
     scr->rows = (unsigned char)u_def.newrows;
     scr->cols = (unsigned char)u_def.newcols;
+    scr->appkey[0] = 0;
     scr->impfrom[0] = 0;
     scr->pages[0].fields = nullptr;
     scr->pages[0].boxes = nullptr;

@@ -24,6 +24,7 @@
 #define S_NODEC 0xFF /* a field's decimals when no table defines it */
 #define S_PATHLEN 260
 #define S_COLORLEN 31
+#define S_KEYLEN 100 /* the index key of a screen's application */
 
 /* option strings of a field, in block order */
 #define S_OPTPICTURE 0
@@ -98,6 +99,8 @@ typedef struct boxinfo {
   unsigned char left, top, right, bottom;
   unsigned char style;    /* 0 single, 1 double */
   struct boxinfo *next;
+  /* its colour as xBase writes it ("W/B"); empty: the standard colour */
+  char color[S_COLORLEN + 1];
 } boxinfo;
 
 typedef struct txtline {
@@ -133,6 +136,10 @@ typedef struct scrinfo {
   unsigned char dialect;  /* of its format file: 0 dBASE, 1 Harbour */
   unsigned char fmtutf8;  /* a Harbour format file in UTF-8, not the project's page */
   unsigned char rows, cols; /* its size, S_DEFROWS x S_DEFCOLS by default */
+  /* the key its application browses and finds the table by (a field or
+  ** an expression), in the project's code page; empty for the order of
+  ** the records */
+  char appkey[S_KEYLEN + 1];
   /* the format file of an import that did not complete, as it was
   ** opened; empty when none.  Kept for the run only, never saved. */
   char impfrom[S_PATHLEN];

@@ -12,14 +12,21 @@ void s_boxpack(const boxinfo *b, unsigned char out[S_BOXPACKLEN]) {
   out[2] = b->right;
   out[3] = b->bottom;
   out[4] = b->style;
+  size_t n = strnlen(b->color, S_COLORLEN);
+  memcpy(out + S_BOXDEFLEN, b->color, n);
+  memset(out + S_BOXDEFLEN + n, 0, S_COLORLEN + 1 - n);
 }
 
-void s_boxunpack(boxinfo *b, const unsigned char in[S_BOXPACKLEN]) {
+void s_boxunpack(boxinfo *b, const unsigned char *in, int n) {
+  if (n < S_BOXDEFLEN) return;
   b->left = in[0];
   b->top = in[1];
   b->right = in[2];
   b->bottom = in[3];
   b->style = in[4] ? 1 : 0;
+  if (n < S_BOXPACKLEN) return;
+  memcpy(b->color, in + S_BOXDEFLEN, S_COLORLEN + 1);
+  b->color[S_COLORLEN] = 0;
 }
 
 int s_spanpack(const colspan *c, unsigned char out[S_SPANPACKLEN]) {
@@ -61,6 +68,7 @@ void s_hdrpack(const scrinfo *s, unsigned char out[S_HDRPACKLEN]) {
   out[S_HDRFMTUTF8] = s->fmtutf8;
   out[S_HDRROWS] = s->rows;
   out[S_HDRCOLS] = s->cols;
+  packtext(out + S_HDRAPPKEY, s->appkey, sizeof s->appkey);
 }
 
 void s_hdrunpack(scrinfo *s, const unsigned char in[S_HDRPACKLEN]) {
@@ -72,6 +80,7 @@ void s_hdrunpack(scrinfo *s, const unsigned char in[S_HDRPACKLEN]) {
   s->fmtutf8 = in[S_HDRFMTUTF8];
   s->rows = in[S_HDRROWS];
   s->cols = in[S_HDRCOLS];
+  unpacktext(s->appkey, in + S_HDRAPPKEY, sizeof s->appkey);
   if (s->rows < S_DEFROWS || s->rows > S_MAXROWS) s->rows = S_DEFROWS;
   if (s->cols < S_DEFCOLS || s->cols > S_MAXCOLS) s->cols = S_DEFCOLS;
 }

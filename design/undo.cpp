@@ -551,7 +551,7 @@ static int getpage(rbuf *r, pageinfo *pg, int rows, int cols) {
       if (!m) break;
       boxinfo *b = (boxinfo *)p_malloc(sizeof(boxinfo));
       if (!b) goto short_;
-      s_boxunpack(b, m);
+      s_boxunpack(b, m, S_BOXPACKLEN);
       b->next = nullptr;
       *btail = b;
       btail = &b->next;
@@ -749,7 +749,7 @@ static int snapshotsame(void) {
   const boxinfo *x = snappage.boxes, *y = u_pageptr->boxes;
   for (; x && y; x = x->next, y = y->next)
     if (x->left != y->left || x->top != y->top || x->right != y->right ||
-        x->bottom != y->bottom || x->style != y->style)
+        x->bottom != y->bottom || x->style != y->style || strcmp(x->color, y->color) != 0)
       return 0;
   if (x || y) return 0;
   const colspan *c = snappage.spans, *d = u_pageptr->spans;

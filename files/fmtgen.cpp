@@ -17,6 +17,7 @@
 #include "design/config.h"
 #include "design/control.h"
 #include "design/field.h"
+#include "design/picture.h"
 #include "files/genwarn.h"
 #include "files/text.h"
 #include "platform/platform.h"
@@ -194,14 +195,31 @@ static void f_otext(fmtout *o, int row, int from, int to, const char *line) {
   f_owrite(o, "\"\n", 2);
 }
 
-static void f_obox(fmtout *o, const boxinfo *box) {
+/* a box, and its colour where it has one: as dBASE writes a colour
+** between double quotes, or (hb) as a Harbour literal */
+static void f_oboxin(fmtout *o, const boxinfo *box, int hb) {
   f_oat(o, box->top, box->left);
   f_owrite(o, "TO ", 3);
   f_onum(o, box->bottom, 2);
   f_owrite(o, ", ", 2);
   f_onum(o, box->right, 2);
-  f_oputs(o, box->style ? " DOUBLE\n" : " \n");
+  if (!box->color[0]) {
+    f_oputs(o, box->style ? " DOUBLE\n" : " \n");
+    return;
+  }
+  if (box->style) f_oputs(o, " DOUBLE");
+  char lit[4 * S_COLORLEN + 16];
+  int n = (int)strnlen(box->color, S_COLORLEN);
+  if (hb)
+    f_hbliteral(lit, (int)sizeof lit, box->color, n);
+  else
+    snprintf(lit, sizeof lit, "\"%.*s\"", n, box->color);
+  f_oputs(o, " COLOR ");
+  f_oputs(o, lit);
+  f_ochar(o, '\n');
 }
+
+static void f_obox(fmtout *o, const boxinfo *box) { f_oboxin(o, box, 0); }
 
 /* at most max characters of s, then tail, into out of cap bytes, cut to
 ** fit as snprintf cuts */
@@ -292,7 +310,7 @@ static void f_ofield(fmtout *o, const fldinfo *fld, const char *name) {
 
   if (fld->opts) {
     int lowwritten = 0;
-    int scroll = fld->displen != fld->len;
+    int scroll = fld->displen < s_fullwidth(fld);
     for (int i = 0; i < S_NOPTS; i++) {
       const char *s = s_optstring(fld->opts, i);
       const char *k = f_keywords[i];
@@ -449,16 +467,6 @@ static void f_cat(char *out, int cap, const char *s) {
   snprintf(out + k, (size_t)cap - k, "%s", s);
 }
 
-/* s without its leading and trailing blanks, into out */
-static void f_trim(char *out, int cap, const char *s) {
-  while (*s == ' ' || *s == '\t') s++;
-  int n = (int)strlen(s);
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) n--;
-  if (n > cap - 1) n = cap - 1;
-  memcpy(out, s, (size_t)n);
-  out[n] = '\0';
-}
-
 int f_hbliteral(char *out, int cap, const char *text, int n) {
   int dq = memchr(text, '"', (size_t)n) != nullptr;
   int sq = memchr(text, '\'', (size_t)n) != nullptr;
@@ -526,21 +534,6 @@ static void f_ohbtext(fmtout *o, int row, int from, int to, const char *line) {
   f_ochar(o, '\n');
 }
 
-/* the contents of a literal "..", '..' or [..] that holds no closing
-** delimiter, or null when s is not one */
-static const char *f_literal(const char *s, char *out, int cap) {
-  size_t n = strlen(s);
-  if (n < 2) return nullptr;
-  char close = s[0] == '"' ? '"' : s[0] == '\'' ? '\'' : s[0] == '[' ? ']' : 0;
-  if (!close || s[n - 1] != close) return nullptr;
-  if (memchr(s + 1, close, n - 2)) return nullptr;
-  f_trim(out, cap, "");
-  if ((int)n - 2 > cap - 1) return nullptr;
-  memcpy(out, s + 1, n - 2);
-  out[n - 2] = '\0';
-  return out;
-}
-
 /* n characters of s, appended to a text of at most cap - 1 */
 static void f_catn(char *out, int cap, const char *s, size_t n) {
   size_t k = strlen(out);
@@ -602,35 +595,6 @@ static void f_letters(char *out, int cap, const char *letters, int hbonly) {
   out[k] = '\0';
 }
 
-/* the number of positions of a picture's template: what follows its
-** function letters; -1 when the picture is an expression */
-static int f_positions(const char *pic) {
-  char lit[S_OPTLEN + 1];
-  if (!*pic) return 0;
-  const char *t = f_literal(pic, lit, sizeof lit);
-  if (!t) return -1;
-  if (*t == '@') {
-    t += 1 + strcspn(t + 1, " ");
-    if (*t == ' ') t++;
-  }
-  return (int)strlen(t);
-}
-
-static int f_varlentype(char t);
-
-int f_picturetoolong(const fldinfo *fld) {
-  if (!fld->opts || f_varlentype(fld->type)) return 0;
-  char pic[S_OPTLEN + 1];
-  f_trim(pic, sizeof pic, s_optstring(fld->opts, S_OPTPICTURE));
-  return f_positions(pic) > fld->len;
-}
-
-/* the numeric types: a value carries its own width and decimals */
-static int f_numtype(char t) { return t && strchr("NFIBYZ+^", t) != nullptr; }
-
-/* the types whose text is as long as the value, not as the field */
-static int f_varlentype(char t) { return t && strchr("MVQPWG", t) != nullptr; }
-
 /* "999.99": w cells, d of them decimals when there is room for them */
 static void f_numpicture(char *out, int cap, int w, int d) {
   char t[S_MAXCOLS + 3];
@@ -647,16 +611,17 @@ static void f_numpicture(char *out, int cap, int w, int d) {
 /* The picture of a field: the user's picture with the function letters
 ** Harbour's GET knows and the scroll width joined into its "@" part.
 ** Literal parts merge into one literal ("@!S10 999"); an expression
-** among them makes a concatenation instead.  A template longer than the
-** field is cut to it, so that no value can be too wide to store. */
+** among them makes a concatenation instead.  A template with more
+** positions than the field is cut to the field's, so that no value can be
+** too wide to store; literals that R inserts are no positions. */
 static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
   char pic[S_OPTLEN + 1], fun[S_OPTLEN + 1];
   char plit[S_OPTLEN + 1], flit[S_OPTLEN + 1], fl2[S_OPTLEN + 1];
   char scroll[16] = "";
   out[0] = '\0';
-  f_trim(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
-  f_trim(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
-  if (f_numtype(fld->type)) {
+  s_trimcopy(pic, sizeof pic, fld->opts ? s_optstring(fld->opts, S_OPTPICTURE) : "");
+  s_trimcopy(fun, sizeof fun, fld->opts ? s_optstring(fld->opts, S_OPTFUNCTION) : "");
+  if (s_numtype(fld->type)) {
     /* a number cannot scroll: one narrower than its field gets a
     ** template of its cells, with the table's decimals */
     if (fld->displen != fld->len && !*pic) {
@@ -666,14 +631,14 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
       else
         f_numpicture(pic, sizeof pic, fld->displen, fld->dec);
     }
-  } else if (fld->displen != fld->len || f_varlentype(fld->type)) {
+  } else if (fld->displen < s_fullwidth(fld) || s_varlentype(fld->type)) {
     /* a memo's or a variable field's text is as long as it is, not as
     ** its field: Harbour shows all of it unless the picture says how
     ** many cells it has */
     snprintf(scroll, sizeof scroll, "S%d", fld->displen);
   }
-  const char *pl = *pic ? f_literal(pic, plit, sizeof plit) : "";
-  const char *fl = *fun ? f_literal(fun, flit, sizeof flit) : "";
+  const char *pl = *pic ? s_literal(pic, plit, sizeof plit) : "";
+  const char *fl = *fun ? s_literal(fun, flit, sizeof flit) : "";
   if (!fl && f_isletters(fun)) fl = fun;
   if (fl && *fl) {
     /* the letters Harbour knows; the scroll width once, the design's
@@ -691,7 +656,7 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
     }
     fl = fl2;
   }
-  if (!*fun && !*scroll && (!pl || f_positions(pic) <= fld->len)) {
+  if (!*fun && !*scroll && (!pl || s_picpositions(fld) <= fld->len)) {
     snprintf(out, (size_t)cap, "%s", pic);
     return;
   }
@@ -710,7 +675,10 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
     f_cat(text, sizeof text, fl);
     if (!strchr(text + 1, 'S') || *scroll == '\0') f_cat(text, sizeof text, scroll);
     if (*tpl) {
-      int room = fld->len > 0 && !f_varlentype(fld->type) ? fld->len : (int)strlen(tpl);
+      /* inserted literals are shown, not stored: the positions count */
+      int room = s_varlentype(fld->type) || fld->len <= 0 ? (int)strlen(tpl)
+                 : s_picinserts(fld)                      ? s_templatecut(fld->type, fld->len, tpl)
+                                                          : fld->len;
       if (text[1] != '\0') f_cat(text, sizeof text, " ");
       else text[0] = '\0'; /* no letters: the template alone */
       f_catn(text, sizeof text, tpl, strlen(tpl) < (size_t)room ? strlen(tpl) : (size_t)room);
@@ -787,7 +755,7 @@ static void f_hbdates(char *out, int cap, const char *s) {
 ** signed name or number (an alias arrow allowed) */
 static int f_simplebound(const char *s) {
   char lit[S_OPTLEN + 1];
-  if (f_literal(s, lit, sizeof lit)) return 1;
+  if (s_literal(s, lit, sizeof lit)) return 1;
   if (*s == '-' || *s == '+') s++;
   if (!*s) return 0;
   while (*s) {
@@ -1045,7 +1013,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   int memo = fld->type == 'M' && !say;
 
   for (int i = 0; i < S_NOPTS; i++)
-    f_trim(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
+    s_trimcopy(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
   /* the checks of a GET, with dBASE dates in Harbour's form */
   char lo[3 * S_OPTLEN + 16], hi[3 * S_OPTLEN + 16], valid[3 * S_OPTLEN + 16],
       when[3 * S_OPTLEN + 16];
@@ -1077,17 +1045,21 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
       f_cat(cond, sizeof cond, valid);
       f_cat(cond, sizeof cond, " )");
     }
-    /* a refused value says why: the error text, or the range allowed */
+    /* a refused value says why, on the row below the screen: the error
+    ** text, or the range allowed */
+    char head[64], tail[64];
+    snprintf(head, sizeof head, F_HBERRHEAD, o->rows);
+    snprintf(tail, sizeof tail, F_HBERRTAIL, o->cols);
     if (*cond && *opt[S_OPTERROR]) {
-      f_cat(cond, sizeof cond, F_HBERRHEAD);
+      f_cat(cond, sizeof cond, head);
       f_cat(cond, sizeof cond, opt[S_OPTERROR]);
-      f_cat(cond, sizeof cond, F_HBERRTAIL);
+      f_cat(cond, sizeof cond, tail);
     } else if (*lo || *hi) {
       char range[7 * S_OPTLEN + 80];
       f_hbrangemsg(range, sizeof range, lo, hi);
-      f_cat(cond, sizeof cond, F_HBERRHEAD);
+      f_cat(cond, sizeof cond, head);
       f_cat(cond, sizeof cond, range);
-      f_cat(cond, sizeof cond, F_HBERRTAIL);
+      f_cat(cond, sizeof cond, tail);
     }
     if (lookup) {
       /* the value looked up first; the checks of the field's own after it */
@@ -1158,7 +1130,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   /* function letters Harbour's GET lacks: the whole function as typed */
   if (*opt[S_OPTFUNCTION] && kind == S_CTLGET) {
     char lit[S_OPTLEN + 1];
-    const char *fl = f_literal(opt[S_OPTFUNCTION], lit, sizeof lit);
+    const char *fl = s_literal(opt[S_OPTFUNCTION], lit, sizeof lit);
     if (!fl && f_isletters(opt[S_OPTFUNCTION])) fl = opt[S_OPTFUNCTION];
     if (fl && f_hblacks(fl)) f_hbkeep(o, "FUNCTION", opt[S_OPTFUNCTION]);
   }
@@ -1350,7 +1322,13 @@ int f_hbiscontrol(const char *stmt) {
   while (*stmt == ' ' || *stmt == '\t') stmt++;
   /* the size a screen larger than 24 x 80 asks for, and the end of the
   ** form when it cannot have it */
-  int r, c, r1, c1, used = -1;
+  int r, c, r1, c1, r2, c2, used = -1;
+  if (sscanf(stmt, "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. ( SetMode( %d, %d ) .AND. "
+             "MaxRow() >= %d .AND. MaxCol() >= %d )%n", &r, &c, &r1, &c1, &r2, &c2, &used) == 6 &&
+      used > 0 && stmt[used + strspn(stmt + used, " \t\r")] == '\0')
+    return 1;
+  /* as files of earlier versions ask for it */
+  used = -1;
   if (sscanf(stmt, "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. SetMode( %d, %d )%n", &r, &c,
              &r1, &c1, &used) == 4 && used > 0 && stmt[used + strspn(stmt + used, " \t\r")] == '\0')
     return 1;
@@ -1377,9 +1355,6 @@ static int f_hbkeeps(const pageinfo *page, int p, int pages) {
   return page->keep && p > 0 && p < pages - 1;
 }
 
-/* A screen larger than 24 x 80 asks for a terminal of its size and a
-** row below it for the messages, where the terminal is smaller; when it
-** cannot have one, the form says so and ends as an Esc would end it. */
 /* the GETs of the pages written, and of them the memos */
 static void f_hbgets(const scrinfo *scr, int pages, int *gets, int *memos) {
   *gets = *memos = 0;
@@ -1390,6 +1365,27 @@ static void f_hbgets(const scrinfo *scr, int pages, int *gets, int *memos) {
         if (f->type == 'M') ++*memos;
       }
 }
+
+/* an option string of fld holds more than blanks */
+static int f_hasopt(const fldinfo *fld, int i) {
+  const char *s = fld->opts ? s_optstring(fld->opts, i) : "";
+  return s[strspn(s, " \t")] != '\0';
+}
+
+int f_hbshowsmsgs(const scrinfo *scr, int pages) {
+  for (int p = 0; p < pages && p < S_MAXPAGES; p++)
+    for (const fldinfo *f = scr->pages[p].fields; f; f = f->next) {
+      if (!s_isget(f) || !f->opts) continue;
+      if (f_hasopt(f, S_OPTMESSAGE) || f_hasopt(f, S_OPTLOWRANGE) || f_hasopt(f, S_OPTHIGHRANGE) ||
+          (f_hasopt(f, S_OPTVALID) && f_hasopt(f, S_OPTERROR)))
+        return 1;
+    }
+  return 0;
+}
+
+/* the rows a form needs: the screen's, and the message row when it
+** shows messages */
+static int f_hbrows(const scrinfo *scr, int pages) { return scr->rows + f_hbshowsmsgs(scr, pages); }
 
 /* the GETs of the pages written that have a lookup, and the push buttons
 ** that save or leave the form (and so name its keys) */
@@ -1403,6 +1399,10 @@ static void f_hbcontrols(const scrinfo *scr, int pages, int *lookups, int *butto
     }
 }
 
+/* A screen larger than 24 x 80 asks for a terminal of its size, and a
+** row below it where it shows messages, when the terminal is smaller;
+** when it cannot have one, the form says so and ends as an Esc would
+** end it. */
 static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
   int gets, memos, lookups, buttons;
   f_hbgets(scr, pages, &gets, &memos);
@@ -1421,10 +1421,14 @@ static void f_hbopen(fmtout *o, const scrinfo *scr, int pages) {
     f_hbline(o, F_HBKSINIT);
   }
   if (!f_largescreen(scr)) return;
-  char line[160];
+  /* SetMode() may say it succeeded and change nothing (a terminal that
+  ** keeps its size): the size is tested again after it */
+  char line[200];
+  int rows = f_hbrows(scr, pages);
   snprintf(line, sizeof line,
-           "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. SetMode( %d, %d )\n", scr->rows,
-           scr->cols - 1, scr->rows + 1, scr->cols);
+           "IF ( MaxRow() >= %d .AND. MaxCol() >= %d ) .OR. ( SetMode( %d, %d ) .AND. "
+           "MaxRow() >= %d .AND. MaxCol() >= %d )\n",
+           rows - 1, scr->cols - 1, rows, scr->cols, rows - 1, scr->cols - 1);
   f_oputs(o, line);
 }
 
@@ -1442,7 +1446,7 @@ static void f_hbclose(fmtout *o, const scrinfo *scr, int pages) {
     snprintf(line, sizeof line,
              "ELSE\n   Alert( \"This form needs a screen of %d rows and %d columns.\" )\n"
              "   KEYBOARD Chr( 27 )\n   Inkey()\nENDIF\n",
-             scr->rows + 1, scr->cols);
+             f_hbrows(scr, pages), scr->cols);
     f_oputs(o, line);
   }
   f_hbline(o, F_HBRESTORE);
@@ -1472,12 +1476,15 @@ static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int pages) {
 }
 
 /* a page without a GET still waits for a key; messages show on the
-** row below the screen */
+** row below the screen, which a form without them leaves alone (it may
+** be the terminal's last) */
 static void f_hbpageend(fmtout *o, const scrinfo *scr, int p, int pages, int gets) {
-  if (gets) {
+  if (gets && f_hbshowsmsgs(scr, pages)) {
     char line[64];
     snprintf(line, sizeof line, "READ MSG AT %d, 0, %d\n", scr->rows, scr->cols - 1);
     f_oputs(o, line);
+  } else if (gets) {
+    f_oputs(o, "READ\n");
   } else {
     f_oputs(o, "Inkey( 0 )\n");
   }
@@ -1552,11 +1559,13 @@ static void f_hbcolortext(fmtout *o, int row, int col, const char *text, int n,
   f_ochar(o, '\n');
 }
 
+static void f_hbbox(fmtout *o, const boxinfo *box) { f_oboxin(o, box, 1); }
+
 static const fmtdialect f_dialect[] = {
     {f_nofile, f_nofile, f_dbpagestart, f_nopageend, f_odbfield, f_otext, f_dbcolortext, f_obox,
      f_dbcheck, 0},
     {f_hbopen, f_hbclose, f_hbpagestart, f_hbpageend, f_ohbfield, f_ohbtext, f_hbcolortext,
-     f_obox, f_nocheck, 1},
+     f_hbbox, f_nocheck, 1},
 };
 
 /* the statement of one field in a dialect */
@@ -1661,7 +1670,7 @@ static void f_ofieldof(fmtout *o, const fmtdialect *d, const scrinfo *scr, const
   char name[F_NAMELEN];
   f_genname(fld, scr->genflags, scr->alias, dialect, name, sizeof name);
   d->field(o, fld, name);
-  if (f_picturetoolong(fld))
+  if (s_picturetoolong(fld))
     f_warn(scr, fld, "the picture has more positions than the field's %d", fld->len);
   if (s_isget(fld)) ++*gets;
 }
@@ -1842,7 +1851,7 @@ int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtc
   return f_genwriteto(sv, scr, dialect, cp, backup, count, &f_cur);
 }
 
-int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
+int f_genkeepold(p_saving *sv, int backup, int (*same)(FILE *old, void *arg), void *arg,
                  f_genkeep *k) {
   k->pending[0] = '\0';
   /* the old content is kept before a byte of the new is written: a file
@@ -1850,6 +1859,25 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fm
   unsigned long long h = f_namehash(sv->path);
   int kept = !backup;
   for (int i = 0; i < f_nkept && !kept; i++) kept = f_kept[i] == h;
+  FILE *old = kept ? nullptr : p_fopen(sv->path, "rb");
+  if (!old) return F_GENOK;
+  int r = same(old, arg);
+  fclose(old);
+  if (r) return F_GENOK;
+  snprintf(k->pending, sizeof k->pending, "%s" F_BAKEXT P_KEEPNEW, sv->path);
+  if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
+    k->pending[0] = '\0';
+    return F_GENNOBAK;
+  }
+  k->hash = h;
+  return F_GENOK;
+}
+
+/* the old file holds the new content made in memory */
+static int f_samemem(FILE *old, void *) { return f_samebytes(old, f_mem, f_memlen); }
+
+int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
+                 f_genkeep *k) {
   /* the new content is made once, in memory: compared with the old
   ** file's, then written */
   char buf[F_OUTBUF];
@@ -1858,19 +1886,8 @@ int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fm
   f_memfailed = 0;
   f_oscreen(&out, scr, dialect, cp, count);
   if (f_memfailed) return F_GENNOMEM;
-  FILE *old = kept ? nullptr : p_fopen(sv->path, "rb");
-  if (old) {
-    int same = f_samebytes(old, f_mem, f_memlen);
-    fclose(old);
-    if (!same) {
-      snprintf(k->pending, sizeof k->pending, "%s" F_BAKEXT P_KEEPNEW, sv->path);
-      if (p_keepold(sv->path, k->pending, !sv->inplace) != 0) {
-        k->pending[0] = '\0';
-        return F_GENNOBAK;
-      }
-      k->hash = h;
-    }
-  }
+  int r = f_genkeepold(sv, backup, f_samemem, nullptr, k);
+  if (r != F_GENOK) return r;
   if (f_memlen) fwrite(f_mem, 1, f_memlen, sv->fp);
   return F_GENOK;
 }

@@ -22,10 +22,11 @@ typedef struct fmtcount {
 } fmtcount;
 
 /* In the Harbour form the error text of a failed valid check goes to the
-** message row below the design area, whose own message the read puts
-** back: the check is written cond + HEAD + error text + TAIL. */
-#define F_HBERRHEAD " .OR. ( hb_DispOutAt( 24, 0, PadC( "
-#define F_HBERRTAIL ", 80 ) ), .F. )"
+** message row below the screen, whose own message the read puts back:
+** the check is written cond + HEAD + error text + TAIL, HEAD with the
+** screen's rows (the message row), TAIL with its columns. */
+#define F_HBERRHEAD " .OR. ( hb_DispOutAt( %d, 0, PadC( "
+#define F_HBERRTAIL ", %d ) ), .F. )"
 
 /* the names of the dialects, for forms and messages */
 extern const char *const f_dialects[];
@@ -61,6 +62,12 @@ typedef struct f_genkeep {
 int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
                  f_genkeep *k);
 void f_genendof(f_genkeep *k, int saved);
+/* The backup of f_genwriteto for any generated file: with backup, the
+** first time in the run that the file at sv->path changes, its old
+** content is kept in k.  same(old, arg) tells whether the old file holds
+** the new content already.  F_GENOK or F_GENNOBAK. */
+int f_genkeepold(p_saving *sv, int backup, int (*same)(FILE *old, void *arg), void *arg,
+                 f_genkeep *k);
 /* forgets which files this run has kept the old content of */
 void f_resetgen(void);
 /* the Harbour forms of a field statement (of a 24 x 80 screen) and of
@@ -72,12 +79,13 @@ void f_hbtext(FILE *fp, int row, int from, int to, const char *line);
 ** quote, or as a concatenation when it holds all three delimiters.
 ** Returns the length written (the text is cut to fit). */
 int f_hbliteral(char *out, int cap, const char *text, int n);
+/* the form of scr shows messages on the row below it: a GET of one of
+** its first pages pages has a MESSAGE, a RANGE, or a VALID with an
+** ERROR text */
+int f_hbshowsmsgs(const scrinfo *scr, int pages);
 /* stmt is one of the lines a Harbour form is built of (the loop of its
 ** pages, the scoreboard kept), blanks around it aside */
 int f_hbiscontrol(const char *stmt);
-/* The picture of fld holds more positions than the field (a literal
-** template longer than its length) */
-int f_picturetoolong(const fldinfo *fld);
 /* Parts of a Harbour field statement that the import knows and takes
 ** back out: the message of a range refused when the field has no error
 ** text (lo or hi may be empty); the WHEN that opens the window of a memo

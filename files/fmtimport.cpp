@@ -20,6 +20,7 @@
 #include "design/box.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/picture.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
 #include "platform/platform.h"
@@ -82,6 +83,11 @@ static int f_words(const char *p, const char *const *kw) {
 }
 
 /* ---- reading statements ------------------------------------------------ */
+
+int f_isprogram(const char *name) {
+  size_t n = strlen(name);
+  return n < 4 || strcasecmp(name + n - 4, ".FMT") != 0;
+}
 
 void f_fmtbegin(f_fmtreader *rd, FILE *fp, FILE *log, f_fmtshow show) {
   memset(rd, 0, sizeof *rd);
@@ -394,6 +400,7 @@ static int f_importfield(f_fmtreader *rd, int row, int col, const char *name, in
   fld->next = nullptr;
   s_insertfield(&u_pageptr->fields, fld);
   rd->lastfld = fld;
+  rd->lastroom = room;
   return level;
 }
 
@@ -521,8 +528,74 @@ static int f_scrollof(const char *s, size_t n) {
   return v;
 }
 
+/* Takes the scroll width S<n> out of function letters (changed in
+** place): the last S with digits; 0 when there is none. */
+static int f_takescroll(char *letters) {
+  for (size_t i = strlen(letters); i-- > 0;) {
+    if (toupper((unsigned char)letters[i]) != 'S' || !isdigit((unsigned char)letters[i + 1]))
+      continue;
+    size_t j = i + 1;
+    int w = 0;
+    for (; isdigit((unsigned char)letters[j]); j++)
+      if (w <= 255) w = w * 10 + (letters[j] - '0');
+    memmove(letters + i, letters + j, strlen(letters + j) + 1);
+    return w;
+  }
+  return 0;
+}
+
+/* A literal of function letters, and a template after them when tpl is
+** given, quoted as v was ("..", '..' or [..]), or function letters
+** written bare: the scroll width among the letters goes to *scroll and
+** out of the text.  -1 when v is none of these or holds no scroll width;
+** else 1 when the rest is longer than an option holds (it is then left
+** out), 0 when it is set. */
+static int f_scrollout(f_optset o, int i, const char *v, int tpl, int *scroll) {
+  char lit[F_STMTBUF + 1], letters[F_STMTBUF + 1], text[F_STMTBUF + 8];
+  const char *t;
+  size_t n = f_trimmed(v, strlen(v), &t);
+  int bare = 0;
+  if (!tpl && n > 0 && !f_literalof(v, lit, sizeof lit)) {
+    /* letters, digits and the function signs alone, as dBASE takes them */
+    for (size_t j = 0; j < n; j++)
+      if (!isalnum((unsigned char)t[j]) && !strchr("!^$(", t[j])) return -1;
+    memcpy(lit, t, n);
+    lit[n] = '\0';
+    bare = 1;
+  } else if (!f_literalof(v, lit, sizeof lit) || (tpl && lit[0] != '@')) {
+    return -1;
+  }
+  const char *from = tpl ? lit + 1 : lit;
+  size_t k = tpl ? strcspn(from, " ") : strlen(from);
+  memcpy(letters, from, k);
+  letters[k] = '\0';
+  int w = f_takescroll(letters);
+  if (!w) return -1;
+  *scroll = w;
+  const char *rest = from + k;
+  if (*rest == ' ') rest++;
+  if (bare) return f_setopt(o, i, letters, strlen(letters));
+  char open = *t, close = open == '[' ? ']' : open;
+  if (*letters)
+    snprintf(text, sizeof text, "%c%s%s%s%s%c", open, tpl ? "@" : "", letters, *rest ? " " : "",
+             rest, close);
+  else if (*rest)
+    snprintf(text, sizeof text, "%c%s%c", open, rest, close);
+  else
+    text[0] = '\0';
+  return f_setopt(o, i, text, strlen(text));
+}
+
+/* The dBASE picture: a scroll width among a literal's function letters
+** sets the display length, as in FUNCTION; the rest stands as it is. */
+static int f_setdbpicture(f_optset o, const char *v, int *scroll) {
+  int cut = f_scrollout(o, S_OPTPICTURE, v, 1, scroll);
+  return cut >= 0 ? cut : f_setopt(o, S_OPTPICTURE, v, strlen(v));
+}
+
 /* FUNCTION as the dBASE form writes it: the user's text, with the scroll
-** template joined by a plus sign, or the template alone */
+** template joined by a plus sign, or the template alone; a literal of
+** letters with a scroll width among them gives it too */
 static int f_setfunction(f_optset o, const char *v, int *scroll) {
   const char *t;
   size_t n = f_trimmed(v, strlen(v), &t);
@@ -542,7 +615,8 @@ static int f_setfunction(f_optset o, const char *v, int *scroll) {
       return f_setopt(o, S_OPTFUNCTION, t, (size_t)(plus - t));
     }
   }
-  return f_setopt(o, S_OPTFUNCTION, t, n);
+  int cut = f_scrollout(o, S_OPTFUNCTION, v, 0, scroll);
+  return cut >= 0 ? cut : f_setopt(o, S_OPTFUNCTION, t, n);
 }
 
 /* The Harbour picture: a literal "@<functions> <template>" gives back the
@@ -616,15 +690,8 @@ static int f_sethbpicture(f_optset o, const char *v, int *scroll) {
   funcs[k] = '\0';
   const char *tpl = lit + 1 + k;
   if (*tpl == ' ') tpl++;
-  for (size_t i = k; i-- > 0;) {
-    if (toupper((unsigned char)funcs[i]) != 'S' || !isdigit((unsigned char)funcs[i + 1])) continue;
-    size_t j = i + 1;
-    int w = 0;
-    while (isdigit((unsigned char)funcs[j]) && w <= 255) w = w * 10 + (funcs[j++] - '0');
-    *scroll = w;
-    memmove(funcs + i, funcs + j, strlen(funcs + j) + 1);
-    break;
-  }
+  int w = f_takescroll(funcs);
+  if (w) *scroll = w;
   char q[4 * S_OPTLEN + 16];
   o[S_OPTFUNCTION][0] = '\0';
   o[S_OPTPICTURE][0] = '\0';
@@ -660,15 +727,35 @@ static int f_sethbwhen(f_optset o, const char *v, const char *var, const fldinfo
 /* The Harbour valid check: bounds on the variable, the user's check in
 ** parentheses, joined by .AND., then the error text shown when it fails.
 ** A check of any other shape is kept whole as the VALID string. */
+/* The length of the text at p that fmt writes, its %d any number; 0
+** when p does not begin with it. */
+static size_t f_matchnum(const char *p, const char *fmt) {
+  const char *q = p;
+  while (*fmt) {
+    if (fmt[0] == '%' && fmt[1] == 'd') {
+      if (!isdigit((unsigned char)*q)) return 0;
+      while (isdigit((unsigned char)*q)) q++;
+      fmt += 2;
+    } else if (*q++ != *fmt++) {
+      return 0;
+    }
+  }
+  return (size_t)(q - p);
+}
+
 static int f_sethbvalid(f_optset o, const char *v, const char *var) {
   char cond[F_STMTBUF + 1], err[F_STMTBUF + 1] = "";
   f_optset t;
   snprintf(cond, sizeof cond, "%s", v);
-  const char *head = f_findtop(cond, F_HBERRHEAD);
-  size_t cl = strlen(cond), tl = strlen(F_HBERRTAIL);
-  if (head && cl >= tl && strcmp(cond + cl - tl, F_HBERRTAIL) == 0 &&
-      cond + cl - tl >= head + strlen(F_HBERRHEAD)) {
-    size_t hl = strlen(F_HBERRHEAD);
+  /* the error text between the head and the tail, whatever the row and
+  ** the width of the screen they name */
+  size_t cl = strlen(cond), hl = 0, tl = 0;
+  const char *head = cond;
+  while ((head = f_findtop(head, " .OR. ( ")) != nullptr && !(hl = f_matchnum(head, F_HBERRHEAD)))
+    head++;
+  for (size_t i = cl; head && i-- > (size_t)(head - cond) + hl && !tl;)
+    if (f_matchnum(cond + i, F_HBERRTAIL) == cl - i) tl = cl - i;
+  if (head && tl) {
     size_t n = (size_t)(cond + cl - tl - (head + hl));
     memcpy(err, head + hl, n);
     err[n] = '\0';
@@ -770,10 +857,12 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
   f_getopts(fld, o);
   /* split at the clause keywords outside quotes and parentheses; text
   ** before the first, a word that only an Other string starts with, or
-  ** text after two blanks begins an Other string */
+  ** text after two blanks begins an Other string.  Two blanks end a
+  ** clause only once it has its value: any run of blanks (a continuation
+  ** line among them) may follow its keyword. */
   const char *start = nullptr;
   int kw = -2; /* -2 none yet, -1 Other, else the keyword's position */
-  int depth = 0, twoblanks = 0;
+  int depth = 0, twoblanks = 0, valued = 0;
   for (const char *q = p;; q++) {
     int at = 0, newkw = -2;
     if (*q && depth == 0 && (q == p || f_isblank((unsigned char)q[-1])) && !f_isblank((unsigned char)*q)) {
@@ -817,7 +906,7 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
           memcpy(v, t, m);
           v[m] = '\0';
           if (kw == S_OPTPICTURE)
-            cut |= rd->hb ? f_sethbpicture(o, v, &scroll) : f_setopt(o, kw, v, m);
+            cut |= rd->hb ? f_sethbpicture(o, v, &scroll) : f_setdbpicture(o, v, &scroll);
           else if (kw == S_OPTFUNCTION)
             cut |= f_setfunction(o, v, &scroll);
           else if (kw == S_OPTLOWRANGE)
@@ -835,14 +924,17 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
       start = q;
       if (kw >= 0) start = q + strlen(f_clausekw[kw]);
       twoblanks = 0;
+      valued = 0;
     }
+    if (start && q >= start && !f_isblank((unsigned char)*q)) valued = 1;
     if (*q == '"' || *q == '\'') {
       q = f_pastquote(q) - 1;
       continue;
     }
     if (*q == '(' || *q == '[' || *q == '{') depth++;
     if ((*q == ')' || *q == ']' || *q == '}') && depth > 0) depth--;
-    if (depth == 0 && f_isblank((unsigned char)*q) && f_isblank((unsigned char)q[1])) twoblanks = 1;
+    if (depth == 0 && valued && f_isblank((unsigned char)*q) && f_isblank((unsigned char)q[1]))
+      twoblanks = 1;
   }
   if (cut) {
     f_log(rd, "A clause of field '%s' on line %d is longer than %d characters and was left out.\n",
@@ -850,7 +942,12 @@ static int f_fieldclauses(f_fmtreader *rd, fldinfo *fld, const char *p, const ch
     level = 1;
   }
   if (f_putopts(fld, o)) return 2;
-  if (scroll > 0 && scroll < fld->displen) fld->displen = (unsigned char)scroll;
+  /* the cells it shows in: a template's inserted literals widen it, a
+  ** scroll width narrows it */
+  int w = s_fullwidth(fld);
+  if (w > rd->lastroom) w = rd->lastroom;
+  if (scroll > 0 && scroll < w) w = scroll;
+  fld->displen = (unsigned char)w;
 
   char written[sizeof fld->name + 32];
   f_genname(fld, u_scrptr->genflags, u_scrptr->alias, rd->hb ? F_HARBOUR : F_DBASE, written,
@@ -934,9 +1031,11 @@ static int f_placing(f_fmtreader *rd) {
 }
 
 /* CLEAR, CLEAR SCREEN, CLS: the screen is cleared, what follows is a page
-** of its own (at the start of the file, or of a page: nothing) */
+** of its own (at the start of the file, or of a page: nothing), drawn in
+** the standard colour until a colour is set again */
 static int f_clear(f_fmtreader *rd) {
   rd->program = 1;
+  rd->color[0] = '\0';
   if (!rd->pageended && !rd->placed) return 0;
   rd->pageended = 0;
   return f_newpage(rd);
@@ -966,11 +1065,13 @@ static int f_cleargets(void) {
 static const unsigned char f_frame[2][6] = {{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
                                             {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}};
 
-/* a character drawn at row, col as background text, in no colour */
-static void f_drawcell(int row, int col, unsigned char c) {
+/* A character drawn at row, col as background text, in color (empty:
+** the standard colour); 2 when there is no memory for its colour. */
+static int f_drawcell(int row, int col, unsigned char c, const char *color) {
   canvas[row][col] = (char)c;
-  s_cutspans(u_pageptr, row, col, 1);
   u_canvasdirty = 1;
+  if (*color) return s_addspan(u_pageptr, row, col, 1, color) ? 2 : 0;
+  return s_cutspans(u_pageptr, row, col, 1) ? 2 : 0;
 }
 
 /* the cell lies in the row's text: on a character, or on a blank with
@@ -983,9 +1084,10 @@ static int f_intext(int y, int x) {
   return left && right;
 }
 
-/* Makes a box, or a line where the corners share a row or a column;
-** returns the level. */
-static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, int dbl) {
+/* Makes a box, or a line where the corners share a row or a column, in
+** color (empty: the standard colour); returns the level. */
+static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, int dbl,
+                       const char *color) {
   if (col1 >= s_cols() || col2 >= s_cols() || row1 >= s_rows() || row2 >= s_rows()) {
     f_log(rd, "Discarding box with illegal coordinates on line %d.\n", rd->first);
     return 1;
@@ -997,14 +1099,18 @@ static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, 
   if (f_placing(rd) >= 2) return 2;
   const unsigned char *ch = f_frame[dbl ? 1 : 0];
   if (t == b || l == r) {
-    /* a line: the characters it draws */
+    /* a line: the characters it draws, in its colour */
     for (int y = t; y <= b; y++)
-      for (int x = l; x <= r; x++) f_drawcell(y, x, t == b ? ch[4] : ch[5]);
+      for (int x = l; x <= r; x++)
+        if (f_drawcell(y, x, t == b ? ch[4] : ch[5], "")) return 2;
+    for (int y = t; y <= b && *color; y++)
+      if (s_addspan(u_pageptr, y, l, r - l + 1, color)) return 2;
     return 0;
   }
   boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
   if (!box) return 2;
-  *box = boxinfo{l, t, r, b, (unsigned char)(dbl ? 1 : 0), nullptr};
+  *box = boxinfo{l, t, r, b, (unsigned char)(dbl ? 1 : 0), nullptr, ""};
+  snprintf(box->color, sizeof box->color, "%s", color);
   boxinfo **link = &u_pageptr->boxes;
   while (*link) link = &(*link)->next;
   *link = box;
@@ -1019,7 +1125,7 @@ static int f_importbox(f_fmtreader *rd, int row1, int col1, int row2, int col2, 
       unsigned char c = y == t ? (x == l ? ch[0] : x == r ? ch[1] : ch[4])
                       : y == b ? (x == l ? ch[2] : x == r ? ch[3] : ch[4])
                                : ch[5];
-      f_drawcell(y, x, c);
+      if (f_drawcell(y, x, c, color)) return 2;
     }
   return 0;
 }
@@ -1623,6 +1729,11 @@ static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
       if ((unsigned char)word[i] == 0xFF) word[i] = ' ';
     int level = s_createtext(row, col, word, rd->log, rd->first);
     int shown = col + (int)n > s_cols() ? s_cols() - col : (int)n;
+    /* in the colour set for what follows, unless a COLOR of its own says
+    ** otherwise */
+    if (*rd->color && row < s_rows() && col < s_cols() && shown > 0 &&
+        s_addspan(u_pageptr, row, col, shown, rd->color))
+      return 2;
     size_t clauses = get ? (size_t)(get - p) : strlen(p);
     level = f_max(level, f_textclauses(rd, p, clauses, row, col, shown));
     /* blanks of the text that lie on a frame's line hide it there: the
@@ -1648,6 +1759,56 @@ static int f_saystmt(f_fmtreader *rd, const char *p, int row, int col) {
   level = f_withclauses(rd, level, "", word);
   if (level >= 2) return level;
   return f_max(level, f_getpart(rd, get + 3, row, col + len + 1));
+}
+
+/* A literal colour at p ("W/B", 'W/B' or [W/B]) into color: the position
+** after it, or null when p holds none that fits (an expression, a colour
+** longer than S_COLORLEN). */
+static const char *f_colorlit(const char *p, char *color) {
+  if (*p != '"' && *p != '\'' && *p != '[') return nullptr;
+  char close = *p == '[' ? ']' : *p;
+  const char *q = strchr(p + 1, close);
+  if (!q || q - (p + 1) > S_COLORLEN) return nullptr;
+  const char *t;
+  size_t n = f_trimmed(p + 1, (size_t)(q - (p + 1)), &t);
+  memcpy(color, t, n);
+  color[n] = '\0';
+  return q + 1;
+}
+
+/* SET COLOR TO colours (call 0) or SetColor( "colours" ) as a statement
+** (call 1, s after its parenthesis): the standard colour, the colours'
+** first part, is the colour of what is drawn after it; no colours put
+** back the default.  The GET colours of a second part cannot be kept,
+** nor a colour that is an expression: the statement is then left out. */
+static int f_setcolor(f_fmtreader *rd, const char *s, int call) {
+  char spec[F_STMTBUF + 1];
+  const char *p = f_skipblanks(s);
+  if (call) {
+    /* one literal and the closing parenthesis; without one it sets
+    ** nothing */
+    if (*p != '"' && *p != '\'' && *p != '[') return f_leftout(rd, nullptr);
+    const char *q = strchr(p + 1, *p == '[' ? ']' : *p);
+    if (!q) return f_leftout(rd, nullptr);
+    const char *e = f_skipblanks(q + 1);
+    if (*e != ')' || *f_skipblanks(e + 1)) return f_leftout(rd, nullptr);
+    memcpy(spec, p + 1, (size_t)(q - (p + 1)));
+    spec[q - (p + 1)] = '\0';
+  } else {
+    /* written as it stands, or between quotes; an expression or a macro
+    ** names a colour only the running program knows */
+    char lit[F_STMTBUF + 1];
+    if (*p == '(' || *p == '&') return f_leftout(rd, nullptr);
+    snprintf(spec, sizeof spec, "%s", f_literalof(p, lit, sizeof lit) ? lit : p);
+  }
+  const char *t;
+  size_t first = strcspn(spec, ",");
+  size_t n = f_trimmed(spec, first, &t);
+  if (n > S_COLORLEN) return f_leftout(rd, nullptr);
+  memcpy(rd->color, t, n);
+  rd->color[n] = '\0';
+  const char *rest = spec[first] ? f_skipblanks(spec + first + 1) : "";
+  return *rest ? f_leftout(rd, nullptr) : 0;
 }
 
 /* the statement is text, blanks aside, in any letter case */
@@ -1709,6 +1870,18 @@ int f_parsestmt(f_fmtreader *rd) {
     return f_leftout(rd, nullptr);
   }
   if (f_kw(p, "NOTE", &after) && f_isblank((unsigned char)*after)) return 0;
+  if (f_kw(p, "SET", &after) && f_isblank((unsigned char)*after)) {
+    const char *q = f_skipblanks(after);
+    if (f_kw(q, "COLOR", &after) || f_kw(q, "COLOUR", &after)) {
+      q = f_skipblanks(after);
+      if (f_kw(q, "TO", &after) && (!*after || f_isblank((unsigned char)*after)))
+        return f_setcolor(rd, after, 0);
+    }
+  }
+  if (f_isword(p, "SetColor")) {
+    const char *q = f_skipblanks(p + 8);
+    if (*q == '(') return f_setcolor(rd, q + 1, 1);
+  }
   if (*p != '@') return f_leftout(rd, nullptr);
 
   int row, col;
@@ -1736,11 +1909,27 @@ int f_parsestmt(f_fmtreader *rd) {
     if (!p) return f_leftout(rd, at);
     const char *open = f_openstring(p);
     if (open) return f_unclosed(rd, open);
-    int dbl = f_kw(p, "DOUBLE", &after);
-    if (!dbl) after = p;
-    int level = f_importbox(rd, row, col, row2, col2, dbl);
+    /* DOUBLE and a COLOR of a literal, in either order; the box takes
+    ** the colour set for what follows where it has none of its own */
+    int dbl = 0;
+    char color[S_COLORLEN + 1];
+    snprintf(color, sizeof color, "%s", rd->color);
+    for (int owncolor = 0;;) {
+      p = f_skipblanks(p);
+      if (!dbl && f_kw(p, "DOUBLE", &after)) {
+        dbl = 1;
+        p = after;
+      } else if (!owncolor && (f_isword(p, "COLOR") || f_isword(p, "COLOUR")) &&
+                 (after = f_colorlit(f_skipblanks(p + (f_isword(p, "COLOR") ? 5 : 6)), color))) {
+        owncolor = 1;
+        p = after;
+      } else {
+        break;
+      }
+    }
+    int level = f_importbox(rd, row, col, row2, col2, dbl, color);
     const char *t;
-    int m = f_clip(after, strlen(after), &t);
+    int m = f_clip(p, strlen(p), &t);
     if (m && level == 0) {
       f_log(rd, "Clause '%.*s' of the box on line %d cannot be kept.\n", m, t, rd->first);
       level = f_max(level, 1);

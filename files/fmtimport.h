@@ -37,12 +37,16 @@ typedef struct f_fmtreader {
   int skipped;        /* lines passed before it */
   int col;            /* column on the line being read, for tabs */
   int hb;             /* a Harbour form: CLS starts and READ ends each page */
+  /* the standard colour a SET COLOR TO or SetColor() set for what is
+  ** drawn after it; empty: the default */
+  char color[S_COLORLEN + 1];
   int program;        /* the file clears the screen: it is a program's */
   int pageended;      /* a READ ended the page; the next is made on demand */
   int placed;         /* the current page holds something from the file */
   int leftout;        /* statements left out */
   int toolong;        /* the line of a statement over the limit, else 0 */
   fldinfo *lastfld;   /* the field the last statement made */
+  int lastroom;       /* the cells it may take on its row */
   char notes[F_MAXNOTES][F_NOTELEN + 1]; /* comment lines since then */
   int nnotes;
   int getseq;         /* GETs made on the current page so far */
@@ -61,5 +65,9 @@ int f_parsestmt(f_fmtreader *rd);
 ** current screen; returns the highest level seen.  The screen's dialect
 ** becomes the file's. */
 int f_fmtread(f_fmtreader *rd);
+
+/* a file whose name does not end in .FMT holds a program's code, whose
+** READs do not clear the screen (f_fmtreader.program) */
+int f_isprogram(const char *name);
 
 #endif

@@ -23,6 +23,22 @@ const char *const f_hbnone =
     "TELARION_HARBOUR to the Harbour folder (with\n\r"
     "bin/hbmk2) or to hbmk2 itself, then start again.";
 
+const char *const f_hbwhy =
+    "/* what stopped the program, in one line */\n"
+    "STATIC FUNCTION TLR_Why( cWhat, oErr )\n"
+    "   LOCAL cText := cWhat + \":\"\n"
+    "   IF ValType( oErr ) == \"O\"\n"
+    "      cText += \" \" + oErr:subsystem + \"/\" + hb_ntos( oErr:subCode ) + \"  \" + oErr:description\n"
+    "      IF ! Empty( oErr:operation )\n"
+    "         cText += \": \" + oErr:operation\n"
+    "      ENDIF\n"
+    "      IF ! Empty( oErr:filename )\n"
+    "         cText += \" \" + oErr:filename\n"
+    "      ENDIF\n"
+    "   ENDIF\n"
+    "   RETURN cText\n"
+    "\n";
+
 /* s into out of cap bytes, cut to fit */
 static void f_scopy(char *out, int cap, const char *s) {
   if (cap <= 0) return;
@@ -129,36 +145,27 @@ int f_hbtables(const scrinfo *scr, int needfiles, hbtable *t, int *n, char *bad,
 
 /* ---- the program -------------------------------------------------------- */
 
-static void f_lit(FILE *fp, const char *s) {
+void f_hbputlit(FILE *fp, const char *s) {
   char buf[4 * F_HBPATH + 16];
   f_hbliteral(buf, sizeof buf, s, (int)strlen(s));
   fputs(buf, fp);
 }
 
-/* a name the program may declare: a letter or '_', then letters, digits
-** and '_' */
-static int f_ident(const char *s) {
+int f_hbident(const char *s) {
   if (!isalpha((unsigned char)*s) && *s != '_') return 0;
   for (; *s; s++)
     if (!isalnum((unsigned char)*s) && *s != '_') return 0;
   return 1;
 }
 
-/* names declared so far, compared without regard to case */
-typedef struct hbnames {
-  const char *name[F_MAXDBF * 256 + F_MAXMEMVARS];
-  int n;
-} hbnames;
-
-static int f_declared(hbnames *d, const char *name) {
+int f_hbdeclared(hbnames *d, const char *name) {
   for (int i = 0; i < d->n; i++)
     if (strcasecmp(d->name[i], name) == 0) return 1;
   if (d->n < (int)(sizeof d->name / sizeof d->name[0])) d->name[d->n++] = name;
   return 0;
 }
 
-/* "NAME, NAME, ..." statements of at most eight names each */
-static void f_declare(FILE *fp, const char *kw, const char *in, const char *const *names,
+void f_hbdeclare(FILE *fp, const char *kw, const char *in, const char *const *names,
                       int count) {
   for (int i = 0; i < count; i += 8) {
     fprintf(fp, "%s ", kw);
@@ -168,8 +175,7 @@ static void f_declare(FILE *fp, const char *kw, const char *in, const char *cons
   }
 }
 
-/* a memory variable's starting value: of its type, as wide as it is */
-static void f_memvalue(FILE *fp, const memvar *v) {
+void f_hbmemvalue(FILE *fp, const memvar *v) {
   int len = v->len > 0 ? v->len : 1;
   switch (v->type) {
     case 'N':
@@ -184,6 +190,17 @@ static void f_memvalue(FILE *fp, const memvar *v) {
     case 'L': fputs(".F.", fp); break;
     default: fprintf(fp, "Space( %d )", len); break;
   }
+}
+
+void f_hbprivates(FILE *fp, const char *const *vars, int nv) {
+  const dbfinfo *m = &u_dbfiles[0];
+  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
+    for (int v = 0; v < nv; v++)
+      if (vars[v] == u_memvars[j].name) {
+        fprintf(fp, "   PRIVATE %s := ", vars[v]);
+        f_hbmemvalue(fp, &u_memvars[j]);
+        fputc('\n', fp);
+      }
 }
 
 static const char *const f_hbtail =
@@ -264,21 +281,9 @@ static const char *const f_hbtail =
     "   QOut( \"Press any key to return to Telarion.\" )\n"
     "   Inkey( 0 )\n"
     "   RETURN\n"
-    "\n"
-    "/* what stopped the program, in one line */\n"
-    "STATIC FUNCTION TLR_Why( cWhat, oErr )\n"
-    "   LOCAL cText := cWhat + \":\"\n"
-    "   IF ValType( oErr ) == \"O\"\n"
-    "      cText += \" \" + oErr:subsystem + \"/\" + hb_ntos( oErr:subCode ) + \"  \" + oErr:description\n"
-    "      IF ! Empty( oErr:operation )\n"
-    "         cText += \": \" + oErr:operation\n"
-    "      ENDIF\n"
-    "      IF ! Empty( oErr:filename )\n"
-    "         cText += \" \" + oErr:filename\n"
-    "      ENDIF\n"
-    "   ENDIF\n"
-    "   RETURN cText\n"
-    "\n"
+    "\n";
+
+static const char *const f_hbstop =
     "STATIC PROCEDURE TLR_Stop( cText )\n"
     "   SetColor( \"W/N\" )\n"
     "   CLS\n"
@@ -300,16 +305,16 @@ static int f_declareall(FILE *fp, const hbtable *t, int n, const char **vars) {
     int k = 0;
     for (int j = 0; j < db->nfields && k < 256; j++) {
       const char *f = db->fldtab[j].name;
-      if (f_ident(f) && !f_declared(&names, f)) list[k++] = f;
+      if (f_hbident(f) && !f_hbdeclared(&names, f)) list[k++] = f;
     }
-    f_declare(fp, "FIELD", t[i].alias, list, k);
+    f_hbdeclare(fp, "FIELD", t[i].alias, list, k);
   }
   const dbfinfo *m = &u_dbfiles[0];
   int nv = 0;
   for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
-    if (f_ident(u_memvars[j].name) && !f_declared(&names, u_memvars[j].name))
+    if (f_hbident(u_memvars[j].name) && !f_hbdeclared(&names, u_memvars[j].name))
       vars[nv++] = u_memvars[j].name;
-  f_declare(fp, "MEMVAR", nullptr, vars, nv);
+  f_hbdeclare(fp, "MEMVAR", nullptr, vars, nv);
   return nv;
 }
 
@@ -329,7 +334,7 @@ static void f_listvalues(FILE *fp, const scrinfo *scr, int pages) {
       char label[sizeof fld->name + 1];
       snprintf(label, sizeof label, "%.*s", (int)sizeof fld->name, fld->name);
       fputs("   AAdd( aValues, { ", fp);
-      f_lit(fp, label);
+      f_hbputlit(fp, label);
       fprintf(fp, ", {|| %s } } )\n", name);
     }
 }
@@ -354,7 +359,6 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
   if (scr->fmtutf8 && strcmp(page, p_cpnames[0].name) != 0)
     fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", page);
   fputc('\n', fp);
-  const dbfinfo *m = &u_dbfiles[0];
   const char *vars[F_MAXMEMVARS];
   int nv = f_declareall(fp, t, n, vars);
 
@@ -362,22 +366,16 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
   fputs("   LOCAL GetList := {}\n"
         "   LOCAL aValues := {}, nLast, oErr, cStop := \"\"\n",
         fp);
-  for (int j = 0; j < m->nfields && j < F_MAXMEMVARS; j++)
-    for (int v = 0; v < nv; v++)
-      if (vars[v] == u_memvars[j].name) {
-        fprintf(fp, "   PRIVATE %s := ", vars[v]);
-        f_memvalue(fp, &u_memvars[j]);
-        fputc('\n', fp);
-      }
+  f_hbprivates(fp, vars, nv);
   if (own) fprintf(fp, "   hb_cdpSelect( \"%s\" )\n", filecp);
   fputs("   BEGIN SEQUENCE WITH {| e | Break( e ) }\n", fp);
   for (int i = 0; i < n; i++) {
     char copy[16];
     snprintf(copy, sizeof copy, "tlr%d", i + 1);
     fputs("      TLR_Copy( ", fp);
-    f_lit(fp, t[i].path);
+    f_hbputlit(fp, t[i].path);
     fprintf(fp, ", \"%s\", ", t[i].driver);
-    f_lit(fp, t[i].memoext);
+    f_hbputlit(fp, t[i].memoext);
     fprintf(fp, ", \"%s\", \"%s\", ", copy, t[i].alias);
     if (scr->fmtutf8)
       fprintf(fp, "\"%s\"", page);
@@ -410,6 +408,8 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
         "   RETURN\n",
         fp);
   fputs(f_hbtail, fp);
+  fputs(f_hbwhy, fp);
+  fputs(f_hbstop, fp);
 }
 
 /* ---- the compiler ------------------------------------------------------- */

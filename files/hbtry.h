@@ -12,6 +12,7 @@
 
 #include "design/model.h"
 #include "files/dbf.h"
+#include "files/memvar.h"
 
 #define F_HBPATH 1024
 /* the program's source and its executable in the private folder */
@@ -25,6 +26,31 @@
 int f_hbfind(char *out, int cap);
 /* what to tell a user who has no Harbour */
 extern const char *const f_hbnone;
+
+/* The Harbour function TLR_Why( cWhat, oErr ): what stopped a program,
+** in one line, for the programs that Telarion writes around forms. */
+extern const char *const f_hbwhy;
+
+/* a name a program may declare: a letter or '_', then letters, digits
+** and '_' */
+int f_hbident(const char *s);
+/* names declared so far, compared without regard to case */
+typedef struct hbnames {
+  const char *name[F_MAXDBF * 256 + F_MAXMEMVARS];
+  int n;
+} hbnames;
+/* 1 when name is in d already; else it is added (while there is room) */
+int f_hbdeclared(hbnames *d, const char *name);
+/* "KW NAME, NAME, ... [IN in]" statements of at most eight names each */
+void f_hbdeclare(FILE *fp, const char *kw, const char *in, const char *const *names, int count);
+/* s as a Harbour literal (f_hbliteral) */
+void f_hbputlit(FILE *fp, const char *s);
+/* a memory variable's starting value: of its type, as wide as it is */
+void f_hbmemvalue(FILE *fp, const memvar *v);
+
+/* "PRIVATE NAME := value" for each of the memory variables vars[0..nv)
+** (names of u_memvars), in the order they are defined */
+void f_hbprivates(FILE *fp, const char *const *vars, int nv);
 
 /* one table the form works on */
 typedef struct hbtable {

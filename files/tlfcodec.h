@@ -55,6 +55,12 @@
 /* a screen's size, rows then columns, before its pages; absent for a
 ** screen of 24 x 80 */
 #define T_SCRSIZE 162
+/* a box's colour, the string with its NUL; absent for a box in the
+** standard colour */
+#define T_BOXCOLOR 163
+/* a screen's index key for its application (text); absent when it has
+** none */
+#define T_APPKEY 180
 /* a field's control, its values and its lookup, packed as s_ctlpack
 ** packs them; absent for a plain GET or SAY */
 #define T_FLDCTL 170

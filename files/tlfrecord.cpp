@@ -20,6 +20,7 @@
 #include "design/field.h"
 #include "design/model.h"
 #include "design/pack.h"
+#include "design/picture.h"
 #include "design/words.h"
 #include "files/dbf.h"
 #include "files/file.h"
@@ -75,7 +76,9 @@ static void putpage(f_tlfout *w, const pageinfo *pg) {
     f_tlfput8(w, T_BOX);
     unsigned char def[S_BOXPACKLEN];
     s_boxpack(b, def);
-    f_tlfputdata(w, T_BOXDEF, def, S_BOXPACKLEN);
+    f_tlfputdata(w, T_BOXDEF, def, S_BOXDEFLEN);
+    /* written only where it is set, so other boxes stay as they were */
+    if (b->color[0]) f_tlfputstr(w, T_BOXCOLOR, b->color);
     f_tlfput8(w, T_END);
   }
   for (const txtline *t = pg->texts; t; t = t->next) {
@@ -143,6 +146,7 @@ int f_writeproject(FILE *fp) {
     /* before the pages, so that a reader knows the size of their rows */
     if (h[S_HDRROWS] != S_DEFROWS || h[S_HDRCOLS] != S_DEFCOLS)
       f_tlfputdata(&w, T_SCRSIZE, h + S_HDRROWS, 2);
+    if (h[S_HDRAPPKEY]) f_tlfputstr(&w, T_APPKEY, (const char *)h + S_HDRAPPKEY);
     for (int p = 0; p < scr->pagecount; p++) putpage(&w, &scr->pages[p]);
     f_tlfput8(&w, T_END);
   }
@@ -417,7 +421,7 @@ static void checkfield(tlfreader *rd, fldinfo *f, const char *scrname) {
   f->type = def->type;
   /* a field that is now of a type a GET cannot edit is shown, not read */
   if (s_typesayonly(f->type)) f->action = 1;
-  if (f->displen > f->len) f->displen = f->len;
+  if (f->displen > s_fullwidth(f)) f->displen = (unsigned char)s_fullwidth(f);
   if (f->displen == 0) f->displen = 1; /* a field is always seen */
   u_changed = 1;
 }
@@ -632,11 +636,12 @@ static void textrecord(f_tlfin *in, txtline **tail, const scrinfo *scr) {
 }
 
 /* A field whose first cell lies outside the page is dropped; the
-** display length is kept within the row and the data length. */
+** display length is kept within the row and the cells the field shows
+** in (its length, or a template whose literals are inserted). */
 static int fieldfits(fldinfo *f, const scrinfo *scr) {
   if (f->col >= scr->cols || f->row >= scr->rows) return 0;
   int room = scr->cols - f->col;
-  if (f->len && f->displen > f->len) f->displen = f->len;
+  if (f->len && f->displen > s_fullwidth(f)) f->displen = (unsigned char)s_fullwidth(f);
   if (f->displen > room) f->displen = (unsigned char)room;
   if (f->displen == 0) f->displen = 1;
   return 1;
@@ -700,9 +705,11 @@ static void pagerecord(f_tlfin *in, pageinfo *pg, const scrinfo *scr) {
         int u = f_tlfget8(in);
         if (u < 0 || u == T_END) break;
         if (u == T_BOXDEF) {
-          unsigned char def[S_BOXPACKLEN] = {0, 0, 0, 0, 0};
-          if (f_tlfgetdata(in, def, S_BOXPACKLEN) < 0) break;
-          s_boxunpack(b, def);
+          unsigned char def[S_BOXDEFLEN] = {0, 0, 0, 0, 0};
+          if (f_tlfgetdata(in, def, S_BOXDEFLEN) < 0) break;
+          s_boxunpack(b, def, S_BOXDEFLEN);
+        } else if (u == T_BOXCOLOR) {
+          f_tlfgetstr(in, b->color, sizeof b->color);
         } else {
           f_skipitem(u, in);
         }
@@ -781,6 +788,7 @@ static void screenrecord(tlfreader *rd) {
   scr->fmtutf8 = 0;
   scr->rows = S_DEFROWS;
   scr->cols = S_DEFCOLS;
+  scr->appkey[0] = 0;
   scr->impfrom[0] = 0;
   for (;;) {
     int t = f_tlfget8(in);
@@ -793,6 +801,7 @@ static void screenrecord(tlfreader *rd) {
       case T_GENFLAGS: scr->genflags = (unsigned char)f_tlfgetbyte(in, scr->genflags); break;
       case T_DIALECT: scr->dialect = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
       case T_FMTUTF8: scr->fmtutf8 = f_tlfgetbyte(in, 0) == 1 ? 1 : 0; break;
+      case T_APPKEY: f_tlfgetstr(in, scr->appkey, sizeof scr->appkey); break;
       case T_SCRSIZE: {
         /* a size outside the limits, or one after a page, is not taken */
         unsigned char size[2] = {0, 0};

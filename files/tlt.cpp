@@ -306,13 +306,17 @@ static void putpage(f_tlfout *w, const tltpage *t, const scrinfo *scr, int index
   int ordered = s_pageordered(pg), rank = 0;
   for (const fldinfo *f = pg->fields; f; f = f->next) putfield(w, t, f, ordered, s_isget(f) ? ++rank : 0);
   for (const boxinfo *b = pg->boxes; b; b = b->next) {
-    p = room(w, 80);
+    p = room(w, 80 + TLT_VALMAX(S_COLORLEN));
     p = putstr(p, "box");
     p = putnum(putlit(p, LIT(" top=")), b->top);
     p = putnum(putlit(p, LIT(" left=")), b->left);
     p = putnum(putlit(p, LIT(" bottom=")), b->bottom);
     p = putnum(putlit(p, LIT(" right=")), b->right);
     if (b->style) p = putstr(p, " style=double");
+    if (b->color[0]) {
+      p = putkey(p, "color");
+      p = putcstr(t, p, b->color, S_COLORLEN);
+    }
     *p++ = '\n';
     done(w, p);
   }
@@ -365,7 +369,7 @@ int f_tltwrite(FILE *fp) {
   for (int s = 0; s < u_scrsdefined; s++) {
     const scrinfo *scr = &u_screens[s];
     p = room(&w, 160 + TLT_VALMAX(sizeof scr->name) + TLT_VALMAX(sizeof scr->alias) +
-                     TLT_VALMAX(sizeof scr->comment));
+                     TLT_VALMAX(sizeof scr->appkey) + TLT_VALMAX(sizeof scr->comment));
     p = putstr(p, "\nscreen ");
     p = putcstr(&t, p, scr->name, sizeof scr->name);
     if (scr->curpage) p = putnum(putlit(p, LIT(" page=")), scr->curpage);
@@ -380,6 +384,10 @@ int f_tltwrite(FILE *fp) {
     if (scr->alias[0]) {
       p = putkey(p, "alias");
       p = putcstr(&t, p, scr->alias, sizeof scr->alias);
+    }
+    if (scr->appkey[0]) {
+      p = putkey(p, "key");
+      p = putcstr(&t, p, scr->appkey, sizeof scr->appkey);
     }
     if (scr->comment[0]) {
       p = putkey(p, "comment");
@@ -853,11 +861,11 @@ static int memvarrec(tltreader *rd, const unsigned char *p, const unsigned char 
 
 static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
   static const tltkey keys[] = {K("page"), K("genflags"), K("dialect"), K("encoding"),
-                                K("size"), K("alias"),    K("comment")};
+                                K("size"), K("alias"),    K("comment"),  K("key")};
   static const char *const dialects[] = {"dbase", "harbour"};
   static const char *const encodings[] = {"page", "utf8"};
   tltattrs a;
-  if (getattrs(rd, p, end, "screen", "name", keys, 7, &a) || enter(rd, 3, "screen") ||
+  if (getattrs(rd, p, end, "screen", "name", keys, 8, &a) || enter(rd, 3, "screen") ||
       endscreen(rd))
     return -1;
   if (rd->nscr >= S_MAXSCREENS)
@@ -893,6 +901,7 @@ static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char 
   if ((a.got & 64) &&
       getstring(rd, &a.val[6], sizeof((scrinfo *)0)->comment - 1, "a screen's comment"))
     return -1;
+  if ((a.got & 128) && getstring(rd, &a.val[7], S_KEYLEN, "a screen's index key")) return -1;
   memcpy(rd->scrnames[rd->nscr++], name, sizeof name);
   rd->inscreen = 1;
   rd->inpage = 0;
@@ -917,6 +926,8 @@ static int screenrec(tltreader *rd, const unsigned char *p, const unsigned char 
     unsigned char size[2] = {(unsigned char)rows, (unsigned char)cols};
     putitem(rd, T_SCRSIZE, size, 2);
   }
+  /* an empty key is no key: the binary file has no item for it */
+  if ((a.got & 128) && a.val[7].n) putstritem(rd, T_APPKEY, &a.val[7]);
   return 0;
 }
 
@@ -1145,11 +1156,12 @@ static int fieldrec(tltreader *rd, const unsigned char *p, const unsigned char *
 }
 
 static int boxrec(tltreader *rd, const unsigned char *p, const unsigned char *end) {
-  static const tltkey keys[] = {K("top"), K("left"), K("bottom"), K("right"), K("style")};
+  static const tltkey keys[] = {K("top"),   K("left"),  K("bottom"),
+                                K("right"), K("style"), K("color")};
   static const char *const styles[] = {"single", "double"};
   tltattrs a;
   long top, left, bottom, right, style = 0;
-  if (getattrs(rd, p, end, "box", nullptr, keys, 5, &a) || onpage(rd, "box") ||
+  if (getattrs(rd, p, end, "box", nullptr, keys, 6, &a) || onpage(rd, "box") ||
       required(rd, &a, keys, 0xF, "box") ||
       getnum(rd, &a, 0, 0, rd->rows - 1, "a box's top row", &top) ||
       getnum(rd, &a, 1, 0, rd->cols - 1, "a box's left column", &left) ||
@@ -1158,12 +1170,16 @@ static int boxrec(tltreader *rd, const unsigned char *p, const unsigned char *en
     return -1;
   if ((a.got & 16) && getword(rd, &a, 4, styles, 2, 0, "a box's style", "single or double", &style))
     return -1;
+  if ((a.got & 32) && getstring(rd, &a.val[5], S_COLORLEN, "a box's color")) return -1;
   boxinfo b = {(unsigned char)left,   (unsigned char)top,   (unsigned char)right,
-               (unsigned char)bottom, (unsigned char)style, nullptr};
+               (unsigned char)bottom, (unsigned char)style, nullptr, ""};
+  if (a.got & 32) memcpy(b.color, a.val[5].s, a.val[5].n);
   unsigned char def[S_BOXPACKLEN];
   s_boxpack(&b, def);
   put8(rd, T_BOX);
-  putitem(rd, T_BOXDEF, def, S_BOXPACKLEN);
+  putitem(rd, T_BOXDEF, def, S_BOXDEFLEN);
+  /* as the binary form has it: only where it is set */
+  if (b.color[0]) putitem(rd, T_BOXCOLOR, b.color, strlen(b.color) + 1);
   put8(rd, T_END);
   return 0;
 }

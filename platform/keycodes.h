@@ -81,10 +81,12 @@
 #define K_SHIFTF2 341
 #define K_SHIFTF3 342
 #define K_SHIFTF4 343
+#define K_SHIFTF9 348
 #define K_CTRLF1 350    /* Ctrl-F1..F10: 350..359 */
 #define K_CTRLF2 351
 #define K_CTRLF3 352
 #define K_CTRLF4 353
+#define K_CTRLF9 358
 #define K_ALTF1 360     /* Alt-F1..F10: 360..369 */
 #define K_ALTF2 361
 #define K_ALTF3 362

@@ -207,6 +207,9 @@ int p_filewritable(const char *path);
 ** file opens (not a directory, FIFO, device or socket), and opening
 ** never blocks. */
 FILE *p_fopen(const char *path, const char *mode);
+/* A stream written to memory: once it is closed, *buf (released with
+** free) holds its *len bytes.  Null when there is no memory for it. */
+FILE *p_memstream(char **buf, size_t *len);
 /* the name p_fopen would open for reading (case-blind lookup); returns
 ** path itself copied when no other match exists */
 void p_resolvename(const char *path, char *out, size_t outsize);

@@ -168,6 +168,12 @@ int p_fileregular(const char *path) {
   return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+FILE *p_memstream(char **buf, size_t *len) {
+  *buf = nullptr;
+  *len = 0;
+  return open_memstream(buf, len);
+}
+
 /* Only regular files are opened.  The open itself never waits: a FIFO
 ** or a device is opened without blocking, seen for what it is and shut
 ** again, so that neither reading nor writing can hang on it; a directory

@@ -146,7 +146,7 @@ fldctl *th_setctl(fldinfo *f, int kind, const char *values, const char *caption)
 boxinfo *th_addbox(int left, int top, int right, int bottom, int style) {
   boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
   *b = {(unsigned char)left, (unsigned char)top, (unsigned char)right,
-        (unsigned char)bottom, (unsigned char)style, nullptr};
+        (unsigned char)bottom, (unsigned char)style, nullptr, ""};
   boxinfo **tail = &u_pageptr->boxes;
   while (*tail) tail = &(*tail)->next;
   *tail = b;

@@ -34,7 +34,7 @@ std::string boxtext(const boxinfo *b) {
   for (; b; b = b->next)
     s += std::to_string(b->left) + "," + std::to_string(b->top) + "," +
          std::to_string(b->right) + "," + std::to_string(b->bottom) + ":" +
-         std::to_string(b->style) + " ";
+         std::to_string(b->style) + (b->color[0] ? std::string("/") + b->color : "") + " ";
   return s;
 }
 std::string pagefields() { return fieldtext(u_pageptr->fields); }
@@ -191,6 +191,8 @@ TEST_F(Page, CutTakesWhatLiesWhollyInside) {
 }
 
 TEST_F(Page, CutThenPasteAtTheSameCellRestoresThePage) {
+  /* a box keeps its colour through the buffer */
+  snprintf(u_pageptr->boxes->next->next->color, sizeof(boxinfo::color), "W+/B");
   std::string text = canvastext(), fields = pagefields();
   th_cursorat(20, 6); /* marked from the far corner */
   mark(times(K_UP, 4) + times(K_LEFT, 15), K_CTRLEND);
@@ -198,7 +200,7 @@ TEST_F(Page, CutThenPasteAtTheSameCellRestoresThePage) {
   EXPECT_EQ(paste({}), TH_RETURNED);
   EXPECT_EQ(canvastext(), text);
   EXPECT_EQ(pagefields(), fields);
-  EXPECT_EQ(pageboxes(), "2,2,4,6:1 40,1,50,4:0 7,3,12,5:0 15,2,20,6:1 ");
+  EXPECT_EQ(pageboxes(), "2,2,4,6:1 40,1,50,4:0 7,3,12,5:0 15,2,20,6:1/W+/B ");
   EXPECT_EQ(u_currx, 5);
   EXPECT_EQ(u_curry, 2);
   /* the buffer stays for another paste */
@@ -206,7 +208,8 @@ TEST_F(Page, CutThenPasteAtTheSameCellRestoresThePage) {
   paste({});
   EXPECT_EQ(std::string(&canvas[14][50], 16), "inside text]    ");
   EXPECT_EQ(std::string(&canvas[12][50], 16), "56789abcdefghijk");
-  EXPECT_EQ(boxtext(u_pastebuf.boxes), "2,1,7,3:0 10,0,15,4:1 ");
+  EXPECT_EQ(boxtext(u_pastebuf.boxes), "2,1,7,3:0 10,0,15,4:1/W+/B ");
+  EXPECT_NE(pageboxes().find("60,12,65,16:1/W+/B"), std::string::npos) << pageboxes();
 }
 
 TEST_F(Page, CopyLeavesThePageLookingTheSame) {

@@ -60,6 +60,22 @@ struct Box : ::testing::Test {
 
 /* ---- corners, visiting order, save area ------------------------------ */
 
+/* a box of a colour of its own is drawn in it, the others in the design
+** colour; the inside stays as it is */
+TEST_F(Box, ABoxIsDrawnInItsColour) {
+  snprintf(th_addbox(2, 1, 10, 4, 1)->color, sizeof(boxinfo::color), "W+/R");
+  th_addbox(20, 1, 30, 4, 0);
+  s_drawscreen(0, s_rows() - 1);
+  int red = s_colorattr("W+/R", -1);
+  ASSERT_NE(red, -1);
+  ASSERT_NE(red, u_def.designattr);
+  for (int x : {3, 7, 11}) EXPECT_EQ(th_attr(x, 2), red) << x;
+  EXPECT_EQ(th_attr(3, 4), red);
+  EXPECT_EQ(th_raw(3, 2, 1), "\xC9");
+  EXPECT_EQ(th_attr(5, 3), u_def.designattr);
+  EXPECT_EQ(th_attr(21, 2), u_def.designattr);
+}
+
 TEST_F(Box, NormalizeOrdersCorners) {
   struct {
     int l, t, r, b, wl, wt, wr, wb;

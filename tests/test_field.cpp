@@ -12,6 +12,7 @@
 #include "cmd/paint.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/picture.h"
 #include "design/screen.h"
 #include "files/dbf.h"
 #include "tests/harness.h"
@@ -396,6 +397,69 @@ TEST_F(Field, OptionsFormDisplayLengthRules) {
   }
 }
 
+/* With R a template's literals are shown between the positions the value
+** fills and not stored: the field may be wider than its length by them,
+** and its positions, not its literals, are what must fit the length. */
+TEST_F(Field, PictureWidthRules) {
+  struct {
+    char type;
+    int len;
+    const char *picture, *function;
+    int positions, full, toolong;
+  } cases[] = {
+      {'C', 10, "\"@R (###) ###-####\"", "", 10, 14, 0},
+      {'C', 10, "\"(###) ###-####\"", "R", 10, 14, 0},
+      {'C', 10, "[(###) ###-####]", "\"!R\"", 10, 14, 0},
+      {'C', 11, "'@R 999.999.999-99'", "", 11, 14, 0},
+      {'C', 6, "\"@R xxx-aaa\"", "", 6, 7, 0},
+      /* without R the literals are the value's characters */
+      {'C', 10, "\"(###) ###-####\"", "", 14, 10, 1},
+      /* positions past the length: the template shows up to them */
+      {'C', 10, "\"@R (###) ###-####-##\"", "", 12, 15, 1},
+      {'C', 10, "\"@R (###)\"", "", 3, 10, 0},
+      /* in a number the point and the commas are positions */
+      {'N', 10, "\"@R 9,999.99\"", "", 8, 10, 0},
+      {'N', 6, "\"@R 99-99-99\"", "", 6, 8, 0},
+      /* the letters after M are choices, a memo's text is its own */
+      {'C', 10, "\"XX-XX\"", "\"M Red,Blue\"", 5, 10, 0},
+      {'M', 10, "\"@R (###) ###-####\"", "", 10, 10, 0},
+      {'C', 10, "\"@!\"", "", -1, 10, 0},
+      {'C', 10, "cPicture", "R", -1, 10, 0},
+  };
+  for (auto &c : cases) {
+    fldinfo f;
+    memset(&f, 0, sizeof f);
+    f.type = c.type;
+    f.len = (unsigned short)c.len;
+    f.opts = makeopts({c.picture, c.function});
+    EXPECT_EQ(s_picpositions(&f), c.positions) << c.picture << " " << c.function;
+    EXPECT_EQ(s_fullwidth(&f), c.full) << c.picture << " " << c.function;
+    EXPECT_EQ(s_picturetoolong(&f), c.toolong) << c.picture << " " << c.function;
+    m_free(f.opts);
+  }
+}
+
+/* A display length left at the field's full width follows the picture
+** typed; one made narrower stays as it is. */
+TEST_F(Field, OptionsFormWidensAFieldToItsTemplate) {
+  for (int displen : {10, 8}) {
+    th_reset();
+    fldinfo *f = th_addfield(10, 5, displen, "CUST->PHONE", 10);
+    f->type = 'C';
+    th_cursorat(10, 5);
+    th_keys({K_TAB, K_TAB, K_TAB});
+    th_type("\"@R (###) ###-####\"");
+    EXPECT_EQ(run({K_CTRLEND}, s_editfield), TH_RETURNED) << th_screen();
+    EXPECT_EQ(f->displen, displen == 10 ? 14 : 8);
+    /* drawn as wide as it now is */
+    EXPECT_EQ(th_raw(11, 6, 15), std::string(f->displen, '\xB1') + std::string(15 - f->displen, ' '));
+    /* the picture taken away: no wider than the length again */
+    th_keys({K_TAB, K_TAB, K_TAB, ' '});
+    EXPECT_EQ(run({K_CTRLEND}, s_editfield), TH_RETURNED) << th_screen();
+    EXPECT_EQ(f->displen, displen);
+  }
+}
+
 TEST_F(Field, OptionsFormChoicesAndEscape) {
   fldinfo *f = th_addfield(10, 5, 4, "CUST->A", 10);
   th_cursorat(10, 5);
@@ -663,7 +727,7 @@ TEST_F(Move, PassingOverTextFieldsAndFramesLeavesNoTrace) {
   memcpy(&canvas[5][3], "TEXTTEXT", 8);
   th_addfield(8, 6, 3, "CUST->D", 3);
   boxinfo *box = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *box = {12, 4, 20, 7, 1, nullptr};
+  *box = {12, 4, 20, 7, 1, nullptr, ""};
   u_pageptr->boxes = box;
   u_def.selattr = 0x2B;
   for (int end : {K_ESC, K_ENTER}) {

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "app/main.h"
+#include "cmd/design.h"
 #include "cmd/filemenu.h"
 #include "cmd/genopts.h"
 #include "design/field.h"
 #include "design/model.h"
+#include "design/undo.h"
 #include "files/fmtgen.h"
 #include "tests/harness.h"
 #include "ui/keys.h"
@@ -170,6 +172,11 @@ TEST(FmtGen, Clauses) {
       {5, {"", "!"}, "FUNCTION !+\"S5\" "},
       {5, {"\"@!\""}, "PICTURE \"@!\" FUNCTION \"S5\" "},
       {5, {"", "\"!\""}, "FUNCTION \"!\"+\"S5\" "},
+      /* R shows the template's literals between the value's ten
+      ** positions: fourteen cells, and a scroll width only when fewer */
+      {14, {"\"@R (###) ###-####\""}, "PICTURE \"@R (###) ###-####\" "},
+      {10, {"\"@R (###) ###-####\""}, "PICTURE \"@R (###) ###-####\" FUNCTION \"S10\" "},
+      {14, {"\"(###) ###-####\"", "R"}, "PICTURE \"(###) ###-####\" FUNCTION R "},
       {10, {"", "", "1"}, "RANGE 1 "},
       {10, {"", "", "", "9"}, "RANGE ,9 "},
       {10, {"", "", "1", "9"}, "RANGE 1 ,9 "},
@@ -266,18 +273,27 @@ TEST(FmtGen, GenOptionsFormStoresAnswers) {
   /* memory alias Yes -> No, override No -> Yes, alias SALES */
   th_keys({K_DOWN, K_TAB, K_TAB, K_DOWN, K_TAB});
   th_type("SALES");
-  /* Enter passes the dialect, the encoding and the size; on the last
-  ** entry it ends the form */
+  /* Enter passes the dialect, the encoding and the size; the index key
+  ** is the last entry, where it ends the form */
   th_keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  th_type("  UPPER(NAME) ");
+  th_keys({K_ENTER});
   EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
   EXPECT_EQ(u_scrptr->genflags, 6);
   EXPECT_STREQ(u_scrptr->alias, "SALES");
   EXPECT_EQ(u_scrptr->dialect, F_DBASE);
+  EXPECT_STREQ(u_scrptr->appkey, "UPPER(NAME)");
   EXPECT_EQ(u_changed, 1);
+  /* the key is part of the screen's options: one undo takes it back */
+  s_undo();
+  EXPECT_STREQ(u_scrptr->appkey, "");
+  EXPECT_STREQ(u_scrptr->alias, "");
+  s_redo();
+  EXPECT_STREQ(u_scrptr->appkey, "UPPER(NAME)");
 
   /* the fifth entry switches the screen to Harbour and back */
   th_reset();
-  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_DOWN, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_DOWN, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
   EXPECT_EQ(th_run(f_setgenopts), TH_RETURNED);
   EXPECT_EQ(u_scrptr->dialect, F_HARBOUR);
   EXPECT_EQ(u_scrptr->fmtutf8, 0);
@@ -292,9 +308,10 @@ TEST(FmtGen, GenOptionsFormLayoutAndEsc) {
   EXPECT_EQ(th_run(f_setgenopts), P_EXIT_SCRIPTEND);
   EXPECT_NE(th_line(9).find("Enter Gen Options"), std::string::npos) << th_screen();
   EXPECT_EQ(th_text(16, 9, 1), "╔");
-  EXPECT_EQ(th_text(63, 19, 1), "╝");
+  EXPECT_EQ(th_text(63, 20, 1), "╝");
   EXPECT_EQ(th_text(19, 17, 15), "Screen rows: 24");
   EXPECT_EQ(th_text(19, 18, 18), "Screen columns: 80");
+  EXPECT_EQ(th_text(19, 19, 11), "Index key: ");
   EXPECT_EQ(th_text(19, 11, 39), "Generate alias for memory fields ?  Yes");
   EXPECT_EQ(th_text(19, 12, 40), "Generate alias for database fields ? Yes");
   EXPECT_EQ(th_text(19, 13, 35), "Override all fields with alias ? No");

@@ -205,7 +205,7 @@ TEST(FmtImport, ParseStatements) {
     const char *log;
   } cases[] = {
       /* what is no part of a design is left out, and the import goes on */
-      {"SET COLOR TO W/B", 1, "Statement on line 7 was left out.\n"},
+      {"SET COLOR TO (cColor)", 1, "Statement on line 7 was left out.\n"},
       {"CLEAR ALL", 1, "Statement on line 7 was left out.\n"},
       {"READEXIT( .T. )", 1, "Statement on line 7 was left out.\n"},
       {"WAIT", 1, "Statement on line 7 was left out.\n"},
@@ -235,7 +235,7 @@ TEST(FmtImport, ParseStatements) {
       {"@ 6,1 SAY \"a\" COLOR 'W/B' PICTURE \"@!\"", 1,
        "Clause 'PICTURE \"@!\"' of the text on line 7 cannot be kept.\n"},
       {"@ 7,1 SAY \"b\" COLOR cCol", 1, "The colour 'COLOR cCol' of the text on line 7 cannot be kept.\n"},
-      {"@ 8,1 TO 9,9 COLOR \"R/W\"", 1, "Clause 'COLOR \"R/W\"' of the box on line 7 cannot be kept.\n"},
+      {"@ 8,1 TO 9,9 COLOR \"R/W\" PANEL", 1, "Clause 'PANEL' of the box on line 7 cannot be kept.\n"},
       {"READ SAVE", 0, ""},
   };
   setdbf();
@@ -380,7 +380,7 @@ TEST(FmtImport, LineNumbersCountContinuationsAndComments) {
                "NOPE\n"
                "@ 130, 0 SAY \"x\"\n"
                "  @ 2, 0 GET CUST->MISSING\n"
-               "SET COLOR TO W/B\n"
+               "SET BELL OFF\n"
                "@ 5, 5 SAY \"after\" /* a\n"
                "comment */\n"
                "@ 6, 6 SAY Date()\n");
@@ -559,7 +559,7 @@ TEST(FmtImport, ReplacesExistingScreenAfterQuestion) {
     s_initscr(&u_screens[1], "FORM", "old");
     u_scrsdefined = 2;
     boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
-    *b = boxinfo{1, 1, 9, 9, 0, nullptr};
+    *b = boxinfo{1, 1, 9, 9, 0, nullptr, ""};
     u_screens[1].pages[0].boxes = b;
     th_writefile("form.fmt", "@ 3, 3 SAY \"new\"\n");
   };
@@ -670,8 +670,8 @@ TEST(FmtImport, GenerateThenImportGivesTheSameScreen) {
   }
   boxinfo *b1 = (boxinfo *)m_malloc(sizeof(boxinfo));
   boxinfo *b2 = (boxinfo *)m_malloc(sizeof(boxinfo));
-  *b2 = boxinfo{2, 12, 40, 20, 1, nullptr};
-  *b1 = boxinfo{0, 2, 79, 22, 0, b2};
+  *b2 = boxinfo{2, 12, 40, 20, 1, nullptr, ""};
+  *b1 = boxinfo{0, 2, 79, 22, 0, b2, ""};
   u_pageptr->boxes = b1;
   /* pages 1 and 2 */
   for (int p = 1; p < 3; p++) {
@@ -770,8 +770,10 @@ TEST(FmtImport, AProgramsScreenComesInWhole) {
   EXPECT_EQ(texts(p0), "0:" + at(30, " Customers ") + ";2:" + at(3, "PRODUTO:") + ";3:" +
                            at(3, "Name") + ";4:" + at(3, "xyz") + ";5:" +
                            at(2, std::string(40, '\xc4')) + ";");
-  /* the title's blanks hide the frame's line: the run is kept whole */
-  EXPECT_EQ(spans(p0), "0,30+11 ;2,3+9 GR+/BG;");
+  /* drawn after SET COLOR in its colour, the title's blanks over the
+  ** frame's line too, but for the text of a colour of its own */
+  EXPECT_EQ(spans(p0), "0,30+11 W/B;2,3+9 GR+/BG;3,3+4 W/B;4,3+3 W/B;5,2+40 W/B;");
+  EXPECT_STREQ(p0->boxes->color, "W/B");
   /* the GETs before CLEAR GETS are shown, not read */
   EXPECT_EQ(fields(p0),
             "CUST->NAME C20/20 SAY 3,8 a0;CUST->CITY C15/15 SAY 6,3 a0;"
@@ -784,9 +786,7 @@ TEST(FmtImport, AProgramsScreenComesInWhole) {
   EXPECT_EQ(fields(p1), "M->TOTAL N8/8 GET 8,8 a0;");
   EXPECT_EQ(p2->keep, 0);
   EXPECT_EQ(texts(p2), "1:" + at(1, "page three") + ";");
-  EXPECT_EQ(th_readfile("PROG.ERR"),
-            "Statement on line 2 was left out.\n"
-            "Statement on line 15 was left out.\n");
+  EXPECT_EQ(th_readfile("PROG.ERR"), "Statement on line 15 was left out.\n");
 }
 
 /* A file is read as UTF-8 only where that is the better reading. */
@@ -879,4 +879,172 @@ TEST(FmtImport, EachAllocationFailingInTurn) {
   }
   EXPECT_LT(n, 500);
   EXPECT_GT(failures, 5);
+}
+
+/* A clause keyword may be followed by any run of blanks, or by a
+** continuation line: the keyword keeps its value.  Two blanks end a
+** clause only once it has its value. */
+TEST(FmtImport, AKeywordKeepsItsValueAfterBlanksAndContinuations) {
+  struct {
+    const char *file;
+    int opt;
+    const char *value;
+    int other; /* the first Other string */
+  } cases[] = {
+      {"@ 7, 22 GET CUST->NAME WHEN  CUST->CITY = '07'\n", S_OPTWHEN, "CUST->CITY = '07'", 0},
+      {"@ 7, 22 GET CUST->NAME WHEN\t\t CUST->CITY = '07'\n", S_OPTWHEN, "CUST->CITY = '07'", 0},
+      {"@ 7, 22 GET CUST->NAME ;\n   PICTURE '@!' MESSAGE ;\n   'SOL o DOL'\n", S_OPTMESSAGE,
+       "'SOL o DOL'", 0},
+      {"@ 7, 22 GET CUST->NAME PICTURE '@!' MESSAGE  ;\n     'SOL o DOL'\n", S_OPTMESSAGE,
+       "'SOL o DOL'", 0},
+      {"@ 6, 25 SAY CUST->AMOUNT PICTURE ;\n   '999,999.99'\n", S_OPTPICTURE, "'999,999.99'", 0},
+      {"@ 6, 25 SAY CUST->AMOUNT PICTURE   '999,999.99'\n", S_OPTPICTURE, "'999,999.99'", 0},
+      /* once the clause has its value, two blanks still begin an Other */
+      {"@ 7, 22 GET CUST->NAME VALID .T.  LOCK\n", S_OPTVALID, ".T.", 1},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    setdbf();
+    th_writefile("KW.FMT", c.file);
+    EXPECT_EQ(runimport("KW", {K_ENTER}), TH_RETURNED) << c.file;
+    const fldinfo *f = u_pageptr->fields;
+    ASSERT_NE(f, nullptr) << c.file;
+    EXPECT_STREQ(s_optstring(f->opts, c.opt), c.value) << c.file;
+    EXPECT_STREQ(s_optstring(f->opts, S_OPTOTHER1), c.other ? "LOCK" : "") << c.file;
+    EXPECT_FALSE(th_exists("KW.ERR")) << c.file << th_readfile("KW.ERR");
+  }
+}
+
+/* A picture sets the cells a field shows in: R inserts its template's
+** literals, so the field is as wide as the template, and a scroll width
+** S<n>, in PICTURE as in FUNCTION, alone or among other letters, makes
+** it narrower.  Written again in either dialect and read back, the
+** fields keep their widths. */
+TEST(FmtImport, APictureSetsTheDisplayWidth) {
+  th_reset();
+  setdbf();
+  u_memvars[2] = dbffield{"PHONE", 'C', 10, 0};
+  u_memvars[3] = dbffield{"CPF", 'C', 11, 0};
+  u_memvars[4] = dbffield{"DESC", 'C', 60, 0};
+  u_dbfiles[0].nfields = 5;
+  th_writefile("PIC.FMT",
+               "@ 3, 2 SAY \"Phone:\" GET M->PHONE PICTURE \"@R (###) ###-####\"\n"
+               "@ 4, 2 SAY \"CPF:\" GET M->CPF PICTURE '@R 999.999.999-99'\n"
+               "@ 5, 25 GET M->DESC PICTURE \"@S47\"\n"
+               "@ 6, 25 GET M->DESC PICTURE \"@!S30\"\n"
+               "@ 7, 25 GET M->DESC FUNCTION \"!S20\"\n"
+               "@ 8, 25 GET M->DESC PICTURE [@S40 XXXXXXXXXX]\n"
+               "@ 9, 25 GET M->DESC FUNCTION !S25\n");
+  EXPECT_EQ(runimport("PIC", {K_ENTER}), TH_RETURNED);
+  EXPECT_FALSE(th_exists("PIC.ERR")) << th_readfile("PIC.ERR");
+  const char *want = "M->PHONE C10/14 GET 3,9 a0;M->CPF C11/14 GET 4,7 a0;M->DESC C60/47 GET 5,25 a0;"
+                     "M->DESC C60/30 GET 6,25 a0;M->DESC C60/20 GET 7,25 a0;"
+                     "M->DESC C60/40 GET 8,25 a0;M->DESC C60/25 GET 9,25 a0;";
+  EXPECT_EQ(fields(u_pageptr), want);
+  /* the screen is as wide as what shows */
+  EXPECT_EQ(u_scrptr->cols, 80);
+  std::vector<std::string> pics, funs;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next) {
+    pics.push_back(s_optstring(f->opts, S_OPTPICTURE));
+    funs.push_back(s_optstring(f->opts, S_OPTFUNCTION));
+  }
+  EXPECT_EQ(pics, (std::vector<std::string>{"\"@R (###) ###-####\"", "'@R 999.999.999-99'", "",
+                                            "\"@!\"", "", "[XXXXXXXXXX]", ""}));
+  EXPECT_EQ(funs, (std::vector<std::string>{"", "", "", "", "\"!\"", "", "!"}));
+  scrinfo *s = u_scrptr;
+  std::string db = th_capture([&](FILE *fp) { f_fmtscreenas(fp, s, F_DBASE, nullptr); });
+  std::string hb = th_capture([&](FILE *fp) { f_fmtscreenas(fp, s, F_HARBOUR, nullptr); });
+  for (const char *line : {"@ 03, 09 GET M->PHONE PICTURE \"@R (###) ###-####\" \n",
+                           "@ 05, 25 GET M->DESC FUNCTION \"S47\"\n",
+                           "@ 06, 25 GET M->DESC PICTURE \"@!\" FUNCTION \"S30\" \n",
+                           "@ 07, 25 GET M->DESC FUNCTION \"!\"+\"S20\" \n"})
+    EXPECT_NE(db.find(line), std::string::npos) << line << db;
+  for (const char *line : {"@ 03, 09 GET M->PHONE PICTURE \"@R (###) ###-####\" \n",
+                           "@ 04, 07 GET M->CPF PICTURE '@R 999.999.999-99' \n",
+                           "@ 05, 25 GET M->DESC PICTURE \"@S47\" \n",
+                           "@ 06, 25 GET M->DESC PICTURE \"@!S30\" \n",
+                           "@ 07, 25 GET M->DESC PICTURE \"@!S20\" \n",
+                           "@ 08, 25 GET M->DESC PICTURE \"@S40 XXXXXXXXXX\" \n"})
+    EXPECT_NE(hb.find(line), std::string::npos) << line << hb;
+  for (const std::string &file : {db, hb}) {
+    th_writefile("BACK.FMT", file);
+    EXPECT_EQ(runimport("BACK", {K_ENTER, K_ENTER}), TH_RETURNED);
+    EXPECT_EQ(fields(u_pageptr), want) << file;
+  }
+}
+
+/* In a program's code, read from a file not named .FMT, a READ followed
+** by more statements without a clear does not clear the screen: what
+** follows shows over what was read, a page with the keep mark.  In a
+** format file a READ is a page of its own.  The name is typed whole,
+** extension and all. */
+TEST(FmtImport, SuccessiveReadsOfAProgramBuildOneScreen) {
+  const char *code =
+      "@ 1, 2 SAY \"Code:\" GET M->TOTAL\n"
+      "READ\n"
+      "@ 3, 2 SAY \"Name:\" GET CUST->NAME\n"
+      "READ\n";
+  for (const char *file : {"CUSTOMER.PRG", "CUSTOMER.FMT", "custedit.prg"}) {
+    th_reset();
+    setdbf();
+    th_writefile(file, code);
+    EXPECT_EQ(runimport(file, {K_ENTER}), TH_RETURNED) << file;
+    scrinfo *s = u_scrptr;
+    int program = strcasecmp(file + strlen(file) - 4, ".FMT") != 0;
+    EXPECT_EQ(strcasecmp(s->name, std::string(file, strcspn(file, ".")).c_str()), 0) << file;
+    /* a program's closing READ makes no page; a format file's starts one */
+    ASSERT_EQ(s->pagecount, program ? 2 : 3) << file;
+    EXPECT_EQ(s->pages[1].keep, program) << file;
+    EXPECT_EQ(fields(&s->pages[1]), "CUST->NAME C20/20 GET 3,8 a0;") << file;
+  }
+}
+
+/* SET COLOR TO and SetColor() give what is drawn after them, up to the
+** next one or a clear, their colour: text as colour spans, a box and a
+** line as their own.  A COLOR of its own comes first; no colour puts back
+** the default; the GET colours of a second part, and a colour only the
+** running program knows, leave the statement out. */
+TEST(FmtImport, AColourSetForWhatFollows) {
+  th_reset();
+  setdbf();
+  th_writefile("SETC.FMT",
+               "CLEAR\n"
+               "SET COLOR TO W/B\n"
+               "@ 0, 0 TO 10, 60 DOUBLE\n"
+               "@ 0, 20 SAY \" Title \"\n"
+               "@ 2, 3 SAY \"Name:\" GET CUST->NAME\n"
+               "SET COLO TO  GR+/B\n"
+               "@ 4, 3 SAY \"Count:\" COLOR \"W+/R\"\n"
+               "@ 6, 1 TO 6, 59\n"
+               "@ 7, 70 TO 9, 70 DOUBLE\n"
+               "SET COLOR TO\n"
+               "@ 8, 3 SAY \"plain\"\n"
+               "SetColor( 'N/W' )\n"
+               "@ 9, 3 SAY \"on white\"\n"
+               "@ 12, 2 TO 14, 30 COLOR \"R/W\"\n"
+               "SET COLOR TO W/B,N/W\n"
+               "@ 16, 3 SAY \"blue again\"\n"
+               "SET COLOR TO (cColor)\n"
+               "SetColor()\n"
+               "@ 17, 3 SAY \"still blue\"\n"
+               "CLEAR\n"
+               "@ 1, 1 SAY \"after the clear\"\n"
+               "@ 2, 2 TO 5, 20\n");
+  EXPECT_EQ(runimport("SETC", {K_ENTER}), TH_RETURNED);
+  scrinfo *s = u_scrptr;
+  ASSERT_EQ(s->pagecount, 2);
+  EXPECT_EQ(spans(&s->pages[0]),
+            "0,20+7 W/B;2,3+5 W/B;4,3+6 W+/R;6,1+59 GR+/B;7,70+1 GR+/B;8,70+1 GR+/B;"
+            "9,3+8 N/W;9,70+1 GR+/B;16,3+10 W/B;17,3+10 W/B;");
+  std::string colours;
+  for (int p = 0; p < 2; p++)
+    for (const boxinfo *b = s->pages[p].boxes; b; b = b->next)
+      colours += std::to_string(b->left) + "," +
+                 std::to_string(b->top) + " " + b->color + ";";
+  EXPECT_EQ(colours, "0,0 W/B;2,12 R/W;2,2 ;");
+  EXPECT_EQ(spans(&s->pages[1]), "");
+  EXPECT_EQ(th_readfile("SETC.ERR"),
+            "Statement on line 15 was left out.\n"
+            "Statement on line 17 was left out.\n"
+            "Statement on line 18 was left out.\n");
 }

@@ -54,6 +54,12 @@ TEST(HarbourGen, ClausesOfAGet) {
       /* a template longer than the field is cut to it */
       {5, 5, {"\"9999999999\""}, "PICTURE \"99999\" "},
       {5, 5, {"\"@K 9999999\""}, "PICTURE \"@K 99999\" "},
+      /* literals that R inserts are shown, not stored: the positions
+      ** count, and a scroll width only where fewer cells show */
+      {10, 14, {"\"@R (###) ###-####\""}, "PICTURE \"@R (###) ###-####\" "},
+      {10, 10, {"\"@R (###) ###-####\""}, "PICTURE \"@RS10 (###) ###-####\" "},
+      {10, 14, {"\"(###) ###-####\"", "\"R\""}, "PICTURE \"@R (###) ###-####\" "},
+      {10, 15, {"\"@R (###) ###-####-##\""}, "PICTURE \"@R (###) ###-####-\" "},
       /* range, valid and error become one check */
       /* a range refused without an error text shows the range allowed */
       {10, 10, {"", "", "1", "9"},
@@ -225,7 +231,7 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
             "@ 00, 00 SAY \"Page one\"\n"
             "@ 00, 09 GET CUST->A \n"
             "@ 01, 00 TO 23, 79 DOUBLE\n"
-            "READ MSG AT 24, 0, 79\n"
+            "READ\n"
             "IF LastKey() == K_PGUP\n"
             "LOOP\n"
             "ENDIF\n"
@@ -268,6 +274,6 @@ TEST(HarbourGen, PagesClearAndWaitForThemselves) {
             "@ 00, 00 SAY \"Page one\"\n"
             "@ 00, 09 GET CUST->A \n"
             "@ 01, 00 TO 23, 79 DOUBLE\n"
-            "READ MSG AT 24, 0, 79\n"
+            "READ\n"
             "Set( _SET_SCOREBOARD, __mvGet( \"TELAR_SB\" ) )\n");
 }

@@ -248,8 +248,9 @@ TEST(Harbour, DbaseFilesOfTheCorpusAreUnchanged) {
   EXPECT_EQ(all, golden);
 }
 
-/* Coloured text, a title on a frame's line and a page that keeps the one
-** before come back from a file of either dialect as they were written. */
+/* Coloured text, boxes of a colour of their own, a title on a frame's
+** line and a page that keeps the one before come back from a file of
+** either dialect as they were written. */
 TEST(HarbourImport, ColoursFramesAndKeptPagesComeBack) {
   for (int dialect : {F_DBASE, F_HARBOUR}) {
     th_reset();
@@ -263,6 +264,8 @@ TEST(HarbourImport, ColoursFramesAndKeptPagesComeBack) {
     field(3, 8, "CUST->NAME");
     /* a bar of colour alone, on a row without text */
     s_addspan(u_pageptr, 15, 0, 80, "N/W");
+    snprintf(th_addbox(62, 0, 79, 5, 1)->color, sizeof(boxinfo::color), "GR+/B");
+    snprintf(th_addbox(62, 7, 79, 9, 0)->color, sizeof(boxinfo::color), "W/R");
     page();
     u_pageptr->keep = 1;
     text(12, 3, "Count");
@@ -282,6 +285,11 @@ TEST(HarbourImport, ColoursFramesAndKeptPagesComeBack) {
     }
     EXPECT_NE(first.find("@ 15, 00 SAY \"" + std::string(80, ' ') + "\" COLOR"), std::string::npos)
         << first;
+    EXPECT_NE(first.find("@ 00, 62 TO 05, 79 DOUBLE COLOR \"GR+/B\"\n@ 07, 62 TO 09, 79 COLOR \"W/R\"\n"),
+              std::string::npos)
+        << first;
+    /* a box in the standard colour is written as before */
+    EXPECT_NE(first.find("@ 00, 00 TO 10, 60 DOUBLE\n"), std::string::npos) << first;
     th_writefile("BACK.FMT", first);
     scrinfo *back = import("BACK");
     EXPECT_EQ(gen(back, dialect), first) << f_dialects[dialect];
@@ -291,6 +299,9 @@ TEST(HarbourImport, ColoursFramesAndKeptPagesComeBack) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->row * 1000 + c->col * 10 + c->width, 2039);
     EXPECT_STREQ(c->color, "GR+/BG");
+    std::string colours;
+    for (const boxinfo *b = back->pages[0].boxes; b; b = b->next) colours += b->color + std::string(";");
+    EXPECT_EQ(colours, ";GR+/B;W/R;");
     /* only a program's form keeps a page: a format file's READ is a page
     ** break */
     EXPECT_EQ(back->pages[1].keep, dialect == F_HARBOUR ? 1 : 0);

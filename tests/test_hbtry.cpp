@@ -592,6 +592,61 @@ TEST(TryCheck, ArgumentsAndAMissingHarbourEndWithTwo) {
   }
 }
 
+/* ---- Ctrl-F9 with a stand-in compiler and application --------------------- */
+
+/* The application is compiled in a private folder with the format files
+** and says how it ended: by itself, with an error it wrote, or with an
+** exit code; the folder goes afterwards. */
+TEST(TryApp, ItSaysHowTheApplicationEnded) {
+  struct {
+    const char *app; /* what the stand-in application does */
+    const char *said;
+    int waits; /* a message box waits for a key */
+  } cases[] = {
+      {"exit 0", "The application ended.", 0},
+      {"echo 'The application stopped: BASE/1003  Variable does not exist: X' > tlrapp.why; exit 3",
+       "The application stopped: BASE/1003  Variable does not exist: X", 1},
+      {"exit 5", "The application ended with code 5.", 1},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    readcustomer();
+    text(2, 3, "Name:");
+    th_addfield(9, 2, 20, "CUSTOMER->NAME", 20);
+    s_compressscreen();
+    mkdir("fake", 0755);
+    script("app.sh", std::string(c.app) + "\n");
+    script("fake/hbmk2", "echo \"$PWD $* $(ls | tr '\\n' ' ')\" > \"" + cwd() + "/ran\"\n"
+                         "cp \"" + cwd() + "/app.sh\" tlrapp\nexit 0\n");
+    envset h("TELARION_HARBOUR", (cwd() + "/fake/hbmk2").c_str());
+    mkdir("tmp", 0700);
+    envset t("TMPDIR", (cwd() + "/tmp").c_str());
+    std::string tables = th_readfile("CUSTOMER.DBF") + th_readfile("CUSTOMER.DBT");
+    int rc = th_run([] { f_tryapp(); });
+    EXPECT_EQ(rc, c.waits ? P_EXIT_SCRIPTEND : TH_RETURNED) << c.app;
+    EXPECT_TRUE(th_screenhas(c.said)) << th_screen();
+    std::string ran = th_readfile("ran");
+    EXPECT_EQ(ran.rfind(cwd() + "/tmp/telarion-app-", 0), 0u) << ran;
+    EXPECT_NE(ran.find(" -q -w3 -es2 -gttrm tlrapp.prg NONAME.FMT hbmk2.log tlrapp.prg \n"),
+              std::string::npos)
+        << ran;
+    EXPECT_EQ(system("test -z \"$(ls -A tmp)\""), 0) << "a temporary folder was left";
+    EXPECT_EQ(th_readfile("CUSTOMER.DBF") + th_readfile("CUSTOMER.DBT"), tables);
+  }
+}
+
+TEST(TryApp, EveryTableMustBeThereToBeCopied) {
+  th_reset();
+  readcustomer();
+  fakehbmk2();
+  envset h("TELARION_HARBOUR", (cwd() + "/fake/hbmk2").c_str());
+  th_addfield(9, 2, 20, "CUSTOMER->NAME", 20);
+  remove("CUSTOMER.DBF");
+  th_run([] { f_tryapp(); });
+  EXPECT_TRUE(th_screenhas("The table is not there:")) << th_screen();
+  EXPECT_FALSE(th_exists("ran")); /* nothing was compiled */
+}
+
 namespace {
 
 /* what a stand-in compiler does, as the lines of its script (it runs in

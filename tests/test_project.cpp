@@ -73,7 +73,7 @@ fldinfo *addfield(pageinfo *pg, const char *name, char type, int col, int row, i
 void addbox(pageinfo *pg, int l, int t, int r, int b, int style) {
   boxinfo *x = (boxinfo *)m_malloc(sizeof(boxinfo));
   *x = boxinfo{(unsigned char)l, (unsigned char)t, (unsigned char)r, (unsigned char)b,
-               (unsigned char)style, nullptr};
+               (unsigned char)style, nullptr, ""};
   boxinfo **p = &pg->boxes;
   while (*p) p = &(*p)->next;
   *p = x;
@@ -245,6 +245,37 @@ TEST(ProjectWrite, ItemsOfOneField) {
   std::string field = list(8, str(130, "M->X") + data(137, std::string("C\1\2\3\2\1\3", 7)) +
                                   data(136, std::string("P") + std::string(12, '\0')));
   EXPECT_NE(b.find(list(7, field)), std::string::npos);
+}
+
+/* A box's colour is an item of its own, written only for a box that has
+** one: a box in the standard colour is written as before, and an older
+** reader passes the item over. */
+TEST(ProjectWrite, ABoxColourIsAnItemOfItsOwn) {
+  th_reset();
+  addbox(u_pageptr, 1, 2, 30, 9, 1);
+  snprintf(u_pageptr->boxes->color, sizeof u_pageptr->boxes->color, "W+/B");
+  addbox(u_pageptr, 40, 2, 60, 9, 0);
+  std::string b = th_writeproject();
+  std::string boxes = list(9, data(138, std::string("\1\2\36\11\1", 5)) + str(163, "W+/B")) +
+                      list(9, data(138, std::string("\50\2\74\11\0", 5)));
+  EXPECT_NE(b.find(list(7, boxes)), std::string::npos);
+  f_deldefs();
+  std::string log;
+  EXPECT_EQ(readbytes(b, &log), 0);
+  const boxinfo *x = u_screens[0].pages[0].boxes;
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(x->next, nullptr);
+  EXPECT_STREQ(x->color, "W+/B");
+  EXPECT_EQ(x->style, 1);
+  EXPECT_STREQ(x->next->color, "");
+  EXPECT_EQ(x->next->right, 60);
+  /* the fuzz seed: the colour before the definition as after it */
+  th_reset();
+  EXPECT_EQ(th_readprojectlog(th_readfile(th_srcdir() + "/tests/fuzz/corpus/tlf/boxcolor.tlf")), "");
+  std::string seen;
+  for (const boxinfo *y = u_screens[0].pages[0].boxes; y; y = y->next)
+    seen += std::to_string(y->left) + ":" + y->color + ";";
+  EXPECT_EQ(seen, "1:W+/B;40:R/W;2:;");
 }
 
 /* A length that does not fit the definition's byte goes in an item of
@@ -488,6 +519,25 @@ TEST(ProjectRead, FieldCheckOutcomes) {
   EXPECT_EQ(f->type, 'D');
   EXPECT_EQ(f->len, 8);
   EXPECT_EQ(u_changed, 1);
+}
+
+/* A field whose picture inserts its template's literals shows in more
+** cells than its length: the read keeps them, and only them. */
+TEST(ProjectRead, ADisplayWiderByInsertedLiteralsIsKept) {
+  th_reset();
+  th_readdb("CUSTOMER.DBF", "CUSTOMER");
+  scrinfo *s = newscreen("PIC", "", "", 1, 0, 3);
+  addfield(&s->pages[0], "GONE->PHONE", 'C', 0, 0, 10, 14, 0, 0, {"\"@R (###) ###-####\""});
+  addfield(&s->pages[0], "customer->zip", 'C', 0, 1, 5, 9, 0, 0, {"\"@R 99-999\""});
+  addfield(&s->pages[0], "GONE->CODE", 'C', 0, 2, 10, 14, 0, 0, {"\"(###) ###-####\""});
+  std::string bytes = th_writeproject();
+  f_deldefs();
+  std::string log;
+  readbytes(bytes, &log);
+  std::string widths;
+  for (const fldinfo *f = u_screens[0].pages[0].fields; f; f = f->next)
+    widths += std::to_string(f->len) + "/" + std::to_string(f->displen) + " ";
+  EXPECT_EQ(widths, "10/14 5/6 10/10 ");
 }
 
 /* The new types are checked as the old ones: a field whose table now

@@ -178,31 +178,62 @@ TEST(SizeProject, OnePackServesTheFileAndTheUndoImage) {
   EXPECT_EQ(g.aliasopt, 2);
 }
 
+/* A large screen asks for its size, and for the row below it only where
+** the form shows messages there (a MESSAGE, a RANGE, a VALID with an
+** ERROR text); the size is tested again after SetMode(), which may say
+** it succeeded and change nothing. */
 TEST(SizeGenerate, HarbourAsksForTheSizeAndMovesTheMessageRow) {
   th_reset();
   std::string small = generate(u_scrptr, F_HARBOUR);
   EXPECT_EQ(small.find("SetMode"), std::string::npos);
   EXPECT_EQ(small.find("ENDIF"), std::string::npos);
 
-  farscreen();
-  std::string fmt = generate(u_scrptr, F_HARBOUR);
-  EXPECT_NE(fmt.find(".F. ) )\n"
-                     "IF ( MaxRow() >= 50 .AND. MaxCol() >= 131 ) .OR. SetMode( 51, 132 )\n"
-                     "CLS\n"),
-            std::string::npos)
-      << fmt;
-  EXPECT_NE(fmt.find("@ 45, 120 SAY \"Far text\"\n"), std::string::npos) << fmt;
-  EXPECT_NE(fmt.find("@ 00, 00 TO 49, 131 DOUBLE\n"), std::string::npos) << fmt;
-  std::string tail =
-      "READ MSG AT 50, 0, 131\n"
-      "ELSE\n"
-      "   Alert( \"This form needs a screen of 51 rows and 132 columns.\" )\n"
-      "   KEYBOARD Chr( 27 )\n"
-      "   Inkey()\n"
-      "ENDIF\n"
-      "Set( _SET_SCOREBOARD, __mvGet( \"TELAR_SB\" ) )\n";
-  ASSERT_GE(fmt.size(), tail.size());
-  EXPECT_EQ(fmt.substr(fmt.size() - tail.size()), tail) << fmt;
+  struct {
+    std::vector<std::string> opts;
+    int action, rows;
+    const char *read;
+  } cases[] = {
+      {{}, 0, 50, "READ\n"},
+      {{"", "", "", "", "", "", "", "", "\"a message\""}, 0, 51, "READ MSG AT 50, 0, 131\n"},
+      {{"", "", "1"}, 0, 51, "READ MSG AT 50, 0, 131\n"},
+      {{"", "", "", "", "!Empty( M->NOTE )", "'bad'"}, 0, 51, "READ MSG AT 50, 0, 131\n"},
+      /* no message: a check without a text, a SAY's message */
+      {{"", "", "", "", "!Empty( M->NOTE )"}, 0, 50, "READ\n"},
+      {{"", "", "", "", "", "", "", "", "\"a message\""}, 1, 50, "Inkey( 0 )\n"},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    farscreen();
+    fldinfo *f = u_pageptr->fields;
+    f->action = (unsigned char)c.action;
+    if (!c.opts.empty()) f->opts = th_mkopts(c.opts);
+    std::string fmt = generate(u_scrptr, F_HARBOUR);
+    std::string r = std::to_string(c.rows), r1 = std::to_string(c.rows - 1);
+    EXPECT_NE(fmt.find(".F. ) )\n"
+                       "IF ( MaxRow() >= " + r1 + " .AND. MaxCol() >= 131 ) .OR. ( SetMode( " + r +
+                       ", 132 ) .AND. MaxRow() >= " + r1 + " .AND. MaxCol() >= 131 )\n"
+                       "CLS\n"),
+              std::string::npos)
+        << fmt;
+    EXPECT_NE(fmt.find("@ 45, 120 SAY \"Far text\"\n"), std::string::npos) << fmt;
+    EXPECT_NE(fmt.find("@ 00, 00 TO 49, 131 DOUBLE\n"), std::string::npos) << fmt;
+    std::string tail = std::string(c.read) +
+                       "ELSE\n"
+                       "   Alert( \"This form needs a screen of " + r + " rows and 132 columns.\" )\n"
+                       "   KEYBOARD Chr( 27 )\n"
+                       "   Inkey()\n"
+                       "ENDIF\n"
+                       "Set( _SET_SCOREBOARD, __mvGet( \"TELAR_SB\" ) )\n" +
+                       (c.action == 1 ? "HB_SYMBOL_UNUSED( GetList )\n" : "");
+    ASSERT_GE(fmt.size(), tail.size());
+    EXPECT_EQ(fmt.substr(fmt.size() - tail.size()), tail) << fmt;
+    /* a refused value is said on the row below the screen, across it */
+    if (c.opts.size() == 6) {
+      EXPECT_NE(fmt.find(".OR. ( hb_DispOutAt( 50, 0, PadC( 'bad', 132 ) ), .F. )"),
+                std::string::npos)
+          << fmt;
+    }
+  }
 }
 
 TEST(SizeGenerate, DbaseWarnsOnceOfALargeScreen) {
@@ -327,13 +358,14 @@ TEST(SizeForm, ShrinkingAsksWhatItCutsAndIsOneUndoStep) {
   th_reset();
   farscreen();
   s_expandscreen();
-  /* the rows entry is the seventh; Enter on the last one ends the form */
+  /* the rows entry is the seventh; Enter on the last one (the index
+  ** key) ends the form */
   auto resize = [] {
     th_keys({K_TAB, K_TAB, K_TAB, K_TAB, K_TAB, K_TAB});
     th_type("24");
     th_keys({K_ENTER});
     th_type("80");
-    th_keys({K_ENTER});
+    th_keys({K_ENTER, K_ENTER});
   };
   /* the question says what goes; Esc at it changes nothing */
   resize();
@@ -414,20 +446,36 @@ TEST(SizeQuickGen, ANewScreenOfTheConfiguredSizeIsLaidOutOverIt) {
 
 namespace {
 
+/* its error text on the row below it comes back, and the size it asks
+** for is the generator's own, as earlier versions wrote it too */
 TEST(SizeImport, AGeneratedLargeScreenComesBackWhole) {
   th_reset();
   farscreen();
+  u_pageptr->fields->opts = th_mkopts({"", "", "", "", "!Empty( M->NOTE )", "'bad'"});
   std::string fmt = generate(u_scrptr, F_HARBOUR);
-  th_reset();
-  defnote();
-  th_writefile("BIG.FMT", fmt);
-  import("BIG");
-  EXPECT_EQ(u_scrptr->rows, 50);
-  EXPECT_EQ(u_scrptr->cols, 132);
-  EXPECT_FALSE(th_exists("BIG.ERR")) << th_readfile("BIG.ERR");
-  EXPECT_EQ(rowtext(u_scrptr, 0, 45).substr(120), "Far text    ");
-  ASSERT_NE(u_scrptr->pages[0].boxes, nullptr);
-  EXPECT_EQ(u_scrptr->pages[0].boxes->right, 131);
+  std::string line = "IF ( MaxRow() >= 50 .AND. MaxCol() >= 131 ) .OR. ( SetMode( 51, 132 ) .AND. "
+                     "MaxRow() >= 50 .AND. MaxCol() >= 131 )\n";
+  ASSERT_NE(fmt.find(line), std::string::npos) << fmt;
+  std::string older = fmt;
+  older.replace(older.find(line), line.size(),
+                "IF ( MaxRow() >= 50 .AND. MaxCol() >= 131 ) .OR. SetMode( 51, 132 )\n");
+  for (const std::string &file : {fmt, older}) {
+    th_reset();
+    defnote();
+    th_writefile("BIG.FMT", file);
+    import("BIG");
+    EXPECT_EQ(u_scrptr->rows, 50);
+    EXPECT_EQ(u_scrptr->cols, 132);
+    EXPECT_FALSE(th_exists("BIG.ERR")) << th_readfile("BIG.ERR");
+    EXPECT_EQ(rowtext(u_scrptr, 0, 45).substr(120), "Far text    ");
+    ASSERT_NE(u_scrptr->pages[0].boxes, nullptr);
+    EXPECT_EQ(u_scrptr->pages[0].boxes->right, 131);
+    const fldinfo *f = u_scrptr->pages[0].fields;
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(s_optstring(f->opts, S_OPTVALID), "!Empty( M->NOTE )");
+    EXPECT_STREQ(s_optstring(f->opts, S_OPTERROR), "'bad'");
+    EXPECT_EQ(generate(u_scrptr, F_HARBOUR), fmt);
+  }
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ void longdbf(void) {
 ** and memory variables, two screens (one large, in Harbour and UTF-8, with
 ** a comment, an alias, generation flags and its second page current),
 ** pages with the keep mark, fields with every option, an action, an alias
-** option and a length past 255, boxes of both styles, text rows with
+** option and a length past 255, boxes of both styles (one coloured), text rows with
 ** letters of the page, control bytes, a byte without a character,
 ** quotes and backslashes, spans with and without a colour. */
 void everyitem(void) {
@@ -131,7 +131,7 @@ void everyitem(void) {
   f->len = 300;
   f->action = 1;
   th_addbox(0, 1, 99, 5, 1);
-  th_addbox(10, 10, 20, 12, 0);
+  snprintf(th_addbox(10, 10, 20, 12, 0)->color, sizeof(boxinfo::color), "W+/R");
   s_addspanin(&a->pages[0], 30, 100, 0, 3, 10, "GR+/BG");
   s_addspanin(&a->pages[0], 30, 100, 0, 20, 4, "");
   s_addspanin(&a->pages[0], 30, 100, 3, 0, 100, "W/N*");
@@ -174,7 +174,7 @@ text 29 |zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
 field CUSTOMER->CUST_NAME type=C row=2 col=6 len=30 width=25 alias=true picture='"@!"' lowrange=1 highrange=2 valid="!EMPTY(CUST_NAME) .AND. CITY = 'x'" error='"Name"' when=.T. default='"A"' message='"Imię ""' other1=o1 other2="a\\b" other3="Zażółć\xFF"
 field LONG->NOTE type=C row=29 col=0 len=300 width=99 action=say
 box top=1 left=0 bottom=5 right=99 style=double
-box top=10 left=10 bottom=12 right=20
+box top=10 left=10 bottom=12 right=20 color=W+/R
 span row=0 col=3 width=10 color=GR+/BG
 span row=0 col=20 width=4 color=""
 span row=3 col=0 width=100 color=W/N*

@@ -74,7 +74,7 @@ std::string pagetext(int scr, int page) {
   for (const boxinfo *b = pg->boxes; b; b = b->next)
     s += "  B " + std::to_string(b->left) + "," + std::to_string(b->top) + "-" +
          std::to_string(b->right) + "," + std::to_string(b->bottom) + ":" +
-         std::to_string(b->style) + "\n";
+         std::to_string(b->style) + " " + b->color + "\n";
   return s;
 }
 
@@ -147,7 +147,8 @@ void setdb(int idx, const char *name, int nfields) {
 }
 
 /* Screen MAIN of two pages with text, fields (one with options) and
-** boxes, screen OTHER after it; MAIN's page 0 shown; nothing unsaved. */
+** boxes (one coloured), screen OTHER after it; MAIN's page 0 shown;
+** nothing unsaved. */
 void fixture() {
   th_reset();
   setdb(2, "ORD", 3);
@@ -165,7 +166,8 @@ void fixture() {
   f->opts = (fldopts *)m_malloc(sizeof opts);
   memcpy(f->opts, opts, sizeof opts);
   addfield(&m->pages[0], 20, 8, 6, "CUST->F1");
-  th_addbox(30, 10, 50, 15, 0);
+  /* a box of a colour of its own, which every step keeps */
+  snprintf(th_addbox(30, 10, 50, 15, 0)->color, sizeof(boxinfo::color), "W+/B");
   th_addbox(60, 1, 70, 4, 1);
   u_canvasdirty = 1;
   s_compressscreen();

@@ -146,8 +146,10 @@ void s_drawscreen(int first, int last) {
   w_clip(1, 1, s_viewcols(), s_viewrows());
   for (boxinfo *b = u_pageptr->boxes; b; b = b->next)
     if (b->top <= last && b->bottom >= first) {
+      /* in its own colour, where it has one */
       w_drawbox(b->left - u_viewx + 1, b->top - u_viewy + 1, b->right - u_viewx + 1,
-                b->bottom - u_viewy + 1, b->style, 0, u_def.designattr, nullptr);
+                b->bottom - u_viewy + 1, b->style, 0, s_colorattr(b->color, u_def.designattr),
+                nullptr);
       if (b->top < ffirst) ffirst = b->top;
       if (b->bottom > flast) flast = b->bottom;
     }

@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) fgetc(fp); /* the one byte is not part of the input */
     static f_fmtreader rd;
     f_fmtbegin(&rd, fp, devnull, nullptr);
+    /* read as a format file or as a program's code, by the length */
+    rd.program = (int)(size & 1);
     /* every statement consumes at least one byte: the loop ends */
     for (;;) {
       int passed = f_readstmt(&rd);

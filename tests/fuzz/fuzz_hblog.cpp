@@ -31,7 +31,7 @@ static void setscreen(void) {
   }
   boxinfo *b = (boxinfo *)m_malloc(sizeof(boxinfo));
   if (b) {
-    *b = {0, 1, 30, 10, 1, nullptr};
+    *b = {0, 1, 30, 10, 1, nullptr, ""};
     u_pageptr->boxes = b;
   }
 }

@@ -3,7 +3,8 @@
 ** was read is written, read again from start-up state and written
 ** again: the two written files must be the same bytes.  It is written in
 ** the text form too, which must be taken and read back to the same
-** binary file. */
+** binary file.  The program of the project's application is made from
+** what was read too. */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -15,6 +16,7 @@
 #include "app/main.h"
 #include "cmd/filemenu.h"
 #include "design/model.h"
+#include "files/appgen.h"
 #include "files/project.h"
 #include "files/tlt.h"
 #include "tests/fuzz/fuzzproject.h"
@@ -80,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   try {
     f_readproject(fp, log);
     checkmodel();
+    appspec spec = {"FUZZ", u_screens, u_scrsdefined, u_codepage, nullptr, 0};
+    char bad[80];
+    f_appprog(log, &spec, bad, sizeof bad);
     roundtrip();
   } catch (const p_exitsignal &) {
     /* the message of a wrong signature waited for a key */

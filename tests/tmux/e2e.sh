@@ -113,3 +113,57 @@ hbquit() {
   tl_tmux send-keys -t hb Escape
   tl_within "$TL_TIMEOUT" hbended || tl_fail "the Harbour program did not end: $(hbscreen)"
 }
+
+# ---- the application around the forms ------------------------------------------
+# Ctrl-F3, the name, the header summary closed
+readtable() {
+  tl_keys C-F3
+  tl_wait 'Database File to Read (.DBF extension assumed):'
+  tl_keys -l "$1"
+  tl_keys Enter
+  tl_wait 'Total Number of Fields:'
+  tl_keys Enter
+  tl_waitgone 'Total Number of Fields:'
+}
+# Quick Gen of the current table as screen $1, its comment $2
+quickgen() {
+  tl_keys M-a q
+  tl_wait 'Enter QuickGen Options:'
+  tl_keys -l "$1"
+  tl_keys C-End
+  tl_waitgone 'Enter QuickGen Options:'
+  tl_waitline 25 ":$1 "
+  tl_keys M-a e
+  tl_wait 'Edit screen comments:'
+  tl_keys -l "$2"
+  tl_keys Enter
+  tl_waitgone 'Edit screen comments:'
+}
+# the current screen's index key, the last entry of Set Gen Opt
+indexkey() {
+  tl_keys M-a o
+  tl_wait 'Enter Gen Options'
+  tl_keys Tab Tab Tab Tab Tab Tab Tab Tab
+  tl_keys -l "$1"
+  tl_keys C-End
+  tl_waitgone 'Enter Gen Options'
+}
+# the first screen (the empty one a new project starts with) deleted
+dropfirst() {
+  tl_keys F6
+  tl_wait 'Select Screen:'
+  tl_keys Enter
+  tl_waitline 25 ':NONAME '
+  tl_keys M-a l
+  tl_wait 'Delete Curent Screen?'
+  tl_keys Enter
+  tl_waitgone 'Delete Curent Screen?'
+}
+# the project written as $1 (Write As)
+writeas() {
+  tl_keys C-F2
+  tl_wait 'Telarion File to Write (w/o ext):'
+  tl_keys -l "$1"
+  tl_keys Enter
+  tl_waitgone 'Telarion File to Write'
+}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # tmux_import.sh: Import FMT of a hand-written program screen in a real
-# terminal: a SET line is left out and counted in the status window, the
-# title shows over its frame's line with its blanks, the coloured text is
-# drawn in its colour, joined literals come in as one text; a file with a
-# string left open says the screen is incomplete.
+# terminal: the colour SET COLOR TO sets is the frame's and the text's
+# drawn after it, the title shows over its frame's line with its blanks,
+# text with a colour of its own is drawn in that colour, joined literals
+# come in as one text; a statement left out is counted in the status
+# window; a file with a string left open says the screen is incomplete.
 source "$(dirname "$0")/e2e.sh"
 
 import() {
@@ -18,10 +19,11 @@ import() {
 
 boot
 cp "$data/imports/HAND.FMT" "$work/HAND.FMT"
+echo 'SET BELL OFF' >> "$work/HAND.FMT"
 import HAND
 tl_wait '1 statement was left out.'
 tl_wait "Done. See 'HAND.ERR' for warnings..."
-grep -qx 'Statement on line 2 was left out.' "$work/HAND.ERR" || tl_fail "HAND.ERR: $(cat "$work/HAND.ERR")"
+grep -qx 'Statement on line 7 was left out.' "$work/HAND.ERR" || tl_fail "HAND.ERR: $(cat "$work/HAND.ERR")"
 tl_keys Enter
 tl_waitgone 'Read FMT File Status'
 waitat 1 1 "╔$(rep ═ 19) Title $(rep ═ 33)╗"
@@ -33,6 +35,12 @@ colours=$(tl_tmux capture-pane -e -p -t "$TL_SESSION" | sed -n 3p | od -An -c | 
 case "$colours" in
   *'[93mPRODUTO:033['*) ;;
   *) tl_fail "PRODUTO is not drawn in its colour: $colours" ;;
+esac
+# the frame and its title in white on blue, the colour set before them
+frame=$(tl_tmux capture-pane -e -p -t "$TL_SESSION" | sed -n 1p)
+case "$frame" in
+  *$'\e[37m\e[44m╔'*' Title '*) ;;
+  *) tl_fail "the frame is not drawn in white on blue: $(printf '%s' "$frame" | od -An -c | head -5)" ;;
 esac
 
 # a string left open stops the import: the screen is incomplete

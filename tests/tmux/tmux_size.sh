@@ -3,8 +3,9 @@
 # 132 x 50 terminal: text at row 45 column 120, a double box to the far
 # corner (from row 12) drawn with a band that scrolls the view, a field near the right
 # edge (its room up to the edge); written, read back through the pick
-# file, generated in the Harbour dialect, compiled and run at 132 x 51,
-# where every cell of its rows 0 to 49 is the design's.  Then the same
+# file, generated in the Harbour dialect, compiled and run at 132 x 50,
+# its size exactly, since it shows no messages on a row below it, where
+# every cell of its rows 0 to 49 is the design's.  Then the same
 # project in an 80 x 25 terminal: the view scrolls to the cursor, PgDn
 # moves by the rows shown, a pointer's move and a click reach the cells
 # under the pointer, and what is typed there lands at its place; the
@@ -92,14 +93,15 @@ waitat 13 3 "╔$(rep ═ 128)╗"
 harbourdialect
 tl_keys C-f
 tl_wait 'NONAME.FMT: 1 page, 1 field, 1 box'
-grep -q '^IF ( MaxRow() >= 50 .AND. MaxCol() >= 131 ) .OR. SetMode( 51, 132 )$' "$work/NONAME.FMT" ||
+# no GET shows a message: the form needs its 50 rows, no row below them
+grep -qF 'IF ( MaxRow() >= 49 .AND. MaxCol() >= 131 ) .OR. ( SetMode( 50, 132 ) .AND. MaxRow() >= 49 .AND. MaxCol() >= 131 )' "$work/NONAME.FMT" ||
   tl_fail "no SetMode: $(cat "$work/NONAME.FMT")"
-grep -q '^READ MSG AT 50, 0, 131$' "$work/NONAME.FMT" || tl_fail "message row: $(cat "$work/NONAME.FMT")"
+grep -q '^READ$' "$work/NONAME.FMT" || tl_fail "message row: $(cat "$work/NONAME.FMT")"
 tl_keys F2
 tl_keys M-x
 tl_waitexit >/dev/null
 
-# ---- the compiled form at 132 x 51: its rows 0..49 are the design -------------
+# ---- the compiled form at 132 x 50: its rows 0..49 are the design -------------
 harbourfind
 cat > "$work/custedit.prg" <<'PRG'
 PROCEDURE Main()
@@ -111,7 +113,7 @@ PROCEDURE Main()
 PRG
 harbourcompile "$hb/bin/hbmk2" -q -w3 -es2 custedit.prg -gttrm
 want=$(printf '%s\n%s\n' "$top" "$bottom" | sed "11s/$(rep ▒ 7)/Smith  /; s/ *\$//")
-tl_tmux new-session -d -s hb -x 132 -y 51 \
+tl_tmux new-session -d -s hb -x 132 -y 50 \
   "cd '$work' && LANG=C.UTF-8 TERM=xterm ./custedit; echo \"ended \$?\"; sleep 600"
 end=$((SECONDS + TL_TIMEOUT))
 until [ "$(hbscreen | head -50)" = "$want" ]; do

@@ -2,8 +2,9 @@
 # tmux_sizeimport.sh: a format file that uses row 24 (a frame to row 24
 # and a help line on it) imported in an 80 x 25 terminal gives a screen
 # of 25 rows: PgDn reaches row 24 and shows it.  Generated in the Harbour
-# dialect, compiled and run at 80 x 26, it shows every cell of its 25
-# rows as the original file shows them in the same program.
+# dialect it shows no messages, so it needs no row below its 25: compiled
+# and run in an 80 x 25 terminal it shows every cell of them as the
+# original file shows them in the same program.
 set -euo pipefail
 source "$(dirname "$0")/e2e.sh"
 
@@ -46,10 +47,11 @@ tl_keys C-End
 tl_waitgone 'Enter Gen Options'
 tl_keys C-f
 tl_wait 'ROW24.FMT: 1 page, 0 fields, 1 box'
-grep -q '^IF ( MaxRow() >= 25 .AND. MaxCol() >= 79 ) .OR. SetMode( 26, 80 )$' "$work/ROW24.FMT" ||
+# no GET shows a message: the form needs its 25 rows and no row below them
+grep -qxF 'IF ( MaxRow() >= 24 .AND. MaxCol() >= 79 ) .OR. ( SetMode( 25, 80 ) .AND. MaxRow() >= 24 .AND. MaxCol() >= 79 )' "$work/ROW24.FMT" ||
   tl_fail "no SetMode: $(cat "$work/ROW24.FMT")"
 
-# the original and the generated file, each in the same program, at 80 x 26
+# the original and the generated file, each in the same program, at 80 x 25
 harbourfind
 for f in ORIG ROW24; do
   printf '%s\n' 'MEMVAR GetList' 'PROCEDURE Main()' '   CLS' "   #include \"$f.FMT\"" \
@@ -57,13 +59,13 @@ for f in ORIG ROW24; do
   harbourcompile "$hb/bin/hbmk2" -q -w3 -es2 "$f.prg" -gttrm
 done
 shown() {
-  tl_tmux new-session -d -s "hb$1" -x 80 -y 26 \
+  tl_tmux new-session -d -s "hb$1" -x 80 -y 25 \
     "cd '$work' && LANG=C.UTF-8 TERM=xterm ./$1; echo ended; sleep 600"
-  tl_until "the $1 program shows nothing" eval "tl_tmux capture-pane -p -t hb$1 | grep -q 'Esc Quit'"
+  tl_until "the $1 program does not show '$2'" eval "tl_tmux capture-pane -p -t hb$1 | grep -q '$2'"
   tl_tmux capture-pane -p -t "hb$1" | head -25 | sed 's/ *$//'
 }
-orig=$(shown ORIG)
-gen=$(shown ROW24)
+orig=$(shown ORIG 'Esc Quit')
+gen=$(shown ROW24 'Esc Quit')
 [ "$orig" = "$gen" ] || tl_fail "the generated screen differs: $(diff <(printf '%s\n' "$orig") <(printf '%s\n' "$gen"))"
 printf '%s\n' "$orig" | sed -n 25p | grep -q '^╚═ F1 Help  Esc Quit ═*╝$' ||
   tl_fail "row 24 of the program: $(printf '%s\n' "$orig" | sed -n 25p)"

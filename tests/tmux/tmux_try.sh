@@ -130,16 +130,6 @@ tl_waitline 3 'Customer Entry'
 [ -z "$(ls -A "$TMPDIR")" ] || tl_fail "a temporary folder was left: $(ls -A "$TMPDIR")"
 
 # ---- a Harbour table with an .FPT memo, and an empty table --------------
-# Ctrl-F3, the name, the header summary closed
-readtable() {
-  tl_keys C-F3
-  tl_wait 'Database File to Read (.DBF extension assumed):'
-  tl_keys -l "$1"
-  tl_keys Enter
-  tl_wait 'Total Number of Fields:'
-  tl_keys Enter
-  tl_waitgone 'Total Number of Fields:'
-}
 boot HBCDX.dbf HBCDX.fpt
 # EMPTY: the example's table without its records
 head -c "$(od -An -tu2 -j8 -N2 "$root/examples/CUSTOMER.DBF" | tr -d ' ')" \

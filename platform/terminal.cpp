@@ -155,31 +155,22 @@ static void loadcaps(void) {
                 std::string(tiparm(cap.cup.c_str(), 23, 78)) == "\x1b[24;79H";
   cap.ansirep = !cap.rep.empty() && std::string(tiparm(cap.rep.c_str(), 'x', 9)) == "x\x1b[8b" &&
                 std::string(tiparm(cap.rep.c_str(), '-', 80)) == "-\x1b[79b";
-  loadnumcap(&cap.hpa, "hpa", 1);
-  loadnumcap(&cap.vpa, "vpa", 1);
-  loadnumcap(&cap.cuf, "cuf", 0);
-  loadnumcap(&cap.cub, "cub", 0);
-  loadnumcap(&cap.cuu, "cuu", 0);
-  loadnumcap(&cap.cud, "cud", 0);
-  loadnumcap(&cap.dch, "dch", 0);
-  loadnumcap(&cap.ich, "ich", 0);
-  loadnumcap(&cap.il, "il", 0);
-  loadnumcap(&cap.dl, "dl", 0);
-  loadnumcap(&cap.indn, "indn", 0);
-  loadnumcap(&cap.rin, "rin", 0);
-  cap.home = getcap("home");
-  cap.cuf1 = getcap("cuf1");
-  cap.cub1 = getcap("cub1");
-  cap.cuu1 = getcap("cuu1");
-  cap.el = getcap("el");
-  cap.el1 = getcap("el1");
-  cap.csr = getcap("csr");
-  cap.ind = getcap("ind");
-  cap.ri = getcap("ri");
-  cap.dch1 = getcap("dch1");
-  cap.ich1 = getcap("ich1");
-  cap.il1 = getcap("il1");
-  cap.dl1 = getcap("dl1");
+  /* hpa and vpa count from 1 */
+  const struct {
+    numcap *c;
+    const char *name;
+  } nums[] = {{&cap.hpa, "hpa"}, {&cap.vpa, "vpa"}, {&cap.cuf, "cuf"}, {&cap.cub, "cub"},
+              {&cap.cuu, "cuu"}, {&cap.cud, "cud"}, {&cap.dch, "dch"}, {&cap.ich, "ich"},
+              {&cap.il, "il"},   {&cap.dl, "dl"},   {&cap.indn, "indn"}, {&cap.rin, "rin"}};
+  for (auto &n : nums) loadnumcap(n.c, n.name, n.c == &cap.hpa || n.c == &cap.vpa);
+  const struct {
+    std::string *s;
+    const char *name;
+  } strs[] = {{&cap.home, "home"}, {&cap.cuf1, "cuf1"}, {&cap.cub1, "cub1"}, {&cap.cuu1, "cuu1"},
+              {&cap.el, "el"},     {&cap.el1, "el1"},   {&cap.csr, "csr"},   {&cap.ind, "ind"},
+              {&cap.ri, "ri"},     {&cap.dch1, "dch1"}, {&cap.ich1, "ich1"}, {&cap.il1, "il1"},
+              {&cap.dl1, "dl1"}};
+  for (auto &c : strs) *c.s = getcap(c.name);
   cap.ansicsr = !cap.csr.empty() && std::string(tiparm(cap.csr.c_str(), 0, 23)) == "\x1b[1;24r" &&
                 std::string(tiparm(cap.csr.c_str(), 4, 99)) == "\x1b[5;100r";
   cap.bce = cap.colors && tigetflag("bce") > 0;

@@ -39,6 +39,14 @@ std::string setup() {
   return hb;
 }
 
+/* the example project read into the model */
+void readexample(void) {
+  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
+  ASSERT_NE(fp, nullptr);
+  f_readproject(fp, nullptr);
+  fclose(fp);
+}
+
 }  // namespace
 
 TEST(Check, TheExampleCompilesAndNothingIsLeftBehind) {
@@ -61,10 +69,7 @@ TEST(Check, TheExampleCompilesAndNothingIsLeftBehind) {
 
 TEST(Check, ABrokenValidIsNamedByScreenAndLine) {
   if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
-  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
-  ASSERT_NE(fp, nullptr);
-  f_readproject(fp, nullptr);
-  fclose(fp);
+  readexample();
   /* a second screen that compiles, then a VALID with a parenthesis too
   ** many on the example's first field */
   u_screens[1] = u_screens[0];
@@ -79,7 +84,7 @@ TEST(Check, ABrokenValidIsNamedByScreenAndLine) {
   opts[S_OPTVALID] = "CUST_NO > 0 )";
   broken.opts = th_mkopts(opts);
   u_screens[0].pages[0].fields = &broken;
-  fp = fopen("BROKEN.TLF", "wb");
+  FILE *fp = fopen("BROKEN.TLF", "wb");
   ASSERT_NE(fp, nullptr);
   ASSERT_EQ(f_writeproject(fp), 0);
   fclose(fp);
@@ -97,10 +102,7 @@ TEST(Check, ABrokenValidIsNamedByScreenAndLine) {
 /* a screen of text alone, and one whose only field is shown, read no GET */
 TEST(Check, ScreensWithoutAGetCompile) {
   if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
-  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
-  ASSERT_NE(fp, nullptr);
-  f_readproject(fp, nullptr);
-  fclose(fp);
+  readexample();
   scrinfo copy = u_screens[0];
   fldinfo say = *u_screens[0].pages[0].fields;
   say.action = 1;
@@ -115,7 +117,7 @@ TEST(Check, ScreensWithoutAGetCompile) {
     u_screens[2].pages[p].fields = p == 0 ? &say : nullptr;
   }
   u_scrsdefined = 3;
-  fp = fopen("NOGET.TLF", "wb");
+  FILE *fp = fopen("NOGET.TLF", "wb");
   ASSERT_NE(fp, nullptr);
   ASSERT_EQ(f_writeproject(fp), 0);
   fclose(fp);
@@ -147,14 +149,11 @@ TEST(Check, AScreenInUtf8OrAnotherCodePageCompiles) {
     const char *page;
   } cases[] = {{1, "EN"}, {1, "PL852"}, {0, "DE850"}};
   for (auto &c : cases) {
-    FILE *fp = fopen("CUSTEDIT.TLF", "rb");
-    ASSERT_NE(fp, nullptr);
-    f_readproject(fp, nullptr);
-    fclose(fp);
+    readexample();
     u_screens[0].fmtutf8 = (unsigned char)c.utf8;
     ASSERT_GE(p_cpfind(c.page), 0);
     u_codepage = (short)p_cpfind(c.page);
-    fp = fopen("PAGE.TLF", "wb");
+    FILE *fp = fopen("PAGE.TLF", "wb");
     ASSERT_NE(fp, nullptr);
     ASSERT_EQ(f_writeproject(fp), 0);
     fclose(fp);
@@ -170,10 +169,7 @@ TEST(Check, AScreenInUtf8OrAnotherCodePageCompiles) {
 ** what that screen's own compilation says, in the order of the screens. */
 TEST(Check, EveryScreenIsSaidOfInItsOrder) {
   if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
-  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
-  ASSERT_NE(fp, nullptr);
-  f_readproject(fp, nullptr);
-  fclose(fp);
+  readexample();
   scrinfo copy = u_screens[0];
   fldinfo *f = copy.pages[0].fields;
   ASSERT_NE(f, nullptr);
@@ -194,7 +190,7 @@ TEST(Check, EveryScreenIsSaidOfInItsOrder) {
     u_screens[i].pages[0].fields = first[i];
   }
   u_scrsdefined = 6;
-  fp = fopen("MANY.TLF", "wb");
+  FILE *fp = fopen("MANY.TLF", "wb");
   ASSERT_NE(fp, nullptr);
   ASSERT_EQ(f_writeproject(fp), 0);
   fclose(fp);

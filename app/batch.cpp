@@ -324,6 +324,7 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
                          &bf->count, &bf->keep);
     bf->err = errno;
     bf->nomem = m_nomemtake() || bf->r == F_GENNOMEM;
+    if (bf->r == F_GENOK && !bf->nomem) p_savepush(&bf->sv);
   }
   if (app) b_app(&b_files[n++], project, dir, backup);
   status |= b_finish(n, out, err);

@@ -365,6 +365,7 @@ static int f_genstart(scrinfo *scr, int dialect, f_gensave *g) {
     }
     return 0;
   }
+  p_savepush(&g->sv);
   g->bad = ferror(fp) != 0;
   return 1;
 }

@@ -32,37 +32,49 @@ static const char *const f_keywords[S_NOPTS] = {
 #define F_OUTBUF 65536
 
 typedef struct fmtout {
-  FILE *fp;
+  FILE *fp;     /* null: into the memory of the file being made */
   char *buf;
   size_t n, cap;
   int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
-  int compare;  /* fp is read and compared, not written */
-  int differs;  /* a compared byte was not the same */
   int rows, cols; /* the size of the screen the statements are for */
 } fmtout;
 
 /* an output to fp through buf, for a screen of rows x cols */
-static fmtout f_out(FILE *fp, char *buf, size_t cap, int compare, int rows, int cols) {
-  return fmtout{fp, buf, 0, cap, -1, compare, 0, rows, cols};
+static fmtout f_out(FILE *fp, char *buf, size_t cap, int rows, int cols) {
+  return fmtout{fp, buf, 0, cap, -1, rows, cols};
 }
 
-/* s[0..len) against the next bytes of the file compared */
-static void f_ocompare(fmtout *o, const char *s, size_t len) {
-  char old[4096];
-  while (len > 0 && !o->differs) {
-    size_t k = len < sizeof old ? len : sizeof old;
-    if (fread(old, 1, k, o->fp) != k || memcmp(old, s, k) != 0) o->differs = 1;
-    s += k;
-    len -= k;
+/* The content of a file made in memory: kept from one file to the next,
+** so that it grows once; a growth that fails marks it. */
+static char *f_mem;
+static size_t f_memlen, f_memcap;
+static int f_memfailed;
+
+static void f_memadd(const char *s, size_t len) {
+  if (f_memfailed) return;
+  if (len > f_memcap - f_memlen) {
+    size_t cap = f_memcap ? f_memcap : 65536;
+    while (cap - f_memlen < len && cap < ((size_t)-1) / 4) cap *= 2;
+    char *p = cap - f_memlen >= len ? (char *)p_malloc(cap) : nullptr;
+    if (!p) {
+      f_memfailed = 1;
+      return;
+    }
+    if (f_memlen) memcpy(p, f_mem, f_memlen);
+    p_free(f_mem);
+    f_mem = p;
+    f_memcap = cap;
   }
+  memcpy(f_mem + f_memlen, s, len);
+  f_memlen += len;
 }
 
-/* bytes as they go to the file: written, or compared */
+/* bytes as they go to the file, or to memory */
 static void f_oout(fmtout *o, const char *s, size_t len) {
-  if (o->compare)
-    f_ocompare(o, s, len);
-  else
+  if (o->fp)
     fwrite(s, 1, len, o->fp);
+  else
+    f_memadd(s, len);
 }
 
 /* bytes to the file, in its encoding */
@@ -436,7 +448,7 @@ static void f_odbfield(fmtout *o, const fldinfo *fld, const char *name) {
 
 void f_fmtbox(FILE *fp, const boxinfo *box) {
   char buf[512];
-  fmtout o = f_out(fp, buf, sizeof buf, 0, S_DEFROWS, S_DEFCOLS);
+  fmtout o = f_out(fp, buf, sizeof buf, S_DEFROWS, S_DEFCOLS);
   f_obox(&o, box);
   f_oflush(&o);
 }
@@ -1560,7 +1572,7 @@ static const fmtdialect f_dialect[] = {
 static void f_onefield(FILE *fp, const fldinfo *fld, int genflags, const char *alias,
                        int dialect) {
   char buf[512], name[F_NAMELEN];
-  fmtout o = f_out(fp, buf, sizeof buf, 0, S_DEFROWS, S_DEFCOLS);
+  fmtout o = f_out(fp, buf, sizeof buf, S_DEFROWS, S_DEFCOLS);
   f_genname(fld, genflags, alias, dialect, name, sizeof name);
   f_dialect[dialect].field(&o, fld, name);
   f_oflush(&o);
@@ -1577,7 +1589,7 @@ void f_hbfield(FILE *fp, const fldinfo *fld, int genflags, const char *alias) {
 /* the text of row from column from to column to in a dialect */
 static void f_onetext(FILE *fp, int row, int from, int to, const char *line, int dialect) {
   char buf[512];
-  fmtout o = f_out(fp, buf, sizeof buf, 0, S_DEFROWS, S_DEFCOLS);
+  fmtout o = f_out(fp, buf, sizeof buf, S_DEFROWS, S_DEFCOLS);
   f_dialect[dialect].text(&o, row, from, to, line);
   f_oflush(&o);
 }
@@ -1626,11 +1638,13 @@ static void f_orowtext(fmtout *o, const fmtdialect *d, const pageinfo *page, int
 ** controls of rows above take on it (a group's or a list's lower rows):
 ** the design hides them, and the control stands there. */
 static void f_ocuttext(fmtout *o, const fmtdialect *d, const pageinfo *page, int r, int from,
-                       int to, const char *line) {
+                       int to, const char *line, int tall) {
   while (from < to) {
     int cut = to, end = to;
-    for (const fldinfo *f = page->fields; f && f->row < r; f = f->next) {
-      if (r >= f->row + s_fldheight(f)) continue;
+    /* only a control may reach down from a row above (tall: the page has one) */
+    for (const fldinfo *f = tall ? page->fields : nullptr; f && f->row < r; f = f->next) {
+      /* a field of one row (any but a control's) above r is not on it */
+      if (!f->ctl || r >= f->row + s_fldheight(f)) continue;
       int l = f->col, e = f->col + s_fldwidth(f);
       if (e <= from || l >= to) continue;
       if (l <= from) {
@@ -1705,8 +1719,7 @@ static void f_oscreen(fmtout *o, scrinfo *scr, int dialect, int cp, fmtcount *co
   char enc[80];
   if (harbour && f_encodingline(enc, sizeof enc, cp, utf8) > 0) f_oputs(o, enc);
   d->open(o, scr, pages);
-  /* a comparison ends at the first byte that differs */
-  for (int p = 0; p < pages && !o->differs; p++) {
+  for (int p = 0; p < pages; p++) {
     const pageinfo *page = &scr->pages[p];
     const txtline *txt = page->texts;
     const fldinfo *fld = page->fields;
@@ -1726,6 +1739,8 @@ static void f_oscreen(fmtout *o, scrinfo *scr, int dialect, int cp, fmtcount *co
     /* Harbour: a page with text on a frame's line has its frames drawn
     ** first, so that the text shows over them, as in the design */
     int boxesfirst = dialect == F_HARBOUR && f_textonframe(page);
+    int tall = 0;
+    for (const fldinfo *f = page->fields; f && !tall; f = f->next) tall = f->ctl != nullptr;
     for (const boxinfo *box = page->boxes; box && boxesfirst; box = box->next) {
       d->box(o, box);
       c.boxes++;
@@ -1751,14 +1766,14 @@ static void f_oscreen(fmtout *o, scrinfo *scr, int dialect, int cp, fmtcount *co
       ** on a page with a GET order of its own the GETs come after */
       for (; fld && fld->row <= r; fld = fld->next) {
         if (fld->row == r) {
-          f_ocuttext(o, d, page, r, col, fld->col, line);
+          f_ocuttext(o, d, page, r, col, fld->col, line, tall);
           col = fld->col + s_fldwidth(fld);
         }
         if (ordered && s_isget(fld)) continue;
         f_ofieldof(o, d, scr, fld, dialect, &gets);
         c.fields++;
       }
-      if (r < scr->rows) f_ocuttext(o, d, page, r, col, scr->cols, line);
+      if (r < scr->rows) f_ocuttext(o, d, page, r, col, scr->cols, line, tall);
     } while (r < scr->rows);
     if (ordered) {
       int n = s_getorder(page, seq);
@@ -1782,20 +1797,23 @@ static void f_oscreen(fmtout *o, scrinfo *scr, int dialect, int cp, fmtcount *co
 
 void f_fmtgen(FILE *fp, scrinfo *scr, int dialect, int cp, fmtcount *count) {
   char buf[F_OUTBUF];
-  fmtout out = f_out(fp, buf, sizeof buf, 0, scr->rows, scr->cols);
+  fmtout out = f_out(fp, buf, sizeof buf, scr->rows, scr->cols);
   f_oscreen(&out, scr, dialect, cp, count);
 }
 
-int f_fmtsame(FILE *old, scrinfo *scr, int dialect, int cp) {
-  char buf[F_OUTBUF];
-  fmtout out = f_out(old, buf, sizeof buf, 1, scr->rows, scr->cols);
-  f_warnhold(1);
-  f_oscreen(&out, scr, dialect, cp, nullptr);
-  f_warnhold(0);
-  return !out.differs && fgetc(old) == EOF;
-}
-
 /* ---- replacing a format file ------------------------------------------- */
+
+/* the rest of fp is exactly s[0..len) */
+static int f_samebytes(FILE *fp, const char *s, size_t len) {
+  char buf[65536];
+  size_t k;
+  while ((k = fread(buf, 1, sizeof buf, fp)) > 0) {
+    if (k > len || memcmp(buf, s, k) != 0) return 0;
+    s += k;
+    len -= k;
+  }
+  return len == 0 && !ferror(fp);
+}
 
 /* the files whose old content this run has kept, by a hash of the name */
 #define F_MAXKEPT 256
@@ -1855,23 +1873,22 @@ int f_genkeepold(p_saving *sv, int backup, int (*same)(FILE *old, void *arg), vo
   return F_GENOK;
 }
 
-/* what f_genkeepold asks of a format file */
-typedef struct f_fmtold {
-  scrinfo *scr;
-  int dialect, cp;
-} f_fmtold;
-
-static int f_fmtsameas(FILE *old, void *arg) {
-  f_fmtold *f = (f_fmtold *)arg;
-  return f_fmtsame(old, f->scr, f->dialect, f->cp);
-}
+/* the old file holds the new content made in memory */
+static int f_samemem(FILE *old, void *) { return f_samebytes(old, f_mem, f_memlen); }
 
 int f_genwriteto(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count,
                  f_genkeep *k) {
-  f_fmtold f = {scr, dialect, cp};
-  int r = f_genkeepold(sv, backup, f_fmtsameas, &f, k);
+  /* the new content is made once, in memory: compared with the old
+  ** file's, then written */
+  char buf[F_OUTBUF];
+  fmtout out = f_out(nullptr, buf, sizeof buf, scr->rows, scr->cols);
+  f_memlen = 0;
+  f_memfailed = 0;
+  f_oscreen(&out, scr, dialect, cp, count);
+  if (f_memfailed) return F_GENNOMEM;
+  int r = f_genkeepold(sv, backup, f_samemem, nullptr, k);
   if (r != F_GENOK) return r;
-  f_fmtgen(sv->fp, scr, dialect, cp, count);
+  if (f_memlen) fwrite(f_mem, 1, f_memlen, sv->fp);
   return F_GENOK;
 }
 

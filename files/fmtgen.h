@@ -36,17 +36,15 @@ extern const char *const f_dialects[];
 ** in code page cp (an index of p_cpnames, as u_codepage).  count (may be
 ** null) gets what was written; the caller checks the stream for errors. */
 void f_fmtgen(FILE *fp, scrinfo *scr, int dialect, int cp, fmtcount *count);
-/* 1 when old (read from where it stands) holds exactly what f_fmtgen
-** makes of scr */
-int f_fmtsame(FILE *old, scrinfo *scr, int dialect, int cp);
 
 /* Writes scr's file in dialect and code page cp (as f_fmtgen) to the
 ** stream of a save begun with p_savebegin (the caller ends it).  With
 ** backup, the first time in the run that the file's content changes, its
 ** old content is kept as NAME.FMT.BAK (p_keepold; f_genend finishes it).
 ** F_GENNOBAK: the old content could not be kept (errno set), so the old
-** file must stay.  F_GENNOMEM is the commands': the page being edited
-** could not be stored, so nothing was written. */
+** file must stay.  F_GENNOMEM: the new content could not be made for want
+** of memory (and is the commands' too: the page being edited could not be
+** stored), so nothing was written. */
 #define F_BAKEXT ".BAK" /* the old content's name: the file's and this */
 #define F_GENOK 0
 #define F_GENNOMEM 1

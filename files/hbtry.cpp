@@ -339,7 +339,8 @@ static void f_listvalues(FILE *fp, const scrinfo *scr, int pages) {
     }
 }
 
-void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n) {
+void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n,
+                 const char *entry) {
   int pages = scr->pagecount > S_MAXPAGES ? S_MAXPAGES : scr->pagecount;
   fprintf(fp,
           "/* Tries the screen %.8s: the form works on copies of its tables made\n"
@@ -361,8 +362,8 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
   const char *vars[F_MAXMEMVARS];
   int nv = f_declareall(fp, t, n, vars);
 
-  fputs("\nPROCEDURE Main()\n"
-        "   LOCAL GetList := {}\n"
+  fprintf(fp, "\nPROCEDURE %s()\n", entry ? entry : "Main");
+  fputs("   LOCAL GetList := {}\n"
         "   LOCAL aValues := {}, nLast, oErr, cStop := \"\"\n",
         fp);
   f_hbprivates(fp, vars, nv);
@@ -414,13 +415,22 @@ void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtabl
 /* ---- the compiler ------------------------------------------------------- */
 
 int f_hbcompile(const char *hbmk2, const char *dir, const char *prg) {
-  char log[F_HBPATH + 32], exe[F_HBPATH + 32];
+  return f_hbcompileall(hbmk2, dir, &prg, 1, 1);
+}
+
+int f_hbcompileall(const char *hbmk2, const char *dir, const char *const *prgs, int n, int jobs) {
+  char log[F_HBPATH + 32], exe[F_HBPATH + 32], opt[24];
   snprintf(log, sizeof log, "%s/%s", dir, F_HBLOG);
-  /* the program is named after its source; one made before is no proof
-  ** that this compile made it */
-  snprintf(exe, sizeof exe, "%s/%.*s", dir, (int)strcspn(prg, "."), prg);
+  /* the program is named after its first source; one made before is no
+  ** proof that this compile made it */
+  snprintf(exe, sizeof exe, "%s/%.*s", dir, (int)strcspn(prgs[0], "."), prgs[0]);
   p_remove(exe);
-  const char *argv[] = {hbmk2, "-q", "-w3", "-es2", "-gttrm", prg, nullptr};
+  snprintf(opt, sizeof opt, "-jobs=%d", jobs < 1 ? 1 : jobs);
+  const char *argv[S_MAXSCREENS + 8] = {hbmk2, "-q", "-w3", "-es2", "-gttrm"};
+  int k = 5;
+  if (jobs > 1) argv[k++] = opt;
+  for (int i = 0; i < n && k < (int)(sizeof argv / sizeof *argv) - 1; i++) argv[k++] = prgs[i];
+  argv[k] = nullptr;
   int rc = p_run(argv, dir, log);
   if (rc == 0 && !p_executable(exe)) return F_HBNOPROG;
   return rc;
@@ -643,6 +653,11 @@ int f_hbwhere(const char *fmtpath, int line, const scrinfo *scr, char *stmt, int
 }
 
 int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtable *t, int n) {
+  return f_hbtrywriteas(dir, fmtname, F_HBPRG, nullptr, scr, t, n);
+}
+
+int f_hbtrywriteas(const char *dir, const char *fmtname, const char *prg, const char *entry,
+                   scrinfo *scr, const hbtable *t, int n) {
   char path[F_HBPATH + 32];
   snprintf(path, sizeof path, "%s/%s", dir, fmtname);
   FILE *fp = p_fopen(path, "wb");
@@ -650,10 +665,10 @@ int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtab
   f_fmtgen(fp, scr, F_HARBOUR, u_codepage, nullptr);
   int bad = ferror(fp) != 0;
   bad |= fclose(fp) != 0;
-  snprintf(path, sizeof path, "%s/%s", dir, F_HBPRG);
+  snprintf(path, sizeof path, "%s/%s", dir, prg);
   fp = p_fopen(path, "wb");
   if (!fp) return -1;
-  f_hbtryprog(fp, scr, fmtname, t, n);
+  f_hbtryprog(fp, scr, fmtname, t, n, entry);
   bad |= ferror(fp) != 0;
   bad |= fclose(fp) != 0;
   return bad ? -1 : 0;

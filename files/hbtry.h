@@ -78,11 +78,16 @@ const char *f_hbmemodriver(const char *table, char *ext, int extcap);
 /* Writes the program that tries scr (its format file is fmtname): it
 ** copies each table's structure and first record into the folder it
 ** runs in, declares fields and memory variables, includes the form and
-** lists the values read.  The caller checks the stream for errors. */
-void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n);
+** lists the values read.  Its procedure is Main, or entry when given.
+** The caller checks the stream for errors. */
+void f_hbtryprog(FILE *fp, const scrinfo *scr, const char *fmtname, const hbtable *t, int n,
+                 const char *entry = nullptr);
 /* Writes scr in the Harbour dialect as dir/fmtname and its program as
 ** dir/F_HBPRG.  0 when both are written. */
 int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtable *t, int n);
+/* the same with the program as dir/prg, its procedure entry (null: Main) */
+int f_hbtrywriteas(const char *dir, const char *fmtname, const char *prg, const char *entry,
+                   scrinfo *scr, const hbtable *t, int n);
 
 /* Compiles dir/prg at -w3 -es2 for the terminal, no shell, in dir, the
 ** compiler's output in dir/F_HBLOG, into the program dir/NAME (prg
@@ -91,6 +96,9 @@ int f_hbtrywrite(const char *dir, const char *fmtname, scrinfo *scr, const hbtab
 ** made no program. */
 #define F_HBNOPROG (-2)
 int f_hbcompile(const char *hbmk2, const char *dir, const char *prg);
+/* the same with dir/prgs[0..n) compiled into one program (the first
+** holding its start), jobs of the C compiler's runs at once */
+int f_hbcompileall(const char *hbmk2, const char *dir, const char *const *prgs, int n, int jobs);
 
 /* one message of the compiler */
 typedef struct hbmsg {

@@ -174,6 +174,8 @@ int p_findonpath(const char *name, char *out, size_t cap);
 ** prefix-XXXXXX; 1 and its path in out, or 0 with the folder it was to
 ** be made in in out and errno set */
 int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap);
+/* a new folder of mode 0700; 1 when made */
+int p_makedir(const char *path);
 /* removes dir and everything in it, links as links; 0 on success */
 int p_removetree(const char *dir);
 /* Runs argv[0] (a path, never looked up, no shell) with argv in the
@@ -183,6 +185,17 @@ int p_removetree(const char *dir);
 ** the started process met, such as ENOEXEC for a file of no known
 ** format, read back from it). */
 int p_run(const char *const *argv, const char *dir, const char *outpath);
+/* Runs the jobs as p_run runs one, at most atonce of them at a time, in
+** their order; results[i] gets job i's status as p_run gives it, errs[i]
+** the errno of a job that could not be started. */
+typedef struct p_runjob {
+  const char *const *argv;
+  const char *dir;
+  const char *outpath;
+} p_runjob;
+void p_runmany(const p_runjob *jobs, int n, int atonce, int *results, int *errs);
+/* the processors this process may run on (at least 1) */
+int p_cpus(void);
 /* The same with the whole terminal, as the shell has it; the terminal
 ** is given back afterwards (errno too, when it could not be started). */
 int p_runinterm(const char *const *argv, const char *dir);
@@ -271,6 +284,11 @@ int p_saveend(p_saving *sv, int bad);
 ** new content, else the error number.  No two of the saves may replace
 ** the same file. */
 void p_saveendall(p_saving **sv, int n, int *bad);
+/* What a save's stream holds so far, written out and started on its way
+** to the disk (where the new content goes to a file of its own): the
+** disk works on it while the next file is made.  Errors show at the end
+** of the save, as any. */
+void p_savepush(p_saving *sv);
 /* Keeps the content path holds now as bak (an older file of that name
 ** replaced): a hard link to path when link is set and the system allows,
 ** else a copy.  Call it between p_savebegin and p_saveend, with link =

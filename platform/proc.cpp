@@ -6,6 +6,7 @@
 */
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <ftw.h>
 #include <limits.h>
 #include <signal.h>
@@ -81,6 +82,8 @@ int p_maketempdir(const char *base, const char *prefix, char *out, size_t cap) {
   return 0;
 }
 
+int p_makedir(const char *path) { return mkdir(path, 0700) == 0; }
+
 static int p_rmentry(const char *path, const struct stat *, int, struct FTW *) {
   return remove(path) == 0 || errno == ENOENT ? 0 : -1;
 }
@@ -91,19 +94,27 @@ int p_removetree(const char *dir) {
   return nftw(dir, p_rmentry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0 ? 0 : -1;
 }
 
-/* Starts argv in dir (NULL: the current one) with fds 0, 1 and 2 as
-** in, out and err (-1: /dev/null) and waits for it.  Its exit status,
-** 128 + the signal that ended it, or -1 when it could not be started. */
-int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) {
+/* a program started: its process, the pipe on which the child reports
+** a chdir or exec that failed (it closes at a successful exec), and the
+** errno of a start that failed */
+typedef struct p_child {
+  pid_t pid;
+  int pfd;
+  int why;
+} p_child;
+
+/* Starts argv in dir (NULL: the current one) with fds 0, 1 and 2 as in,
+** out and err (-1: /dev/null).  -1 (why set) when no process could be
+** made. */
+static int p_startchild(const char *const *argv, const char *dir, int in, int out, int err, p_child *c) {
   int pfd[2];
-  if (pipe2(pfd, O_CLOEXEC) != 0) return -1;
-  int why = 0; /* errno of a start that failed: the child's, or fork's */
-  struct sigaction ign, oldint, oldquit;
-  memset(&ign, 0, sizeof ign);
-  ign.sa_handler = SIG_IGN;
-  sigemptyset(&ign.sa_mask);
-  sigaction(SIGINT, &ign, &oldint);
-  sigaction(SIGQUIT, &ign, &oldquit);
+  c->pid = -1;
+  c->pfd = -1;
+  c->why = 0;
+  if (pipe2(pfd, O_CLOEXEC) != 0) {
+    c->why = errno;
+    return -1;
+  }
   pid_t pid = fork();
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
@@ -127,16 +138,29 @@ int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) 
     (void)w;
     _exit(127);
   }
-  if (pid < 0) why = errno;
+  if (pid < 0) c->why = errno;
   close(pfd[1]);
-  int result = -1;
-  if (pid > 0) {
+  if (pid < 0) {
+    close(pfd[0]);
+    return -1;
+  }
+  c->pid = pid;
+  c->pfd = pfd[0];
+  return 0;
+}
+
+/* Waits for a child started: its exit status, 128 + the signal that
+** ended it, or -1 when it did not start, with errno saying why (the
+** reason the started process met, read back from it). */
+static int p_waitchild(p_child *c) {
+  int why = c->why, result = -1;
+  if (c->pid >= 0) {
     int e;
     ssize_t r;
-    do r = read(pfd[0], &e, sizeof e);
+    do r = read(c->pfd, &e, sizeof e);
     while (r < 0 && errno == EINTR);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(c->pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (r > 0) {
       result = -1; /* bytes on the pipe: chdir or exec failed, and why */
@@ -145,11 +169,37 @@ int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) 
       result = WEXITSTATUS(status);
     else
       result = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    close(c->pfd);
+    c->pid = -1;
   }
-  close(pfd[0]);
-  sigaction(SIGINT, &oldint, nullptr);
-  sigaction(SIGQUIT, &oldquit, nullptr);
   if (result < 0) errno = why ? why : ECHILD;
+  return result;
+}
+
+/* Ctrl-C and Ctrl-\ go to the programs run, not to Telarion, while they
+** run (as system() has it) */
+static struct sigaction p_oldint, p_oldquit;
+static void p_holdkeys(void) {
+  struct sigaction ign;
+  memset(&ign, 0, sizeof ign);
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGINT, &ign, &p_oldint);
+  sigaction(SIGQUIT, &ign, &p_oldquit);
+}
+static void p_releasekeys(void) {
+  int e = errno;
+  sigaction(SIGINT, &p_oldint, nullptr);
+  sigaction(SIGQUIT, &p_oldquit, nullptr);
+  errno = e;
+}
+
+int p_spawn(const char *const *argv, const char *dir, int in, int out, int err) {
+  p_holdkeys();
+  p_child c;
+  p_startchild(argv, dir, in, out, err, &c);
+  int result = p_waitchild(&c);
+  p_releasekeys();
   return result;
 }
 
@@ -161,6 +211,40 @@ int p_run(const char *const *argv, const char *dir, const char *outpath) {
   close(out);
   errno = e;
   return r;
+}
+
+void p_runmany(const p_runjob *jobs, int n, int atonce, int *results, int *errs) {
+  if (atonce < 1) atonce = 1;
+  p_child child[64];
+  int fds[64];
+  if (atonce > 64) atonce = 64;
+  p_holdkeys();
+  /* started in order, waited for in order: job i + atonce starts once
+  ** job i has ended */
+  for (int i = 0, started = 0; i < n; i++) {
+    for (; started < n && started < i + atonce; started++) {
+      int k = started % atonce;
+      fds[k] = open(jobs[started].outpath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (fds[k] < 0) {
+        child[k].pid = -1;
+        child[k].why = errno;
+      } else {
+        p_startchild(jobs[started].argv, jobs[started].dir, -1, fds[k], fds[k], &child[k]);
+      }
+    }
+    int k = i % atonce;
+    results[i] = p_waitchild(&child[k]);
+    errs[i] = results[i] < 0 ? errno : 0;
+    if (fds[k] >= 0) close(fds[k]);
+  }
+  p_releasekeys();
+}
+
+int p_cpus(void) {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? (int)n : 1;
 }
 
 struct p_runargs {

@@ -563,6 +563,13 @@ static int samedir(const char *a, const char *b) {
   return na == nb && memcmp(a, b, na) == 0;
 }
 
+void p_savepush(p_saving *sv) {
+  if (!sv->fp || sv->inplace || fflush(sv->fp) != 0 || ferror(sv->fp)) return;
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(sv->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 void p_saveendall(p_saving **sv, int n, int *bad) {
   /* every new file's bytes out of the stream and on their way to the
   ** disk, so that the syncs below wait for them together */

@@ -6,8 +6,14 @@
 ** and colour changes only where needed, in one write() per refresh.
 ** Only rows written since the last refresh are compared.  Where the
 ** terminal erases in the current background (bce), a screen drawn from
-** scratch is cleared to its commonest blank, which is then not sent; a
-** run of one character goes out as one character and a repeat count.
+** scratch is cleared to its commonest blank, which is then not sent, and
+** blanks that end or begin a line are erased; a run of one character
+** goes out as one character and a repeat count.  Rows the terminal shows
+** elsewhere (the view scrolled, rows put in or taken out) are moved by
+** the terminal, in a scroll region or by deleting and inserting lines,
+** and a line shown moved along by deleting or inserting characters,
+** where that is shorter than sending the cells; the cursor goes by the
+** shortest of the moves the terminal has.
 ** Capabilities come from terminfo; cells go out as UTF-8.
 **
 ** The same writer can run against a memory sink for a given terminal
@@ -24,6 +30,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -34,6 +41,14 @@
 #include "platform/pinternal.h"
 
 /* ---- capabilities ------------------------------------------------------ */
+
+/* A capability of one number.  Where it is "ESC [ n+base F" for every n,
+** it goes out without the parameter machine: final is F. */
+struct numcap {
+  std::string s;
+  char final;
+  int base;
+};
 
 static struct {
   std::string cup, sgr0, bold, blink, rev, smcup, rmcup, civis, cnorm, clear, smkx, rmkx, rep, cr, cud1;
@@ -49,6 +64,11 @@ static struct {
   /* cup is "ESC [ row ; col H" and rep "c ESC [ n-1 b" counting from 1,
   ** so that both are written here without the parameter machine */
   int ansicup, ansirep;
+  /* moves, erasing, and moving lines and characters (empty where the
+  ** terminal lacks them) */
+  numcap hpa, vpa, cuf, cub, cuu, cud, dch, ich, il, dl, indn, rin;
+  std::string home, cuf1, cub1, cuu1, el, el1, csr, ind, ri, dch1, ich1, il1, dl1;
+  int ansicsr; /* csr is "ESC [ top+1 ; bottom+1 r" */
 } cap;
 
 /* A capability string without its padding ("$<5>", "$<20/>"): delays
@@ -90,6 +110,17 @@ static std::string sgrparams(const std::string &c) {
   return p.empty() ? std::string("0") : p;
 }
 
+static void loadnumcap(numcap *c, const char *name, int base) {
+  c->s = getcap(name);
+  c->base = base;
+  c->final = 0;
+  if (c->s.empty()) return;
+  char f = c->s.back();
+  if (std::string(tiparm(c->s.c_str(), 7)) == "\x1b[" + std::to_string(7 + base) + f &&
+      std::string(tiparm(c->s.c_str(), 123)) == "\x1b[" + std::to_string(123 + base) + f)
+    c->final = f;
+}
+
 static int ansicolour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
 static void loadcaps(void) {
@@ -124,6 +155,24 @@ static void loadcaps(void) {
                 std::string(tiparm(cap.cup.c_str(), 23, 78)) == "\x1b[24;79H";
   cap.ansirep = !cap.rep.empty() && std::string(tiparm(cap.rep.c_str(), 'x', 9)) == "x\x1b[8b" &&
                 std::string(tiparm(cap.rep.c_str(), '-', 80)) == "-\x1b[79b";
+  /* hpa and vpa count from 1 */
+  const struct {
+    numcap *c;
+    const char *name;
+  } nums[] = {{&cap.hpa, "hpa"}, {&cap.vpa, "vpa"}, {&cap.cuf, "cuf"}, {&cap.cub, "cub"},
+              {&cap.cuu, "cuu"}, {&cap.cud, "cud"}, {&cap.dch, "dch"}, {&cap.ich, "ich"},
+              {&cap.il, "il"},   {&cap.dl, "dl"},   {&cap.indn, "indn"}, {&cap.rin, "rin"}};
+  for (auto &n : nums) loadnumcap(n.c, n.name, n.c == &cap.hpa || n.c == &cap.vpa);
+  const struct {
+    std::string *s;
+    const char *name;
+  } strs[] = {{&cap.home, "home"}, {&cap.cuf1, "cuf1"}, {&cap.cub1, "cub1"}, {&cap.cuu1, "cuu1"},
+              {&cap.el, "el"},     {&cap.el1, "el1"},   {&cap.csr, "csr"},   {&cap.ind, "ind"},
+              {&cap.ri, "ri"},     {&cap.dch1, "dch1"}, {&cap.ich1, "ich1"}, {&cap.il1, "il1"},
+              {&cap.dl1, "dl1"}};
+  for (auto &c : strs) *c.s = getcap(c.name);
+  cap.ansicsr = !cap.csr.empty() && std::string(tiparm(cap.csr.c_str(), 0, 23)) == "\x1b[1;24r" &&
+                std::string(tiparm(cap.csr.c_str(), 4, 99)) == "\x1b[5;100r";
   cap.bce = cap.colors && tigetflag("bce") > 0;
   cap.scrc = getcap("sc") == "\x1b" "7" && getcap("rc") == "\x1b" "8";
   for (int i = 0; i < 16; i++) cap.pfg[i] = sgrparams(cap.fg[i]);
@@ -315,35 +364,100 @@ static void setattr(int a) {
 ** left alone */
 static int lastcellscrolls(int y, int x) { return cap.am && !cap.xenl && y == trows - 1 && x == tcols - 1; }
 
-/* puts the terminal cursor on cell (y, x) the cheapest way */
+static int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+/* the length of c with n, and c with n at the end of the output */
+static int numcaplen(const numcap &c, int n) {
+  if (c.s.empty()) return 1 << 20;
+  return c.final ? 3 + digits(n + c.base) : (int)strlen(tiparm(c.s.c_str(), n));
+}
+static void putnumcap(const numcap &c, int n) {
+  if (c.final) {
+    outbuf += "\x1b[";
+    putnum(n + c.base);
+    outbuf += c.final;
+  } else {
+    outbuf += tiparm(c.s.c_str(), n);
+  }
+}
+
+static int cuplen(int y, int x) {
+  return cap.ansicup ? 4 + digits(y + 1) + digits(x + 1) : (int)strlen(tiparm(cap.cup.c_str(), y, x));
+}
+
+/* n copies of a capability without parameters; as long as that, or
+** "impossible" where the terminal lacks it */
+static int repeatlen(const std::string &c, int n) { return c.empty() ? 1 << 20 : (int)c.size() * n; }
+static void putrepeat(const std::string &c, int n) {
+  for (int i = 0; i < n; i++) outbuf += c;
+}
+
+/* Puts the terminal cursor on cell (y, x) the cheapest way: a move to
+** the cell, along its line or its column (absolute or by a count), one
+** step or a few steps, a carriage return (and line feeds), or on the same
+** line a short gap of cells already right written again.  After the
+** last column (tx -1 with ty known) only a carriage return or a move to
+** a column goes on from there, where the terminal does not wrap at once. */
 static void gotocell(int y, int x) {
-  if (ty == y - 1 && tx == -1 && x == 0 && (cap.xenl || !cap.am) && !cap.cr.empty() && !cap.cud1.empty()) {
-    /* from the right margin to the start of the next line */
-    outbuf += cap.cr;
-    outbuf += cap.cud1;
-    tx = 0;
-    ty = y;
-    return;
-  }
-  if (ty != y || tx != x) {
-    /* on the same line a short gap of cells already right is cheaper to
-    ** write again than a cursor move */
-    int done = 0;
-    if (ty == y && tx >= 0 && tx < x && x - tx <= 4) {
-      std::string gap;
-      int ok = 1;
-      for (int k = tx; k < x && ok; k++) {
-        ok = p_scr[y][k][1] == tattr && sameasfront(y, k);
-        gap += p_cellglyph(y, k);
+  if (ty == y && tx == x) return;
+  enum { M_CUP, M_GAP, M_CUF, M_CUF1, M_CUB, M_CUB1, M_CR, M_HPA, M_VPA, M_CUD, M_CUD1, M_CUU, M_CUU1, M_CRLF, M_HOME };
+  int best = cuplen(y, x), how = M_CUP;
+  auto consider = [&](int len, int kind) {
+    if (len < best) best = len, how = kind;
+  };
+  int margin = tx < 0 && ty >= 0 && (cap.xenl || !cap.am);
+  std::string gap;
+  if (ty == y && tx >= 0) {
+    if (x > tx) {
+      if (x - tx <= 4) {
+        int ok = 1;
+        for (int k = tx; k < x && ok; k++) {
+          ok = p_scr[y][k][1] == tattr && sameasfront(y, k);
+          gap += p_cellglyph(y, k);
+        }
+        if (ok) consider((int)gap.size(), M_GAP);
       }
-      if (ok && gap.size() < 6) {
-        outbuf += gap;
-        tx = x;
-        done = 1;
-      }
+      consider(numcaplen(cap.cuf, x - tx), M_CUF);
+      if (x - tx == 1) consider(repeatlen(cap.cuf1, 1), M_CUF1);
+    } else {
+      consider(numcaplen(cap.cub, tx - x), M_CUB);
+      if (tx - x <= 4) consider(repeatlen(cap.cub1, tx - x), M_CUB1);
     }
-    if (!done) moveto(y, x);
   }
+  if (ty == y && (tx >= 0 || margin)) {
+    if (x == 0) consider(repeatlen(cap.cr, 1), M_CR);
+    consider(numcaplen(cap.hpa, x), M_HPA);
+  }
+  if (tx == x && ty >= 0 && ty != y) {
+    int n = y > ty ? y - ty : ty - y;
+    consider(numcaplen(cap.vpa, y), M_VPA);
+    consider(numcaplen(y > ty ? cap.cud : cap.cuu, n), y > ty ? M_CUD : M_CUU);
+    if (n <= 4) consider(repeatlen(y > ty ? cap.cud1 : cap.cuu1, n), y > ty ? M_CUD1 : M_CUU1);
+  }
+  if (x == 0 && ty >= 0 && y > ty && y - ty <= 4 && (tx >= 0 || margin) && !cap.cr.empty())
+    consider(repeatlen(cap.cr, 1) + repeatlen(cap.cud1, y - ty), M_CRLF);
+  if (x == 0 && y == 0) consider(repeatlen(cap.home, 1), M_HOME);
+  int n = how == M_CUD || how == M_CUD1 ? y - ty : how == M_CUU || how == M_CUU1 ? ty - y
+        : how == M_CUF || how == M_CUF1 || how == M_GAP ? x - tx : tx - x;
+  switch (how) {
+    case M_CUP: moveto(y, x); return;
+    case M_GAP: outbuf += gap; break;
+    case M_CUF: putnumcap(cap.cuf, n); break;
+    case M_CUF1: outbuf += cap.cuf1; break;
+    case M_CUB: putnumcap(cap.cub, n); break;
+    case M_CUB1: putrepeat(cap.cub1, n); break;
+    case M_CR: outbuf += cap.cr; break;
+    case M_HPA: putnumcap(cap.hpa, x); break;
+    case M_VPA: putnumcap(cap.vpa, y); break;
+    case M_CUD: putnumcap(cap.cud, n); break;
+    case M_CUD1: putrepeat(cap.cud1, n); break;
+    case M_CUU: putnumcap(cap.cuu, n); break;
+    case M_CUU1: putrepeat(cap.cuu1, n); break;
+    case M_CRLF: outbuf += cap.cr; putrepeat(cap.cud1, y - ty); break;
+    default: outbuf += cap.home; break;
+  }
+  tx = x;
+  ty = y;
 }
 
 static void drawcell(int y, int x) {
@@ -432,18 +546,377 @@ static void savehere(int y, int x) {
 
 /* shortest run of one character worth sending as a repeat */
 #define REPMIN 8
+/* fewest changed cells worth erasing to a line's end or from its start */
+#define ERASEMIN 3
+/* a cell of front whose content is unknown (p_scrpage is 0 or 1) */
+#define UNKNOWN 2
+
+/* a blank of attribute a, as erasing to a leaves the cell */
+static int blankcell(int y, int x, int a) {
+  return p_scr[y][x][0] == ' ' && p_scr[y][x][1] == a && p_scrpage[y][x] == 0;
+}
+
+/* What front holds for cells x0..x1 of row y after the terminal erased
+** them (deleted, inserted, scrolled in): blanks of the current colour
+** where it erases so, else unknown. */
+static void erased(int y, int x0, int x1) {
+  int known = cap.bce && tattr >= 0;
+  for (int x = x0; x <= x1; x++) {
+    front[y][x][0] = ' ';
+    front[y][x][1] = (unsigned char)(known ? tattr : 0);
+    frontpage[y][x] = known ? 0 : UNKNOWN;
+  }
+}
+
+/* ---- characters moved along a line ------------------------------------ */
+
+/* the shift that served the row before: rows moved together (the view
+** moved across) are tried with it first */
+static int lastshift;
+
+/* old cell x of row y after the line was shifted by k from column c on
+** (k > 0: deleted k cells at c; k < 0: inserted -k blanks there);
+** -1 for a cell that comes in blank */
+static int shiftedfrom(int x, int c, int k) {
+  if (x < c) return x;
+  if (k > 0) return x + k < p_ccols ? x + k : -1;
+  return x - c >= -k ? x + k : -1;
+}
+
+/* About the bytes that row y from column c on takes to send where differ
+** tells which cells differ from what the terminal shows: for each run of
+** them a move and their glyphs, for a run of blanks no more than a repeat
+** or an erase takes. */
+template <typename F> static int runcost(int y, int c, F differ) {
+  int n = 0, run = 0, blank = 1;
+  for (int x = c; x <= p_ccols; x++) {
+    if (x < p_ccols && differ(x)) {
+      run += p_scr[y][x][0] < 0x80 ? 1 : 3;
+      blank &= p_scr[y][x][0] == ' ';
+    } else if (run) {
+      n += 4 + (blank && run > 6 ? 6 : run);
+      run = 0;
+      blank = 1;
+    }
+  }
+  return n;
+}
+
+/* about the bytes of row y from column c on after a shift by k (0: none) */
+static int shiftcost(int y, int c, int k) {
+  return runcost(y, c, [&](int x) {
+    int o = shiftedfrom(x, c, k);
+    return o < 0 || p_scr[y][x][0] != front[y][o][0] || p_scr[y][x][1] != front[y][o][1] ||
+           p_scrpage[y][x] != frontpage[y][o];
+  });
+}
+
+/* about the bytes of row y over a line erased in attribute a */
+static int blankcost(int y, int a) {
+  return runcost(y, 0, [&](int x) { return !cap.bce || !blankcell(y, x, a); });
+}
+
+static int samerow(int y, int fy) { /* row y of the console is row fy of the terminal */
+  return memcmp(p_scr[y], front[fy], 2 * (size_t)p_ccols) == 0 &&
+         memcmp(p_scrpage[y], frontpage[fy], (size_t)p_ccols) == 0;
+}
+
+static int samecells(int y, int nx, int ox, int n) {
+  return memcmp(p_scr[y][nx], front[y][ox], (size_t)n * 2) == 0 &&
+         memcmp(&p_scrpage[y][nx], &frontpage[y][ox], (size_t)n) == 0;
+}
+
+static int shiftlen(int k) {
+  if (k > 0) return std::min(numcaplen(cap.dch, k), repeatlen(cap.dch1, k));
+  return std::min(numcaplen(cap.ich, -k), repeatlen(cap.ich1, -k));
+}
+
+/* How row y is best sent: from its first change x0 on, after a shift by
+** k (0: none), and about the bytes that takes. */
+typedef struct rowplan {
+  int x0, k, cost;
+} rowplan;
+static rowplan plans[P_MAXROWS];
+static unsigned char planned[P_MAXROWS]; /* plans[y] holds for front as it is */
+
+/* Where row y shows what the terminal has moved sideways from its first
+** change on (the view moved across, a character put in or taken out),
+** the terminal is to move it itself, deleting or inserting characters,
+** when that leaves fewer bytes to send. */
+static rowplan planrow(int y) {
+  int w = p_ccols, x0 = 0, x1 = w - 1;
+  rowplan r = {0, 0, 0};
+  if (samerow(y, y)) return r;
+  while (x0 < w && sameasfront(y, x0)) x0++;
+  while (x1 > x0 && sameasfront(y, x1)) x1--;
+  r.x0 = x0;
+  r.cost = shiftcost(y, x0, 0);
+  if (x1 - x0 < 16 || lastcellscrolls(y, w - 1)) return r;
+  /* candidates: the last shift, and where a stretch of the new line was
+  ** in the old one, or the old line is in the new one, further on */
+  enum { L = 6, NCAND = 5 };
+  int cand[NCAND], n = 0;
+  if (lastshift) cand[n++] = lastshift;
+  /* a stretch that is not one character over and over, which would be
+  ** found almost anywhere */
+  int p = x0, q = x0;
+  while (p + L <= w && (p_scr[y][p][0] == ' ' || memcmp(p_scr[y][p], p_scr[y][p + L - 1], 2) == 0)) p++;
+  while (q + L <= w && (front[y][q][0] == ' ' || memcmp(front[y][q], front[y][q + L - 1], 2) == 0)) q++;
+  for (int k = 1, found = 0; p + L <= w && k <= w - L - p && found < 2; k++)
+    if (p_scr[y][p][0] == front[y][p + k][0] && samecells(y, p, p + k, L)) cand[n++] = k, found++;
+  for (int m = 1, found = 0; q + L <= w && m <= w - L - q && found < 2; m++)
+    if (p_scr[y][q + m][0] == front[y][q][0] && samecells(y, q + m, q, L)) cand[n++] = -m, found++;
+  for (int i = 0; i < n; i++) {
+    int k = cand[i] > 0 ? cand[i] : -cand[i];
+    if (x0 + k >= w || shiftlen(cand[i]) >= 1 << 20) continue;
+    int cost = shiftcost(y, x0, cand[i]) + shiftlen(cand[i]);
+    if (cost < r.cost) r.cost = cost, r.k = cand[i];
+  }
+  if (r.k) lastshift = r.k;
+  return r;
+}
+
+/* row y moved sideways by the terminal where its plan says so */
+static void shiftrow(int y) {
+  rowplan r = planned[y] ? plans[y] : planrow(y);
+  planned[y] = 0;
+  int w = p_ccols, x0 = r.x0, k = r.k;
+  if (!k) return;
+  gotocell(y, x0);
+  if (k > 0) {
+    numcaplen(cap.dch, k) <= repeatlen(cap.dch1, k) ? putnumcap(cap.dch, k) : putrepeat(cap.dch1, k);
+    memmove(front[y][x0], front[y][x0 + k], (size_t)(w - x0 - k) * 2);
+    memmove(&frontpage[y][x0], &frontpage[y][x0 + k], (size_t)(w - x0 - k));
+    erased(y, w - k, w - 1);
+    if (tcols > w) /* what comes in from beyond the console */
+      for (int x = w - k; x < w; x++) frontpage[y][x] = UNKNOWN;
+  } else {
+    int m = -k;
+    numcaplen(cap.ich, m) <= repeatlen(cap.ich1, m) ? putnumcap(cap.ich, m) : putrepeat(cap.ich1, m);
+    memmove(front[y][x0 + m], front[y][x0], (size_t)(w - x0 - m) * 2);
+    memmove(&frontpage[y][x0 + m], &frontpage[y][x0], (size_t)(w - x0 - m));
+    erased(y, x0, x0 + m - 1);
+  }
+}
+
+/* ---- lines moved up or down ------------------------------------------- */
+
+/* a hash of a row's cells and pages, eight bytes at a time */
+static unsigned long long rowhash(const unsigned char *cells, const unsigned char *pages, int w) {
+  unsigned long long h = 0x9E3779B97F4A7C15ull;
+  auto mix = [&](const unsigned char *p, size_t n) {
+    for (; n >= 8; p += 8, n -= 8) {
+      unsigned long long v;
+      memcpy(&v, p, 8);
+      h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    unsigned long long v = 0;
+    memcpy(&v, p, n);
+    h = (h ^ v ^ (n << 56)) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+  };
+  mix(cells, 2 * (size_t)w);
+  mix(pages, (size_t)w);
+  return h;
+}
+
+/* The bytes that move the lines top..bottom up by n (down where n < 0)
+** by a scroll region, and by deleting and inserting lines; "impossible"
+** where the terminal has not the means. */
+static int csrlen(int top, int bottom) {
+  return cap.ansicsr ? 4 + digits(top + 1) + digits(bottom + 1) : (int)strlen(tiparm(cap.csr.c_str(), top, bottom));
+}
+static int csrscrolllen(int top, int bottom, int n) {
+  int len = 0;
+  if (cap.csr.empty()) return 1 << 20;
+  if (top != 0 || bottom != trows - 1) len += csrlen(top, bottom) + csrlen(0, trows - 1);
+  int k = n > 0 ? n : -n;
+  len += cuplen(n > 0 ? bottom : top, 0);
+  len += n > 0 ? std::min(k > 1 ? numcaplen(cap.indn, k) : 1 << 20, repeatlen(cap.ind, k))
+               : std::min(k > 1 ? numcaplen(cap.rin, k) : 1 << 20, repeatlen(cap.ri, k));
+  return len;
+}
+static int linescrolllen(int top, int bottom, int n) {
+  int k = n > 0 ? n : -n;
+  int dl = std::min(numcaplen(cap.dl, k), repeatlen(cap.dl1, k));
+  int il = std::min(numcaplen(cap.il, k), repeatlen(cap.il1, k));
+  if (dl >= 1 << 20 || il >= 1 << 20) return 1 << 20;
+  int len = cuplen(top, 0) + (n > 0 ? dl : il);
+  if (bottom < trows - 1) len += cuplen(bottom - k + 1, 0) + (n > 0 ? il : dl);
+  return len;
+}
+
+/* the bytes of moving lines top..bottom up by n: by a scroll region where
+** the terminal has one, which leaves the lines outside it in place while
+** it moves; else by deleting and inserting lines */
+static int scrolllen(int top, int bottom, int n) {
+  int len = csrscrolllen(top, bottom, n);
+  return len < 1 << 20 ? len : linescrolllen(top, bottom, n);
+}
+
+/* moves the terminal's lines top..bottom up by n (down where n < 0), and
+** front with them */
+static void scrolllines(int top, int bottom, int n) {
+  int k = n > 0 ? n : -n;
+  if (csrscrolllen(top, bottom, n) < 1 << 20) {
+    int region = top != 0 || bottom != trows - 1;
+    if (region) outbuf += tiparm(cap.csr.c_str(), top, bottom);
+    moveto(n > 0 ? bottom : top, 0);
+    if (n > 0)
+      k > 1 && numcaplen(cap.indn, k) < repeatlen(cap.ind, k) ? putnumcap(cap.indn, k) : putrepeat(cap.ind, k);
+    else
+      k > 1 && numcaplen(cap.rin, k) < repeatlen(cap.ri, k) ? putnumcap(cap.rin, k) : putrepeat(cap.ri, k);
+    if (region) outbuf += tiparm(cap.csr.c_str(), 0, trows - 1);
+  } else {
+    auto dl = [&] { numcaplen(cap.dl, k) <= repeatlen(cap.dl1, k) ? putnumcap(cap.dl, k) : putrepeat(cap.dl1, k); };
+    auto il = [&] { numcaplen(cap.il, k) <= repeatlen(cap.il1, k) ? putnumcap(cap.il, k) : putrepeat(cap.il1, k); };
+    if (n > 0) {
+      moveto(top, 0);
+      dl();
+      if (bottom < trows - 1) moveto(bottom - k + 1, 0), il();
+    } else {
+      if (bottom < trows - 1) moveto(bottom - k + 1, 0), dl();
+      moveto(top, 0);
+      il();
+    }
+  }
+  tx = ty = -1; /* where the cursor is after a scroll region is set is the terminal's affair */
+  size_t row = sizeof front[0], prow = sizeof frontpage[0];
+  if (n > 0) {
+    memmove(front[top], front[top + k], row * (size_t)(bottom - top + 1 - k));
+    memmove(frontpage[top], frontpage[top + k], prow * (size_t)(bottom - top + 1 - k));
+    for (int y = bottom - k + 1; y <= bottom; y++) erased(y, 0, p_ccols - 1);
+  } else {
+    memmove(front[top + k], front[top], row * (size_t)(bottom - top + 1 - k));
+    memmove(frontpage[top + k], frontpage[top], prow * (size_t)(bottom - top + 1 - k));
+    for (int y = top; y < top + k; y++) erased(y, 0, p_ccols - 1);
+  }
+  for (int y = top; y <= bottom; y++) p_rowdirty[y] = 1;
+}
+
+/* Where rows to be drawn are rows that the terminal shows elsewhere (the
+** view moved up or down, rows put in or taken out), the terminal moves
+** them itself when that saves more than it costs: the rows moved are
+** then right, and those it brings in are drawn as any other. */
+static void moverows(void) {
+  int h = p_crows, w = p_ccols;
+  /* the last row of a terminal that scrolls at its last cell is not moved,
+  ** as that cell could not be written again */
+  int last = cap.am && !cap.xenl ? h - 2 : h - 1;
+  if (last >= trows) last = trows - 1;
+  static unsigned long long oh[P_MAXROWS], nh[P_MAXROWS];
+  static int cost[P_MAXROWS]; /* about the bytes of the row where it stays */
+  int changed = 0;
+  for (int y = 0; y < h && changed < 3; y++) changed += p_rowdirty[y] && !samerow(y, y);
+  if (changed < 3) return;
+  for (int y = 0; y < h; y++) {
+    planned[y] = p_rowdirty[y];
+    if (planned[y]) plans[y] = planrow(y);
+    cost[y] = planned[y] ? plans[y].cost : 0;
+  }
+  static int bcost[P_MAXROWS]; /* about the bytes of the row over an erased line, or -1 */
+  for (int y = 0; y < h; y++) {
+    oh[y] = rowhash(front[y][0], frontpage[y], w);
+    nh[y] = cost[y] ? rowhash(p_scr[y][0], p_scrpage[y], w) : oh[y];
+    bcost[y] = -1;
+  }
+  int retries = 0;
+  for (int pass = 0; pass < 4; pass++) {
+    int bestnet = 0, btop = 0, bbottom = 0, bn = 0;
+    for (int k = -last; k <= last; k++) {
+      if (k == 0) continue;
+      int lo = k < 0 ? -k : 0, hi = (k > 0 ? last - k : last) + 1;
+      for (int a = lo; a < hi;) {
+        /* a run a..b of rows that the terminal shows k rows further down */
+        int b = a, gain = 0;
+        while (b < hi && nh[b] == oh[b + k]) gain += cost[b++];
+        if (b == a) {
+          a++;
+          continue;
+        }
+        /* the region, and the rows that come in blank */
+        int top = k > 0 ? a : a + k, bottom = k > 0 ? b - 1 + k : b - 1;
+        int e0 = k > 0 ? b : a + k, e1 = k > 0 ? b - 1 + k : a - 1;
+        int net = gain - scrolllen(top, bottom, k);
+        for (int y = e0; y <= e1 && net > bestnet; y++) {
+          if (bcost[y] < 0) bcost[y] = blankcost(y, p_scr[y][w - 1][1]);
+          net -= bcost[y] - cost[y];
+        }
+        if (net > bestnet) bestnet = net, btop = top, bbottom = bottom, bn = k;
+        a = b;
+      }
+    }
+    if (bestnet <= 0) break;
+    /* the rows are compared whole before they are moved; a row whose hash
+    ** matched by chance is kept from matching again */
+    int a = bn > 0 ? btop : btop - bn, b = bn > 0 ? bbottom - bn : bbottom, same = 1;
+    for (int y = a; y <= b; y++)
+      if (!samerow(y, y + bn)) nh[y] = ~oh[y + bn], same = 0;
+    if (!same) {
+      if (++retries > 8) break;
+      pass--;
+      continue;
+    }
+    /* the rows that come in are erased in the colour of their blanks */
+    int ey = bn > 0 ? bbottom : btop;
+    if (cap.bce && p_scr[ey][w - 1][0] == ' ') setattr(p_scr[ey][w - 1][1]);
+    scrolllines(btop, bbottom, bn);
+    for (int y = btop; y <= bbottom; y++) {
+      oh[y] = rowhash(front[y][0], frontpage[y], w);
+      plans[y] = planrow(y);
+      planned[y] = 1;
+      cost[y] = plans[y].cost;
+    }
+  }
+}
 
 /* Draws the cells of row y that differ from the terminal (all of them
-** when all is set); runs of one plain character as a repeat where the
-** terminal has one. */
+** when all is set): a line moved sideways moved by the terminal, blanks
+** of one colour that end or begin the line erased where the terminal
+** erases in the current colour, runs of one plain character as a repeat
+** where the terminal has one. */
 static void drawrow(int y, int all) {
-  for (int x = 0; x < p_ccols; x++) {
-    if (!all && sameasfront(y, x)) continue;
+  int w = p_ccols, from = 0;
+  if (!all && samerow(y, y)) {
+    planned[y] = 0;
+    return;
+  }
+  if (!all) shiftrow(y);
+  auto changed = [&](int x) { return all || !sameasfront(y, x); };
+  int tail = w, head = -1, ta = p_scr[y][w - 1][1], ha = p_scr[y][0][1], ntail = 0;
+  if (cap.bce && !cap.el.empty() && blankcell(y, w - 1, ta))
+    for (tail = w - 1; tail > 0 && blankcell(y, tail - 1, ta);) tail--;
+  for (int x = tail; x < w; x++) ntail += changed(x);
+  if (cap.bce && !cap.el1.empty() && blankcell(y, 0, ha))
+    for (head = 0; head + 1 < w && blankcell(y, head + 1, ha);) head++;
+  if (head >= 0 && head < tail) {
+    int nhead = 0;
+    for (int x = 0; x <= head; x++) nhead += changed(x);
+    if (nhead >= ERASEMIN) {
+      gotocell(y, head);
+      setattr(ha);
+      outbuf += cap.el1;
+      erased(y, 0, head);
+      from = head + 1;
+      savehere(y, head);
+    }
+  }
+  for (int x = from; x < w; x++) {
+    if (!changed(x)) continue;
     unsigned char c = p_scr[y][x][0], a = p_scr[y][x][1];
+    if (x >= tail && ntail >= ERASEMIN) {
+      gotocell(y, x);
+      setattr(ta);
+      outbuf += cap.el;
+      erased(y, x, w - 1);
+      savehere(y, w - 1);
+      break;
+    }
     if (!cap.rep.empty() && (cap.xenl || !cap.am) && c >= 0x20 && c < 0x7F) {
       int last = x; /* the last cell of the run still to send */
-      for (int k = x + 1; k < p_ccols && p_scr[y][k][0] == c && p_scr[y][k][1] == a; k++)
-        if (all || !sameasfront(y, k)) last = k;
+      for (int k = x + 1; k < w && p_scr[y][k][0] == c && p_scr[y][k][1] == a; k++)
+        if (changed(k)) last = k;
       if (lastcellscrolls(y, last)) last--;
       int n = last - x + 1;
       if (n >= REPMIN) {
@@ -504,6 +977,8 @@ void p_termrefresh(void) {
     }
     memset(p_rowdirty, 1, sizeof p_rowdirty);
   }
+  lastshift = 0;
+  if (!fullredraw) moverows();
   wantx = p_ti.winleft + p_ti.curx - 2;
   wanty = p_ti.wintop + p_ti.cury - 2;
   saved = 0;
@@ -522,7 +997,7 @@ void p_termrefresh(void) {
     tattr = savedattr;
   }
   if (p_cursoron) {
-    if (cx != tx || cy != ty) moveto(cy, cx);
+    gotocell(cy, cx);
     showcursor(1);
   } else {
     showcursor(0);

@@ -4,6 +4,7 @@
 #include <ctype.h>
 #include <string.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -212,17 +213,38 @@ TEST(Console, ScreenLineShowsCp437Glyphs) {
 
 /* ---- the terminal writer, run against a memory sink ------------------- */
 
-/* A small emulator of the xterm sequences the writer uses; it fails the
-** test on anything else.  Colours are kept as ANSI numbers, bright ones as
-** 8..15 (bold on an 8-colour terminal counts as bright). */
+/* A small emulator of the xterm sequences the writer uses, of the
+** console's size; it fails the test on anything else.  Colours are kept
+** as ANSI numbers, bright ones as 8..15 (bold on an 8-colour terminal
+** counts as bright); what is erased, scrolled in or inserted takes the
+** current background and the terminal's own foreground (-1), as xterm
+** does. */
 struct emucell {
   std::string glyph = " ";
   int fg = -1, bg = -1, blink = 0;
 };
 struct emulator {
-  emucell grid[P_ROWS][P_COLS];
+  int rows = p_rows(), cols = p_cols();
+  std::vector<std::vector<emucell>> grid = std::vector<std::vector<emucell>>(rows, std::vector<emucell>(cols));
   int cx = 0, cy = 0, fg = -1, bg = -1, bold = 0, blink = 0, cursor = 1;
+  int top = 0, bottom = rows - 1; /* the scroll region */
+  int pending = 0;                /* the last column was written: the cursor waits at the margin */
+  bool lastcell = true;           /* the bottom-right cell is compared (not where writing it scrolls) */
+  bool xenl = true;               /* false: writing the last column goes on to the next line at once */
   std::vector<int> saved = {0, 0, -1, -1, 0, 0};
+
+  emucell blankcell(void) const { return emucell{" ", -1, bg, 0}; }
+  /* the lines of the scroll region move up n (down where n < 0) */
+  void scroll(int n) {
+    for (; n > 0; n--) {
+      grid.erase(grid.begin() + top);
+      grid.insert(grid.begin() + bottom, std::vector<emucell>(cols, blankcell()));
+    }
+    for (; n < 0; n++) {
+      grid.erase(grid.begin() + bottom);
+      grid.insert(grid.begin() + top, std::vector<emucell>(cols, blankcell()));
+    }
+  }
 
   void feed(const std::string &s) {
     size_t i = 0;
@@ -239,6 +261,18 @@ struct emulator {
             saved = {cx, cy, fg, bg, bold, blink};
           else
             cx = saved[0], cy = saved[1], fg = saved[2], bg = saved[3], bold = saved[4], blink = saved[5];
+          pending = 0;
+          i += 2;
+          continue;
+        }
+        if (s[i + 1] == 'M') { /* reverse index */
+          if (cy == top) scroll(-1);
+          else if (cy > 0) cy--;
+          pending = 0;
+          i += 2;
+          continue;
+        }
+        if (s[i + 1] == '>' || s[i + 1] == '=') { /* keypad modes: ignored */
           i += 2;
           continue;
         }
@@ -264,25 +298,74 @@ struct emulator {
           if (p[0] == 25) cursor = f == 'h';
           continue;
         }
+        int n = p[0] ? p[0] : 1; /* a count: 0 or none is 1 */
+        if (f != 'm' && f != 'b') pending = 0;
         if (f == 'H') {
           cy = (p[0] ? p[0] : 1) - 1;
           cx = (p.size() > 1 && p[1] ? p[1] : 1) - 1;
-        } else if (f == 'J') {
-          ASSERT_EQ(p[0], 2);
-          for (auto &row : grid)
-            for (auto &cell : row) cell = emucell{" ", -1, bg, 0};
+          ASSERT_LT(cy, rows);
+          ASSERT_LT(cx, cols);
+        } else if (f == 'J') { /* erase the screen (2), or from the cursor on (0) */
+          ASSERT_TRUE(p[0] == 2 || p[0] == 0);
+          for (int y = 0; y < rows; y++)
+            for (int x = 0; x < cols; x++)
+              if (p[0] == 2 || y > cy || (y == cy && x >= cx)) grid[y][x] = blankcell();
+        } else if (f == 'h' || f == 'l') { /* modes: ignored */
+        } else if (f == 'K') { /* erase to the end of the line, or (1) from its start */
+          ASSERT_LE(p[0], 1);
+          for (int x = p[0] ? 0 : cx; x <= (p[0] ? cx : cols - 1); x++) grid[cy][x] = blankcell();
+        } else if (f == 'r') { /* the scroll region; the cursor goes home */
+          top = (p[0] ? p[0] : 1) - 1;
+          bottom = (p.size() > 1 && p[1] ? p[1] : rows) - 1;
+          ASSERT_LT(top, bottom);
+          ASSERT_LT(bottom, rows);
+          cx = cy = 0;
+        } else if (f == 'S' || f == 'T') {
+          scroll(f == 'S' ? n : -n);
+        } else if (f == 'L' || f == 'M') { /* lines put in or taken out at the cursor */
+          ASSERT_GE(cy, top);
+          ASSERT_LE(cy, bottom);
+          int t = top;
+          top = cy;
+          scroll(f == 'M' ? n : -n);
+          top = t;
+          cx = 0;
+        } else if (f == 'P' || f == '@') { /* characters taken out or put in at the cursor */
+          auto &row = grid[cy];
+          for (int k = 0; k < n && k < cols - cx; k++) {
+            if (f == 'P') row.erase(row.begin() + cx), row.push_back(blankcell());
+            else row.pop_back(), row.insert(row.begin() + cx, blankcell());
+          }
+        } else if (f == 'G') {
+          cx = n - 1;
+          ASSERT_LT(cx, cols);
+        } else if (f == 'd') {
+          cy = n - 1;
+          ASSERT_LT(cy, rows);
+        } else if (f == 'C' || f == 'D') {
+          cx += f == 'C' ? n : -n;
+          ASSERT_GE(cx, 0);
+          ASSERT_LT(cx, cols);
+        } else if (f == 'A' || f == 'B') {
+          cy += f == 'B' ? n : -n;
+          ASSERT_GE(cy, 0);
+          ASSERT_LT(cy, rows);
         } else if (f == 'b') { /* the glyph before, repeated */
           ASSERT_GT(cx, 0);
+          ASSERT_FALSE(pending);
           emucell last = grid[cy][cx - 1];
           for (int k = 0; k < p[0]; k++) {
-            ASSERT_LT(cx, P_COLS) << "repeated past the margin";
+            ASSERT_LT(cx, cols) << "repeated past the margin";
             grid[cy][cx++] = last;
           }
+          if (cx == cols && xenl) cx--, pending = 1;
+          else if (cx == cols) cx = 0, cy == bottom ? scroll(1) : (void)cy++;
         } else if (f == 'm') {
           for (int n : p) {
             if (n == 0) fg = bg = -1, bold = blink = 0;
             else if (n == 1) bold = 1;
             else if (n == 5) blink = 1;
+            else if (n == 10) continue; /* the primary font */
             else if (n >= 30 && n <= 37) fg = n - 30;
             else if (n >= 90 && n <= 97) fg = n - 90 + 8;
             else if (n >= 40 && n <= 47) bg = n - 40;
@@ -293,35 +376,52 @@ struct emulator {
         }
         continue;
       }
-      if (c == '\r' || c == '\n') { /* raw output: a line feed only moves down */
+      if (c == '\r' || c == '\n' || c == '\b') { /* raw output: a line feed only moves down */
         if (c == '\r') cx = 0;
-        else ASSERT_LT(++cy, P_ROWS) << "scrolled at " << i;
+        else if (c == '\b') ASSERT_GT(cx--, 0) << "backspace at the margin";
+        else if (cy == bottom) scroll(1);
+        else ASSERT_LT(++cy, rows) << "scrolled at " << i;
+        pending = 0;
+        i++;
+        continue;
+      }
+      if (c == 0x0E || c == 0x0F) { /* character sets shifted: ignored */
         i++;
         continue;
       }
       ASSERT_GE(c, 0x20) << "control byte at " << i;
       size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-      ASSERT_LT(cx, P_COLS) << "written past the margin";
-      ASSERT_LT(cy, P_ROWS);
-      emucell &cell = grid[cy][cx++];
+      ASSERT_FALSE(pending) << "written past the margin";
+      ASSERT_LT(cy, rows);
+      emucell &cell = grid[cy][cx];
       cell.glyph = s.substr(i, len);
       cell.fg = fg >= 0 && fg < 8 && bold ? fg + 8 : fg;
       cell.bg = bg;
       cell.blink = blink;
+      if (cx < cols - 1) cx++;
+      else if (xenl) pending = 1;
+      else if (cx = 0, cy == bottom) scroll(1);
+      else cy++;
       i += len;
     }
   }
-  /* compares with the virtual screen; returns the first difference */
-  std::string diff(void) {
-    for (int y = 1; y <= P_ROWS; y++)
-      for (int x = 1; x <= P_COLS; x++) {
+  /* compares with the virtual screen; returns the first difference.  A
+  ** blank may show the terminal's own foreground where it was erased. */
+  std::string diff(void) const {
+    for (int y = 1; y <= rows; y++)
+      for (int x = 1; x <= cols; x++) {
         const emucell &e = grid[y - 1][x - 1];
+        if (!lastcell && y == rows && x == cols) continue;
         int a = p_cellattr(x, y);
         auto ansi = [](int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); };
         int fg = ansi(a & 7) + (a & 8), bg = ansi((a >> 4) & 7);
-        if (e.glyph != p_cp437utf8(p_cellchar(x, y)) || e.fg != fg || e.bg != bg || e.blink != (a >> 7))
+        bool blankok = p_cellchar(x, y) == ' ' && e.fg == -1 && !e.blink;
+        std::string glyph = p_cellpage(x, y) == P_CP437 ? p_cp437utf8(p_cellchar(x, y))
+                                                        : p_cpglyph(p_cellpage(x, y), p_cellchar(x, y));
+        if (e.glyph != glyph || e.bg != bg || (!blankok && (e.fg != fg || e.blink != (a >> 7))))
           return "cell " + std::to_string(x) + "," + std::to_string(y) + " shows '" + e.glyph + "' " +
-                 std::to_string(e.fg) + "/" + std::to_string(e.bg) + " want attr " + std::to_string(a);
+                 std::to_string(e.fg) + "/" + std::to_string(e.bg) + " want '" + glyph + "' attr " +
+                 std::to_string(a);
       }
     return "";
   }
@@ -554,4 +654,157 @@ TEST(Writer, RunsRepeatAndColoursComeBackWithTheCursor) {
   p_refresh();
   emu.take();
   EXPECT_EQ(visiblediff(emu), "");
+}
+
+/* ---- the view of a large design moved, as the writer sends it ---------- */
+
+/* A design larger than the console, shown from its cell (vx, vy) on every
+** row but the last, which is a status line naming the view: text that
+** repeats along and down the rows, fields in their colour, a frame line
+** every few rows; seed gives another page. */
+static void drawview(int vx, int vy, int seed = 0) {
+  static const char text[] = "Name ....... Street .......... City ....... Zip ..... Phone ";
+  int w = p_cols(), h = p_rows() - 1;
+  std::vector<unsigned char> cells(2 * (size_t)w);
+  for (int y = 0; y < h; y++) {
+    int my = vy + y;
+    for (int x = 0; x < w; x++) {
+      int mx = vx + x, f = 20 + (my * 3 + seed) % 40;
+      unsigned char c = (unsigned char)text[(mx + my * 7 + seed) % (sizeof text - 1)], a = 0x3F;
+      if (mx >= f && mx < f + 12) c = 0xB0, a = 0x70;
+      if (my % 9 == 2 && mx % 60 < 40) c = 0xC4;
+      cells[2 * x] = c;
+      cells[2 * x + 1] = a;
+    }
+    p_puttext(1, y + 1, w, y + 1, cells.data());
+  }
+  p_window(1, h + 1, w, h + 1);
+  p_textattr(0x70);
+  p_clrscr();
+  p_cprintf(" view %d,%d page %d", vy, vx, seed);
+  p_window(1, 1, w, h + 1);
+  p_gotoxy(10, 5);
+}
+
+TEST(Writer, ViewMovedIsShownRightAndCheaply) {
+  /* terminals that scroll a region and move characters (xterm), scroll
+  ** a region line by line (linux), only put in and take out lines, and
+  ** do not erase in the current colour (ansi), and that scroll and move
+  ** characters without erasing in colour (screen) */
+  struct move {
+    int dx, dy, page;
+    int maxcells; /* at most this many cells' worth of bytes (4 a cell) */
+  };
+  const move moves[] = {
+      {0, 1, 0, 2},  {0, -1, 0, 2}, {0, 13, 0, 15}, {0, -13, 0, 15}, /* rows in: their cells */
+      {34, 0, 0, 0}, {-34, 0, 0, 0}, {1, 0, 0, 0},                   /* columns in, on every row */
+  };
+  for (const char *term : {"xterm-256color", "linux", "ansi", "screen"})
+    for (int big = 0; big < 2; big++) {
+      SCOPED_TRACE(std::string(term) + (big ? " 200 x 60" : " 80 x 25"));
+      ASSERT_EQ(p_opensink(term), 0);
+      if (big) p_setconsolesize(200, 60);
+      int w = p_cols(), h = p_rows();
+      emulator emu;
+      emu.lastcell = emu.xenl = strcmp(term, "ansi") != 0; /* which leaves that cell alone */
+      int vx = 40, vy = 30;
+      drawview(vx, vy);
+      p_refresh();
+      emu.take();
+      ASSERT_EQ(emu.diff(), "");
+      for (const move &m : moves) {
+        SCOPED_TRACE("moved by " + std::to_string(m.dx) + "," + std::to_string(m.dy));
+        vx += m.dx;
+        vy += m.dy;
+        drawview(vx, vy);
+        p_refresh();
+        size_t n = p_sinkbytes();
+        emu.take();
+        EXPECT_EQ(emu.diff(), "");
+        /* the rows or columns that come in, and the status line */
+        int cells = m.maxcells ? m.maxcells * w : (h - 1) * (m.dx < 0 ? -m.dx : m.dx) + (h - 1) * 8;
+        EXPECT_LT(n, 4u * (size_t)(cells + w)) << "of " << (h - 1) * w << " cells";
+      }
+    }
+}
+
+/* Random changes of every kind the program makes (the view moved by any
+** amount, a page for another, text written, windows cleared, rows and
+** characters put in and taken out, the terminal forgotten), on terminals
+** of every way of moving lines, characters and the cursor: after each
+** refresh the terminal shows the console. */
+TEST(Writer, RandomChangesAreShownRight) {
+  std::mt19937 rng(31);
+  auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
+  static const unsigned char attrs[] = {0x3F, 0x70, 0x1E, 0x07, 0x4F, 0x9E};
+  for (const char *term : {"xterm-256color", "xterm", "linux", "ansi", "screen"})
+    for (int size = 0; size < 3; size++) {
+      static const int sizes[3][2] = {{80, 25}, {132, 50}, {200, 60}};
+      SCOPED_TRACE(std::string(term) + " " + std::to_string(sizes[size][0]));
+      ASSERT_EQ(p_opensink(term), 0);
+      p_setconsolesize(sizes[size][0], sizes[size][1]);
+      int w = p_cols(), h = p_rows(), vx = 20, vy = 20, page = 0, shown = 1;
+      emulator emu;
+      emu.lastcell = emu.xenl = strcmp(term, "ansi") != 0;
+      std::vector<unsigned char> buf(2 * (size_t)w * (size_t)h);
+      for (int round = 0; round < 150; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int ops = 1 + pick(3); ops > 0; ops--) {
+          switch (pick(7)) {
+            case 0:
+              if (pick(4)) vy += pick(31) - 15;
+              else vx += pick(81) - 40;
+              if (!pick(6)) page ^= 1;
+              vx = vx < 0 ? 0 : vx;
+              vy = vy < 0 ? 0 : vy;
+              drawview(vx, vy, page);
+              break;
+            case 1: {
+              p_gotoxy(1 + pick(w), 1 + pick(h - 1));
+              p_textattr(attrs[pick(6)]);
+              std::string t;
+              for (int n = 1 + pick(30); n > 0; n--) t += " Ab.\xC4\xB0"[pick(6)];
+              p_cputs(t.c_str());
+              break;
+            }
+            case 2: {
+              int l = 1 + pick(w), t = 1 + pick(h - 1);
+              p_window(l, t, l + pick(w - l + 1), t + pick(h - t));
+              p_textattr(attrs[pick(6)]);
+              p_clrscr();
+              p_window(1, 1, w, h);
+              break;
+            }
+            case 3: { /* rows moved by one within a band: a row put in or taken out */
+              int t = 1 + pick(h - 2), b = t + 1 + pick(h - 1 - t);
+              if (pick(2)) p_gettext(1, t, w, b - 1, buf.data()), p_puttext(1, t + 1, w, b, buf.data());
+              else p_gettext(1, t + 1, w, b, buf.data()), p_puttext(1, t, w, b - 1, buf.data());
+              break;
+            }
+            case 4: { /* cells of a row moved along it */
+              int y = 1 + pick(h), x = 1 + pick(w - 4), n = 1 + pick(3);
+              if (pick(2)) p_gettext(x, y, w - n, y, buf.data()), p_puttext(x + n, y, w, y, buf.data());
+              else p_gettext(x + n, y, w, y, buf.data()), p_puttext(x, y, w - n, y, buf.data());
+              break;
+            }
+            case 5:
+              if (!pick(8)) p_redrawall();
+              break;
+            default:
+              p_setcursorvisible(shown = pick(4) != 0);
+              p_gotoxy(1 + pick(w), 1 + pick(h));
+              break;
+          }
+        }
+        p_refresh();
+        emu.take();
+        ASSERT_EQ(emu.diff(), "");
+        p_textinfo ti;
+        p_gettextinfo(&ti);
+        if (shown) {
+          EXPECT_EQ(emu.cx, ti.winleft + ti.curx - 2);
+          EXPECT_EQ(emu.cy, ti.wintop + ti.cury - 2);
+        }
+      }
+    }
 }

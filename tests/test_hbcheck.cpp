@@ -39,6 +39,14 @@ std::string setup() {
   return hb;
 }
 
+/* the example project read into the model */
+void readexample(void) {
+  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
+  ASSERT_NE(fp, nullptr);
+  f_readproject(fp, nullptr);
+  fclose(fp);
+}
+
 }  // namespace
 
 TEST(Check, TheExampleCompilesAndNothingIsLeftBehind) {
@@ -61,10 +69,7 @@ TEST(Check, TheExampleCompilesAndNothingIsLeftBehind) {
 
 TEST(Check, ABrokenValidIsNamedByScreenAndLine) {
   if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
-  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
-  ASSERT_NE(fp, nullptr);
-  f_readproject(fp, nullptr);
-  fclose(fp);
+  readexample();
   /* a second screen that compiles, then a VALID with a parenthesis too
   ** many on the example's first field */
   u_screens[1] = u_screens[0];
@@ -79,7 +84,7 @@ TEST(Check, ABrokenValidIsNamedByScreenAndLine) {
   opts[S_OPTVALID] = "CUST_NO > 0 )";
   broken.opts = th_mkopts(opts);
   u_screens[0].pages[0].fields = &broken;
-  fp = fopen("BROKEN.TLF", "wb");
+  FILE *fp = fopen("BROKEN.TLF", "wb");
   ASSERT_NE(fp, nullptr);
   ASSERT_EQ(f_writeproject(fp), 0);
   fclose(fp);
@@ -97,10 +102,7 @@ TEST(Check, ABrokenValidIsNamedByScreenAndLine) {
 /* a screen of text alone, and one whose only field is shown, read no GET */
 TEST(Check, ScreensWithoutAGetCompile) {
   if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
-  FILE *fp = fopen("CUSTEDIT.TLF", "rb");
-  ASSERT_NE(fp, nullptr);
-  f_readproject(fp, nullptr);
-  fclose(fp);
+  readexample();
   scrinfo copy = u_screens[0];
   fldinfo say = *u_screens[0].pages[0].fields;
   say.action = 1;
@@ -115,7 +117,7 @@ TEST(Check, ScreensWithoutAGetCompile) {
     u_screens[2].pages[p].fields = p == 0 ? &say : nullptr;
   }
   u_scrsdefined = 3;
-  fp = fopen("NOGET.TLF", "wb");
+  FILE *fp = fopen("NOGET.TLF", "wb");
   ASSERT_NE(fp, nullptr);
   ASSERT_EQ(f_writeproject(fp), 0);
   fclose(fp);
@@ -147,14 +149,11 @@ TEST(Check, AScreenInUtf8OrAnotherCodePageCompiles) {
     const char *page;
   } cases[] = {{1, "EN"}, {1, "PL852"}, {0, "DE850"}};
   for (auto &c : cases) {
-    FILE *fp = fopen("CUSTEDIT.TLF", "rb");
-    ASSERT_NE(fp, nullptr);
-    f_readproject(fp, nullptr);
-    fclose(fp);
+    readexample();
     u_screens[0].fmtutf8 = (unsigned char)c.utf8;
     ASSERT_GE(p_cpfind(c.page), 0);
     u_codepage = (short)p_cpfind(c.page);
-    fp = fopen("PAGE.TLF", "wb");
+    FILE *fp = fopen("PAGE.TLF", "wb");
     ASSERT_NE(fp, nullptr);
     ASSERT_EQ(f_writeproject(fp), 0);
     fclose(fp);
@@ -162,4 +161,52 @@ TEST(Check, AScreenInUtf8OrAnotherCodePageCompiles) {
     EXPECT_EQ(r.rc, 0) << c.page << "\n" << r.out << r.err;
     EXPECT_EQ(r.out, "CUSTEDIT: ok\n") << c.page;
   }
+}
+
+/* Screens that compile, one with a broken VALID, one whose VALID calls a
+** procedure that only a program of every screen together would have,
+** one whose field names a database the project lacks: each line says
+** what that screen's own compilation says, in the order of the screens. */
+TEST(Check, EveryScreenIsSaidOfInItsOrder) {
+  if (setup().empty()) GTEST_SKIP() << "no Harbour (TELARION_HARBOUR or ../shared/harbour)";
+  readexample();
+  scrinfo copy = u_screens[0];
+  fldinfo *f = copy.pages[0].fields;
+  ASSERT_NE(f, nullptr);
+  std::vector<std::string> opts;
+  for (int i = 0; i < S_NOPTS; i++) opts.push_back(f->opts ? s_optstring(f->opts, i) : "");
+  static fldinfo broken, calls, nodb;
+  broken = calls = nodb = *f;
+  opts[S_OPTVALID] = "CUST_NO > 0 )";
+  broken.opts = th_mkopts(opts);
+  opts[S_OPTVALID] = "TLR_CHECK_01()";
+  calls.opts = th_mkopts(opts);
+  snprintf(nodb.name, sizeof nodb.name, "NODB->CUST_NO");
+  static const char *const names[] = {"ONE", "BROKEN", "TWO", "CALLS", "NODB", "THREE"};
+  fldinfo *first[] = {f, &broken, f, &calls, &nodb, f};
+  for (int i = 0; i < 6; i++) {
+    u_screens[i] = copy;
+    snprintf(u_screens[i].name, sizeof u_screens[i].name, "%s", names[i]);
+    u_screens[i].pages[0].fields = first[i];
+  }
+  u_scrsdefined = 6;
+  FILE *fp = fopen("MANY.TLF", "wb");
+  ASSERT_NE(fp, nullptr);
+  ASSERT_EQ(f_writeproject(fp), 0);
+  fclose(fp);
+  m_free(broken.opts);
+  m_free(calls.opts);
+  memset(&u_screens[1], 0, 5 * sizeof u_screens[1]);
+  u_screens[0] = copy;
+  u_scrsdefined = 1;
+
+  th_batchresult r = check({"MANY"});
+  EXPECT_EQ(r.rc, 1) << r.out << r.err;
+  std::regex want("ONE: ok\n"
+                  "BROKEN: line [0-9]+: Error E[0-9]+ .*\n"
+                  "TWO: ok\n"
+                  "CALLS: .*TLR_CHECK_01.*\n"
+                  "NODB: the database NODB is not defined\n"
+                  "THREE: ok\n");
+  EXPECT_TRUE(std::regex_match(r.out, want)) << r.out << r.err;
 }

@@ -695,11 +695,12 @@ TEST(TryCheck, OkOnlyWhenTheProgramWasMadeAndFailuresSayWhy) {
     EXPECT_EQ(r.rc, c.rc) << r.err;
     EXPECT_EQ(r.out, c.out);
   }
-  /* a program made for one screen is no proof for the next */
+  /* a program made for one screen is no proof for the next: the stand-in
+  ** makes one only for the first screen compiled by itself */
   s_initscr(&u_screens[1], "SECOND", "");
   u_scrsdefined = 2;
   th_writefile("P.TLF", th_writeproject());
-  compiler(("[ -e " + here + "/once ] && exit 0; touch " + here + "/once; " + MAKESPROGRAM).c_str());
+  compiler((std::string("[ -e NONAME.FMT ] && [ ! -e tlrmain.prg ] || exit 0; ") + MAKESPROGRAM).c_str());
   th_batchresult r = th_batch({"--check", "P", "--dir", "."});
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.out, "NONAME: ok\nSECOND: hbmk2 ended with status 0 but made no program\n");

@@ -129,8 +129,10 @@ static void drawbeyond(int first, int last) {
 }
 
 void s_drawscreen(int first, int last) {
-  if (first < 0) first = 0;
-  if (last > s_rows() - 1) last = s_rows() - 1;
+  /* only the rows in view are drawn */
+  int vlast = u_viewy + s_viewrows() - 1;
+  if (first < u_viewy) first = u_viewy;
+  if (last > vlast) last = vlast;
   if (first > last) return;
   p_textinfo ti;
   p_gettextinfo(&ti);
@@ -163,6 +165,8 @@ void s_drawscreen(int first, int last) {
       if (b->top < ffirst) ffirst = b->top;
       if (b->bottom > flast) flast = b->bottom;
     }
+  if (ffirst < u_viewy) ffirst = u_viewy;
+  if (flast > vlast) flast = vlast;
   /* Text on a frame's line shows over it, as the program shows it: each
   ** run of a row's text between its fields, from its first character to
   ** its last, blanks inside included, and coloured text whole. */

@@ -19,6 +19,11 @@ st() { printf ' %s   %-25s  O F  HELP-F1  MENU-F10' "$1" "${2:-}"; }
 # next key
 stmsg() { printf ' %s   %s' "$1" "$2"; }
 sp() { printf '%*s' "$1" ''; }
+# In a line of capture-pane -e, colour changes that leave a blank of the
+# design area looking as it does: the terminal's own foreground on cells
+# it erased in the current background, and the cyan of the area.
+E=$(printf '\033')
+same="($E\[(3[0-9]|9[0-7]|46)m)*"
 # wait until screen line N shows TEXT from column COL on
 showsat() { local line; line=$(tl_line "$1"); [ "${line:$2-1:${#3}}" = "$3" ]; }
 waitat() {

@@ -9,7 +9,6 @@ source "$(dirname "$0")/e2e.sh"
 # outlines are drawn in selattr, black background by default, committed
 # boxes in designattr, the cyan of the design area: screen line N with its
 # colours must match the extended regex RE (E stands for the escape byte)
-E=$(printf '\033')
 sel="$E\[([0-9]+;)*40m"
 colourline() { tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n "${1}p"; }
 colourlineis() { colourline "$1" | grep -qE -- "$2"; }
@@ -38,12 +37,12 @@ tl_keys F4
 tl_wait '[BOX] Move cursor; Enter to end; Esc aborts.'
 tl_keys Right Right Right Right Right Right Down Down Down
 # the outline follows the cursor in selattr
-waitcolour 3 "^ {5}${sel}┌─────┐$E\\["
-waitcolour 5 "^ {5}${sel}│$E\\[[0-9;]*m {5}${sel}│$E\\["
-waitcolour 6 "^ {5}${sel}└─────┘$E\\["
+waitcolour 3 "^$same {5}$same${sel}┌─────┐($E\\[|$)"
+waitcolour 5 "^$same {5}$same${sel}│($E\\[[0-9;]*m)+ {5}$same${sel}│($E\\[|$)"
+waitcolour 6 "^$same {5}$same${sel}└─────┘($E\\[|$)"
 tl_keys Enter
 # committed, in the colour of the design area
-waitcolour 3 "^ {5}┌─────┐$"
+waitcolour 3 "^$same {5}$same┌─────┐$same$"
 tl_waitis 3 "$(sp 5)┌─────┐"
 tl_waitis 4 "$(sp 5)│     │"
 tl_waitis 5 "$(sp 5)│     │"
@@ -56,7 +55,7 @@ goto 40 12
 tl_keys S-F4
 tl_wait '[BOX] Move cursor; Enter to end; Esc aborts.'
 tl_keys Left Left Left Left Left Left Left Left Left Left Up Up Up Up
-waitcolour 9 "^ {30}${sel}╔═════════╗$E\\["
+waitcolour 9 "^$same {30}$same${sel}╔═════════╗($E\\[|$)"
 tl_keys Enter
 tl_waitis 9 "$(sp 30)╔═════════╗"
 for y in 10 11 12; do tl_waitis $y "$(sp 30)║         ║"; done
@@ -135,7 +134,7 @@ tl_waitis 25 " $(pos NONAME NONAME 0 1 12)   [BLK] Move cursor; Enter to copy; C
 tl_keys Right Right Right Right Right Right Right Right Right Down Down
 # the outline of the block while it is marked
 tl_waitis 2 "$(sp 12)┌────────┐"
-waitcolour 2 "^ {12}${sel}┌────────┐$E\\["
+waitcolour 2 "^$same {12}$same${sel}┌────────┐($E\\[|$)"
 tl_waitis 4 "$(sp 12)└────────┘"
 tl_keys Enter
 tl_waitis 2 ''
@@ -149,7 +148,7 @@ tl_waitis 25 " $(pos NONAME NONAME 0 3 21)   [PASTE] Move cursor; Enter to paste
 tl_keys Down Down Down Down Down Down Down Tab Tab Right Right Right
 tl_waitis 25 " $(pos NONAME NONAME 0 10 40)   [PASTE] Move cursor; Enter to paste; Esc aborts."
 tl_waitis 11 "$(sp 40)┌────────┐"
-waitcolour 13 "^ {40}${sel}└────────┘$E\\["
+waitcolour 13 "^$same {40}$same${sel}└────────┘($E\\[|$)"
 tl_waitis 13 "$(sp 40)└────────┘"
 tl_keys Enter
 tl_waitis 11 ''

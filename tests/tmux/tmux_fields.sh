@@ -85,9 +85,8 @@ tl_keys Down Down Right Right
 tl_waitis 25 " $(pos NONAME NONAME 0 4 42)   [MOVE] Move cursor. Enter to end; Esc Aborts."
 # while it moves the field is a bar of blanks in selattr (black background)
 # and the cells it passed over are back in the cyan of the design area
-E=$(printf '\033')
 barshown() {
-  tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 5p | grep -qE "^ {42}$E\[([0-9]+;)*40m {3}$E\["
+  tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 5p | grep -qE "^$same {42}$same$E\[([0-9]+;)*40m {3}($E\[|$)"
 }
 tl_until "no bar in selattr on line 5" barshown
 tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 3,4p | grep -qE "$E\[([0-9]+;)*40m" &&

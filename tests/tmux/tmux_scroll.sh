@@ -121,8 +121,8 @@ tl_keys C-NPage
 waitview 2 0 18 0 62
 
 tl_keys M-x
-tl_wait 'Unsaved changes'
-tl_keys Left Enter
+tl_wait 'Unsaved changes. Save before quitting ?'
+tl_keys Right Enter
 code=$(tl_waitexit) || exit 1
 [ "$code" = 0 ] || tl_fail "exit code $code"
 echo "tmux_scroll: ok"

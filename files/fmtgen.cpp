@@ -963,7 +963,10 @@ static void f_ohbcontrol(fmtout *o, const fldinfo *fld, const char *var, int *n)
       } else {
         f_hbpiece(o, " {", n);
         for (int i = 0; s_value(c->values, i, v, sizeof v, l, sizeof l); i++) {
-          f_hblabel(lit, sizeof lit, l);
+          /* a list shows its items as they are: no hot letter, so no mark */
+          char plain[S_VALUESLEN + 1];
+          s_plainlabel(plain, sizeof plain, l);
+          f_lit(lit, sizeof lit, plain);
           /* a numeric field stores the item's number, a character one its value */
           if (num) {
             snprintf(buf, sizeof buf, " %s", lit);

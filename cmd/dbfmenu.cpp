@@ -39,8 +39,8 @@ void f_seldbf(void) { (void)s_selectdbf(); }
 
 void f_readdbfile(void) {
   char typed[73] = "";
-  if (m_popfield("Database File to Read (.DBF extension assumed):", typed, 72, 72,
-                 M_TEXT, 0) == 27)
+  if (m_popfile("Database File to Read (.DBF extension assumed):", typed, 72, 72, ".DBF", 0,
+                0) == 27)
     return;
   /* base name: after the last '/'; extension: from its last '.' */
   const char *base = strrchr(typed, '/');

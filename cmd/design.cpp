@@ -58,6 +58,20 @@ static int nextfield(void) {
   return 1;
 }
 
+/* The wheel moves the view, not the cursor, which goes along only as far
+** as it must to stay in view. */
+#define S_WHEELSTEP 3
+
+static int clampto(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+static int wheel(int rows, int cols) {
+  if (s_scrollview(rows * S_WHEELSTEP, cols * S_WHEELSTEP)) {
+    u_curry = (short)clampto(u_curry, u_viewy, u_viewy + s_viewrows() - 1);
+    u_currx = (short)clampto(u_currx, u_viewx, u_viewx + s_viewcols() - 1);
+  }
+  return 1;
+}
+
 int s_cursorkey(int key, int designmode) {
   s_clampcursor();
   if (K_ISMOUSE(key)) {
@@ -106,8 +120,23 @@ int s_cursorkey(int key, int designmode) {
         return 1;
       }
       return 0;
+    case K_CTRLHOME:
+      u_currx = u_curry = 0;
+      return 1;
+    case K_CTRLEND:
+      u_currx = (short)(s_cols() - 1);
+      u_curry = (short)(s_rows() - 1);
+      return 1;
     case K_CTRLRIGHT:
       return nextfield();
+    case K_WHEELUP:
+      return wheel(-1, 0);
+    case K_WHEELDOWN:
+      return wheel(1, 0);
+    case K_WHEELLEFT:
+      return wheel(0, -1);
+    case K_WHEELRIGHT:
+      return wheel(0, 1);
     default:
       return 0;
   }
@@ -139,7 +168,7 @@ static void undomessage(void) {
   u_fldptr = s_getfldptr();
   u_boxptr = s_getboxptr();
   w_updatestatus(W_STFIELD);
-  w_dispmsg2(text, 0);
+  w_saymsg(text);
 }
 
 void s_undoturn(void) {
@@ -167,12 +196,18 @@ void s_designturn(void) {
   u_fldptr = s_getfldptr();
   u_boxptr = s_getboxptr();
   s_viewfollow();
-  w_updatestatus(W_STPOS | W_STFIELD);
+  w_updatestatus(W_STPOS | W_STFIELD | W_STVIEW);
   s_gotocell(u_currx, u_curry);
   p_textattr(u_def.designattr);
   int key = w_getch(50, W_MDESIGN);
+  w_endmsg();
   if (s_cursorkey(key, 1)) return;
   int onfld = u_fldptr != nullptr, onbox = u_boxptr != nullptr;
+  /* a click has placed the cursor; on a field or a frame it is Space */
+  if (key == K_CLICK) {
+    if (!onfld && !onbox) return;
+    key = K_SPACE;
+  }
   if (key == K_ENTER && onbox) {
     s_stretchbox();
   } else if (key == K_ENTER && onfld) {

@@ -346,10 +346,10 @@ void s_movefield(void) {
     s_getcells(fld->col, fld->row, n, save);
     s_drawfield(fld, 1);
     putcursor();
-    w_updatestatus(W_STPOS);
+    w_updatestatus(W_STPOS | W_STVIEW);
     key = w_getch(80, W_MDESIGN);
     s_putcells(fld->col, fld->row, n, save);
-    if (key == K_ENTER || key == K_SPACE || key == K_ESC) break;
+    if (key == K_ENTER || key == K_SPACE || key == K_CLICK || key == K_ESC) break;
     u_fldptr = s_getfldptr();
     if (s_cursorkey(key, 0)) {
       if (u_currx + s_fldwidth(fld) > s_cols()) u_currx = (short)(s_cols() - s_fldwidth(fld));

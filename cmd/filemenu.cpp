@@ -41,6 +41,9 @@
 
 #define F_FNAMELEN 8 /* project name, without extension */
 #define F_FILELEN (F_FNAMELEN + 4) /* and with it */
+/* the files a project prompt lists: the binary form's by their names,
+** the text form's with their extension */
+#define F_PROJEXTS ".TLF .TLT"
 
 /* ---- the project -------------------------------------------------------- */
 
@@ -129,7 +132,8 @@ void f_readtlr(void) {
   }
   char name[F_FILELEN + 1];
   presetname(name, sizeof name);
-  if (m_popfield("Telarion File to Read:", name, F_FILELEN, F_FILELEN, M_TEXT, 0) == 27) return;
+  if (m_popfile("Telarion File to Read:", name, F_FILELEN, F_FILELEN, F_PROJEXTS, 0, 0) == 27)
+    return;
   f_session ss;
   if (f_sessionbegin(&ss)) return;
   int form;
@@ -178,8 +182,9 @@ void f_readtlr(void) {
 ** overwrite question) are made on the real name; the data go to a file of
 ** their own in the same directory, which replaces the old project only
 ** when it was written, flushed and closed without an error, so a failed
-** save leaves the old file as it was. */
-static void saveproject(int ask) {
+** save leaves the old file as it was and says why.  The status line says
+** what was saved.  1 when saved. */
+static int saveproject(int ask) {
   basename8(u_tlrfname, u_tlrfname);
   char fname[F_FILELEN + 1];
   f_projfile(fname, sizeof fname);
@@ -188,7 +193,7 @@ static void saveproject(int ask) {
   if (f_isunread(fname)) ask = 1;
   p_saving sv;
   FILE *fp = f_savebegin(fname, ask, &sv);
-  if (!fp) return;
+  if (!fp) return 0;
   w_dispmsg2("Writing Telarion File...", 0);
   /* a save that cannot store the page being edited would lose its text:
   ** it is abandoned, the old file stays and the project stays changed */
@@ -197,14 +202,22 @@ static void saveproject(int ask) {
     p_saveend(&sv, 1);
     w_updatestatus(W_STALL);
     w_nomemmsg();
-    return;
+    return 0;
   }
   int bad = u_tlrtext ? f_tltwrite(fp) : f_writeproject(fp);
-  if (!f_saveend(&sv, bad, fname)) {
+  int saved = f_saveend(&sv, bad, fname) == 0;
+  if (saved) {
     u_changed = 0;
     f_markunread("");
   }
   w_updatestatus(W_STALL);
+  if (saved) {
+    char msg[64];
+    snprintf(msg, sizeof msg, "Saved %s: %d screen%s.", fname, u_scrsdefined,
+             u_scrsdefined == 1 ? "" : "s");
+    w_saymsg(msg);
+  }
+  return saved;
 }
 
 /* the name typed for a save: the project's name, and its form when the
@@ -214,30 +227,35 @@ static void takename(const char *name, int form) {
   if (form != F_FORMNONE) u_tlrtext = (short)(form == F_FORMTLT);
 }
 
-void f_writetlr(void) {
+int f_saveproject(void) {
   int ask = 0;
   if (strcasecmp(u_tlrfname, "NONAME") == 0) {
+    /* the project has no file yet: its name is asked for */
     char name[F_FILELEN + 1];
     snprintf(name, sizeof name, "NONAME%s", u_tlrtext ? ".TLT" : "");
-    if (m_popfield("Rename NONAME ?", name, F_FILELEN, F_FILELEN, M_TEXT, 0) == 27) return;
+    if (m_popfile("Save the project as (w/o ext):", name, F_FILELEN, F_FILELEN, F_PROJEXTS, 0,
+                  0) == 27)
+      return 0;
     int form;
-    if (!typedname(name, &form)) return;
+    if (!typedname(name, &form)) return 0;
     takename(name, form);
     ask = 1;
   }
-  saveproject(ask);
+  return saveproject(ask);
 }
+
+void f_writetlr(void) { (void)f_saveproject(); }
 
 void f_writetlras(void) {
   char name[F_FILELEN + 1];
   presetname(name, sizeof name);
-  if (m_popfield("Telarion File to Write (w/o ext):", name, F_FILELEN, F_FILELEN, M_TEXT, 0) ==
-      27)
+  if (m_popfile("Telarion File to Write (w/o ext):", name, F_FILELEN, F_FILELEN, F_PROJEXTS, 0,
+                0) == 27)
     return;
   int form;
   if (!typedname(name, &form)) return;
   takename(name, form);
-  saveproject(1);
+  (void)saveproject(1);
 }
 
 /* ---- format files ------------------------------------------------------ */
@@ -262,7 +280,8 @@ static void f_showwarnings(void) {
   int kept = count < F_WARNMAX ? count : F_WARNMAX;
   int lines = kept + (count > kept);
   int vis = lines < F_WARNROWS ? lines : F_WARNROWS;
-  int left = 2, right = 79, top = (23 - vis) / 2, bottom = top + vis + 2;
+  int left = 2 + w_cx(), right = 79 + w_cx(), top = (23 - vis) / 2 + w_cy(),
+      bottom = top + vis + 2;
   char more[40];
   snprintf(more, sizeof more, "... and %d more", count - kept);
   unsigned char *save;
@@ -377,8 +396,7 @@ static void f_sayrun(char *msg, size_t cap) {
   size_t k = strlen(msg);
   if (n > 0 && k < cap)
     snprintf(msg + k, cap - k, "; %d warning%s", n, n == 1 ? "" : "s");
-  /* a message longer than its field starts at the left */
-  w_dispmsg2(msg, strlen(msg) > 49);
+  w_saymsg(msg);
 }
 
 void f_genfmt(void) {
@@ -545,7 +563,8 @@ void f_importfmt(void) {
   char msg[80];
 
   snprintf(typed, sizeof typed, "%s", f_lastimport);
-  if (m_popfield("FMT File to import:", typed, 12, 12, M_TEXT, 0) == 27) return;
+  /* a program's own screens are read from it too */
+  if (m_popfile("FMT File to import:", typed, 12, 12, ".FMT .PRG", 0, 0) == 27) return;
   snprintf(f_lastimport, sizeof f_lastimport, "%s", typed);
 
   snprintf(path, sizeof path, "%s%s", typed, strchr(typed, '.') ? "" : ".FMT");
@@ -632,7 +651,7 @@ void f_importfmt(void) {
 void s_importtext(void) {
   s_undobegin(S_UPAGE, "import text");
   char name[13] = "";
-  if (m_popfield("Text File to Import:", name, 12, 12, M_TEXT, 0) == K_ESC) return;
+  if (m_popfile("Text File to Import:", name, 12, 12, ".TXT", 1, 0) == K_ESC) return;
   FILE *fp = f_dosfopen(name, "rt", 0);
   if (!fp) return;
   long unmapped = 0;
@@ -645,6 +664,6 @@ void s_importtext(void) {
     char msg[64];
     snprintf(msg, sizeof msg, "%ld character%s without a glyph read as '?'", unmapped,
              unmapped == 1 ? "" : "s");
-    w_dispmsg2(msg, 0);
+    w_saymsg(msg);
   }
 }

@@ -15,6 +15,10 @@ struct f_session;
 
 void f_readtlr(void);
 void f_writetlr(void);
+/* F2's save, the name asked for while the project has none: 1 when the
+** project was written, 0 when not (the reason shown, or the name
+** prompt left with Esc) */
+int f_saveproject(void);
 void f_writetlras(void);
 void f_clearall(void);
 /* Reads a project file's contents (f_loadproject), showing its progress

@@ -122,14 +122,15 @@ int f_saveend(p_saving *sv, int bad, const char *shown) {
 #define F_STBOTTOM 8
 
 void f_drawstatus(const char *title) {
-  p_window(1, 1, P_COLS, P_ROWS);
-  w_drawbox(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, 1, 1, u_def.infoattr, title);
+  int l = F_STLEFT + w_cx(), t = F_STTOP + w_cy(), r = F_STRIGHT + w_cx(), b = F_STBOTTOM + w_cy();
+  p_window(1, 1, p_cols(), p_rows());
+  w_drawbox(l, t, r, b, 1, 1, u_def.infoattr, title);
   /* the whole inside of the frame in the window's colour, not only the
   ** text area, so nothing of the screen below shows through its margins */
-  p_window(F_STLEFT + 1, F_STTOP + 1, F_STRIGHT - 2, F_STBOTTOM - 2);
+  p_window(l + 1, t + 1, r - 2, b - 2);
   p_textattr(u_def.infoattr);
   p_clrscr();
-  p_window(F_STLEFT + 2, F_STTOP + 1, F_STRIGHT - 3, F_STBOTTOM - 2);
+  p_window(l + 2, t + 1, r - 3, b - 2);
 }
 
 int f_sessionbegin(f_session *s) {
@@ -137,7 +138,10 @@ int f_sessionbegin(f_session *s) {
   s->base[0] = '\0';
   s->logname[0] = '\0';
   s->why[0] = '\0';
-  if (m_savescreen(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, &s->save, &s->ti)) {
+  s->left = F_STLEFT + w_cx();
+  s->top = F_STTOP + w_cy();
+  if (m_savescreen(s->left, s->top, s->left + F_STRIGHT - F_STLEFT,
+                   s->top + F_STBOTTOM - F_STTOP, &s->save, &s->ti)) {
     m_poperrmsg(200);
     return 1;
   }
@@ -157,6 +161,12 @@ FILE *f_sessionlog(f_session *s, const char *base) {
     w_popmsg(msg, u_def.errattr, 0);
   }
   return s->log;
+}
+
+/* what lay under the status window, put back where it was saved */
+static void restore(f_session *s) {
+  m_restorescreen(s->left, s->top, s->left + F_STRIGHT - F_STLEFT,
+                  s->top + F_STBOTTOM - F_STTOP, s->save, &s->ti);
 }
 
 /* the log closed; removed when it holds nothing worth keeping, or when
@@ -189,10 +199,10 @@ void f_sessionend(f_session *s, int reported, const char *plain, int waitplain) 
   }
   /* any key ends the wait, F1 included: the window offers no help */
   if (reported || waitplain) w_getch(-1, W_MNONE);
-  m_restorescreen(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, s->save, &s->ti);
+  restore(s);
 }
 
 void f_sessionquit(f_session *s) {
   closelog(s, 0);
-  m_restorescreen(F_STLEFT, F_STTOP, F_STRIGHT, F_STBOTTOM, s->save, &s->ti);
+  restore(s);
 }

@@ -35,9 +35,10 @@ FILE *f_savebegin(char *path, int ask, p_saving *sv);
 FILE *f_savebeginkept(char *path, int ask, const char *bak, p_saving *sv);
 int f_saveend(p_saving *sv, int bad, const char *shown);
 /* Draws the status window of a file reader (frame on columns 15..65,
-** lines 2..8 in infoattr, titled) and leaves the output window on its
-** text area, columns 17..62, lines 3..6, in infoattr.  The caller has
-** saved the area (f_sessionbegin). */
+** lines 2..8 in infoattr, titled; centred on a larger console, see
+** w_cx) and leaves the output window on its text area, columns 17..62,
+** lines 3..6, in infoattr.  The caller has saved the area
+** (f_sessionbegin). */
 void f_drawstatus(const char *title);
 
 /* The frame of a reader that shows its progress in the status window and
@@ -59,6 +60,7 @@ void f_drawstatus(const char *title);
 **                    nothing. */
 typedef struct f_session {
   unsigned char *save;
+  int left, top;      /* where the status window stands */
   p_textinfo ti;
   FILE *log;
   char base[64];      /* NAME of the done message */

@@ -29,13 +29,14 @@ static const char *const illegal = "Illegal coordinates for box.";
 /* ---- the key reader of the modes -------------------------------------- */
 
 int s_rectend(int key, int extra) {
-  return key == K_ENTER || key == K_SPACE || key == K_ESC || (extra && key == extra);
+  return key == K_ENTER || key == K_SPACE || key == K_CLICK || key == K_ESC ||
+         (extra && key == extra);
 }
 
 int s_rectkey(int topic, int extra) {
   for (;;) {
     s_gotocell(u_currx, u_curry);
-    w_updatestatus(W_STPOS);
+    w_updatestatus(W_STPOS | W_STVIEW);
     int key = w_getch(topic, W_MDESIGN);
     if (s_rectend(key, extra)) return key;
     if (s_cursorkey(key, 0)) return key;
@@ -277,6 +278,14 @@ void s_centertext(void) {
 }
 
 void s_insline(void) {
+  /* what the last row holds goes: asked first */
+  if (!s_rowempty(s_rows() - 1)) {
+    int sel = 0;
+    if (m_popfewchoices("The last row is not empty and will be lost. Insert ?", m_noyes, &sel,
+                        5) == K_ESC ||
+        sel != 1)
+      return;
+  }
   s_undobegin(S_UPAGE, "insert row");
   int y = u_curry;
   if (s_insrow(y)) s_drawscreen(y, s_rows() - 1);

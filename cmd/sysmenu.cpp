@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 
+#include "cmd/filemenu.h"
 #include "design/config.h"
 #include "design/cpconv.h"
 #include "design/model.h"
@@ -66,7 +67,7 @@ void m_codepage(void) {
   } else {
     char msg[60];
     snprintf(msg, sizeof msg, "Code page %s (%d).", p_cpnames[sel].name, p_cpnumber(to));
-    w_dispmsg2(msg, 0);
+    w_saymsg(msg);
   }
 }
 
@@ -91,9 +92,12 @@ void m_shell(void) {
 
 void m_quit(void) {
   if (u_changed) {
+    /* a save that does not succeed keeps the program running */
+    static const char *const answers[] = {"Save", "Quit without saving", "Cancel", nullptr};
     int sel = 0;
-    int key = m_popfewchoices("Unsaved changes. Quit anyway ?", m_noyes, &sel, 0);
-    if (key == 27 || sel != 1) return;
+    int key = m_popfewchoices("Unsaved changes. Save before quitting ?", answers, &sel, 0);
+    if (key == 27 || sel == 2) return;
+    if (sel == 0 && !f_saveproject()) return;
   }
   f_writepickfile();
   p_window(1, 1, P_COLS, P_ROWS);

@@ -57,7 +57,7 @@ static void t_add(const char *s, int indent) {
 /* the lines in a window that scrolls with the cursor keys; Esc or Enter
 ** closes it */
 static void t_showlines(const char *title) {
-  const int left = 2, top = 2, right = 79, bottom = 24;
+  const int left = 2 + w_cx(), top = 2 + w_cy(), right = 79 + w_cx(), bottom = 24 + w_cy();
   const int rows = bottom - top - 3; /* the last inner row tells the keys */
   unsigned char *buf;
   p_textinfo info;
@@ -68,7 +68,7 @@ static void t_showlines(const char *title) {
   int first = 0;
   int last = t_nlines > rows ? t_nlines - rows : 0;
   for (;;) {
-    p_window(1, 1, P_COLS, P_ROWS);
+    p_window(1, 1, p_cols(), p_rows());
     w_drawbox(left, top, right, bottom, 1, 1, u_def.errattr, title);
     p_window(left + 1, top + 1, right - 2, bottom - 2);
     p_textattr(u_def.errattr);

@@ -58,6 +58,18 @@ int s_insrow(int y) {
   return 1;
 }
 
+int s_rowempty(int y) {
+  for (int x = 0; x < s_cols(); x++)
+    if (canvas[y][x] != ' ') return 0;
+  for (const fldinfo *f = u_pageptr->fields; f; f = f->next)
+    if (f->row == y) return 0;
+  for (const colspan *c = u_pageptr->spans; c; c = c->next)
+    if (c->row == y) return 0;
+  for (const boxinfo *b = u_pageptr->boxes; b; b = b->next)
+    if (b->top <= y && y <= b->bottom) return 0;
+  return 1;
+}
+
 int s_delrow(int y) {
   if (y < 0 || y >= s_rows()) return 0;
   for (int r = y; r < s_rows() - 1; r++) memcpy(canvas[r], canvas[r + 1], s_cols());

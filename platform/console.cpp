@@ -296,6 +296,14 @@ unsigned char p_cellchar(int x, int y) {
   return p_scr[y - 1][x - 1][0];
 }
 
+int p_cellsshow(int x, int y, int attr, const char *s, int n) {
+  if (y < 1 || y > p_crows || x < 1) return 0;
+  const unsigned char(*c)[2] = &p_scr[y - 1][x - 1];
+  int k = 0;
+  while (k < n && x + k <= p_ccols && c[k][0] == (unsigned char)s[k] && c[k][1] == attr) k++;
+  return k;
+}
+
 unsigned char p_cellattr(int x, int y) {
   if (x < 1 || y < 1 || x > p_ccols || y > p_crows) return 0;
   return p_scr[y - 1][x - 1][1];

@@ -160,6 +160,12 @@ void p_resetmouse(void) {
 }
 
 void p_mousereport(const p_decoded *d) {
+  if (d->button >= 5 && d->button <= 8) {
+    /* the wheel turns under the pointer wherever it is: no news of it */
+    if (d->button <= 6) p_mouse.wrows += d->button == 5 ? -1 : 1;
+    else p_mouse.wcols += d->button == 7 ? -1 : 1;
+    return;
+  }
   if (!p_mouse.havecell || d->col != p_mouse.lastcol || d->row != p_mouse.lastrow ||
       d->button == 0 || d->button == 1) {
     pointernews = 1;
@@ -231,6 +237,14 @@ void p_mousemotion(int *dx, int *dy) {
   if (dx) *dx = p_mouse.mx;
   if (dy) *dy = p_mouse.my;
   p_mouse.mx = p_mouse.my = 0;
+}
+
+void p_mousewheel(int *rows, int *cols) {
+  if (p_scripted()) deliver();
+  int r = paused() ? 0 : p_mouse.wrows, c = paused() ? 0 : p_mouse.wcols;
+  p_mouse.wrows = p_mouse.wcols = 0;
+  if (rows) *rows = r;
+  if (cols) *cols = c;
 }
 
 int p_mousecell(int *col, int *row) {

@@ -126,6 +126,13 @@
 
 #define K_REPEAT 512    /* right mouse button in mouse mode 1 */
 #define K_RESIZE 513    /* the console changed size (mouse mode 1 only) */
+/* mouse mode 1 only: one click of the left button (Space on a field or a
+** box frame), and a notch of the wheel */
+#define K_CLICK 514
+#define K_WHEELUP 515
+#define K_WHEELDOWN 516
+#define K_WHEELLEFT 517
+#define K_WHEELRIGHT 518
 
 /* mouse codes: bit 15 set */
 #define K_ISMOUSE(k) (((k) & 0x8000) != 0)

@@ -116,7 +116,12 @@ static void putmouse(sink *s, int button, int col, int row) {
 /* mouse button byte of a report (SGR or X10, offset removed) */
 static int mousebutton(int cb, int release) {
   if (cb & 128) return -1;  /* buttons 8 and up */
-  if (cb & 64) return (cb & 3) == 0 ? 5 : (cb & 3) == 1 ? 6 : -1; /* wheel */
+  if (cb & 64) {
+    /* the wheel: up, down, left, right; with Shift, up and down are left
+    ** and right */
+    static const int wheel[2][4] = {{5, 6, 7, 8}, {7, 8, 7, 8}};
+    return wheel[(cb & 4) != 0][cb & 3];
+  }
   if (cb & 32) return 3;    /* motion */
   if (release || (cb & 3) == 3) return 4;
   static const int map[3] = {0, 2, 1}; /* left, middle, right */

@@ -47,6 +47,7 @@ typedef struct p_mousestate {
   int count[3];       /* presses per button since its last inquiry */
   int px[3], py[3];   /* position of each button's last press, units of 8 */
   int mx, my;         /* mickeys since the last motion read */
+  int wrows, wcols;   /* wheel notches since the last wheel read */
   int havecell;       /* lastcol/lastrow are known */
   int lastcol, lastrow;
 } p_mousestate;

@@ -78,6 +78,8 @@ int p_puttext(int left, int top, int right, int bottom, const unsigned char *buf
 unsigned char p_cellchar(int x, int y);
 unsigned char p_cellattr(int x, int y);
 int p_cellpage(int x, int y);     /* the page the cell shows its byte in */
+/* how many of the cells from (x, y) on show s[0..n) in attr already */
+int p_cellsshow(int x, int y, int attr, const char *s, int n);
 void p_setcursorvisible(int on);
 
 /* Sends what changed since the last frame to the terminal, in one write.
@@ -117,6 +119,10 @@ void p_mousehide(void);
 void p_mousepress(int button, int *count, int *x, int *y);
 /* mickeys moved since the last read; reading resets them */
 void p_mousemotion(int *dx, int *dy);
+/* notches the wheel turned since the last read, in rows (up negative)
+** and in columns (left negative); reading resets them.  A turn of the
+** wheel is no news of the pointer's cell. */
+void p_mousewheel(int *rows, int *cols);
 /* The cell (0-based) of the terminal's pointer as its last report gave
 ** it.  2 when, since the previous call, the pointer went to another cell
 ** or the left or right button was pressed; 1 when nothing new was
@@ -201,6 +207,12 @@ FILE *p_memstream(char **buf, size_t *len);
 ** path itself copied when no other match exists */
 void p_resolvename(const char *path, char *out, size_t outsize);
 int p_remove(const char *path);
+/* The regular files of the directory dir (null or "": the current one;
+** found as p_fopen finds a name) whose names end in ext without regard to
+** letter case ("" for any), each passed to fn; names that start with a
+** '.' are passed over.  The count of names passed. */
+int p_listfiles(const char *dir, const char *ext, void (*fn)(const char *name, void *ctx),
+                void *ctx);
 /* reads a DOS text line: like fgets, but a carriage return right before
 ** the line feed is dropped and a Ctrl-Z ends the text */
 char *p_fgets(char *buf, int n, FILE *fp);
@@ -331,7 +343,8 @@ typedef struct p_decoded {
   int kind;          /* P_DEC_KEY or P_DEC_MOUSE */
   int code;          /* key code */
   int button;        /* mouse: 0 left, 1 right, 2 middle, 3 motion only, 4 release,
-                        5 wheel up, 6 wheel down */
+                        5 wheel up, 6 wheel down, 7 wheel left (or Shift and up),
+                        8 wheel right (or Shift and down) */
   int col, row;      /* mouse: 0-based cell */
 } p_decoded;
 /* Decodes as many complete sequences from bytes[0..n) as possible into

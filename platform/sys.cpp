@@ -155,6 +155,25 @@ static std::string resolve(const char *path) {
   return out;
 }
 
+int p_listfiles(const char *dir, const char *ext, void (*fn)(const char *name, void *ctx),
+                void *ctx) {
+  std::string d = dir && dir[0] ? resolve(dir) : std::string(".");
+  DIR *dp = opendir(d.c_str());
+  if (!dp) return 0;
+  size_t el = strlen(ext);
+  int n = 0;
+  while (struct dirent *e = readdir(dp)) {
+    size_t nl = strlen(e->d_name);
+    if (e->d_name[0] == '.' || nl < el || strcasecmp(e->d_name + nl - el, ext) != 0) continue;
+    /* links followed: a link to a regular file is one */
+    if (!p_fileregular((d + "/" + e->d_name).c_str())) continue;
+    fn(e->d_name, ctx);
+    n++;
+  }
+  closedir(dp);
+  return n;
+}
+
 void p_resolvename(const char *path, char *out, size_t outsize) {
   if (!outsize) return;
   std::string r = resolve(path);

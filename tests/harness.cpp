@@ -79,13 +79,13 @@ std::string th_line(int y) {
 
 std::string th_text(int x, int y, int n) {
   std::string s;
-  for (int i = 0; i < n && x + i <= P_COLS; i++) s += p_cpglyph(p_cellpage(x + i, y), p_cellchar(x + i, y));
+  for (int i = 0; i < n && x + i <= p_cols(); i++) s += p_cpglyph(p_cellpage(x + i, y), p_cellchar(x + i, y));
   return s;
 }
 
 std::string th_raw(int x, int y, int n) {
   std::string s;
-  for (int i = 0; i < n && x + i <= P_COLS; i++) s += (char)p_cellchar(x + i, y);
+  for (int i = 0; i < n && x + i <= p_cols(); i++) s += (char)p_cellchar(x + i, y);
   return s;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "app/main.h"
 #include "cmd/sysmenu.h"
@@ -247,30 +248,52 @@ TEST_F(App, StartReadsConfigurationAndPickFile) {
   EXPECT_EQ(u_currx, 7);
 }
 
-TEST_F(App, QuitQuestionWhenChanged) {
+/* Unsaved changes at quit: save first, quit without saving, or stay.
+** A save that does not happen (the name prompt left, a file that cannot
+** be written) keeps the program running. */
+TEST_F(App, QuitOffersToSaveFirst) {
   struct {
     const char *name;
-    std::initializer_list<int> keys;
+    const char *project; /* its name before the quit */
+    std::vector<int> keys;
     int result;
+    const char *saved; /* the file written, or null */
   } cases[] = {
-    {"Esc", {K_ESC}, TH_RETURNED},
-    {"Enter on No", {K_ENTER}, TH_RETURNED},
-    {"Yes", {K_RIGHT, K_ENTER}, 0},
+      {"Esc", "P", {K_ESC}, TH_RETURNED, nullptr},
+      {"Cancel", "P", {K_LEFT, K_ENTER}, TH_RETURNED, nullptr},
+      {"Quit without saving", "P", {K_RIGHT, K_ENTER}, 0, nullptr},
+      {"Save under its name", "P", {K_ENTER}, 0, "P.TLF"},
+      {"Save, the name asked", "NONAME", {K_ENTER, 'N', 'E', 'W', K_ENTER}, 0, "NEW.TLF"},
+      {"Save, the name prompt left", "NONAME", {K_ENTER, K_ESC}, TH_RETURNED, nullptr},
+      /* the reason waits for a key */
+      {"Save into a folder", "DIR", {K_ENTER}, P_EXIT_SCRIPTEND, nullptr},
   };
   for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
     th_reset();
+    mkdir("DIR.TLF", 0755); /* no file can be written as DIR.TLF */
+    snprintf(u_tlrfname, sizeof u_tlrfname, "%s", c.project);
     u_changed = 1;
-    th_keys(c.keys);
-    EXPECT_EQ(th_run([] { m_quit(); }), c.result) << c.name;
-    EXPECT_EQ(th_exists("TELAR.PIK"), c.result == 0) << c.name;
+    for (int k : c.keys) th_keys({k});
+    EXPECT_EQ(th_run([] { m_quit(); }), c.result) << th_screen();
+    EXPECT_EQ(th_exists("TELAR.PIK"), c.result == 0);
+    EXPECT_EQ(th_exists("P.TLF"), c.saved && strcmp(c.saved, "P.TLF") == 0);
+    EXPECT_EQ(th_exists("NEW.TLF"), c.saved && strcmp(c.saved, "NEW.TLF") == 0);
+    if (c.saved) {
+      EXPECT_EQ(th_readfile(c.saved).size(), 52u);
+    }
+    if (c.result == P_EXIT_SCRIPTEND) {
+      EXPECT_TRUE(th_screenhas("Unable to open file.")) << th_screen();
+    }
   }
-  /* the question itself */
+  /* the question itself, Save highlighted */
   th_reset();
   u_changed = 1;
   ASSERT_EQ(th_run([] { m_quit(); }), P_EXIT_SCRIPTEND);
-  EXPECT_NE(th_line(11).find(" Unsaved changes. Quit anyway ? "), std::string::npos)
-      << th_screen();
-  EXPECT_NE(th_line(12).find("No  Yes"), std::string::npos);
+  EXPECT_TRUE(th_screenhas(" Unsaved changes. Save before quitting ? ")) << th_screen();
+  EXPECT_TRUE(th_screenhas("Save  Quit without saving  Cancel")) << th_screen();
+  int x = (int)th_raw(1, 12, 80).find("Save") + 1;
+  EXPECT_EQ(th_attr(x, 12), u_def.selattr);
 }
 
 TEST_F(App, QuitWithoutChangesAsksNothing) {

@@ -252,6 +252,21 @@ TEST_F(Field, GetFieldListOpensAtNextFieldAndAdvancesIt) {
   EXPECT_EQ(db->nextfield, 9);
 }
 
+/* the letters typed in the list go to the first definition whose name
+** starts with them, wherever the list opened */
+TEST_F(Field, GetFieldListGoesToTheNameTyped) {
+  setdb({{"ADDRESS", 'C', 30}, {"CITY", 'C', 20}, {"CUST_NO", 'N', 5}, {"NAME", 'C', 20},
+         {"ZIP", 'C', 5}});
+  u_dbfiles[1].nextfield = 3;
+  th_cursorat(0, 0);
+  run({'c', 'u', K_ENTER}, s_getfield);
+  th_cursorat(0, 1);
+  run({'Z', K_ENTER}, s_getfield);
+  ASSERT_EQ(nfields(), 2);
+  EXPECT_STREQ(fieldlist()[0]->name, "CUST->CUST_NO");
+  EXPECT_STREQ(fieldlist()[1]->name, "CUST->ZIP");
+}
+
 TEST_F(Field, GetFieldRefusedOnFieldAndFrameAcceptedInsideBox) {
   setdb({{"NAME", 'C', 10}});
   th_addfield(5, 1, 4);

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/main.h"
+#include "cmd/dbfmenu.h"
+#include "cmd/filemenu.h"
 #include "cmd/fileopen.h"
 #include "files/file.h"
 #include "tests/harness.h"
@@ -186,6 +188,35 @@ TEST(FileOpen, AbortClearsAndExitsWithOne) {
   EXPECT_EQ(th_text(1, 1, 23), std::string(23, ' '));
   EXPECT_EQ(th_attr(1, 1), 7);
   EXPECT_EQ(th_attr(80, 25), 7);
+}
+
+/* The prompts for a file name offer the files of their kind: Down opens
+** the list */
+TEST(FileOpen, ThePromptsForAFileOfferTheirFiles) {
+  struct {
+    const char *name;
+    void (*command)(void);
+    const char *file, *title, *shown;
+  } cases[] = {
+      {"Read DBF", f_readdbfile, "PICKME.DBF", " Files *.DBF ", "PICKME"},
+      {"Read TLF", f_readtlr, "PICKME.TLF", " Files *.TLF *.TLT ", "PICKME"},
+      /* the text form's name with its extension, which the prompt does
+      ** not add */
+      {"Read TLF, text form", f_readtlr, "PICKME.TLT", " Files *.TLF *.TLT ", "PICKME.TLT"},
+      {"Write As", f_writetlras, "PICKME.TLF", " Files *.TLF *.TLT ", "PICKME"},
+      {"Import FMT", f_importfmt, "PICKME.FMT", " Files *.FMT *.PRG ", "PICKME"},
+      {"Import FMT, a program", f_importfmt, "PICKME.PRG", " Files *.FMT *.PRG ", "PICKME.PRG"},
+      {"Import Text", s_importtext, "PICKME.TXT", " Files *.TXT ", "PICKME.TXT"},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    th_reset();
+    th_writefile(c.file, "x");
+    th_keys({K_DOWN});
+    std::string screen = waitscreen(c.command);
+    EXPECT_NE(screen.find(c.title), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string(" ") + c.shown + " "), std::string::npos) << screen;
+  }
 }
 
 TEST(FileOpen, StatusWindow) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stddef.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -457,6 +458,126 @@ TEST(Choices, ShortListAndTooLargeBox) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(err, "Internal Error: POPCHOICAREA\n");
+}
+
+/* Letters typed in a list go to the first entry that starts with them,
+** letter case blind; a letter that no entry starts with is not taken. */
+TEST(Choices, TypedLettersGoToTheFirstEntryStartingWithThem) {
+  static const char names[][10] = {"ADDRESS", "CITY", "CUST_NO", "CUSTNAME", "PHONE",
+                                   "PRICE", "QTY", "REGION", "SINCE", "STATE",
+                                   "STREET", "TOTAL", "ZIP"};
+  int n = (int)(sizeof names / sizeof names[0]);
+  struct {
+    std::vector<int> keys;
+    const char *chosen;
+  } cases[] = {
+      {{'c'}, "CITY"},
+      {{'c', 'u'}, "CUST_NO"},
+      {{'C', 'U', 'S', 'T', 'N'}, "CUSTNAME"},
+      {{'c', 'x'}, "CITY"},             /* nothing starts with CX */
+      {{'c', 'z'}, "ZIP"},              /* Z alone starts again */
+      {{'s', 't', 'r'}, "STREET"},
+      {{'s', 't', 'r', K_BACKSPACE}, "STATE"},
+      {{'c', 'u', K_DOWN, 'c'}, "CITY"}, /* another key starts afresh */
+      {{'p', 'r', K_UP}, "PHONE"},
+      {{'8'}, "ADDRESS"},
+  };
+  for (auto &c : cases) {
+    th_reset();
+    for (int k : c.keys) p_scriptkey(k);
+    th_keys({K_ENTER});
+    int i = -5;
+    th_run([&] { i = m_popchoices("Fields", names, 10, 0, n, 0, 33, 8, 5, 0); });
+    ASSERT_GE(i, 0);
+    EXPECT_STREQ(names[i], c.chosen) << c.keys.size();
+  }
+  /* an entry out of view comes to the first line, the list kept full */
+  th_reset();
+  list25 l;
+  int rc;
+  EXPECT_EQ(l.run(0, {'s', 'c', 'r', '1', '2', K_ENTER}), 12);
+  l.run(0, {'s', 'c', 'r', '2', '2'}, &rc);
+  EXPECT_EQ(rc, P_EXIT_SCRIPTEND);
+  EXPECT_EQ(listline(1), "SCR15");
+  EXPECT_EQ(th_attr(35, 8 + 8), u_def.selattr);
+  EXPECT_EQ(th_text(35, 8 + 8, 5), "SCR22");
+}
+
+namespace {
+
+/* a file of the test's folder */
+void touch(const std::string &name) { th_writefile(name, "x"); }
+
+/* a file-name prompt with .DBF files; the key that ended it */
+int filebox(char *buf, int maxlen, std::initializer_list<int> keys, const char *ext = ".DBF",
+            int keepext = 0, int *rc = nullptr) {
+  int key = -1;
+  int r = runkeys(keys, [&] { key = m_popfile("File:", buf, maxlen, maxlen, ext, keepext, 0); });
+  if (rc) *rc = r;
+  return key;
+}
+
+}  // namespace
+
+/* Down or F3 in a file-name prompt lists the folder's files of its
+** extension, sorted without regard to letter case; Enter on one is the
+** prompt's answer, Esc goes back to the text. */
+TEST(FilePrompt, ListsTheFolderFilesOfItsExtension) {
+  th_reset();
+  for (const char *f : {"CUSTOMER.DBF", "orders.dbf", "ZZ.DBF", ".HIDDEN.DBF", "NOTES.TXT",
+                        "LONGERNAME.DBF", "A.DBF.BAK"})
+    touch(f);
+  mkdir("FOLDER.DBF", 0755);
+  mkdir("sub", 0755);
+  touch("sub/INNER.DBF");
+  struct {
+    const char *start;
+    int maxlen;
+    std::vector<int> keys;
+    int key;
+    const char *result;
+  } cases[] = {
+      {"", 8, {K_DOWN, K_ENTER}, K_ENTER, "CUSTOMER"},
+      {"", 8, {K_F3, K_DOWN, K_ENTER}, K_ENTER, "orders"},
+      {"", 8, {K_DOWN, 'z', K_ENTER}, K_ENTER, "ZZ"},
+      {"", 20, {K_DOWN, K_DOWN, K_ENTER}, K_ENTER, "LONGERNAME"}, /* longer than 8 */
+      {"zz", 8, {K_DOWN, K_ENTER}, K_ENTER, "ZZ"},                /* opens on the typed */
+      {"or", 8, {K_DOWN, K_ENTER}, K_ENTER, "orders"},
+      {"OLD", 8, {K_DOWN, K_ESC, K_END, 'X', K_ENTER}, K_ENTER, "OLDX"},
+      {"OLD", 8, {K_ESC}, K_ESC, "OLD"},
+      {"sub/", 20, {K_DOWN, K_ENTER}, K_ENTER, "sub/INNER"},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " / " + std::to_string(c.keys.size()));
+    char buf[32];
+    snprintf(buf, sizeof buf, "%s", c.start);
+    for (int k : c.keys) p_scriptkey(k);
+    EXPECT_EQ(filebox(buf, c.maxlen, {}), c.key);
+    EXPECT_STREQ(buf, c.result);
+  }
+  /* the list under the field: the names fitting the prompt, in order */
+  char buf[9] = "";
+  int rc;
+  filebox(buf, 8, {K_DOWN}, ".DBF", 0, &rc);
+  EXPECT_EQ(rc, P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas(" Files *.DBF ")) << th_screen();
+  std::string shown;
+  for (int y = 14; y <= 22; y++) shown += th_line(y) + "\n";
+  size_t a = shown.find("CUSTOMER"), b = shown.find("orders"), z = shown.find("ZZ");
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos && z != std::string::npos &&
+              a < b && b < z)
+      << th_screen();
+  for (const char *no : {"HIDDEN", "FOLDER", "NOTES", "LONGERNAME", "A.DBF"})
+    EXPECT_FALSE(th_screenhas(no)) << no << "\n" << th_screen();
+  /* with the extension kept; and a folder without any */
+  buf[0] = '\0';
+  char name[13] = "";
+  EXPECT_EQ(filebox(name, 12, {K_DOWN, K_ENTER}, ".TXT", 1), K_ENTER);
+  EXPECT_STREQ(name, "NOTES.TXT");
+  buf[0] = '\0';
+  filebox(buf, 8, {K_DOWN}, ".FMT", 0, &rc);
+  EXPECT_EQ(rc, P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(th_screenhas("No files *.FMT in this folder.")) << th_screen();
 }
 
 TEST(Question, DeleteFieldGeometry) {

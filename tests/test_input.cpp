@@ -92,7 +92,7 @@ TEST(MouseDesign, ClicksCounted) {
   struct {
     int clicks;
     int key;
-  } cases[] = {{1, K_SPACE}, {2, K_ENTER}, {3, K_F10}};
+  } cases[] = {{1, K_CLICK}, {2, K_ENTER}, {3, K_F10}};
   for (auto &c : cases) {
     withmouse();
     for (int i = 0; i < c.clicks; i++) p_scriptclick(0, 10, 5);

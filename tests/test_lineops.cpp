@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include <functional>
 #include <string>
 
 #include "app/main.h"
@@ -75,7 +76,8 @@ TEST(Rows, InsertMovesTextAndFieldsDownAndDropsRow23) {
   th_addfield(30, 23, 3);
   u_currx = 7;
   u_curry = 5;
-  s_insline();
+  th_keys({K_RIGHT, K_ENTER}); /* Yes, row 23 may go */
+  ASSERT_EQ(th_run(s_insline), TH_RETURNED);
   EXPECT_EQ(row(4), pad("row 4"));
   EXPECT_EQ(row(5), pad(""));
   EXPECT_EQ(row(6), pad("row 5"));
@@ -96,11 +98,55 @@ TEST(Rows, InsertAtRow23BlanksItAndDeletesItsFields) {
   th_addfield(5, 22, 2);
   th_addfield(5, 23, 2);
   u_curry = 23;
-  s_insline();
+  th_keys({K_RIGHT, K_ENTER});
+  ASSERT_EQ(th_run(s_insline), TH_RETURNED);
   EXPECT_EQ(row(22), pad("keep"));
   EXPECT_EQ(row(23), pad(""));
   EXPECT_EQ(fields(), "5,22 ");
   EXPECT_EQ(th_text(1, 24, 4), "    ");
+}
+
+/* Inserting a row asks first when the last row holds something, which
+** would be lost: No (the answer offered) and Esc change nothing. */
+TEST(Rows, InsertAsksWhenTheLastRowIsNotEmpty) {
+  struct {
+    const char *name;
+    std::function<void()> fill; /* what row 23 holds */
+  } cases[] = {
+      {"text", [] { setrow(23, "   last"); }},
+      {"a field", [] { th_addfield(70, 23, 5); }},
+      {"a box's line", [] { th_addbox(0, 20, 30, 23); }},
+      {"a box's sides", [] { th_addbox(40, 10, 50, 23); }},
+      {"colour", [] { s_addspan(u_pageptr, 23, 4, 3, "W+/B"); }},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    th_reset();
+    setrow(5, "moves");
+    c.fill();
+    u_curry = 5;
+    ASSERT_EQ(th_run(s_insline), P_EXIT_SCRIPTEND);
+    EXPECT_TRUE(th_screenhas(" The last row is not empty and will be lost. Insert ? "))
+        << th_screen();
+    int x = (int)th_raw(1, 12, 80).find("No") + 1;
+    EXPECT_EQ(th_attr(x, 12), u_def.selattr) << "No is offered";
+    for (int k : {K_ENTER, K_ESC}) {
+      th_keys({k});
+      ASSERT_EQ(th_run(s_insline), TH_RETURNED);
+      EXPECT_EQ(row(5), pad("moves"));
+      EXPECT_EQ(u_changed, 0);
+    }
+    th_keys({K_LEFT, K_ENTER});
+    ASSERT_EQ(th_run(s_insline), TH_RETURNED);
+    EXPECT_EQ(row(6), pad("moves"));
+  }
+  /* an empty last row: no question; inside a box's rows only its sides count */
+  th_reset();
+  th_addbox(40, 10, 50, 22);
+  setrow(5, "moves");
+  u_curry = 5;
+  ASSERT_EQ(th_run(s_insline), TH_RETURNED);
+  EXPECT_EQ(row(6), pad("moves"));
 }
 
 TEST(Rows, DeleteRowZeroMovesEverythingUp) {

@@ -28,6 +28,12 @@ void click(int col, int row, int button = 0) {
   report(button, col, row);
   report(button, col, row, true);
 }
+/* a click, the pointer moved, a click there */
+void clickmoveclick(int col, int row, int tocol, int torow) {
+  click(col, row);
+  moveto(tocol, torow);
+  click(tocol, torow);
+}
 
 /* design-loop turns until the script is used up */
 void design(void) {
@@ -59,14 +65,89 @@ TEST(Pointer, EverySweepEndsUnderThePointerAndAClickActsThere) {
     design();
     EXPECT_EQ(u_currx, s.col) << s.col << "," << s.row;
     EXPECT_EQ(u_curry, s.row) << s.col << "," << s.row;
-    /* one click is Space: typed over the x under the pointer */
-    canvas[s.row][s.col] = 'x';
+    /* a click on text only places the cursor: the x under it stays */
     click(s.col, s.row);
     design();
-    EXPECT_EQ(canvas[s.row][s.col], ' ') << s.col << "," << s.row;
-    EXPECT_EQ(u_currx, s.col < s_cols() - 1 ? s.col + 1 : s.col);
+    EXPECT_EQ(canvas[s.row][s.col], 'x') << s.col << "," << s.row;
+    EXPECT_EQ(u_currx, s.col);
     EXPECT_EQ(u_curry, s.row);
   }
+  EXPECT_FALSE(u_changed);
+}
+
+/* On a field or a box's frame a click is Space there: the field or the
+** box moves with the cursor, and a second click puts it down; on a blank
+** cell or inside a box it only places the cursor. */
+TEST(Pointer, AClickOnAFieldOrAFrameActsAsSpace) {
+  start();
+  for (int y = 0; y < s_rows(); y++) memset(canvas[y], ' ', s_cols());
+  fldinfo *f = th_addfield(10, 3, 5);
+  boxinfo *b = th_addbox(30, 8, 50, 14);
+  s_drawscreen(0, s_rows() - 1);
+  /* (the field and the box are taken by their first cell) */
+  clickmoveclick(10, 3, 10, 5);
+  design();
+  EXPECT_EQ(f->row, 5);
+  EXPECT_EQ(f->col, 10);
+  clickmoveclick(30, 8, 32, 10);
+  design();
+  EXPECT_EQ(b->left, 32);
+  EXPECT_EQ(b->top, 10);
+  EXPECT_EQ(b->bottom, 16);
+  click(40, 13); /* inside the box, and a blank cell */
+  click(70, 20);
+  design();
+  EXPECT_EQ(u_currx, 70);
+  EXPECT_EQ(u_curry, 20);
+  EXPECT_EQ(b->left, 32);
+  EXPECT_EQ(b->top, 10);
+  for (int y = 0; y < s_rows(); y++)
+    EXPECT_EQ(std::string(canvas[y], s_cols()), std::string(s_cols(), ' ')) << y;
+}
+
+/* The wheel scrolls a screen larger than the view by three rows a notch,
+** with Shift by three columns; the cursor is not sent to the pointer, and
+** goes along only to stay in view. */
+TEST(Pointer, TheWheelScrollsTheView) {
+  start();
+  s_sizecut cut;
+  s_resizescreen(u_scrptr, 100, 250, &cut, 1);
+  th_cursorat(5, 10);
+  struct {
+    int code, notches;
+    int viewx, viewy, curx, cury;
+  } steps[] = {
+      {65, 1, 0, 3, 5, 10},   /* down */
+      {65, 3, 0, 12, 5, 12},  /* down: the cursor stays on the first row shown */
+      {64, 1, 0, 9, 5, 12},   /* up */
+      {64, 9, 0, 0, 5, 12},   /* up past the top */
+      {69, 2, 6, 0, 6, 12},   /* Shift and down: right */
+      {67, 1, 9, 0, 9, 12},   /* right */
+      {68, 1, 6, 0, 9, 12},   /* Shift and up: left */
+      {66, 9, 0, 0, 9, 12},   /* left past the edge */
+  };
+  for (auto &s : steps) {
+    for (int i = 0; i < s.notches; i++) report(s.code, 60, 20);
+    design();
+    EXPECT_EQ(u_viewx, s.viewx) << s.code << " x" << s.notches;
+    EXPECT_EQ(u_viewy, s.viewy) << s.code << " x" << s.notches;
+    EXPECT_EQ(u_currx, s.curx) << s.code << " x" << s.notches;
+    EXPECT_EQ(u_curry, s.cury) << s.code << " x" << s.notches;
+  }
+  /* the area shows the rows of the view */
+  canvas[40][0] = 'Q';
+  for (int i = 0; i < 12; i++) report(65, 60, 20);
+  design();
+  EXPECT_EQ(u_viewy, 36);
+  EXPECT_EQ(th_text(1, 40 - 36 + 1, 1), "Q");
+  /* a screen that fits the view does not scroll */
+  start();
+  th_cursorat(5, 10);
+  report(65, 60, 20);
+  design();
+  EXPECT_EQ(u_viewy, 0);
+  EXPECT_EQ(u_curry, 10);
+  EXPECT_EQ(u_currx, 5);
 }
 
 TEST(Pointer, KeysMoveTheCursorAwayUntilThePointerMovesOrClicks) {
@@ -80,9 +161,9 @@ TEST(Pointer, KeysMoveTheCursorAwayUntilThePointerMovesOrClicks) {
   /* a click where the pointer stands: the cursor goes back there first */
   click(5, 5);
   design();
-  EXPECT_EQ(canvas[5][5], ' ');
+  EXPECT_EQ(canvas[5][5], 'x');
   EXPECT_EQ(canvas[6][7], 'x');
-  EXPECT_EQ(u_currx, 6);
+  EXPECT_EQ(u_currx, 5);
   EXPECT_EQ(u_curry, 5);
   /* the right button too acts at the pointer: nothing to repeat, but the
   ** cursor stands under the pointer */

@@ -22,6 +22,7 @@
 #include "app/batch.h"
 #include "app/main.h"
 #include "cmd/filemenu.h"
+#include "cmd/sysmenu.h"
 #include "design/model.h"
 #include "files/dbf.h"
 #include "files/fmtgen.h"
@@ -906,6 +907,8 @@ TEST(ProjectRead, MemoryExhaustedStopsTheReadWithoutDrawing) {
 
 TEST(ProjectCommands, SaveUnnamed) {
   th_reset();
+  ASSERT_EQ(th_run([] { f_writetlr(); }), P_EXIT_SCRIPTEND);
+  EXPECT_TRUE(shows(" Save the project as (w/o ext): ")) << th_screen();
   th_keys({K_ESC});
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_FALSE(th_exists("NONAME.TLF"));
@@ -918,6 +921,8 @@ TEST(ProjectCommands, SaveUnnamed) {
   EXPECT_STREQ(u_tlrfname, "first");
   EXPECT_EQ(th_readfile("first.TLF").size(), 52u);
   EXPECT_EQ(u_changed, 0);
+  /* the status line says what was saved */
+  EXPECT_EQ(th_text(31, 25, 30), "Saved first.TLF: 1 screen.    ");
   struct stat st;
   ASSERT_EQ(stat("first.TLF", &st), 0);
   mode_t mask = umask(0);
@@ -926,8 +931,12 @@ TEST(ProjectCommands, SaveUnnamed) {
 
   /* saved again under its name: no question */
   th_defmem("ONE", 'C', 1);
+  s_initscr(&u_screens[1], "TWO", "");
+  s_initscr(&u_screens[2], "THREE", "");
+  u_scrsdefined = 3;
   ASSERT_EQ(th_run([] { f_writetlr(); }), TH_RETURNED);
   EXPECT_GT(th_readfile("first.TLF").size(), 52u);
+  EXPECT_EQ(th_text(31, 25, 30), "Saved first.TLF: 3 screens.   ");
 }
 
 TEST(ProjectCommands, SaveAsAsksBeforeOverwriting) {
@@ -1097,19 +1106,22 @@ TEST(ProjectCommands, SaveOntoAFullDiskKeepsTheOldProject) {
   SKIPNOMOUNT(rc);
 }
 
-/* F2 and Write As with each allocation failing in turn, until a run
-** needs fewer: every run writes the whole project, or keeps the old file,
-** says so (error 200) and leaves the project changed.  The page being
+/* F2, Write As and the save offered at quit with each allocation failing
+** in turn, until a run needs fewer: every run writes the whole project
+** (and the quit ends the program), or keeps the old file, says so (error
+** 200), leaves the project changed and does not quit.  The page being
 ** edited is stored first, so a run that cannot store it writes nothing. */
 TEST(ProjectCommands, MemoryRunningOutInASaveKeepsTheOldFile) {
   struct {
     const char *name;
     void (*command)(void);
     std::vector<int> keys; /* up to the save */
+    int saved;             /* what the run ends with when it saved */
   } saves[] = {
-      {"F2", f_writetlr, {}},
-      {"Write As", f_writetlras, {K_ENTER, K_ENTER}}, /* the name offered, Yes to overwrite */
-      /* a save offered when quitting belongs in this table too */
+      {"F2", f_writetlr, {}, TH_RETURNED},
+      /* the name offered, Yes to overwrite */
+      {"Write As", f_writetlras, {K_ENTER, K_ENTER}, TH_RETURNED},
+      {"Save at quit", m_quit, {K_ENTER}, 0},
   };
   for (const auto &c : saves) {
     int n = 1;
@@ -1136,13 +1148,14 @@ TEST(ProjectCommands, MemoryRunningOutInASaveKeepsTheOldFile) {
       s_compressscreen();
       std::string want = th_writeproject();
       if (file == want) {
-        EXPECT_EQ(rc, TH_RETURNED);
+        EXPECT_EQ(rc, c.saved);
         EXPECT_EQ(u_changed, 0);
       } else {
         EXPECT_EQ(file, old) << "neither the old file nor the whole project";
         EXPECT_EQ(rc, P_EXIT_SCRIPTEND) << "the message waits for a key";
         EXPECT_TRUE(shows("Not enough memory for operation.")) << th_screen();
         EXPECT_EQ(u_changed, 1);
+        EXPECT_FALSE(th_exists("TELAR.PIK")) << "the program did not quit";
       }
       if (whole) {
         EXPECT_EQ(file, want);

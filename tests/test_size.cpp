@@ -497,7 +497,8 @@ TEST(SizeCommands, RowOperationsAndTheViewCoverTheWholeScreen) {
   th_cursorat(0, 40);
   s_centertext();
   EXPECT_EQ(std::string(canvas[40] + 61, 9), "centre me") << "(132 - 9) / 2 = 61";
-  s_insline();
+  th_keys({K_RIGHT, K_ENTER}); /* Yes: the last row may go */
+  ASSERT_EQ(th_run(s_insline), TH_RETURNED);
   EXPECT_EQ(std::string(canvas[41] + 61, 9), "centre me");
   EXPECT_EQ(std::string(canvas[49], 132), std::string(132, ' ')) << "row 49 pushed out";
   EXPECT_EQ(u_pageptr->fields, nullptr) << "the field of the last row goes with it";

@@ -74,6 +74,7 @@ TEST(Spans, TheyGoWithTheirText) {
   fixture();
   s_addspan(u_pageptr, 23, 0, 80, "R/W");
   th_cursorat(0, 0);
+  th_keys({K_RIGHT, K_ENTER}); /* Yes: the last row may go */
   th_run(s_insline);
   EXPECT_EQ(spans(u_pageptr), "6,10+4 GR+/BG;6,15+4 W/B;");
 }

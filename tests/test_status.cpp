@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "design/model.h"
 #include "tests/harness.h"
+#include "ui/canvas.h"
 #include "ui/menu.h"
 #include "ui/status.h"
 
@@ -27,6 +28,15 @@ void startstate(void) {
 }
 
 std::string section(void) { return th_text(31, 25, 25); }
+
+/* a field record linked nowhere, for the section to describe */
+fldinfo field(const char *name, char type, int len) {
+  fldinfo f{};
+  strcpy(f.name, name);
+  f.type = type;
+  f.len = (unsigned char)len;
+  return f;
+}
 
 }  // namespace
 
@@ -127,19 +137,22 @@ TEST(Status, FieldAndBoxSection) {
 
 TEST(Status, SectionRedrawnOnlyWhenPointersChange) {
   startstate();
-  fldinfo fld{};
-  strcpy(fld.name, "M->AMOUNT");
-  fld.type = 'N';
-  fld.len = 8;
+  fldinfo fld = field("M->AMOUNT", 'N', 8);
   u_fldptr = &fld;
   w_updatestatus(W_STALL);
   EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
-  /* a full redraw clears the line but keeps the remembered pair */
+  /* a full redraw (after a form, a mode, a message) names the field
+  ** under the cursor again at once */
+  p_gotoxy(1, 25);
+  p_cputs(std::string(79, 'x').c_str());
   w_updatestatus(W_STALL);
-  EXPECT_EQ(section(), std::string(25, ' '));
+  EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
+  /* the same field is not written again while it stays */
+  p_gotoxy(31, 25);
+  p_cputs("x");
   w_updatestatus(W_STFIELD);
-  EXPECT_EQ(section(), std::string(25, ' '));
-  /* once forgotten, the same field is shown again */
+  EXPECT_EQ(th_text(31, 25, 1), "x");
+  /* once forgotten, it is */
   w_resetstatus();
   w_updatestatus(W_STFIELD);
   EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
@@ -219,4 +232,48 @@ TEST(Status, OverlongMessageStaysOnItsLine) {
   EXPECT_EQ(th_text(1, 25, 79), std::string(79, 'm'));
   EXPECT_EQ(th_text(1, 2, 79), std::string(79, 'h'));
   EXPECT_EQ(th_text(1, 3, 1), " ");
+}
+
+/* On a screen larger than the view the line tells the rows and columns in
+** view: right of its 80 columns when the console has room, else in the
+** field section while no field or box is under the cursor. */
+TEST(Status, TheRowsAndColumnsInView) {
+  startstate();
+  s_sizecut cut;
+  s_resizescreen(u_scrptr, 100, 250, &cut, 1);
+  u_viewx = 40;
+  u_viewy = 25;
+  w_updatestatus(W_STALL);
+  EXPECT_EQ(section(), "R 25-48/100 C 40-119/250 ");
+  fldinfo fld = field("M->AMOUNT", 'N', 8);
+  u_fldptr = &fld;
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), "M->AMOUNT            N 8 ");
+  u_fldptr = nullptr;
+  u_viewy = 30;
+  w_updatestatus(W_STFIELD);
+  EXPECT_EQ(section(), "R 30-53/100 C 40-119/250 ");
+
+  /* a wide console: from column 82, the field section free */
+  p_setconsolesize(132, 50);
+  w_updatestatus(W_STALL);
+  EXPECT_EQ(th_text(82, 50, 25), "R 30-78/100 C 40-171/250 ");
+  EXPECT_EQ(th_text(31, 50, 25), std::string(25, ' '));
+  u_viewx = 118;
+  w_updatestatus(W_STVIEW);
+  EXPECT_EQ(th_text(82, 50, 25), "R 30-78/100 C 118-249/250");
+  /* a message stands over it until the line comes back */
+  w_saymsg("Saved P.TLF: 1 screen.");
+  u_viewx = 0;
+  w_updatestatus(W_STVIEW);
+  EXPECT_EQ(th_text(82, 50, 25), std::string(25, ' '));
+  w_endmsg();
+  EXPECT_EQ(th_text(82, 50, 25), "R 30-78/100 C 0-131/250  ");
+
+  /* a screen that fits the view says nothing of it */
+  s_resizescreen(u_scrptr, 24, 80, &cut, 1);
+  u_viewx = u_viewy = 0;
+  w_updatestatus(W_STVIEW | W_STFIELD);
+  EXPECT_EQ(th_text(82, 50, 25), std::string(25, ' '));
+  EXPECT_EQ(th_text(31, 50, 25), std::string(25, ' '));
 }

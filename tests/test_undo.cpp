@@ -389,10 +389,14 @@ TEST_F(Undo, NothingToUndoOrRedoIsSaid) {
   EXPECT_NE(th_line(25).find("Nothing to undo."), std::string::npos) << th_line(25);
   turn(K_CTRLY);
   EXPECT_NE(th_line(25).find("Nothing to redo."), std::string::npos) << th_line(25);
-  /* the message stays while the loop turns on the same cell */
+  /* the message stands until the next key, which brings the whole line
+  ** back: the indicators and the field under the cursor */
+  th_addfield(1, 0, 5, "CUST->NAME", 5);
   turn(K_RIGHT);
-  turn(K_LEFT);
-  EXPECT_NE(th_line(25).find("Nothing to redo."), std::string::npos) << th_line(25);
+  th_run(s_designturn); /* the next turn, up to its wait for a key */
+  EXPECT_EQ(th_line(25).find("Nothing to redo."), std::string::npos) << th_line(25);
+  EXPECT_NE(th_line(25).find("CUST->NAME"), std::string::npos) << th_line(25);
+  EXPECT_NE(th_line(25).find("O F  HELP-F1  MENU-F10"), std::string::npos) << th_line(25);
 }
 
 /* ---- typing runs, redo, the history's ends ---------------------------- */
@@ -577,7 +581,15 @@ TEST_F(Undo, LongRandomSequenceUndoneAndRedoneExactly) {
         th_run(s_designturn);
         break;
       case 4: turn(K_BACKSPACE); break;
-      case 5: pick(2) ? s_insline() : s_delline(); break;
+      case 5:
+        if (pick(2)) {
+          /* Yes, when it asks for the last row */
+          if (!s_rowempty(s_rows() - 1)) th_keys({K_RIGHT, K_ENTER});
+          th_run(s_insline);
+        } else {
+          s_delline();
+        }
+        break;
       case 6:
         th_keys({K_ENTER});
         th_run(s_getfield);

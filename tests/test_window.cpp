@@ -5,10 +5,18 @@
 
 #include <string>
 
+#include <functional>
+#include <utility>
+
 #include "app/main.h"
+#include "cmd/fileopen.h"
 #include "tests/harness.h"
+#include "ui/help.h"
 #include "ui/input.h"
 #include "ui/keys.h"
+#include "ui/menu.h"
+#include "ui/misc.h"
+#include "ui/status.h"
 #include "ui/window.h"
 
 namespace {
@@ -352,4 +360,104 @@ TEST(SaveScreen, RoundTripAndFailure) {
   EXPECT_EQ(buf, nullptr);
   p_gettextinfo(&ti);
   EXPECT_TRUE(sameinfo(before, ti));
+}
+
+/* ---- a console larger than 80 x 25 ------------------------------------- */
+
+namespace {
+
+struct bbox {
+  int left, top, right, bottom;
+};
+
+/* the cells something was drawn on above the status line: not blank in
+** attribute 7 */
+bbox drawn(void) {
+  bbox b = {p_cols() + 1, p_rows() + 1, 0, 0};
+  for (int y = 1; y < p_rows(); y++)
+    for (int x = 1; x <= p_cols(); x++)
+      if (p_cellchar(x, y) != ' ' || p_cellattr(x, y) != 7) {
+        if (x < b.left) b.left = x;
+        if (x > b.right) b.right = x;
+        if (y < b.top) b.top = y;
+        if (y > b.bottom) b.bottom = y;
+      }
+  return b;
+}
+
+std::string show(const bbox &b) {
+  return std::to_string(b.left) + "," + std::to_string(b.top) + " to " +
+         std::to_string(b.right) + "," + std::to_string(b.bottom);
+}
+
+}  // namespace
+
+/* Pop-ups, forms, lists, the help window and the readers' status window
+** keep their 80 x 25 layout and stand centred in a larger console; the
+** menu bar with its pull-down and the status line stay at the left. */
+TEST(Windows, StandCentredInALargerConsole) {
+  static char buf[16];
+  static const char entries[3][8] = {"ONE", "TWO", "THREE"};
+  static const formitem form[1] = {{M_TEXT, 8, 8, 5, 1, 0, 0, "Name: ", buf}};
+  struct {
+    const char *name;
+    bool centred;
+    std::function<void()> open; /* waits for a key when the script is empty */
+  } cases[] = {
+      {"message box", true, [] { w_popmsg("Hello there", u_def.errattr, 0); }},
+      {"prompt", true, [] { m_popfield("Name:", buf, 8, 8, M_TEXT, 0); }},
+      {"question", true,
+       [] {
+         int sel = 0;
+         m_popfewchoices("Delete Field ?", m_noyes, &sel, 0);
+       }},
+      {"list", true, [] { m_popchoices("Pick:", entries, 8, 0, 3, 0, 33, 8, 10, 0); }},
+      {"form", true,
+       [] {
+         formitem items[1] = {form[0]};
+         m_popform(26, 10, 52, 15, items, 1, "Enter Description:", 0);
+       }},
+      {"help", true,
+       [] {
+         w_initmenu();
+         w_help(0);
+       }},
+      {"status window", true,
+       [] {
+         f_session ss;
+         if (f_sessionbegin(&ss)) return;
+         f_drawstatus("Read Telarion File Status");
+         f_sessionend(&ss, 0, "Done. Press any key...", 1);
+       }},
+      {"menu bar and pull-down", false,
+       [] {
+         th_keys({K_ENTER});
+         w_processmenu();
+       }},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    bbox at80 = {};
+    for (auto size : {std::pair<int, int>{80, 25}, {132, 50}, {200, 60}}) {
+      SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+      th_reset();
+      p_setconsolesize(size.first, size.second);
+      buf[0] = '\0';
+      ASSERT_EQ(th_run(c.open), P_EXIT_SCRIPTEND);
+      bbox b = drawn();
+      if (size.first == 80) {
+        at80 = b;
+        continue;
+      }
+      int dx = c.centred ? (size.first - 80) / 2 : 0, dy = c.centred ? (size.second - 25) / 2 : 0;
+      bbox want = {at80.left + dx, at80.top + dy, at80.right + dx, at80.bottom + dy};
+      EXPECT_EQ(show(b), show(want)) << th_screen();
+    }
+  }
+  /* the status line: its 80 columns at the bottom left */
+  th_reset();
+  p_setconsolesize(200, 60);
+  w_updatestatus(W_STALL);
+  EXPECT_EQ(th_text(2, 60, 8), "NONAME  ");
+  EXPECT_EQ(th_text(72, 60, 8), "MENU-F10");
 }

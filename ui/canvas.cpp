@@ -90,6 +90,18 @@ int s_viewfollow(void) {
   return 1;
 }
 
+static int clampto(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+int s_scrollview(int rows, int cols) {
+  int vx = clampto(u_viewx + cols, 0, s_cols() - s_viewcols());
+  int vy = clampto(u_viewy + rows, 0, s_rows() - s_viewrows());
+  if (vx == u_viewx && vy == u_viewy) return 0;
+  u_viewx = (short)vx;
+  u_viewy = (short)vy;
+  s_drawscreen(0, s_rows() - 1);
+  return 1;
+}
+
 /* the attributes of row y's coloured cells, in a row of cells */
 static void spancells(int y, unsigned char *cells) {
   for (const colspan *c = u_pageptr->spans; c; c = c->next) {

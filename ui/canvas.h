@@ -17,6 +17,10 @@ int s_viewrows(void); /* rows of the screen shown */
 /* Scrolls the view so that the cursor is in it, and draws the design
 ** area again when the view moved or the console changed size; 1 then. */
 int s_viewfollow(void);
+/* Moves the view by rows and columns, as far as the screen goes, and
+** draws the design area again; 0 when it could not move.  The cursor is
+** left where it is. */
+int s_scrollview(int rows, int cols);
 /* the view of the start: the top-left corner */
 void s_viewreset(void);
 /* cells of a row of the design in model coordinates: n cells from

@@ -167,13 +167,15 @@ void w_help(int topic) {
   const hlpentry *e = findtopic(topic);
   if (e == nullptr) w_syserror("HLPNOTFND (%ld)", topic);
   w_lasthelp = topic;
+  int dx = w_cx(), dy = w_cy();
   w_popup pop;
-  w_popopen(&pop, HLP_LEFT, HLP_TOP, HLP_RIGHT, HLP_BOTTOM);
-  w_drawbox(HLP_LEFT, HLP_TOP, HLP_RIGHT, HLP_BOTTOM, 1, 1, u_def.helpattr, "Help");
+  w_popopen(&pop, HLP_LEFT + dx, HLP_TOP + dy, HLP_RIGHT + dx, HLP_BOTTOM + dy);
+  w_drawbox(HLP_LEFT + dx, HLP_TOP + dy, HLP_RIGHT + dx, HLP_BOTTOM + dy, 1, 1, u_def.helpattr,
+            "Help");
   p_textattr(u_def.helpattr);
-  p_gotoxy(42, HLP_BOTTOM - 1);
+  p_gotoxy(42 + dx, HLP_BOTTOM - 1 + dy);
   p_cputs(" Arrow/PgUp/PgDown/Esc ");
-  p_window(HLP_LEFT + 1, HLP_TOP + 1, HLP_RIGHT - 2, HLP_BOTTOM - 2);
+  p_window(HLP_LEFT + 1 + dx, HLP_TOP + 1 + dy, HLP_RIGHT - 2 + dx, HLP_BOTTOM - 2 + dy);
   p_clrscr();
   int n = w_readtopic(topic, w_hlplines);
   w_helppager(w_hlplines, W_HLPSTRIDE, n < 0 ? 0 : n, HLP_PAGE);

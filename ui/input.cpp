@@ -19,14 +19,19 @@
 
 int w_mousepresent = 0;
 
-/* the bottom row as it was under the message about a character without a glyph */
-static unsigned char noglyphsave[2 * P_COLS];
-static int noglyphshown;
+/* the bottom row as it was under the message about a character without
+** a glyph, and the console's size then */
+static unsigned char noglyphsave[2 * P_MAXCOLS];
+static int noglyphshown, noglyphcols, noglyphrow;
 
 /* A typed character that cannot be shown is said so on the message line,
 ** which comes back as it was with the next key or mouse action. */
 static void noglyphmsg(void) {
-  if (!noglyphshown) p_gettext(1, p_rows(), P_COLS, p_rows(), noglyphsave);
+  if (!noglyphshown) {
+    noglyphcols = p_cols();
+    noglyphrow = p_rows();
+    p_gettext(1, noglyphrow, noglyphcols, noglyphrow, noglyphsave);
+  }
   noglyphshown = 1;
   char msg[80];
   snprintf(msg, sizeof msg, " That character has no code page %d glyph: it cannot be typed.",
@@ -37,7 +42,9 @@ static void noglyphmsg(void) {
 static void noglyphdone(void) {
   if (!noglyphshown) return;
   noglyphshown = 0;
-  p_puttext(1, p_rows(), P_COLS, p_rows(), noglyphsave);
+  /* a console that changed size meanwhile has drawn its line anew */
+  if (noglyphcols == p_cols() && noglyphrow == p_rows())
+    p_puttext(1, noglyphrow, noglyphcols, noglyphrow, noglyphsave);
 }
 
 /* mickeys not yet turned into steps */
@@ -120,16 +127,35 @@ static void clicked(void) {
 
 static int countclicks(void) {
   p_delay(u_def.mousedelay);
-  if (!mouseinq(0, nullptr, nullptr)) return K_SPACE;
+  if (!mouseinq(0, nullptr, nullptr)) return K_CLICK;
   p_delay(u_def.mousedelay);
   if (!mouseinq(0, nullptr, nullptr)) return K_ENTER;
   return K_F10;
 }
 
-/* design area: clicks counted, right button, movement in rows and
-** columns.  The cursor first goes to a pointer that moved or was clicked,
-** so that a click acts on the cell under the pointer. */
+/* wheel notches not yet handed out, in rows and in columns */
+static int wheelrows, wheelcols;
+
+/* one notch of the wheel as a key, or 0 */
+static int wheelkey(void) {
+  int r, c;
+  p_mousewheel(&r, &c);
+  wheelrows += r;
+  wheelcols += c;
+  int k = 0;
+  if (wheelrows) k = wheelrows < 0 ? K_WHEELUP : K_WHEELDOWN;
+  else if (wheelcols) k = wheelcols < 0 ? K_WHEELLEFT : K_WHEELRIGHT;
+  if (k == K_WHEELUP || k == K_WHEELDOWN) wheelrows += wheelrows < 0 ? 1 : -1;
+  else if (k) wheelcols += wheelcols < 0 ? 1 : -1;
+  return k;
+}
+
+/* design area: the wheel, clicks counted, right button, movement in rows
+** and columns.  The cursor first goes to a pointer that moved or was
+** clicked, so that a click acts on the cell under the pointer. */
 static int mousedesign(void) {
+  int k = wheelkey();
+  if (k) return k;
   int col, row;
   int cell = p_mousecell(&col, &row);
   if (cell == 2) {
@@ -139,11 +165,11 @@ static int mousedesign(void) {
     ptrrow = row;
   }
   if (ptrpending) {
-    int k = towardpointer();
+    k = towardpointer();
     if (k) return k;
   }
   if (mouseinq(0, nullptr, nullptr)) {
-    int k = countclicks();
+    k = countclicks();
     clicked();
     return k;
   }
@@ -196,9 +222,11 @@ static int mousehoriz(void) {
   return 0;
 }
 
-/* lists: a click is Enter, vertical movement Up or Down */
+/* lists: a click is Enter, vertical movement or the wheel Up or Down */
 static int mousevert(void) {
   if (mouseinq(0, nullptr, nullptr)) return K_ENTER;
+  int k = wheelkey();
+  if (k == K_WHEELUP || k == K_WHEELDOWN) return k == K_WHEELUP ? K_UP : K_DOWN;
   int dx = 0, dy = 0;
   p_mousemotion(&dx, &dy);
   acc4rows = (short)(acc4rows + dy);
@@ -215,6 +243,11 @@ static int mousevert(void) {
 
 static int mousemap(int mode) {
   if (mode != W_MDESIGN) forgetpointer();
+  /* the wheel turned where it scrolls nothing is not kept for later */
+  if (mode != W_MDESIGN && mode != W_MVERT) {
+    p_mousewheel(nullptr, nullptr);
+    wheelrows = wheelcols = 0;
+  }
   switch (mode) {
     case W_MDESIGN: return mousedesign();
     case W_MMENU: return mousemenu();
@@ -246,6 +279,8 @@ int w_getch(int topic, int mode) {
           continue;
         case K_INS:
           u_insmode = u_insmode ? 0 : 1;
+          /* a key: a standing message gives way to the whole line */
+          w_endmsg();
           w_updatestatus(W_STINSERT);
           continue;
         case K_SHIFTF1:
@@ -284,6 +319,7 @@ void w_hidemouse(void) {
 void w_resetinput(void) {
   w_mousepresent = 0;
   acc1rows = acc1cols = acc3cols = acc4rows = 0;
+  wheelrows = wheelcols = 0;
   ptrpending = ptrcol = ptrrow = 0;
   ptrstepped = ptrfromx = ptrfromy = 0;
   noglyphshown = 0;

@@ -211,6 +211,7 @@ int w_pulldown(void) {
   if (bottom > P_ROWS) bottom = P_ROWS;
   w_popup pop;
   w_popopen(&pop, x, 3, right, bottom);
+  p_window(1, 1, P_COLS, P_ROWS);
   drawpulldown(e, n, x, w);
 
   int last = -1, result = 0;
@@ -278,6 +279,8 @@ int w_pulldown(void) {
 void w_processmenu(void) {
   w_popup pop;
   w_popopen(&pop, 1, 1, P_COLS, 2);
+  /* the bar and its pull-downs keep to the top left, in 80 columns */
+  p_window(1, 1, P_COLS, P_ROWS);
   chosen = nullptr;
   w_cmd cmd = nullptr;
   u_inmenu = 1;

@@ -5,7 +5,9 @@
 */
 #include "ui/misc.h"
 
+#include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "design/config.h"
 #include "design/model.h"
@@ -60,6 +62,7 @@ static int endskey(int key, int flags) {
   if ((flags & M_EUPDOWN) && (key == K_UP || key == K_DOWN)) return 1;
   if ((flags & M_ETAB) && (key == K_TAB || key == K_SHIFTTAB)) return 1;
   if ((flags & M_ECTRLEND) && key == K_CTRLEND) return 1;
+  if ((flags & M_EFILES) && (key == K_DOWN || key == K_F3)) return 1;
   return 0;
 }
 
@@ -179,25 +182,124 @@ int m_editline(char *buf, int maxlen, int width, int flags, int kind, int topic)
   }
 }
 
-/* ---- prompt box ----------------------------------------------------- */
+/* ---- a file name, picked from a list ------------------------------- */
 
+#define M_FILENAME 28 /* the longest name listed, with its NUL */
+#define M_MAXFILES 1000
+#define M_FILEROWS 8
 
-int m_popfield(const char *prompt, char *buf, int maxlen, int width, int kind,
-               int topic) {
+typedef struct filelist {
+  char (*names)[M_FILENAME];
+  int count;
+  size_t room;        /* the most characters a name may have here */
+  size_t extlen;      /* the extension that is cut off, 0 to keep it */
+} filelist;
+
+static char m_files[M_MAXFILES][M_FILENAME];
+
+/* (a name with a control character could not be typed, nor shown) */
+static void addfile(const char *name, void *ctx) {
+  filelist *fl = (filelist *)ctx;
+  size_t n = strlen(name) - fl->extlen;
+  if (fl->count >= M_MAXFILES || n >= M_FILENAME || n > fl->room) return;
+  for (size_t i = 0; i < n; i++)
+    if ((unsigned char)name[i] < 32) return;
+  memcpy(fl->names[fl->count], name, n);
+  fl->names[fl->count][n] = '\0';
+  fl->count++;
+}
+
+static int byname(const void *a, const void *b) {
+  return strcasecmp((const char *)a, (const char *)b);
+}
+
+/* The files of the folder of the text in buf (up to its last '/') that
+** end in one of exts, in a list: 1 when one was picked, its name (after
+** that folder) put into buf; 0 when the list was left with Esc or there
+** was none (said so). */
+static int pickfile(char *buf, int maxlen, const char *exts, int keepext, int left) {
+  const char *slash = strrchr(buf, '/');
+  size_t dirlen = slash ? (size_t)(slash - buf) + 1 : 0;
+  char dir[80];
+  snprintf(dir, sizeof dir, "%.*s", (int)dirlen, buf);
+  filelist fl = {m_files, 0, (size_t)maxlen - dirlen, 0};
+  /* "*.TLF *.TLT": the title and the message name them all */
+  char pattern[32] = "";
+  int first = 1;
+  for (const char *e = exts; *e;) {
+    size_t n = strcspn(e, " ");
+    char ext[8];
+    snprintf(ext, sizeof ext, "%.*s", (int)n, e);
+    size_t k = strlen(pattern);
+    snprintf(pattern + k, sizeof pattern - k, "%s*%s", first ? "" : " ", ext);
+    /* the first is the one the prompt adds itself */
+    fl.extlen = first && !keepext ? strlen(ext) : 0;
+    p_listfiles(dir, ext, addfile, &fl);
+    first = 0;
+    e += n;
+    while (*e == ' ') e++;
+  }
+  char title[40];
+  snprintf(title, sizeof title, "Files %s", pattern);
+  if (fl.count == 0) {
+    char msg[60];
+    snprintf(msg, sizeof msg, "No files %s in this folder.", pattern);
+    w_popmsg(msg, u_def.infoattr, 0);
+    return 0;
+  }
+  qsort(m_files, (size_t)fl.count, sizeof m_files[0], byname);
+  /* the list opens on the name typed, or on the first that starts so */
+  const char *typed = buf + dirlen;
+  int initial = -1;
+  for (int i = 0; i < fl.count && initial < 0; i++)
+    if (strcasecmp(m_files[i], typed) == 0) initial = i;
+  for (int i = 0; i < fl.count && initial < 0; i++)
+    if (strncasecmp(m_files[i], typed, strlen(typed)) == 0) initial = i;
+  if (initial < 0) initial = 0;
+  int i = m_popchoices(title, m_files, M_FILENAME, 0, fl.count, initial, left, 13, M_FILEROWS, 0);
+  if (i < 0) return 0;
+  snprintf(buf + dirlen, (size_t)maxlen + 1 - dirlen, "%s", m_files[i]);
+  return 1;
+}
+
+/* ---- prompt boxes --------------------------------------------------- */
+
+/* the prompt box of m_popfield, and with ext the list of m_popfile */
+static int promptbox(const char *prompt, char *buf, int maxlen, int width, int kind,
+                     const char *ext, int keepext, int topic) {
   int w = maxlen + 2;
   int pl = (int)strlen(prompt) + 2;
   if (pl > w) w = pl;
-  int left = (78 - w) / 2, right = left + w + 2;
+  int layoutleft = (78 - w) / 2; /* in the 80 x 25 layout */
+  int left = layoutleft + w_cx(), right = left + w + 2, top = 11 + w_cy();
   w_popup pop;
-  w_popopen(&pop, left, 11, right, 14);
-  w_drawbox(left, 11, right, 14, 0, 1, u_def.normattr, prompt);
-  p_window(left + 1, 12, right - 2, 12);
-  p_textattr(u_def.normattr);
-  p_clrscr();
-  p_gotoxy(2, 1);
-  int key = m_editline(buf, maxlen, width, 0, kind, topic ? topic : 140);
+  w_popopen(&pop, left, top, right, top + 3);
+  w_drawbox(left, top, right, top + 3, 0, 1, u_def.normattr, prompt);
+  int key;
+  for (;;) {
+    p_window(left + 1, top + 1, right - 2, top + 1);
+    p_textattr(u_def.normattr);
+    p_clrscr();
+    p_gotoxy(2, 1);
+    key = m_editline(buf, maxlen, width, ext ? M_EFILES : 0, kind, topic ? topic : 140);
+    if (!ext || (key != K_DOWN && key != K_F3)) break;
+    /* the list stands under the field, over the frame's lower edge */
+    if (pickfile(buf, maxlen, ext, keepext, layoutleft + 1)) {
+      key = K_ENTER;
+      break;
+    }
+  }
   w_popclose(&pop);
   return key;
+}
+
+int m_popfield(const char *prompt, char *buf, int maxlen, int width, int kind, int topic) {
+  return promptbox(prompt, buf, maxlen, width, kind, nullptr, 0, topic);
+}
+
+int m_popfile(const char *prompt, char *buf, int maxlen, int width, const char *ext,
+              int keepext, int topic) {
+  return promptbox(prompt, buf, maxlen, width, M_TEXT, ext, keepext, topic);
 }
 
 /* ---- forms ---------------------------------------------------------- */
@@ -279,6 +381,10 @@ int m_procfields(formitem *items, int count, int topic) {
 
 int m_popform(int left, int top, int right, int bottom, formitem *items,
               int count, const char *title, int topic) {
+  left += w_cx();
+  right += w_cx();
+  top += w_cy();
+  bottom += w_cy();
   w_popup pop;
   if (w_popopen(&pop, left, top, right, bottom)) {
     w_popclose(&pop);
@@ -300,6 +406,15 @@ static const char *entryat(const void *base, int stride, int offset, int i) {
   return (const char *)base + (long)i * stride + offset;
 }
 
+/* the first entry that starts with the n letters of prefix, letter case
+** blind; -1 when none does */
+static int startingwith(const void *base, int stride, int offset, int count, const char *prefix,
+                        int n) {
+  for (int i = 0; i < count; i++)
+    if (strncasecmp(entryat(base, stride, offset, i), prefix, (size_t)n) == 0) return i;
+  return -1;
+}
+
 int m_popchoices(const char *title, const void *base, int stride, int offset,
                  int count, int initial, int left, int top, int rows, int topic) {
   int vis = count < rows ? count : rows;
@@ -313,8 +428,10 @@ int m_popchoices(const char *title, const void *base, int stride, int offset,
     int l = (int)strlen(entryat(base, stride, offset, i));
     if (l > w) w = l;
   }
-  int right = left + w + 4, bottom = top + vis + 2;
   if ((w + 5) * (vis + 3) > M_CHOICEAREA) w_syserror("POPCHOICAREA", 0);
+  left += w_cx();
+  top += w_cy();
+  int right = left + w + 4, bottom = top + vis + 2;
 
   w_popup pop;
   w_popopen(&pop, left, top, right, bottom);
@@ -322,6 +439,10 @@ int m_popchoices(const char *title, const void *base, int stride, int offset,
   p_window(left + 1, top + 1, right - 2, bottom - 2);
   p_clrscr();
 
+  /* the letters typed since the last other key: the list goes to the
+  ** first entry that starts with them */
+  char typed[24];
+  int ntyped = 0;
   int result;
   for (;;) {
     p_textattr(u_def.normattr);
@@ -367,6 +488,35 @@ int m_popchoices(const char *title, const void *base, int stride, int offset,
       default:
         break;
     }
+    int to = -1;
+    if (key > 32 && key < 127) {
+      /* one more letter; when nothing starts with them all, the letter
+      ** alone starts again, and when nothing starts with it either, it is
+      ** not taken */
+      char one = (char)key;
+      if (ntyped < (int)sizeof typed) {
+        typed[ntyped] = one;
+        to = startingwith(base, stride, offset, count, typed, ntyped + 1);
+        if (to >= 0) ntyped++;
+      }
+      if (to < 0) {
+        to = startingwith(base, stride, offset, count, &one, 1);
+        if (to >= 0) {
+          typed[0] = one;
+          ntyped = 1;
+        }
+      }
+    } else if (key == K_BACKSPACE && ntyped > 0) {
+      ntyped--;
+      if (ntyped > 0) to = startingwith(base, stride, offset, count, typed, ntyped);
+    } else {
+      ntyped = 0;
+    }
+    if (to >= 0) {
+      /* in view as it is, or on the first line shown, the list full */
+      if (to < first || to >= first + vis) first = to > count - vis ? count - vis : to;
+      sel = to - first;
+    }
   }
   w_popclose(&pop);
   return result;
@@ -390,12 +540,12 @@ int m_popfewchoices(const char *question, const char *const *answers, int *sel,
     t = ql;
   }
   int w = t + 5;
-  int left = (78 - w) / 2, right = left + w + 2;
+  int left = (78 - w) / 2 + w_cx(), right = left + w + 2, top = 11 + w_cy();
 
   w_popup pop;
-  w_popopen(&pop, left, 11, right, 14);
-  w_drawbox(left, 11, right, 14, 1, 1, u_def.errattr, question);
-  p_window(left + 1, 12, right - 2, 12);
+  w_popopen(&pop, left, top, right, top + 3);
+  w_drawbox(left, top, right, top + 3, 1, 1, u_def.errattr, question);
+  p_window(left + 1, top + 1, right - 2, top + 1);
   p_clrscr();
   for (int i = 0; i < n; i++) {
     p_gotoxy(p[i], 1);

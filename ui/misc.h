@@ -18,6 +18,7 @@
 #define M_EUPDOWN 1
 #define M_ETAB 4
 #define M_ECTRLEND 8
+#define M_EFILES 16 /* Down and F3 */
 
 typedef struct choicelist {
   signed char cur;
@@ -38,6 +39,14 @@ typedef struct formitem {
 int m_editline(char *buf, int maxlen, int width, int flags, int kind, int topic);
 int m_popfield(const char *prompt, char *buf, int maxlen, int width, int kind,
                int topic);
+/* A prompt box for a file name, as m_popfield with kind M_TEXT: Down or
+** F3 there lists the files of the folder (of the path typed, up to its
+** last '/') whose names end in one of the extensions of ext (".DBF", or
+** several apart: ".TLF .TLT"), those of the first without it unless
+** keepext; Enter on one puts its name into buf and ends the prompt with
+** Enter, Esc goes back to the text. */
+int m_popfile(const char *prompt, char *buf, int maxlen, int width, const char *ext,
+              int keepext, int topic);
 int m_popform(int left, int top, int right, int bottom, formitem *items,
               int count, const char *title, int topic);
 int m_procfields(formitem *items, int count, int topic);

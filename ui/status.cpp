@@ -12,11 +12,13 @@
 #include "design/config.h"
 #include "design/control.h"
 #include "design/model.h"
+#include "ui/canvas.h"
 #include "ui/menu.h"
 
 #define STLINE (p_rows()) /* the bottom row */
 #define HELPLINE 2
 #define STPOSCOL 2
+#define STPOSLEN 27 /* names of 8, page and row of 2 digits, a column of 3 */
 #define STSEP1 29
 #define STFLDCOL 31
 #define STFLDLEN 25
@@ -25,6 +27,11 @@
 #define STANCHCOL 60
 #define STHELPCOL 63
 #define STMENUCOL 72
+/* the rows and columns in view, right of the line's 80 columns on a
+** console that has room for them, else in the field section when that
+** has nothing else to say */
+#define STVIEWCOL 82
+#define STVIEWLEN 25 /* "R 99-99/100 C 249-249/250" */
 
 /* the field and box the field or box section shows, and its text: a
 ** record freed and allocated again at the same address, or a box that was
@@ -39,6 +46,42 @@ static const char *shownctl;
 static unsigned char shownlen, showntop, shownleft, shownbottom, shownright;
 static int shownvalid;
 
+/* the columns of a message that stands until the next key (w_saymsg,
+** w_fieldmsg); msgfrom 0 when none stands.  Sections under it are not
+** drawn over meanwhile. */
+static int msgfrom, msgto;
+
+/* what decides the view's text: the view, the screen's size, the
+** console's width; as the field section and the part right of the line
+** showed it last */
+typedef struct viewstate {
+  int x, y, cols, rows, scrcols, scrrows, conscols;
+} viewstate;
+static viewstate shownview, shownwide;
+static int widevalid;
+
+static viewstate viewnow(void) {
+  viewstate v = {u_viewx, u_viewy, s_viewcols(), s_viewrows(), s_cols(), s_rows(), p_cols()};
+  return v;
+}
+
+static int sameview(const viewstate *a, const viewstate *b) {
+  return memcmp(a, b, sizeof *a) == 0;
+}
+
+/* the console has room for the view's text right of the line, short of
+** the bottom row's last cell, where a character would scroll the screen */
+static int viewwide(void) { return p_cols() >= STVIEWCOL + STVIEWLEN; }
+
+/* "R 25-74/100 C 0-131/250" when the screen is larger than the view,
+** else empty */
+static void viewtext(char *buf, size_t cap, const viewstate *v) {
+  buf[0] = '\0';
+  if (v->rows < v->scrrows || v->cols < v->scrcols)
+    snprintf(buf, cap, "R %d-%d/%d C %d-%d/%d", v->y, v->y + v->rows - 1, v->scrrows, v->x,
+             v->x + v->cols - 1, v->scrcols);
+}
+
 static void putsat(int x, int y, const char *s) {
   p_gotoxy(x, y);
   p_cputs(s);
@@ -47,11 +90,9 @@ static void putsat(int x, int y, const char *s) {
 /* s[0..n) from column x of line y in attr, writing only the cells that
 ** do not show it already */
 static void putchanged(int x, int y, int attr, const char *s, int n) {
-  for (int i = 0; i < n; i++) {
-    unsigned char c = (unsigned char)s[i];
-    if (p_cellchar(x + i, y) == c && p_cellattr(x + i, y) == attr) continue;
+  for (int i = p_cellsshow(x, y, attr, s, n); i < n; i += 1 + p_cellsshow(x + i + 1, y, attr, s + i + 1, n - i - 1)) {
     p_gotoxy(x + i, y);
-    p_putch(c);
+    p_putch((unsigned char)s[i]);
   }
 }
 
@@ -86,6 +127,9 @@ static int postext(char *buf) {
   p = put2(p, u_curry);
   *p++ = ':';
   p = put2(p, u_currx);
+  /* blanks to the section's widest, so that a shorter text (a column of
+  ** three digits back to two) leaves nothing of the longer behind */
+  while (p < buf + STPOSLEN) *p++ = ' ';
   return (int)(p - buf);
 }
 
@@ -107,7 +151,10 @@ static int sameshown(void) {
     return u_fldptr->type == showntype && u_fldptr->len == shownlen &&
            ctlword(u_fldptr) == shownctl &&
            memcmp(u_fldptr->name, shownname, sizeof shownname) == 0;
-  return 1;
+  /* with nothing under the cursor a narrow console shows the view there */
+  if (viewwide()) return 1;
+  viewstate v = viewnow();
+  return sameview(&v, &shownview);
 }
 
 static void noteshown(void) {
@@ -124,16 +171,23 @@ static void noteshown(void) {
     showntype = u_fldptr->type;
     shownlen = u_fldptr->len;
     shownctl = ctlword(u_fldptr);
+  } else {
+    shownview = viewnow();
   }
 }
+
+/* the section of columns from..to is free of a standing message */
+static int uncovered(int from, int to) { return !msgfrom || to < msgfrom || from > msgto; }
 
 void w_updatestatus(int flags) {
   p_textinfo ti;
   char buf[96];
   p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, p_rows());
+  p_window(1, 1, p_cols(), p_rows());
   p_textattr(u_def.normattr);
   if (flags == W_STALL) {
+    /* the whole row, also beyond the 80 columns of the line: after the
+    ** console shrank it may hold the tail of a row of the design */
     p_gotoxy(1, STLINE);
     p_clreol();
     p_textattr(u_def.helpattr);
@@ -141,13 +195,18 @@ void w_updatestatus(int flags) {
     putsat(STSEP2, STLINE, " ");
     p_textattr(u_def.normattr);
     putsat(STHELPCOL, STLINE, "HELP-F1");
+    /* the field or box under the cursor is described again */
+    shownvalid = 0;
+    widevalid = 0;
+    msgfrom = 0;
   }
-  if (flags & W_STINSERT) {
+  if ((flags & W_STINSERT) && uncovered(STINSCOL, STANCHCOL)) {
     putsat(STINSCOL, STLINE, u_insmode ? "I " : "O ");
     putsat(STANCHCOL, STLINE, u_def.anchored ? "A" : "F");
   }
-  if (flags & W_STPOS) putchanged(STPOSCOL, STLINE, u_def.normattr, buf, postext(buf));
-  if ((flags & W_STFIELD) && !sameshown()) {
+  if ((flags & W_STPOS) && uncovered(STPOSCOL, STSEP1 - 1))
+    putchanged(STPOSCOL, STLINE, u_def.normattr, buf, postext(buf));
+  if ((flags & W_STFIELD) && uncovered(STFLDCOL, STFLDCOL + STFLDLEN - 1) && !sameshown()) {
     buf[0] = 0;
     if (u_boxptr)
       snprintf(buf, sizeof buf, "[BOX] %d,%d TO %d,%d", u_boxptr->top,
@@ -159,7 +218,11 @@ void w_updatestatus(int flags) {
     else if (u_fldptr)
       snprintf(buf, sizeof buf, "%-20s %c%2d", u_fldptr->name, u_fldptr->type,
                u_fldptr->len);
-    if (u_fldptr != shownfld || u_boxptr != shownbox ||
+    else if (!viewwide()) {
+      viewstate v = viewnow();
+      viewtext(buf, sizeof buf, &v);
+    }
+    if (!shownvalid || u_fldptr != shownfld || u_boxptr != shownbox ||
         strncmp(buf, showntext, sizeof showntext) != 0) {
       snprintf(showntext, sizeof showntext, "%s", buf);
       putsat(STFLDCOL, STLINE, "                         ");
@@ -167,41 +230,69 @@ void w_updatestatus(int flags) {
     }
     noteshown();
   }
-  if (flags & W_STMENU) putsat(STMENUCOL, STLINE, u_inmenu ? "BACK-F10" : "MENU-F10");
+  if ((flags & W_STMENU) && uncovered(STMENUCOL, STMENUCOL + 7))
+    putsat(STMENUCOL, STLINE, u_inmenu ? "BACK-F10" : "MENU-F10");
+  if ((flags & W_STVIEW) && viewwide() && uncovered(STVIEWCOL, STVIEWCOL + STVIEWLEN - 1)) {
+    viewstate v = viewnow();
+    if (!widevalid || !sameview(&v, &shownwide)) {
+      viewtext(buf, sizeof buf, &v);
+      int n = (int)strlen(buf);
+      while (n < STVIEWLEN) buf[n++] = ' ';
+      putchanged(STVIEWCOL, STLINE, u_def.normattr, buf, n);
+      shownwide = v;
+      widevalid = 1;
+    }
+  }
   w_settextinfo(&ti);
 }
 
-/* text from column x of line y in attr, the rest of the line cleared */
-static void writeline(int x, int y, int attr, const char *text) {
+/* text from column x of line y in attr, the rest of the line cleared up
+** to column right */
+static void writeline(int x, int y, int right, int attr, const char *text) {
   p_textinfo ti;
   p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, p_rows());
+  p_window(1, 1, right, p_rows());
   p_textattr(attr);
   p_gotoxy(x, y);
-  /* never past column 80, where the cursor would wrap */
+  /* within the 80 columns of the line, never to its last, where the
+  ** cursor would wrap on a console of 80 */
   int room = P_COLS - x;
   for (int i = 0; text[i] && i < room; i++) p_putch((unsigned char)text[i]);
   p_clreol();
   w_settextinfo(&ti);
 }
 
-void w_dispmsg(const char *text) { writeline(1, HELPLINE, u_def.helpattr, text); }
+/* (the help line is the menu bar's, in its 80 columns) */
+void w_dispmsg(const char *text) { writeline(1, HELPLINE, P_COLS, u_def.helpattr, text); }
 
 void w_dispmsg2(const char *text, int fromleft) {
-  writeline(fromleft ? 1 : STFLDCOL, STLINE, u_def.normattr, text);
+  writeline(fromleft ? 1 : STFLDCOL, STLINE, p_cols(), u_def.normattr, text);
 }
 
-/* (it stays until the cursor reaches another field or box, which is
-** described over it) */
+void w_saymsg(const char *text) {
+  /* a message longer than the field section's part of the line starts
+  ** at the left */
+  int from = (int)strlen(text) > P_COLS - STFLDCOL ? 1 : STFLDCOL;
+  writeline(from, STLINE, p_cols(), u_def.normattr, text);
+  msgfrom = from;
+  msgto = p_cols();
+}
+
 void w_fieldmsg(const char *text) {
   char buf[STFLDLEN + 1];
   snprintf(buf, sizeof buf, "%-*.*s", STFLDLEN, STFLDLEN, text);
   p_textinfo ti;
   p_gettextinfo(&ti);
-  p_window(1, 1, P_COLS, p_rows());
+  p_window(1, 1, p_cols(), p_rows());
   p_textattr(u_def.normattr);
   putsat(STFLDCOL, STLINE, buf);
   w_settextinfo(&ti);
+  msgfrom = STFLDCOL;
+  msgto = STFLDCOL + STFLDLEN - 1;
+}
+
+void w_endmsg(void) {
+  if (msgfrom) w_updatestatus(W_STALL);
 }
 
 void w_settextinfo(const p_textinfo *info) {
@@ -215,4 +306,6 @@ void w_resetstatus(void) {
   shownbox = nullptr;
   showntext[0] = 0;
   shownvalid = 0;
+  widevalid = 0;
+  msgfrom = msgto = 0;
 }

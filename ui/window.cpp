@@ -39,6 +39,9 @@ static const unsigned char framechars[2][6] = {
     {201, 187, 200, 188, 205, 186},
 };
 
+int w_cx(void) { return (p_cols() - P_COLS) / 2; }
+int w_cy(void) { return (p_rows() - P_ROWS) / 2; }
+
 static int clipl = 1, clipt = 1, clipr = P_MAXCOLS, clipb = P_MAXROWS;
 
 void w_clip(int left, int top, int right, int bottom) {
@@ -119,8 +122,8 @@ int w_popmsg(const char *msg, int attr, int topic) {
   w += 2;
   if (w > POPMAXW || n > POPMAXN) w_syserrors("POPMSGLEN\n%s", msg);
 
-  int left = (78 - w) / 2, right = left + w + 2;
-  int top = (23 - n) / 2, bottom = top + n + 2;
+  int left = (78 - w) / 2 + w_cx(), right = left + w + 2;
+  int top = (23 - n) / 2 + w_cy(), bottom = top + n + 2;
   w_popup pop;
   w_popopen(&pop, left, top, right, bottom);
   w_drawbox(left, top, right, bottom, 1, 1, attr, nullptr);
@@ -223,7 +226,8 @@ static void freesave(savehdr *h) {
 
 int m_savescreen(int left, int top, int right, int bottom, unsigned char **buf,
                  p_textinfo *info) {
-  if (left < 1 || top < 1 || right > P_COLS || bottom > P_ROWS || left > right || top > bottom)
+  if (left < 1 || top < 1 || right > p_cols() || bottom > p_rows() || left > right ||
+      top > bottom)
     return 1;
   size_t cells = (size_t)(right - left + 1) * (size_t)(bottom - top + 1);
   savehdr *h = takeslot(cells);
@@ -238,7 +242,7 @@ int m_savescreen(int left, int top, int right, int bottom, unsigned char **buf,
   saved = h;
   unsigned char *b = (unsigned char *)(h + 1);
   p_gettextinfo(info);
-  p_window(1, 1, P_COLS, P_ROWS);
+  p_window(1, 1, p_cols(), p_rows());
   p_gettext(left, top, right, bottom, b);
   *buf = b;
   return 0;
@@ -259,7 +263,7 @@ int w_popopen(w_popup *pp, int left, int top, int right, int bottom) {
   if (m_savescreen(left, top, right, bottom, &pp->save, &pp->ti) == 0) return 0;
   pp->save = nullptr;
   p_gettextinfo(&pp->ti);
-  p_window(1, 1, P_COLS, P_ROWS);
+  p_window(1, 1, p_cols(), p_rows());
   return 1;
 }
 

@@ -19,6 +19,13 @@ typedef struct msgentry {
 
 extern const msgentry u_messages[];
 
+/* Pop-ups, forms, lists and the help window are laid out for a console
+** of 80 x 25 and stand centred in a larger one: their columns move right
+** by w_cx() and their lines down by w_cy().  The menu bar, its pull-downs
+** and the status line stay where they are. */
+int w_cx(void);
+int w_cy(void);
+
 /* w_drawbox draws only inside left..right, top..bottom from now on (the
 ** design area's view); w_noclip draws anywhere again */
 void w_clip(int left, int top, int right, int bottom);
@@ -31,7 +38,7 @@ void m_poperrmsg(int code);
 [[noreturn]] void w_syserror(const char *fmt, long value);
 [[noreturn]] void w_syserrors(const char *fmt, const char *text);
 /* Saves a rectangle (1-based, inclusive) and the text state, and sets
-** the window to the whole screen; 0 on success, 1 (nothing saved or
+** the window to the whole console; 0 on success, 1 (nothing saved or
 ** changed) when the rectangle does not fit the screen or no room is
 ** left.  The first W_SAVESLOTS saves open take no memory. */
 #define W_SAVESLOTS 8

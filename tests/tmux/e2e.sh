@@ -15,6 +15,9 @@ rep() { local s= i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"
 pos() { printf '%-8s:%-8s:%02d:%02d:%02d' "$@"; }
 # the whole status line in overwrite mode with floating fields
 st() { printf ' %s   %-25s  O F  HELP-F1  MENU-F10' "$1" "${2:-}"; }
+# the status line with a message from column 31, which stands until the
+# next key
+stmsg() { printf ' %s   %s' "$1" "$2"; }
 sp() { printf '%*s' "$1" ''; }
 # wait until screen line N shows TEXT from column COL on
 showsat() { local line; line=$(tl_line "$1"); [ "${line:$2-1:${#3}}" = "$3" ]; }

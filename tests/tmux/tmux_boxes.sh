@@ -87,9 +87,8 @@ tl_wait '[STRETCH BOX] Enter to end; Esc to quit.'
 tl_keys Left Left Left Up
 tl_waitis 25 " $(pos NONAME NONAME 0 5 10)   [STRETCH BOX] Enter to end; Esc to quit."
 tl_keys Escape
-# cursor back where it was; the box described as before, so the section,
-# cleared with the whole line, is not drawn again
-tl_waitis 25 "$(st "$(pos NONAME NONAME 0 6 13)")"
+# cursor back where it was; the whole line drawn again names the box
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 6 13)" '[BOX] 2,5 TO 6,13')"
 tl_waitis 3 "$(sp 5)┌───────┐"
 tl_waitis 7 "$(sp 5)└───────┘"
 

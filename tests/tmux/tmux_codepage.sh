@@ -104,10 +104,10 @@ for c in "PL852 6 852 ăĐłőš" "PT850 1 850 ãõçÀ" "RU866 11 866 Прив�
 
   # saved, read back: the letters are there again
   tl_keys F2
-  tl_wait 'Rename NONAME ?'
+  tl_wait 'Save the project as (w/o ext):'
   tl_keys -l 'CPTEST'
   tl_keys Enter
-  tl_waitgone 'Rename NONAME'
+  tl_waitgone 'Save the project as'
   tl_wait 'CPTEST'
   tl_keys S-F2
   tl_wait 'Telarion File to Read:'

@@ -95,7 +95,7 @@ tl_tmux capture-pane -p -e -t "$TL_SESSION" | sed -n 3,4p | grep -qE "$E\[([0-9]
 tl_keys Enter
 tl_waitis 3 "     $(rep ▒ 30) $(rep ▒ 4)"
 tl_waitis 5 "$(printf '%42s' '')$(rep ░ 3)"
-tl_waitis 25 "$(st "$(pos NONAME NONAME 0 4 42)")"
+tl_waitis 25 "$(st "$(pos NONAME NONAME 0 4 42)" 'CUSTOMER->ZIP        C 5')"
 # the field is found at its new place, with its options
 tl_keys Left
 tl_waitis 25 "$(st "$(pos NONAME NONAME 0 4 41)")"

@@ -134,11 +134,12 @@ tl_within "$TL_TIMEOUT" cmp -s "$data/e2e/ENTRY.FMT" "$work/ENTRY.FMT" || {
 
 # ---- F2: the unnamed project gets a name, then is written -------------------
 tl_keys F2
-tl_wait 'Rename NONAME ?'
-waitat 12 32 'NONAME'
+tl_wait 'Save the project as (w/o ext):'
+waitat 12 25 'NONAME'
 tl_keys -l PROJ
 tl_keys Enter
-tl_waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+# what was saved stands on the status line until the next key
+tl_waitis 25 "$(stmsg "$(pos PROJ ENTRY 1 5 7)" 'Saved PROJ.TLF: 1 screen.')"
 [ -f "$work/PROJ.TLF" ] || tl_fail "PROJ.TLF was not written"
 [ "$(head -c 16 "$work/PROJ.TLF" | tr '\0' '@')" = 'TELAR V2.00 TLF@' ] ||
   tl_fail "PROJ.TLF does not start with the project signature"
@@ -180,7 +181,7 @@ waitdesign "$P1" "page 1 after the pick-file read with a warning"
 tl_keys F2
 noorders() { ! grep -q ORDERS "$work/PROJ.TLF"; }
 tl_until "F2 did not rewrite PROJ.TLF without ORDERS" noorders
-tl_waitis 25 "$(st "$(pos PROJ ENTRY 1 5 7)")"
+tl_waitis 25 "$(stmsg "$(pos PROJ ENTRY 1 5 7)" 'Saved PROJ.TLF: 1 screen.')"
 
 # ---- Shift-F2: read it back; the cursor goes to 0,0 (no field on page 1) ------
 tl_keys S-F2
@@ -227,8 +228,7 @@ tl_wait 'Telarion File to Write (w/o ext):'
 waitat 12 23 'PROJ'
 tl_keys -l COPY
 tl_keys Enter
-# the full redraw after the save leaves the field section blank
-tl_waitis 25 "$(st "$(pos COPY ENTRY 0 2 49)")"
+tl_waitis 25 "$(stmsg "$(pos COPY ENTRY 0 2 49)" 'Saved COPY.TLF: 1 screen.')"
 [ "$(head -c 16 "$work/COPY.TLF" | tr '\0' '@')" = 'TELAR V2.00 TLF@' ] ||
   tl_fail "COPY.TLF was not written"
 # saved, so no question: the design area and the names are empty at once

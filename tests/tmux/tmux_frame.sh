@@ -131,9 +131,9 @@ tl_waitline 25 "^ NONAME  :NONAME  :00:00:05 {30}O F  HELP-F1  MENU-F10\$"
 if tl_screen | grep -qE 'shell-42|Type EXIT'; then tl_fail "shell output left on the screen"; fi
 
 # Alt-X: nothing was saved as a project, but typing changed the screen,
-# so the program asks first; Yes quits
+# so the program asks first; Quit without saving quits
 tl_keys M-x
-tl_wait 'Unsaved changes. Quit anyway ?'
+tl_wait 'Unsaved changes. Save before quitting ?'
 tl_keys Right Enter
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code, expected 0"

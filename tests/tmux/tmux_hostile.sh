@@ -27,11 +27,11 @@ tl_waitgone 'Unable to open file.'
 boot CUSTOMER.DBF
 tl_keys -l 'Hello'
 tl_keys F2
-tl_wait 'Rename NONAME ?'
+tl_wait 'Save the project as (w/o ext):'
 tl_keys BSpace BSpace BSpace BSpace BSpace BSpace
 tl_keys -l 'MED'
 tl_keys Enter
-tl_waitis 25 "$(st "$(pos MED NONAME 0 0 5)")"
+tl_waitis 25 "$(stmsg "$(pos MED NONAME 0 0 5)" 'Saved MED.TLF: 1 screen.')"
 tl_keys M-x
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code"

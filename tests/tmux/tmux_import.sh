@@ -52,8 +52,8 @@ tl_waitgone 'Read FMT File Status'
 waitat 2 2 'kept'
 tl_has 'not read' && tl_fail "the import went on past the string left open"
 tl_keys M-x
-tl_wait 'Unsaved changes'
-tl_keys Left Enter
+tl_wait 'Unsaved changes. Save before quitting ?'
+tl_keys Right Enter
 code=$(tl_waitexit) || exit 1
 [ "$code" = 0 ] || tl_fail "exit code $code"
 echo "tmux_import: ok"

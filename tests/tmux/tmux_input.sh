@@ -150,26 +150,34 @@ waitpos 0 19 2
 mouseto 3 7
 waitpos 0 6 2
 
-# one click is Space: it overwrites the x
+# one click on text only places the cursor: the x stays, and what is
+# typed next goes where the click was
 tl_keys x y z Left Left Left
 waitpos 0 6 2
 tl_click 0 "$px" "$py"
-tl_waitis 7 '   yz'
+tl_keys q
+tl_waitis 7 '  qyz'
 waitpos 0 6 3
 
 # two clicks are Enter: on an empty cell it goes to column 0 of the next
 # row.  The second press must come while the program waits after the
 # first; when both arrive before it looked, they count as one click
-# (Space), and the double click is tried again.
+# (which only places the cursor), and the double click is tried again.
+# Right after them shows that they were taken.
 mouseto 11 7
 waitpos 0 6 10
 tries=0
 while :; do
   tl_click 0 "$px" "$py"
   tl_click 0 "$px" "$py"
-  tl_until "a double click gave neither Enter nor Space" \
-    tl_lineis 25 '^ NONAME  :NONAME  :00:(07:00|06:11) '
-  tl_line 25 | grep -q ':00:07:00 ' && break
+  tl_keys Right
+  tl_until "a double click gave neither Enter nor a click" \
+    tl_lineis 25 '^ NONAME  :NONAME  :00:(07:01|06:11) '
+  if tl_line 25 | grep -q ':00:07:01 '; then
+    tl_keys Left
+    waitpos 0 7 0
+    break
+  fi
   tries=$((tries + 1))
   [ $tries -lt 5 ] || tl_fail "a double click never gave Enter"
   tl_keys Left
@@ -256,10 +264,10 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 
 # ---- quit through the question (mode 3): pointer right is Right ----------
 tl_keys M-x
-tl_wait 'Unsaved changes. Quit anyway ?'
-waitsel No
+tl_wait 'Unsaved changes. Save before quitting ?'
+waitsel Save
 mouseto 36 1
-waitsel Yes
+waitsel 'Quit without saving'
 tl_click 0 "$px" "$py"
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code, expected 0"

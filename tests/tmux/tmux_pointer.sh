@@ -2,8 +2,8 @@
 # tmux_pointer.sh: the terminal's pointer and the design cursor agree.
 # Raw SGR reports sweep the pointer over 1, 10, 11, 20 and 79 columns and
 # 23 rows, forth and back, each sweep one report; after each the cursor
-# stands on the pointer's cell, and a click types a blank over the x
-# under the pointer.
+# stands on the pointer's cell, and a click there leaves the x under the
+# pointer as it is: what is typed next goes over it.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$(dirname "$0")/lib.sh"
@@ -15,9 +15,6 @@ trap 'tl_cleanup; rm -rf "$work"' EXIT
 waitpos() { tl_waitline 25 "$(printf '^ NONAME  :NONAME  :00:%02d:%02d ' "$1" "$2")"; }
 # SGR counts cells from 1; the design area from 0
 mouseto() { tl_raw $(tl_sgr 35 $(($1 + 1)) $(($2 + 1)) M); }
-# the cell at column COL of screen line N is blank (trailing blanks are
-# not captured)
-blankat() { tl_waitline "$1" "^(.{0,$2}\$|.{$2} )"; }
 click() { tl_click 0 $(($1 + 1)) $(($2 + 1)); }
 
 tl_start "$work"
@@ -36,23 +33,25 @@ for stop in "1 0" "11 0" "22 0" "42 0" "0 0" "79 0" "79 23" "0 23" "20 12" "0 0"
   waitpos "$row" "$col"
   tl_waitline $((row + 1)) "^.{$col}x"
   click "$col" "$row"
-  blankat $((row + 1)) "$col"
+  tl_keys y
+  tl_waitline $((row + 1)) "^.{$col}y"
   waitpos "$row" $((col < 79 ? col + 1 : 79))
   prev=$col
 done
 [ "$prev" = 40 ] || tl_fail "the sweeps did not all run"
 
 # keys move the cursor away from a pointer that stays put; a click brings
-# it back and acts under the pointer
+# it back
 tl_keys Down Down Right
 waitpos 13 42
 tl_keys x
 click 40 11
-waitpos 11 41
+waitpos 11 40
+tl_waitline 12 '^.{40}y'
 tl_waitline 14 '^.{42}x'
 
 tl_keys M-x
-tl_wait 'Unsaved changes. Quit anyway ?'
+tl_wait 'Unsaved changes. Save before quitting ?'
 tl_keys Right Enter
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code, expected 0"

@@ -77,7 +77,7 @@ top=$(area)
 
 # written, and read back at the next start through the pick file
 tl_keys F2
-tl_wait 'Rename NONAME ?'
+tl_wait 'Save the project as (w/o ext):'
 tl_keys -l BIG
 tl_keys Enter
 waitpos "$(pos BIG NONAME 0 0 0)"

@@ -102,7 +102,7 @@ tl_waitline 25 '^ CUSTEDIT:KUNDE   :00:'
 # quit; the next start opens the design from the same folder, unseeded
 # (the screen KUNDE was not saved: the first screen comes back)
 tl_keys M-x
-tl_wait 'Unsaved changes. Quit anyway ?'
+tl_wait 'Unsaved changes. Save before quitting ?'
 tl_keys Right Enter
 code=$(tl_waitexit)
 [ "$code" = 0 ] || tl_fail "exit code $code"

@@ -27,7 +27,7 @@ waitat 5 6 'Customer No.:   ▒▒▒▒▒'
 tl_keys Space
 tl_wait '[MOVE] Move cursor. Enter to end; Esc Aborts.'
 tl_keys Right Right Enter
-tl_waitis 25 "$(st "$(pos CUSTEDIT CUSTEDIT 0 4 23)")"
+tl_waitis 25 "$(st "$(pos CUSTEDIT CUSTEDIT 0 4 23)" 'CUSTOMER->CUST_NO    N 5')"
 tl_keys F2
 changed() { [ -n "$(g diff --numstat)" ]; }
 tl_until 'F2 did not change CUSTEDIT.TLT' changed
@@ -48,7 +48,7 @@ tl_wait "CUSTEDIT.TLT line $n: a field's column must be between 0 and 79."
 tl_keys Enter
 tl_waitgone "CUSTEDIT.TLT line $n"
 # the project in memory as it was: the field where it was moved to
-tl_waitis 25 "$(st "$(pos CUSTEDIT CUSTEDIT 0 4 23)")"
+tl_waitis 25 "$(st "$(pos CUSTEDIT CUSTEDIT 0 4 23)" 'CUSTOMER->CUST_NO    N 5')"
 waitat 5 6 'Customer No.:     ▒▒▒▒▒'
 tl_keys Left Right
 tl_waitis 25 "$(st "$(pos CUSTEDIT CUSTEDIT 0 4 23)" 'CUSTOMER->CUST_NO    N 5')"

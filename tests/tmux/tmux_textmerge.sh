@@ -64,7 +64,7 @@ session 'CUSTOMER->NAME       C25'
 tl_keys Space
 tl_wait '[MOVE] Move cursor. Enter to end; Esc Aborts.'
 tl_keys Down Down Enter
-tl_waitis 25 "$(st "$(pos SHOP FIRST 0 4 11)")"
+tl_waitis 25 "$(st "$(pos SHOP FIRST 0 4 11)" 'CUSTOMER->NAME       C25')"
 saveandquit
 g commit -qam 'NAME lower'
 

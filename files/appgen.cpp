@@ -520,14 +520,19 @@ STATIC FUNCTION TLR_Fixed( cName, aFixed )
    NEXT
    RETURN .F.
 
+/* a check run as READ runs it, with its GET the active one: a lookup's
+   check works on GetActive() */
 STATIC FUNCTION TLR_Holds( oGet )
+   LOCAL oActive, lHolds := .T.
    IF oGet:postBlock == NIL
       RETURN .T.
    ENDIF
-   IF oGet:preBlock != NIL .AND. ! Eval( oGet:preBlock, oGet )
-      RETURN .T.
+   oActive := GetActive( oGet )
+   IF oGet:preBlock == NIL .OR. Eval( oGet:preBlock, oGet )
+      lHolds := Eval( oGet:postBlock, oGet )
    ENDIF
-   RETURN Eval( oGet:postBlock, oGet )
+   GetActive( oActive )
+   RETURN lHolds
 
 /* the record under the cursor deleted after a question, No first */
 STATIC PROCEDURE TLR_Delete()

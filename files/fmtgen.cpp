@@ -820,6 +820,53 @@ void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi) {
     snprintf(out, (size_t)cap, "\"Range: at most \" + AllTrim( hb_ValToStr( %s ) )", hi);
 }
 
+/* the check of a value refused: " .OR. ( show why, .F. )" after cond */
+static void f_catwhy(char *cond, int cap, const char *why, int rows, int cols) {
+  char head[64], tail[64];
+  snprintf(head, sizeof head, F_HBERRHEAD, rows);
+  snprintf(tail, sizeof tail, F_HBERRTAIL, cols);
+  f_cat(cond, cap, head);
+  f_cat(cond, cap, why);
+  f_cat(cond, cap, tail);
+}
+
+void f_hbcheck(char *cond, int cap, const char *var, const char *lo, const char *hi,
+               const char *valid, const char *error, int rows, int cols) {
+  cond[0] = '\0';
+  char range[7 * S_OPTLEN + 80] = "";
+  if (*lo || *hi) f_hbrangemsg(range, sizeof range, lo, hi);
+  if ((*lo || *hi) && *valid && *error) {
+    /* each part says its own reason: the range the range allowed, the
+    ** check its error text */
+    char bounds[7 * S_OPTLEN + 80] = "";
+    if (*lo) f_catbound(bounds, sizeof bounds, var, " >= ", lo);
+    if (*hi) f_catbound(bounds, sizeof bounds, var, " <= ", hi);
+    f_cat(cond, cap, "( ");
+    f_cat(cond, cap, bounds);
+    f_catwhy(cond, cap, range, rows, cols);
+    f_cat(cond, cap, " ) .AND. ( ( ");
+    f_cat(cond, cap, valid);
+    f_cat(cond, cap, " )");
+    f_catwhy(cond, cap, error, rows, cols);
+    f_cat(cond, cap, " )");
+    return;
+  }
+  if (*lo) f_catbound(cond, cap, var, " >= ", lo);
+  if (*hi) f_catbound(cond, cap, var, " <= ", hi);
+  if (*valid) {
+    if (*cond) f_cat(cond, cap, " .AND. ");
+    f_cat(cond, cap, "( ");
+    f_cat(cond, cap, valid);
+    f_cat(cond, cap, " )");
+  }
+  /* a refused value says why, on the row below the screen: the error
+  ** text, or the range allowed */
+  if (*cond && *error)
+    f_catwhy(cond, cap, error, rows, cols);
+  else if (*range)
+    f_catwhy(cond, cap, range, rows, cols);
+}
+
 /* A memo's GET edits its first line, padded to room for more text; what
 ** was typed is stored without its trailing blanks, the lines after the
 ** first kept, and only when it changed. */
@@ -975,7 +1022,10 @@ static void f_ohbcontrol(fmtout *o, const fldinfo *fld, const char *var, int *n)
       } else {
         f_hbpiece(o, " {", n);
         for (int i = 0; s_value(c->values, i, v, sizeof v, l, sizeof l); i++) {
-          f_hblabel(lit, sizeof lit, l);
+          /* a list shows its items as they are: no hot letter, so no mark */
+          char plain[S_VALUESLEN + 1];
+          s_plainlabel(plain, sizeof plain, l);
+          f_lit(lit, sizeof lit, plain);
           /* a numeric field stores the item's number, a character one its value */
           if (num) {
             snprintf(buf, sizeof buf, " %s", lit);
@@ -1037,30 +1087,7 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   /* the range, the valid check and the error text make one check */
   char cond[12 * S_OPTLEN + 256] = "";
   if (!say) {
-    if (*lo) f_catbound(cond, sizeof cond, var, " >= ", lo);
-    if (*hi) f_catbound(cond, sizeof cond, var, " <= ", hi);
-    if (*valid) {
-      if (*cond) f_cat(cond, sizeof cond, " .AND. ");
-      f_cat(cond, sizeof cond, "( ");
-      f_cat(cond, sizeof cond, valid);
-      f_cat(cond, sizeof cond, " )");
-    }
-    /* a refused value says why, on the row below the screen: the error
-    ** text, or the range allowed */
-    char head[64], tail[64];
-    snprintf(head, sizeof head, F_HBERRHEAD, o->rows);
-    snprintf(tail, sizeof tail, F_HBERRTAIL, o->cols);
-    if (*cond && *opt[S_OPTERROR]) {
-      f_cat(cond, sizeof cond, head);
-      f_cat(cond, sizeof cond, opt[S_OPTERROR]);
-      f_cat(cond, sizeof cond, tail);
-    } else if (*lo || *hi) {
-      char range[7 * S_OPTLEN + 80];
-      f_hbrangemsg(range, sizeof range, lo, hi);
-      f_cat(cond, sizeof cond, head);
-      f_cat(cond, sizeof cond, range);
-      f_cat(cond, sizeof cond, tail);
-    }
+    f_hbcheck(cond, sizeof cond, var, lo, hi, valid, opt[S_OPTERROR], o->rows, o->cols);
     if (lookup) {
       /* the value looked up first; the checks of the field's own after it */
       char args[128], lk[sizeof cond + 200];

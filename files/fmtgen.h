@@ -93,6 +93,11 @@ int f_hbiscontrol(const char *stmt);
 ** padded copy; the SEND that gives the memo's window (kept on a screen
 ** of rows x cols) and the memo. */
 void f_hbrangemsg(char *out, int cap, const char *lo, const char *hi);
+/* The check of a Harbour GET: the range (lo, hi), the VALID and the
+** error text, in Harbour's form, as one condition that shows on the row
+** below the screen why a value is refused; empty when there is none. */
+void f_hbcheck(char *cond, int cap, const char *var, const char *lo, const char *hi,
+               const char *valid, const char *error, int rows, int cols);
 void f_hbmemowhen(char *out, int cap, const char *var, const fldinfo *fld);
 void f_hbmemoblock(char *out, int cap, const char *var);
 void f_hbmemocargo(char *out, int cap, const char *var, const fldinfo *fld,

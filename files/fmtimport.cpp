@@ -12,6 +12,7 @@
 
 #include <ctype.h>
 #include <stdarg.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
@@ -743,7 +744,52 @@ static size_t f_matchnum(const char *p, const char *fmt) {
   return (size_t)(q - p);
 }
 
+static int f_sethbvalid(f_optset o, const char *v, const char *var);
+
+/* A range and a check with an error text, each saying its own reason:
+** "( range .OR. ( ... ) ) .AND. ( ( check ) .OR. ( ... ) )".  1 with
+** the four options set when v is exactly what the generator writes for
+** them, else 0 and o as it was. */
+static int f_sethbsplit(f_optset o, const char *v, const char *var) {
+  const char *e = *v == '(' ? f_groupend(v) : nullptr;
+  if (!e || strncmp(e, ") .AND. (", 9) != 0) return 0;
+  const char *y = e + 8, *ye = f_groupend(y);
+  if (!ye || ye[1] != '\0') return 0;
+  char part[F_STMTBUF + 1];
+  f_optset a, b;
+  memset(a, 0, sizeof a);
+  memset(b, 0, sizeof b);
+  const char *t;
+  size_t n = f_trimmed(v + 1, (size_t)(e - v - 1), &t);
+  memcpy(part, t, n);
+  part[n] = '\0';
+  if (f_sethbvalid(a, part, var) != 0) return 0;
+  n = f_trimmed(y + 1, (size_t)(ye - y - 1), &t);
+  memcpy(part, t, n);
+  part[n] = '\0';
+  if (f_sethbvalid(b, part, var) != 0) return 0;
+  if (!(a[S_OPTLOWRANGE][0] || a[S_OPTHIGHRANGE][0]) || a[S_OPTVALID][0] || a[S_OPTERROR][0] ||
+      b[S_OPTLOWRANGE][0] || b[S_OPTHIGHRANGE][0] || !b[S_OPTVALID][0] || !b[S_OPTERROR][0])
+    return 0;
+  /* the row and the width its messages name, and then the same text */
+  const char *at = strstr(v, " .OR. ( hb_DispOutAt( ");
+  size_t vl = strlen(v), tl = strlen(" ) ), .F. ) )");
+  if (!at || vl < tl) return 0;
+  const char *c = v + vl - tl;
+  while (c > v && isdigit((unsigned char)c[-1])) c--;
+  char again[2 * F_STMTBUF + 1];
+  f_hbcheck(again, sizeof again, var, a[S_OPTLOWRANGE], a[S_OPTHIGHRANGE], b[S_OPTVALID],
+            b[S_OPTERROR], atoi(at + 22), atoi(c));
+  if (strcmp(again, v) != 0) return 0;
+  memcpy(o[S_OPTLOWRANGE], a[S_OPTLOWRANGE], sizeof o[0]);
+  memcpy(o[S_OPTHIGHRANGE], a[S_OPTHIGHRANGE], sizeof o[0]);
+  memcpy(o[S_OPTVALID], b[S_OPTVALID], sizeof o[0]);
+  memcpy(o[S_OPTERROR], b[S_OPTERROR], sizeof o[0]);
+  return 1;
+}
+
 static int f_sethbvalid(f_optset o, const char *v, const char *var) {
+  if (f_sethbsplit(o, v, var)) return 0;
   char cond[F_STMTBUF + 1], err[F_STMTBUF + 1] = "";
   f_optset t;
   snprintf(cond, sizeof cond, "%s", v);

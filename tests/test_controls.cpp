@@ -604,11 +604,13 @@ TEST_F(Controls, EachControlInBothDialects) {
        ";\n    RadioButto( 04, 12, \"Inactive\", \"I \" ) } CAPTION \"Status\" \n",
        "@ 02, 10 GET CUST->ST VALID \"|\" + TRIM( CUST->ST ) + \"|\" $ \"|A|I|\" \n"
        "* CONTROL RADIOGROUP VALUES \"A=&Active;I=Inactive\" CAPTION \"Status\"\n"},
-      {"CUST->SIZE", 'N', 1, S_CTLLIST, "1=Small;2=Large", "", 0,
+      {"CUST->SIZE", 'N', 1, S_CTLLIST, "1=&Small;2=Large", "", 0,
        "@ 02, 10, 05, 16 GET CUST->SIZE LISTBOX { \"Small\", \"Large\" } \n",
        "@ 02, 10 GET CUST->SIZE VALID CUST->SIZE >= 1 .AND. CUST->SIZE <= 2 \n"
-       "* CONTROL LISTBOX VALUES \"1=Small;2=Large\"\n"},
-      {"CUST->COLOR", 'C', 4, S_CTLDROP, "R=Red;Blue", "", 0,
+       "* CONTROL LISTBOX VALUES \"1=&Small;2=Large\"\n"},
+      /* a list shows its items as they are, so a hot letter's mark is left
+      ** out, as the design area leaves it out */
+      {"CUST->COLOR", 'C', 4, S_CTLDROP, "R=&Red;Blue", "", 0,
        "@ 02, 10, 06, 15 GET CUST->COLOR LISTBOX { { \"Red\", \"R   \" }, ;\n"
        "    { \"Blue\", \"Blue\" } } DROPDOWN \n",
        ""},

@@ -74,9 +74,12 @@ TEST(HarbourGen, ClausesOfAGet) {
       {10, 10, {"", "", "Date()-5", "'Z'", "", "'no'"},
        "VALID CUST->NAME >= ( Date()-5 ) .AND. CUST->NAME <= 'Z' .OR. ( hb_DispOutAt( 24, 0, "
        "PadC( 'no', 80 ) ), .F. ) "},
+      /* with a check of its own and its error text, each part says its
+      ** own reason: a value out of range is not said to fail the check */
       {10, 10, {"", "", "1", "", "X > 0 .OR. Y", "'no'"},
-       "VALID CUST->NAME >= 1 .AND. ( X > 0 .OR. Y ) .OR. ( hb_DispOutAt( 24, 0, PadC( 'no', 80 "
-       ") ), .F. ) "},
+       "VALID ( CUST->NAME >= 1 .OR. ( hb_DispOutAt( 24, 0, PadC( \"Range: at least \" + "
+       "AllTrim( hb_ValToStr( 1 ) ), 80 ) ), .F. ) ) .AND. ( ( X > 0 .OR. Y ) .OR. ( "
+       "hb_DispOutAt( 24, 0, PadC( 'no', 80 ) ), .F. ) ) "},
       {10, 10, {"", "", "", "", "!Empty(X)", "\"Needed\""},
        "VALID ( !Empty(X) ) .OR. ( hb_DispOutAt( 24, 0, PadC( \"Needed\", 80 ) ), .F. ) "},
       {10, 10, {"", "", "", "", "", "", ".T.", "", "\"Type it\"", "COLOR \"W+/B\""},

@@ -246,15 +246,23 @@ static void b_path(char *out, size_t cap, const char *dir, const char *name) {
            name);
 }
 
-/* the program of --app as the last file of the batch */
-static void b_app(b_file *bf, const char *project, const char *dir, int backup) {
+/* the program of --app: the project's base name into base, the path
+** in dir into path and the file it finds into real */
+static void b_appfile(const char *project, const char *dir, char *base, size_t basecap,
+                      char *path, size_t pathcap, char *real, size_t realcap) {
   const char *slash = strrchr(project, '/');
-  char base[64], name[64];
-  snprintf(base, sizeof base, "%.*s", (int)strcspn(slash ? slash + 1 : project, "."),
+  char name[64];
+  snprintf(base, basecap, "%.*s", (int)strcspn(slash ? slash + 1 : project, "."),
            slash ? slash + 1 : project);
   f_appname(name, sizeof name, base);
-  b_path(bf->path, sizeof bf->path, dir, name);
-  p_resolvename(bf->path, bf->real, sizeof bf->real);
+  b_path(path, pathcap, dir, name);
+  p_resolvename(path, real, realcap);
+}
+
+/* the program of --app as the last file of the batch */
+static void b_app(b_file *bf, const char *project, const char *dir, int backup) {
+  char base[64];
+  b_appfile(project, dir, base, sizeof base, bf->path, sizeof bf->path, bf->real, sizeof bf->real);
   appspec spec = {base, u_screens, u_scrsdefined, u_codepage, dir, 0};
   bf->screens = u_scrsdefined;
   bf->nomem = 0;
@@ -281,6 +289,16 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
     if (f_appcheck(&spec, bad, sizeof bad) != F_APPOK) {
       fprintf(err, "telarion: %s: a field names a database that is not defined\n",
               b_shown(sh, bad));
+      return 1;
+    }
+    /* a program of the user's own under the name is never replaced */
+    char base[64], path[B_PATHMAX + 16], real[B_PATHMAX + 16];
+    b_appfile(project, dir, base, sizeof base, path, sizeof path, real, sizeof real);
+    if (!f_appours(real)) {
+      fprintf(err,
+              "telarion: %s: not a program written by Telarion; it is kept and nothing is "
+              "written\n",
+              b_shown(sh, real));
       return 1;
     }
   }

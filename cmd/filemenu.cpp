@@ -497,10 +497,18 @@ void f_genapp(void) {
     w_popmsg(m, u_def.errattr, 470);
     return;
   }
+  f_appname(prg, sizeof prg, u_tlrfname);
+  char real[sizeof prg + 8];
+  p_resolvename(prg, real, sizeof real);
+  if (!f_appours(real)) {
+    char m[160];
+    snprintf(m, sizeof m, "'%.12s' is a program of your own, not one written\n\rby Telarion: it is kept, and nothing was written.", real);
+    w_popmsg(m, u_def.errattr, 470);
+    return;
+  }
   f_warnreset();
   w_dispmsg2("Generating the application...", 0);
   int files = f_genall(1, msg, sizeof msg);
-  f_appname(prg, sizeof prg, u_tlrfname);
   p_saving sv;
   f_genkeep keep;
   int saved = 0;

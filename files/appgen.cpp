@@ -945,7 +945,7 @@ int f_appprog(FILE *fp, const appspec *spec, char *bad, int badcap) {
   char prg[32];
   f_appname(prg, sizeof prg, spec->project);
   fprintf(fp,
-          "/* %s: the application of the project %.12s, written by Telarion.\n"
+          "/* %s: the application of the project %.12s" F_APPMARK ".\n"
           "   %s browses its table, and its form\n"
           "   adds, edits and finds records.  It includes the format files of\n"
           "   the screens (Harbour dialect) and compiles with\n"
@@ -1044,6 +1044,16 @@ static int a_same(FILE *old, void *arg) {
     at += got;
   }
   return at == m->len;
+}
+
+int f_appours(const char *path) {
+  FILE *fp = p_fopen(path, "rb");
+  if (!fp) return 1;
+  char line[160];
+  int ours = fgets(line, sizeof line, fp) && strncmp(line, "/* ", 3) == 0 &&
+             strstr(line, ": the application of the project ") && strstr(line, F_APPMARK ".");
+  fclose(fp);
+  return ours;
 }
 
 int f_appwriteto(p_saving *sv, const appspec *spec, int backup, f_genkeep *k, char *bad,

@@ -68,6 +68,13 @@ int f_appcheck(const appspec *spec, char *bad, int badcap);
 int f_appwriteto(p_saving *sv, const appspec *spec, int backup, f_genkeep *k, char *bad,
                  int badcap);
 
+/* Whether the file at path may be replaced by a generated program: 1
+** when there is none (by p_fopen's letter-case-blind lookup) or its first
+** line is the head comment a generated program starts with, 0 for any
+** other file, such as a program of the user's own of that name. */
+#define F_APPMARK ", written by Telarion"
+int f_appours(const char *path);
+
 /* the program's file name: the project's name and ".PRG" */
 void f_appname(char *out, int cap, const char *project);
 

@@ -251,22 +251,35 @@ TEST(AppBatch, TheFormsAndTheProgramWithTheirBackups) {
   FILE *fp = fopen("SHOP.TLF", "wb");
   ASSERT_EQ(f_writeproject(fp), 0);
   fclose(fp);
-  th_writefile("SHOP.PRG", "old program");
+  /* a program of the user's own under the name, in any letter case, is
+  ** kept, and nothing is written */
+  th_writefile("shop.prg", "PROCEDURE Main()\n   RETURN\n");
   th_batchresult r = th_batch({"--app", "SHOP"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.err, "telarion: shop.prg: not a program written by Telarion; it is kept and nothing "
+                   "is written\n");
+  EXPECT_EQ(th_readfile("shop.prg"), "PROCEDURE Main()\n   RETURN\n");
+  EXPECT_FALSE(th_exists("NONAME.FMT"));
+  remove("shop.prg");
+  /* one that Telarion wrote is replaced, the old content kept once */
+  const std::string old = "/* SHOP.PRG: the application of the project SHOP, written by "
+                          "Telarion.\n   an older one */\n";
+  th_writefile("SHOP.PRG", old);
+  r = th_batch({"--app", "SHOP"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, "NONAME.FMT: 1 page, 1 field, 0 boxes\nSHOP.PRG: 1 screen\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(th_readfile("NONAME.FMT"), fmt) << "a dBASE screen is written in Harbour";
   std::string prg = th_readfile("SHOP.PRG");
   EXPECT_NE(prg.find("#include \"NONAME.FMT\"\n"), std::string::npos) << prg;
-  EXPECT_EQ(th_readfile("SHOP.PRG.BAK"), "old program");
+  EXPECT_EQ(th_readfile("SHOP.PRG.BAK"), old);
   /* the same again changes nothing and keeps no other backup */
   remove("SHOP.PRG.BAK");
   r = th_batch({"--app", "SHOP.TLF"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(th_readfile("SHOP.PRG"), prg);
   EXPECT_FALSE(th_exists("SHOP.PRG.BAK"));
-  th_writefile("SHOP.PRG", "changed");
+  th_writefile("SHOP.PRG", old + "changed\n");
   r = th_batch({"--app", "SHOP", "--no-backup"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_FALSE(th_exists("SHOP.PRG.BAK"));

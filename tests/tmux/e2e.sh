@@ -90,10 +90,10 @@ harbourcompile() {
   (cd "$work" && "$@") >"$work/hbmk2.log" 2>&1 || tl_fail "Harbour did not compile it: $(cat "$work/hbmk2.log")"
   if grep -qi 'warning\|error' "$work/hbmk2.log"; then tl_fail "$(cat "$work/hbmk2.log")"; fi
 }
-# the compiled program ./custedit in a session of its own at 80 x 25
+# the compiled program ./custedit (or ./$1) in a session of its own at 80 x 25
 hbstart() {
   tl_tmux new-session -d -s hb -x 80 -y 25 \
-    "cd '$work' && LANG=C.UTF-8 TERM=xterm ./custedit; echo \"ended \$?\"; sleep 600"
+    "cd '$work' && LANG=C.UTF-8 TERM=xterm ./${1:-custedit}; echo \"ended \$?\"; sleep 600"
 }
 hbscreen() { tl_tmux capture-pane -p -t hb | sed 's/ *$//'; }
 # wait until its rows 0..23 are WANT

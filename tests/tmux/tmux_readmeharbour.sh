@@ -54,16 +54,16 @@ harbourfind
 awk '/^## Using a generated file from Harbour/ { on = 1 }
      on && /^```/ { n++; next }
      on && n == 1 { print }
-     n == 2 { exit }' "$root/README.md" >"$work/custedit.prg"
-grep -q '#include "CUSTEDIT.FMT"' "$work/custedit.prg" ||
-  tl_fail "no program in the README: $(cat "$work/custedit.prg")"
-cmd=$(grep -m1 '^hbmk2 custedit.prg' "$root/README.md")
+     n == 2 { exit }' "$root/README.md" >"$work/custform.prg"
+grep -q '#include "CUSTEDIT.FMT"' "$work/custform.prg" ||
+  tl_fail "no program in the README: $(cat "$work/custform.prg")"
+cmd=$(grep -m1 '^hbmk2 custform.prg' "$root/README.md")
 [ -n "$cmd" ] || tl_fail "no compile command in the README"
 # the README's command with Harbour on PATH, as a user has it
 # shellcheck disable=SC2086 # the README's command, split as a shell would
 PATH="$hb/bin:$PATH" harbourcompile $cmd
 
-hbstart
+hbstart custform
 hbwait 'page 1' "$page1"
 hbrow25 'Customer number'
 tl_tmux send-keys -t hb Enter

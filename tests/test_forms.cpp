@@ -424,6 +424,9 @@ TEST(Choices, ScrollingKeys) {
       {5, {K_UP}, 4},
       {5, {K_DOWN, K_DOWN, K_UP}, 6},
       {0, {K_UP, K_F3, 'x'}, 0},
+      {12, {K_END}, 24},
+      {12, {K_HOME}, 0},
+      {0, {K_END, K_UP}, 23},
   };
   for (auto &c : cases) {
     for (int k : c.keys) p_scriptkey(k);

@@ -485,6 +485,14 @@ int m_popchoices(const char *title, const void *base, int stride, int offset,
         first = first + vis > count - vis ? count - vis : first + vis;
         sel = 0;
         break;
+      case K_HOME: /* the first entry, and the last */
+        first = 0;
+        sel = 0;
+        break;
+      case K_END:
+        first = count - vis;
+        sel = vis - 1;
+        break;
       default:
         break;
     }

@@ -37,11 +37,12 @@ typedef struct fmtout {
   size_t n, cap;
   int utf8page; /* the text's bytes go out as UTF-8 from this page; -1 as they are */
   int rows, cols; /* the size of the screen the statements are for */
+  int msgs;       /* Harbour: the form shows messages on the row below it */
 } fmtout;
 
 /* an output to fp through buf, for a screen of rows x cols */
 static fmtout f_out(FILE *fp, char *buf, size_t cap, int rows, int cols) {
-  return fmtout{fp, buf, 0, cap, -1, rows, cols};
+  return fmtout{fp, buf, 0, cap, -1, rows, cols, 0};
 }
 
 /* The content of a file made in memory: kept from one file to the next,
@@ -461,11 +462,7 @@ const char *const f_dialects[] = {"dBASE", "Harbour", nullptr};
 ** the design area; the read's own message row erases it again */
 
 /* a text of at most cap - 1 characters, appended */
-static void f_cat(char *out, int cap, const char *s) {
-  size_t k = strlen(out);
-  if ((int)k >= cap - 1) return;
-  snprintf(out + k, (size_t)cap - k, "%s", s);
-}
+static void f_cat(char *out, int cap, const char *s) { f_catn(out, cap, s, strlen(s)); }
 
 int f_hbliteral(char *out, int cap, const char *text, int n) {
   int dq = memchr(text, '"', (size_t)n) != nullptr;
@@ -657,7 +654,8 @@ static void f_hbpicture(const fldinfo *fld, char *out, int cap) {
     fl = fl2;
   }
   if (!*fun && !*scroll && (!pl || s_picpositions(fld) <= fld->len)) {
-    snprintf(out, (size_t)cap, "%s", pic);
+    out[0] = '\0';
+    f_cat(out, cap, pic);
     return;
   }
   if (pl && fl) {
@@ -833,12 +831,14 @@ static void f_catwhy(char *cond, int cap, const char *why, int rows, int cols) {
 void f_hbcheck(char *cond, int cap, const char *var, const char *lo, const char *hi,
                const char *valid, const char *error, int rows, int cols) {
   cond[0] = '\0';
-  char range[7 * S_OPTLEN + 80] = "";
+  char range[7 * S_OPTLEN + 80];
+  range[0] = '\0';
   if (*lo || *hi) f_hbrangemsg(range, sizeof range, lo, hi);
   if ((*lo || *hi) && *valid && *error) {
     /* each part says its own reason: the range the range allowed, the
     ** check its error text */
-    char bounds[7 * S_OPTLEN + 80] = "";
+    char bounds[7 * S_OPTLEN + 80];
+    bounds[0] = '\0';
     if (*lo) f_catbound(bounds, sizeof bounds, var, " >= ", lo);
     if (*hi) f_catbound(bounds, sizeof bounds, var, " <= ", hi);
     f_cat(cond, cap, "( ");
@@ -1063,7 +1063,10 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   int memo = fld->type == 'M' && !say;
 
   for (int i = 0; i < S_NOPTS; i++)
-    s_trimcopy(opt[i], sizeof opt[i], fld->opts ? s_optstring(fld->opts, i) : "");
+    if (fld->opts)
+      s_trimcopy(opt[i], sizeof opt[i], s_optstring(fld->opts, i));
+    else
+      opt[i][0] = '\0';
   /* the checks of a GET, with dBASE dates in Harbour's form */
   char lo[3 * S_OPTLEN + 16], hi[3 * S_OPTLEN + 16], valid[3 * S_OPTLEN + 16],
       when[3 * S_OPTLEN + 16];
@@ -1085,7 +1088,8 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
   }
 
   /* the range, the valid check and the error text make one check */
-  char cond[12 * S_OPTLEN + 256] = "";
+  char cond[12 * S_OPTLEN + 256];
+  cond[0] = '\0';
   if (!say) {
     f_hbcheck(cond, sizeof cond, var, lo, hi, valid, opt[S_OPTERROR], o->rows, o->cols);
     if (lookup) {
@@ -1099,7 +1103,8 @@ static void f_ohbfield(fmtout *o, const fldinfo *fld, const char *var) {
       f_hbclause(o, "VALID", cond, &n);
     }
     /* a memo of more than one line is edited in a window */
-    char whenall[sizeof when + 540] = "";
+    char whenall[sizeof when + 540];
+    whenall[0] = '\0';
     if (memo) {
       char mw[512];
       f_hbmemowhen(mw, sizeof mw, var, fld);
@@ -1506,7 +1511,7 @@ static void f_hbpagestart(fmtout *o, const pageinfo *page, int p, int pages) {
 ** row below the screen, which a form without them leaves alone (it may
 ** be the terminal's last) */
 static void f_hbpageend(fmtout *o, const scrinfo *scr, int p, int pages, int gets) {
-  if (gets && f_hbshowsmsgs(scr, pages)) {
+  if (gets && o->msgs) {
     char line[64];
     snprintf(line, sizeof line, "READ MSG AT %d, 0, %d\n", scr->rows, scr->cols - 1);
     f_oputs(o, line);
@@ -1743,6 +1748,7 @@ static void f_oscreen(fmtout *o, scrinfo *scr, int dialect, int cp, fmtcount *co
   if (d->trimpages)
     while (pages > 1 && f_pageempty(&scr->pages[pages - 1])) pages--;
   d->check(scr, pages);
+  o->msgs = harbour && f_hbshowsmsgs(scr, pages);
   char enc[80];
   if (harbour && f_encodingline(enc, sizeof enc, cp, utf8) > 0) f_oputs(o, enc);
   d->open(o, scr, pages);

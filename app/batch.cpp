@@ -263,7 +263,7 @@ static void b_appfile(const char *project, const char *dir, char *base, size_t b
 static void b_app(b_file *bf, const char *project, const char *dir, int backup) {
   char base[64];
   b_appfile(project, dir, base, sizeof base, bf->path, sizeof bf->path, bf->real, sizeof bf->real);
-  appspec spec = {base, u_screens, u_scrsdefined, u_codepage, dir, 0};
+  appspec apps = {base, u_screens, u_scrsdefined, u_codepage, dir, 0};
   bf->screens = u_scrsdefined;
   bf->nomem = 0;
   bf->r = F_GENOK;
@@ -273,7 +273,7 @@ static void b_app(b_file *bf, const char *project, const char *dir, int backup) 
     return;
   }
   char bad[80];
-  bf->r = f_appwriteto(&bf->sv, &spec, backup, &bf->keep, bad, sizeof bad);
+  bf->r = f_appwriteto(&bf->sv, &apps, backup, &bf->keep, bad, sizeof bad);
   bf->err = errno;
   bf->nomem = m_nomemtake() || bf->r == F_GENNOMEM;
 }
@@ -285,8 +285,8 @@ static int b_gen(const char *project, int dialect, const char *dir, int backup, 
   if (app) {
     /* a program that cannot be whole is not begun: no file is written */
     char bad[80];
-    appspec spec = {project, u_screens, u_scrsdefined, u_codepage, dir, 0};
-    if (f_appcheck(&spec, bad, sizeof bad) != F_APPOK) {
+    appspec apps = {project, u_screens, u_scrsdefined, u_codepage, dir, 0};
+    if (f_appcheck(&apps, bad, sizeof bad) != F_APPOK) {
       fprintf(err, "telarion: %s: a field names a database that is not defined\n",
               b_shown(sh, bad));
       return 1;

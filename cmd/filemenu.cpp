@@ -465,9 +465,9 @@ void f_genfmtall(void) {
 static int f_appstart(char *prg, p_saving *sv, f_genkeep *keep) {
   FILE *fp = f_savebeginkept(prg, 0, F_BAKEXT, sv);
   if (!fp) return 0;
-  appspec spec = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, nullptr, 0};
+  appspec apps = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, nullptr, 0};
   char bad[80];
-  int r = f_appwriteto(sv, &spec, 1, keep, bad, sizeof bad);
+  int r = f_appwriteto(sv, &apps, 1, keep, bad, sizeof bad);
   if (m_nomemtake()) r = F_GENNOMEM;
   if (r == F_GENOK) return 1;
   p_saveend(sv, 1);
@@ -490,8 +490,8 @@ void f_genapp(void) {
     m_poperrmsg(200);
     return;
   }
-  appspec spec = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, nullptr, 0};
-  if (f_appcheck(&spec, bad, sizeof bad) != F_APPOK) {
+  appspec apps = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, nullptr, 0};
+  if (f_appcheck(&apps, bad, sizeof bad) != F_APPOK) {
     char m[160];
     snprintf(m, sizeof m, "The screen %.70s\n\ris not defined: read its .DBF first.", bad);
     w_popmsg(m, u_def.errattr, 470);

@@ -324,23 +324,23 @@ static void t_box(char *out, int cap, const char *text) {
 
 /* Writes every screen in the Harbour dialect and the program of Try App
 ** into dir; 0 when all are written. */
-static int t_writeapp(const char *dir, const appspec *spec) {
+static int t_writeapp(const char *dir, const appspec *apps) {
   char path[F_HBPATH + 32], bad[80];
   int fail = 0;
-  for (int i = 0; i < spec->nscreens; i++) {
+  for (int i = 0; i < apps->nscreens; i++) {
     char name[16];
-    snprintf(name, sizeof name, "%.8s.FMT", spec->screens[i].name);
+    snprintf(name, sizeof name, "%.8s.FMT", apps->screens[i].name);
     t_path(path, sizeof path, dir, name);
     FILE *fp = p_fopen(path, "wb");
     if (!fp) return -1;
-    f_fmtgen(fp, &spec->screens[i], F_HARBOUR, spec->codepage, nullptr);
+    f_fmtgen(fp, &apps->screens[i], F_HARBOUR, apps->codepage, nullptr);
     fail |= ferror(fp) != 0;
     fail |= fclose(fp) != 0;
   }
   t_path(path, sizeof path, dir, T_APPPRG);
   FILE *fp = p_fopen(path, "wb");
   if (!fp) return -1;
-  fail |= f_appprog(fp, spec, bad, sizeof bad) != F_APPOK;
+  fail |= f_appprog(fp, apps, bad, sizeof bad) != F_APPOK;
   fail |= ferror(fp) != 0;
   fail |= fclose(fp) != 0;
   return fail ? -1 : 0;
@@ -359,8 +359,8 @@ void f_tryapp(void) {
     t_say("No temporary folder could be made in:", dir, strerror(errno));
     return;
   }
-  appspec spec = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, dir, 1};
-  if (t_writeapp(dir, &spec) != 0) {
+  appspec apps = {u_tlrfname, u_screens, u_scrsdefined, u_codepage, dir, 1};
+  if (t_writeapp(dir, &apps) != 0) {
     t_say("The program could not be written in:", dir, strerror(errno));
     p_removetree(dir);
     return;

@@ -150,7 +150,7 @@ static void a_bagext(apptab *a, const scrinfo *scr) {
 /* The tables of scr in a_scr: the database of the first field in the
 ** form's order first, then the others in the order the fields name them.
 ** F_APPUNDEFINED when a field names a database that is not defined. */
-static int a_tables(const scrinfo *scr, const appspec *spec, char *bad, int badcap) {
+static int a_tables(const scrinfo *scr, const appspec *apps, char *bad, int badcap) {
   static hbtable t[F_MAXDBF];
   int n = 0;
   a_scr.nfields = f_apporder(scr, a_scr.order, a_scr.page,
@@ -179,11 +179,11 @@ static int a_tables(const scrinfo *scr, const appspec *spec, char *bad, int badc
     if (a_scr.ntab == 1 && (scr->genflags & 4) && scr->alias[0])
       snprintf(a->t.alias, sizeof a->t.alias, "%s", scr->alias);
     const char *given = u_dbfiles[t[i].dbf].path ? u_dbfiles[t[i].dbf].path : "";
-    if (spec->trycopy) {
+    if (apps->trycopy) {
       /* the copy in the folder the program runs in, named after the
       ** database, with its table's extension */
       snprintf(a->use, sizeof a->use, "%s%s", u_dbfiles[t[i].dbf].name, a_ext(a->t.path));
-    } else if (given[0] != '/' && a_samedir(spec->dir)) {
+    } else if (given[0] != '/' && a_samedir(apps->dir)) {
       p_resolvename(given, a->use, sizeof a->use);
     } else {
       static_assert(sizeof a->use == sizeof a->t.path, "a path is copied whole");
@@ -832,9 +832,9 @@ static const char *a_page(int codepage) {
 
 /* the screen's procedure: its tables, indexes and columns handed to the
 ** browse */
-static void a_screen(FILE *fp, const appspec *spec, int s, const int *first) {
-  const scrinfo *scr = &spec->screens[s];
-  int utf8 = scr->fmtutf8, cp = spec->codepage;
+static void a_screen(FILE *fp, const appspec *apps, int s, const int *first) {
+  const scrinfo *scr = &apps->screens[s];
+  int utf8 = scr->fmtutf8, cp = apps->codepage;
   const char *page = a_page(cp);
   char title[64];
   a_title(title, sizeof title, scr);
@@ -872,8 +872,8 @@ static void a_screen(FILE *fp, const appspec *spec, int s, const int *first) {
     /* the indexes of every screen that edits this table, kept up to date */
     fputs(" }, ;\n      {", fp);
     int norders = 0, focus = 0;
-    for (int j = 0; j < spec->nscreens; j++) {
-      const scrinfo *o = &spec->screens[j];
+    for (int j = 0; j < apps->nscreens; j++) {
+      const scrinfo *o = &apps->screens[j];
       if (first[j] != first[s] || !o->appkey[0]) continue;
       char file[F_HBPATH];
       a_indexfile(&a_scr.tab[0], o, file, sizeof file);
@@ -920,30 +920,30 @@ static void a_screen(FILE *fp, const appspec *spec, int s, const int *first) {
       fputs(" }", fp);
     }
     fprintf(fp, " }, ;\n      {| lNew | TLR_Form%d( lNew ) }, \"%s\" )\n", s + 1,
-            spec->nscreens > 1 ? "Back" : "End");
+            apps->nscreens > 1 ? "Back" : "End");
   }
   if (utf8) fputs("   hb_cdpSelect( cPage )\n", fp);
   fputs("   RETURN\n", fp);
 }
 
-int f_appprog(FILE *fp, const appspec *spec, char *bad, int badcap) {
+int f_appprog(FILE *fp, const appspec *apps, char *bad, int badcap) {
   static int first[S_MAXSCREENS];
-  int n = spec->nscreens < S_MAXSCREENS ? spec->nscreens : S_MAXSCREENS;
+  int n = apps->nscreens < S_MAXSCREENS ? apps->nscreens : S_MAXSCREENS;
   /* every screen's table first: the indexes of those that share one are
   ** all kept up to date by each */
   for (int s = 0; s < n; s++) {
     char why[64];
-    if (a_tables(&spec->screens[s], spec, why, sizeof why) != F_APPOK) {
-      snprintf(bad, (size_t)badcap, "%.8s: %s", spec->screens[s].name, why);
+    if (a_tables(&apps->screens[s], apps, why, sizeof why) != F_APPOK) {
+      snprintf(bad, (size_t)badcap, "%.8s: %s", apps->screens[s].name, why);
       return F_APPUNDEFINED;
     }
     first[s] = a_scr.ntab ? a_scr.tab[0].t.dbf : 0;
   }
-  const char *page = a_page(spec->codepage);
+  const char *page = a_page(apps->codepage);
   int own = strcmp(page, p_cpnames[0].name) != 0, utf8 = 0;
-  for (int s = 0; s < n; s++) utf8 |= spec->screens[s].fmtutf8;
+  for (int s = 0; s < n; s++) utf8 |= apps->screens[s].fmtutf8;
   char prg[32];
-  f_appname(prg, sizeof prg, spec->project);
+  f_appname(prg, sizeof prg, apps->project);
   fprintf(fp,
           "/* %s: the application of the project %.12s" F_APPMARK ".\n"
           "   %s browses its table, and its form\n"
@@ -953,20 +953,20 @@ int f_appprog(FILE *fp, const appspec *spec, char *bad, int badcap) {
           "#include \"inkey.ch\"\n"
           "#include \"dbinfo.ch\"\n\n"
           "REQUEST DBFNTX, DBFCDX\n",
-          prg, spec->project, n > 1 ? "A menu of the screens, each of which" : "Its one screen",
+          prg, apps->project, n > 1 ? "A menu of the screens, each of which" : "Its one screen",
           prg);
   if (own) fprintf(fp, "REQUEST HB_CODEPAGE_%s\n", page);
   if (utf8) fputs("REQUEST HB_CODEPAGE_UTF8EX\n", fp);
   fputs("\nPROCEDURE Main()\n", fp);
   if (n > 1) fputs("   LOCAL nScreen := 1\n", fp);
   fputs("   SET DELETED ON\n", fp);
-  if (spec->trycopy) {
+  if (apps->trycopy) {
     /* the copies first, each table once, before any code page is chosen:
     ** their bytes go over as they are */
     fputs("   ErrorBlock( {| e | TLR_Fail( e ) } )\n", fp);
     int done[F_MAXDBF] = {0};
     for (int s = 0; s < n; s++) {
-      a_tables(&spec->screens[s], spec, bad, badcap);
+      a_tables(&apps->screens[s], apps, bad, badcap);
       for (int i = 0; i < a_scr.ntab; i++) {
         const apptab *a = &a_scr.tab[i];
         if (done[a->t.dbf]) continue;
@@ -986,11 +986,11 @@ int f_appprog(FILE *fp, const appspec *spec, char *bad, int badcap) {
     fputs("   TLR_Screen1()\n", fp);
   } else {
     fputs("   DO WHILE .T.\n      nScreen := TLR_Menu( ", fp);
-    f_hbputlit(fp, spec->project);
+    f_hbputlit(fp, apps->project);
     fputs(", ;\n         { ", fp);
     for (int s = 0; s < n; s++) {
       char title[64];
-      a_title(title, sizeof title, &spec->screens[s]);
+      a_title(title, sizeof title, &apps->screens[s]);
       a_next(fp, s, "           ");
       f_hbputlit(fp, title);
     }
@@ -1002,27 +1002,27 @@ int f_appprog(FILE *fp, const appspec *spec, char *bad, int badcap) {
   fputs(a_shared, fp);
   if (n > 1) fputs(a_menu, fp);
   fputs(f_hbwhy, fp);
-  if (spec->trycopy) fputs(a_tryshared, fp);
+  if (apps->trycopy) fputs(a_tryshared, fp);
   for (int s = 0; s < n; s++) {
-    a_tables(&spec->screens[s], spec, bad, badcap);
-    a_screen(fp, spec, s, first);
+    a_tables(&apps->screens[s], apps, bad, badcap);
+    a_screen(fp, apps, s, first);
   }
   fputs("\n/* the pages of the forms are read by TLR_Read, which holds every VALID\n"
         "   of a page left forward */\n"
         "#xtranslate ReadModal( <x,...> ) => TLR_Read( <x> )\n",
         fp);
   for (int s = 0; s < n; s++) {
-    a_tables(&spec->screens[s], spec, bad, badcap);
-    a_form(fp, &spec->screens[s], s);
+    a_tables(&apps->screens[s], apps, bad, badcap);
+    a_form(fp, &apps->screens[s], s);
   }
   return F_APPOK;
 }
 
-int f_appcheck(const appspec *spec, char *bad, int badcap) {
-  for (int s = 0; s < spec->nscreens && s < S_MAXSCREENS; s++) {
+int f_appcheck(const appspec *apps, char *bad, int badcap) {
+  for (int s = 0; s < apps->nscreens && s < S_MAXSCREENS; s++) {
     char why[64];
-    if (a_tables(&spec->screens[s], spec, why, sizeof why) != F_APPOK) {
-      snprintf(bad, (size_t)badcap, "%.8s: %s", spec->screens[s].name, why);
+    if (a_tables(&apps->screens[s], apps, why, sizeof why) != F_APPOK) {
+      snprintf(bad, (size_t)badcap, "%.8s: %s", apps->screens[s].name, why);
       return F_APPUNDEFINED;
     }
   }
@@ -1056,14 +1056,14 @@ int f_appours(const char *path) {
   return ours;
 }
 
-int f_appwriteto(p_saving *sv, const appspec *spec, int backup, f_genkeep *k, char *bad,
+int f_appwriteto(p_saving *sv, const appspec *apps, int backup, f_genkeep *k, char *bad,
                  int badcap) {
   k->pending[0] = '\0';
   char *buf;
   size_t len;
   FILE *mem = p_memstream(&buf, &len);
   if (!mem) return F_GENNOMEM;
-  int r = f_appprog(mem, spec, bad, badcap);
+  int r = f_appprog(mem, apps, bad, badcap);
   int bad_ = ferror(mem) != 0;
   bad_ |= fclose(mem) != 0;
   if (r != F_APPOK || bad_) {

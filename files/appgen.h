@@ -53,10 +53,10 @@ typedef struct appspec {
 #define F_APPUNDEFINED 1 /* a screen names a database that is not defined */
 /* Writes the program to fp (the caller checks the stream for errors).
 ** On F_APPUNDEFINED nothing is written and bad gets "SCREEN: DATABASE". */
-int f_appprog(FILE *fp, const appspec *spec, char *bad, int badcap);
+int f_appprog(FILE *fp, const appspec *apps, char *bad, int badcap);
 
 /* F_APPOK, or F_APPUNDEFINED as f_appprog finds it, writing nothing */
-int f_appcheck(const appspec *spec, char *bad, int badcap);
+int f_appcheck(const appspec *apps, char *bad, int badcap);
 
 /* Writes the program into the save sv (begun with p_savebegin; the
 ** caller ends it).  With backup, the first time in the run that its
@@ -65,7 +65,7 @@ int f_appcheck(const appspec *spec, char *bad, int badcap);
 ** F_GENNOBAK (errno set), or F_GENOK + 10 + F_APPUNDEFINED when a screen
 ** names a database that is not defined (bad says which). */
 #define F_GENAPPBAD (10 + F_APPUNDEFINED)
-int f_appwriteto(p_saving *sv, const appspec *spec, int backup, f_genkeep *k, char *bad,
+int f_appwriteto(p_saving *sv, const appspec *apps, int backup, f_genkeep *k, char *bad,
                  int badcap);
 
 /* Whether the file at path may be replaced by a generated program: 1

@@ -1828,7 +1828,7 @@ static const char *f_colorlit(const char *p, char *color) {
 ** back the default.  The GET colours of a second part cannot be kept,
 ** nor a colour that is an expression: the statement is then left out. */
 static int f_setcolor(f_fmtreader *rd, const char *s, int call) {
-  char spec[F_STMTBUF + 1];
+  char colours[F_STMTBUF + 1];
   const char *p = f_skipblanks(s);
   if (call) {
     /* one literal and the closing parenthesis; without one it sets
@@ -1838,22 +1838,22 @@ static int f_setcolor(f_fmtreader *rd, const char *s, int call) {
     if (!q) return f_leftout(rd, nullptr);
     const char *e = f_skipblanks(q + 1);
     if (*e != ')' || *f_skipblanks(e + 1)) return f_leftout(rd, nullptr);
-    memcpy(spec, p + 1, (size_t)(q - (p + 1)));
-    spec[q - (p + 1)] = '\0';
+    memcpy(colours, p + 1, (size_t)(q - (p + 1)));
+    colours[q - (p + 1)] = '\0';
   } else {
     /* written as it stands, or between quotes; an expression or a macro
     ** names a colour only the running program knows */
     char lit[F_STMTBUF + 1];
     if (*p == '(' || *p == '&') return f_leftout(rd, nullptr);
-    snprintf(spec, sizeof spec, "%s", f_literalof(p, lit, sizeof lit) ? lit : p);
+    snprintf(colours, sizeof colours, "%s", f_literalof(p, lit, sizeof lit) ? lit : p);
   }
   const char *t;
-  size_t first = strcspn(spec, ",");
-  size_t n = f_trimmed(spec, first, &t);
+  size_t first = strcspn(colours, ",");
+  size_t n = f_trimmed(colours, first, &t);
   if (n > S_COLORLEN) return f_leftout(rd, nullptr);
   memcpy(rd->color, t, n);
   rd->color[n] = '\0';
-  const char *rest = spec[first] ? f_skipblanks(spec + first + 1) : "";
+  const char *rest = colours[first] ? f_skipblanks(colours + first + 1) : "";
   return *rest ? f_leftout(rd, nullptr) : 0;
 }
 

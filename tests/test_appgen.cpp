@@ -55,13 +55,13 @@ scrinfo *usescreen(int i, const char *name, const char *comment = "") {
   return s;
 }
 
-appspec spec(int trycopy = 0) {
+appspec apps(int trycopy = 0) {
   return appspec{"SHOP", u_screens, u_scrsdefined, u_codepage, nullptr, trycopy};
 }
 
 std::string program(int trycopy = 0) {
   s_compressscreen();
-  appspec sp = spec(trycopy);
+  appspec sp = apps(trycopy);
   char bad[80] = "";
   std::string p = th_capture([&](FILE *fp) { EXPECT_EQ(f_appprog(fp, &sp, bad, sizeof bad), F_APPOK); });
   EXPECT_STREQ(bad, "");
@@ -198,7 +198,7 @@ TEST(AppProgram, TheIndexesOfEveryScreenOnATable) {
 TEST(AppProgram, AScreenThatNamesAnUndefinedDatabaseWritesNothing) {
   th_reset();
   th_addfield(10, 2, 6, "ORDERS->ORDER_NO", 6);
-  appspec sp = spec();
+  appspec sp = apps();
   char bad[80] = "";
   EXPECT_EQ(f_appcheck(&sp, bad, sizeof bad), F_APPUNDEFINED);
   EXPECT_STREQ(bad, "NONAME: ORDERS");

@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   try {
     f_readproject(fp, log);
     checkmodel();
-    appspec spec = {"FUZZ", u_screens, u_scrsdefined, u_codepage, nullptr, 0};
+    appspec apps = {"FUZZ", u_screens, u_scrsdefined, u_codepage, nullptr, 0};
     char bad[80];
-    f_appprog(log, &spec, bad, sizeof bad);
+    f_appprog(log, &apps, bad, sizeof bad);
     roundtrip();
   } catch (const p_exitsignal &) {
     /* the message of a wrong signature waited for a key */

@@ -1853,13 +1853,7 @@ static int f_samebytes(FILE *fp, const char *s, size_t len) {
 static unsigned long long f_kept[F_MAXKEPT];
 static int f_nkept;
 
-/* the old content kept for the save in progress, under its own name */
-static f_genkeep f_cur;
-
-void f_resetgen(void) {
-  f_nkept = 0;
-  f_cur.pending[0] = '\0';
-}
+void f_resetgen(void) { f_nkept = 0; }
 
 void f_genendof(f_genkeep *k, int saved) {
   if (!k->pending[0]) return;
@@ -1872,16 +1866,10 @@ void f_genendof(f_genkeep *k, int saved) {
   k->pending[0] = '\0';
 }
 
-void f_genend(int saved) { f_genendof(&f_cur, saved); }
-
 static unsigned long long f_namehash(const char *s) {
   unsigned long long h = 1469598103934665603ull;
   for (; *s; s++) h = (h ^ (unsigned char)*s) * 1099511628211ull;
   return h;
-}
-
-int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count) {
-  return f_genwriteto(sv, scr, dialect, cp, backup, count, &f_cur);
 }
 
 int f_genkeepold(p_saving *sv, int backup, int (*same)(FILE *old, void *arg), void *arg,

@@ -37,24 +37,21 @@ extern const char *const f_dialects[];
 ** null) gets what was written; the caller checks the stream for errors. */
 void f_fmtgen(FILE *fp, scrinfo *scr, int dialect, int cp, fmtcount *count);
 
-/* Writes scr's file in dialect and code page cp (as f_fmtgen) to the
-** stream of a save begun with p_savebegin (the caller ends it).  With
-** backup, the first time in the run that the file's content changes, its
-** old content is kept as NAME.FMT.BAK (p_keepold; f_genend finishes it).
-** F_GENNOBAK: the old content could not be kept (errno set), so the old
-** file must stay.  F_GENNOMEM: the new content could not be made for want
-** of memory (and is the commands' too: the page being edited could not be
-** stored), so nothing was written. */
+/* f_genwriteto writes scr's file in dialect and code page cp (as
+** f_fmtgen) to the stream of a save begun with p_savebegin (the caller
+** ends it).  With backup, the first time in the run that the file's
+** content changes, its old content is kept in k, to become NAME.FMT.BAK
+** (p_keepold; f_genendof finishes it: when the save succeeded, saved, the
+** old content becomes the backup, else it goes).  Saves that end together
+** each keep theirs in a record of their own.  F_GENNOBAK: the old content
+** could not be kept (errno set), so the old file must stay.  F_GENNOMEM:
+** the new content could not be made for want of memory (and is the
+** commands' too: the page being edited could not be stored), so nothing
+** was written. */
 #define F_BAKEXT ".BAK" /* the old content's name: the file's and this */
 #define F_GENOK 0
 #define F_GENNOMEM 1
 #define F_GENNOBAK 2
-int f_genwrite(p_saving *sv, scrinfo *scr, int dialect, int cp, int backup, fmtcount *count);
-/* after the save's end: the old content kept by f_genwrite becomes
-** NAME.FMT.BAK when the save succeeded (saved), else it goes */
-void f_genend(int saved);
-/* the same for saves that end together: each keeps what it kept of the
-** old content in a record of its own */
 typedef struct f_genkeep {
   char pending[sizeof ((p_saving *)nullptr)->path + 16];
   unsigned long long hash;

@@ -10,14 +10,10 @@
 
 static char f_warnings[F_WARNMAX][F_WARNLEN];
 static int f_nwarnings;
-static int f_held;
 
 void f_warnreset(void) {
   f_nwarnings = 0;
-  f_held = 0;
 }
-
-void f_warnhold(int hold) { f_held = hold; }
 
 int f_warncount(void) { return f_nwarnings; }
 
@@ -43,7 +39,6 @@ static void f_warncat(char *out, int *k, const char *s, size_t max) {
 }
 
 void f_warn(const scrinfo *scr, const fldinfo *fld, const char *fmt, ...) {
-  if (f_held) return;
   if (f_nwarnings++ >= F_WARNMAX) return;
   char *line = f_warnings[f_nwarnings - 1];
   char text[F_WARNLEN];

@@ -20,9 +20,6 @@ void f_warnreset(void);
 ** parts are then left out); control bytes are written as \xNN. */
 void f_warn(const scrinfo *scr, const fldinfo *fld, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
-/* while held (nonzero), f_warn adds nothing: a generation made only to
-** be compared says nothing twice */
-void f_warnhold(int hold);
 /* the lines added since the reset, kept or not */
 int f_warncount(void);
 /* line i of those kept (0 first), or null past them */

@@ -23,11 +23,6 @@ TEST(GenWarn, LinesNameScreenAndFieldWithControlBytesEscaped) {
   f_warnreset();
   EXPECT_EQ(f_warncount(), 0);
   EXPECT_EQ(f_warnline(0), nullptr);
-  /* held, nothing is added */
-  f_warnhold(1);
-  f_warn(nullptr, nullptr, "unseen");
-  f_warnhold(0);
-  EXPECT_EQ(f_warncount(), 0);
 }
 
 TEST(GenWarn, BoundedInLinesAndLength) {

@@ -15,20 +15,20 @@ export TELARION_HARBOUR=$hb
 # a dBASE III table: dbf FILE "NAME TYPE LEN"... -- RECORD...
 le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8)))"; }
 dbf() {
-  local file=$1 specs=() recs=() s reclen=1
+  local file=$1 fielddefs=() recs=() s reclen=1
   shift
-  while [ $# -gt 0 ] && [ "$1" != -- ]; do specs+=("$1"); shift; done
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do fielddefs+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   recs=("$@")
-  for s in "${specs[@]}"; do reclen=$((reclen + ${s##* })); done
+  for s in "${fielddefs[@]}"; do reclen=$((reclen + ${s##* })); done
   {
     printf '\x03\x7c\x05\x11'
     le16 ${#recs[@]}
     printf '\x00\x00'
-    le16 $((32 + 32 * ${#specs[@]} + 1))
+    le16 $((32 + 32 * ${#fielddefs[@]} + 1))
     le16 $reclen
     printf '%.0s\x00' {1..20}
-    for s in "${specs[@]}"; do
+    for s in "${fielddefs[@]}"; do
       read -r name type len <<<"$s"
       printf '%s' "$name"
       printf '%.0s\x00' $(seq 1 $((11 - ${#name})))

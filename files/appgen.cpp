@@ -248,7 +248,7 @@ static const char *const a_shared = R"PRG(
    aColumns: heading and field of each column; bForm: the form, given
    .T. for a new record; cEsc: what Esc does. */
 STATIC PROCEDURE TLR_Browse( cTitle, aTables, aOrders, nFocus, aColumns, bForm, cEsc )
-   LOCAL oBrowse, nKey, a
+   LOCAL oBrowse, nKey, a, nRecord
    IF ! TLR_Open( aTables, aOrders, nFocus )
       RETURN
    ENDIF
@@ -284,10 +284,15 @@ STATIC PROCEDURE TLR_Browse( cTitle, aTables, aOrders, nFocus, aColumns, bForm, 
          oBrowse:refreshAll()
       CASE nKey == K_DEL
          TLR_Delete()
+         oBrowse:rowPos := TLR_RowOf( oBrowse:rowCount, oBrowse:rowPos )
          oBrowse:refreshAll()
       CASE nKey == K_F7
+         nRecord := RecNo()
          TLR_Find( aOrders, nFocus, aColumns[ 1 ][ 2 ] )
          TLR_Keys( cEsc )
+         IF RecNo() != nRecord
+            oBrowse:rowPos := TLR_RowOf( oBrowse:rowCount, 1 )
+         ENDIF
          oBrowse:refreshAll()
       OTHERWISE
          oBrowse:applyKey( nKey )
@@ -549,6 +554,35 @@ STATIC PROCEDURE TLR_Delete()
       ENDIF
    ENDIF
    RETURN
+
+/* The row of the browse where the current record, moved to by a find or
+   a delete, can stand nearest row nWant: the browse draws again from the
+   record nWant - 1 rows before it, fills rows left empty at the bottom
+   with records from above, and keeps its cursor row, so a row the record
+   cannot stand at would leave the cursor on another record.  At most
+   nRows records are passed each way. */
+STATIC FUNCTION TLR_RowOf( nRows, nWant )
+   LOCAL nRecord := RecNo(), nBefore := 0, nAfter := 0
+   DO WHILE nAfter < nRows - 1
+      dbSkip()
+      IF Eof()
+         EXIT
+      ENDIF
+      nAfter++
+   ENDDO
+   dbGoto( nRecord )
+   DO WHILE nBefore < nRows - 1
+      dbSkip( -1 )
+      IF Bof()
+         EXIT
+      ENDIF
+      nBefore++
+   ENDDO
+   dbGoto( nRecord )
+   IF nBefore + 1 + nAfter < nRows
+      RETURN nBefore + 1
+   ENDIF
+   RETURN Max( nRows - nAfter, Min( nWant, nBefore + 1 ) )
 
 /* F7: the value typed sought in the index (the nearest record when none
    holds it), or without one searched in the first column's field from

@@ -180,6 +180,26 @@ tl_waitline 25 "^$keys\$"
 # the record found is the one under the cursor: the form opens on it
 tl_keys Enter
 tl_waitline 2 'Name: Grace Hopper'
+# from the last record the search goes round to the start, and the record
+# found is still the one under the cursor
+tl_keys Escape
+tl_waitline 25 "^$keys\$"
+tl_keys C-PgDn F7
+tl_waitline 25 '^Search ID:'
+tl_keys -l 2
+tl_keys Enter
+tl_waitline 25 "^$keys\$"
+tl_keys Enter
+tl_waitline 2 'Name: Alan Turing'
+tl_keys Escape
+tl_waitline 25 "^$keys\$"
+tl_keys F7
+tl_waitline 25 '^Search ID:'
+tl_keys -l 3
+tl_keys Enter
+tl_waitline 25 "^$keys\$"
+tl_keys Enter
+tl_waitline 2 'Name: Grace Hopper'
 
 # a second copy is refused the record the first one is editing
 appstart two
